@@ -1,0 +1,85 @@
+#include "marc/character_set_detection.h"
+
+#include <array>
+#include <cstdint>
+
+namespace marc {
+namespace {
+
+enum OctetClass : std::uint8_t { kOrdinary, kIllegal, kEscape, kVoyagerOnly, kOctetBE, kMarc8Special };
+
+constexpr std::array<OctetClass, 256> makeClasses() {
+  std::array<OctetClass, 256> c{};
+  auto set = [&](int from, int to, OctetClass k) {
+    for (int i = from; i <= to; ++i) c[static_cast<std::size_t>(i)] = k;
+  };
+  set(0, 26, kIllegal);
+  set(28, 28, kIllegal);
+  set(127, 143, kIllegal);
+  set(145, 145, kIllegal);
+  set(151, 159, kIllegal);
+  set(206, 207, kIllegal);
+  set(222, 223, kIllegal);
+  set(252, 253, kIllegal);
+  set(255, 255, kIllegal);
+  set(27, 27, kEscape);
+  set(144, 144, kVoyagerOnly);
+  set(146, 150, kVoyagerOnly);
+  set(160, 160, kVoyagerOnly);
+  set(175, 175, kVoyagerOnly);
+  set(187, 187, kVoyagerOnly);
+  set(191, 191, kVoyagerOnly);
+  set(199, 205, kVoyagerOnly);
+  set(208, 221, kVoyagerOnly);
+  set(190, 190, kOctetBE);
+  set(192, 198, kMarc8Special);
+  return c;
+}
+
+constexpr std::array<OctetClass, 256> kClasses = makeClasses();
+
+}  // namespace
+
+std::string CharacterizeRecordString(std::string_view record) {
+  if (record.size() >= 10 && record[9] == 'a') return "U";
+
+  std::array<bool, 256> seen{};
+  for (std::size_t i = 24; i < record.size(); ++i) seen[static_cast<unsigned char>(record[i])] = true;
+
+  std::string illegal;
+  bool escape = false, voyagerOnly = false, octetBE = false, specials = false;
+  for (int v = 0; v < 256; ++v) {
+    if (!seen[static_cast<std::size_t>(v)]) continue;
+    switch (kClasses[static_cast<std::size_t>(v)]) {
+      case kIllegal:
+        illegal += std::to_string(v);
+        illegal += ' ';
+        break;
+      case kEscape: escape = true; break;
+      case kVoyagerOnly: voyagerOnly = true; break;
+      case kOctetBE: octetBE = true; break;
+      case kMarc8Special: specials = true; break;
+      case kOrdinary: break;
+    }
+  }
+
+  char letter;
+  if (specials)
+    letter = escape ? 'O' : (voyagerOnly ? 'V' : 'Y');
+  else if (octetBE)
+    letter = voyagerOnly ? 'V' : (escape ? 'O' : 'X');
+  else if (voyagerOnly)
+    letter = escape ? 'X' : 'V';
+  else
+    letter = 'M';
+
+  std::string result(1, letter);
+  if (!illegal.empty()) {
+    illegal.pop_back();
+    result += " Illegal character(s): ";
+    result += illegal;
+  }
+  return result;
+}
+
+}  // namespace marc

@@ -1,0 +1,61 @@
+#pragma once
+// Utf8MarcFileClass: cuts a file of MARC records (plain or segmented) into record strings.
+
+#include <cstdint>
+#include <cstdio>
+#include <functional>
+#include <string>
+
+class Utf8MarcFileClass {
+ public:
+  // Detects one record string's character set; the first letter of its answer counts.
+  using RecordDetector = std::function<std::string(const std::string& record)>;
+
+  Utf8MarcFileClass();
+  ~Utf8MarcFileClass();
+  Utf8MarcFileClass(const Utf8MarcFileClass&) = delete;
+  Utf8MarcFileClass& operator=(const Utf8MarcFileClass&) = delete;
+
+  // Opens the file; an empty name, a missing file or one under 29 octets leaves it closed.
+  void OpenFile(const std::string& sMarcFileName);
+  bool FileIsSegmented() const { return fileIsSegmented_; }
+  bool EndOfFile() const { return endOfFile_; }
+  // True with the next record; false with sRecord empty at the end, on a failure or when no
+  // file is open.
+  bool ReadNextRecord(std::string& sRecord, bool bDebug = false);
+  void CloseFile();
+  // One letter for the whole file: "U", "O", "V" or "M". Reading goes on afterwards where it was.
+  std::string CharacterizeCharacterSet();
+  const std::string& MarcFileName() const { return marcFileName_; }
+  void setMarcFileName(const std::string& name) { OpenFile(name); }
+  std::int32_t RecordIndex() const { return recordIndex_; }
+
+  // Number of the open file, 0 when none is open.
+  std::int16_t FileNumber() const { return fileNumber_; }
+  // True when the last ReadNextRecord ended in a read failure or a truncated record rather
+  // than at a clean end of the file.
+  bool ReadFailed() const { return readFailed_; }
+  // Replaces the per-record detector used by the census.
+  void setRecordDetector(RecordDetector detector);
+
+ private:
+  bool TestForSegmentedFile();
+  bool ReadNextSegmentedRecord(std::string& sRecord);
+  bool reopen();
+  void fail();
+  // Next octet of the input stream (pending octets first), or -1 at the end.
+  int getOctet();
+  // Appends n octets of the input stream; false when the stream ends first.
+  bool readOctets(std::string& out, std::size_t n);
+
+  std::string marcFileName_;
+  std::FILE* file_ = nullptr;
+  std::int16_t fileNumber_ = 0;
+  std::int32_t recordIndex_ = 0;
+  bool endOfFile_ = true;
+  bool fileIsSegmented_ = false;
+  bool readFailed_ = false;
+  std::string pendingText_;
+  std::size_t pendingPos_ = 0;
+  RecordDetector detector_;
+};

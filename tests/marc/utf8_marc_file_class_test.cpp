@@ -1,0 +1,224 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <vector>
+
+#include "marc/utf8_marc_file_class.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A minimal well-formed record whose data field holds the given text; length prefix correct.
+std::string makeRecord(const std::string& text, char position09 = ' ') {
+  const std::string field = "  \x1F" "a" + text + "\x1E";
+  std::string directory = "245";
+  char entry[10];
+  std::snprintf(entry, sizeof entry, "%04zu%05d", field.size(), 0);
+  directory += entry;
+  directory += '\x1E';
+  const std::size_t base = 24 + directory.size();
+  const std::size_t total = base + field.size() + 1;
+  char leader[25];
+  std::snprintf(leader, sizeof leader, "%05zunam %c22%05zu   4500", total, position09, base);
+  return std::string(leader) + directory + field + "\x1D";
+}
+
+std::string segment(int code, const std::string& data) {
+  char header[6];
+  std::snprintf(header, sizeof header, "%d%04zu", code, data.size() + 5);
+  return header + data;
+}
+
+class FileReaderTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = fs::temp_directory_path() /
+          ("corvex-reader-" + std::to_string(::getpid()) + "-" +
+           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::create_directories(dir);
+  }
+  void TearDown() override { fs::remove_all(dir); }
+
+  std::string write(const std::string& content) {
+    const std::string path = (dir / ("f" + std::to_string(++files) + ".mrc")).string();
+    std::ofstream(path, std::ios::binary) << content;
+    return path;
+  }
+
+  static std::vector<std::string> readAll(Utf8MarcFileClass& reader) {
+    std::vector<std::string> records;
+    std::string record;
+    while (reader.ReadNextRecord(record)) records.push_back(record);
+    EXPECT_TRUE(record.empty());
+    EXPECT_TRUE(reader.EndOfFile());
+    return records;
+  }
+
+  fs::path dir;
+  int files = 0;
+};
+
+TEST_F(FileReaderTest, PlainFilesWithAndWithoutLineEnds) {
+  const std::string a = makeRecord("First title"), b = makeRecord("Second"), c = makeRecord("Third one");
+  for (const std::string& content : {a + b + c, a + "\r\n" + b + "\n" + c + "\r\n"}) {
+    Utf8MarcFileClass reader;
+    reader.OpenFile(write(content));
+    EXPECT_FALSE(reader.FileIsSegmented());
+    EXPECT_FALSE(reader.EndOfFile());
+    EXPECT_NE(reader.FileNumber(), 0);
+    EXPECT_EQ(readAll(reader), (std::vector<std::string>{a, b, c}));
+    EXPECT_EQ(reader.RecordIndex(), 3);
+    EXPECT_FALSE(reader.ReadFailed());
+    EXPECT_EQ(reader.FileNumber(), 0);
+  }
+}
+
+TEST_F(FileReaderTest, SampleFilesReadWhole) {
+  const std::pair<const char*, int> samples[] = {
+      {"two-novels.mrc", 2}, {"one-novel.mrc", 1}, {"ansel-test-records.marc8.mrc", 8}};
+  for (auto [name, count] : samples) {
+    Utf8MarcFileClass reader;
+    reader.OpenFile(std::string(CORVEX_DATA_DIR) + "/samples/" + name);
+    const auto records = readAll(reader);
+    ASSERT_EQ(static_cast<int>(records.size()), count) << name;
+    for (const auto& r : records) {
+      EXPECT_EQ(std::stoul(r.substr(0, 5)), r.size());
+      EXPECT_EQ(r.back(), '\x1D');
+    }
+  }
+}
+
+TEST_F(FileReaderTest, EarlyTerminatorHandsTheSurplusToTheNextRecord) {
+  const std::string a = makeRecord("Alpha"), b = makeRecord("Beta"), c = makeRecord("Gamma");
+  std::string longA = a;
+  const std::string wrong = std::to_string(100000 + a.size() + 3).substr(1);
+  longA.replace(0, 5, wrong);
+  // Length 3 too large: the first three octets of b are read with a.
+  Utf8MarcFileClass reader;
+  reader.OpenFile(write(longA + b + c));
+  EXPECT_EQ(readAll(reader), (std::vector<std::string>{a, b, c}));
+
+  // A surplus longer than a length prefix, however long, is read the same way.
+  std::string veryLong = a;
+  veryLong.replace(0, 5, std::to_string(100000 + a.size() + b.size() + 20).substr(1));
+  Utf8MarcFileClass again;
+  again.OpenFile(write(veryLong + b + c));
+  EXPECT_EQ(readAll(again), (std::vector<std::string>{a, b, c}));
+  EXPECT_FALSE(again.ReadFailed());
+}
+
+TEST_F(FileReaderTest, TruncationIsToldApartFromTheEnd) {
+  const std::string a = makeRecord("Alpha"), b = makeRecord("Beta");
+  Utf8MarcFileClass reader;
+  reader.OpenFile(write(a + b.substr(0, b.size() - 4)));
+  std::string record;
+  EXPECT_TRUE(reader.ReadNextRecord(record));
+  EXPECT_FALSE(reader.ReadNextRecord(record));
+  EXPECT_TRUE(record.empty());
+  EXPECT_TRUE(reader.ReadFailed());
+  EXPECT_TRUE(reader.EndOfFile());
+  EXPECT_FALSE(reader.ReadNextRecord(record));  // closed now
+}
+
+TEST_F(FileReaderTest, FilesThatCannotBeOpened) {
+  for (const std::string& name : {std::string(), (dir / "missing.mrc").string(), write("0002800000")}) {
+    Utf8MarcFileClass reader;
+    reader.setMarcFileName(name);
+    EXPECT_EQ(reader.MarcFileName(), name);
+    EXPECT_TRUE(reader.EndOfFile());
+    EXPECT_EQ(reader.FileNumber(), 0);
+    std::string record = "x";
+    EXPECT_FALSE(reader.ReadNextRecord(record));
+    EXPECT_TRUE(record.empty());
+    EXPECT_EQ(reader.CharacterizeCharacterSet(), "M");
+  }
+}
+
+TEST_F(FileReaderTest, SegmentedFiles) {
+  const std::string a = makeRecord("Segmented record number one"), b = makeRecord("Whole");
+  const std::size_t third = a.size() / 3;
+  const std::string content = segment(1, a.substr(0, third)) + "  " + segment(2, a.substr(third, third)) +
+                              segment(3, a.substr(2 * third) + "junk after the length") + " " + segment(0, b) +
+                              segment(1, "00999 abandoned") + segment(1, b) + segment(3, "") +
+                              segment(0, "no digit first");
+  Utf8MarcFileClass reader;
+  reader.OpenFile(write(content));
+  EXPECT_TRUE(reader.FileIsSegmented());
+  EXPECT_EQ(readAll(reader), (std::vector<std::string>{a, b, b, ""}));
+  EXPECT_FALSE(reader.ReadFailed());
+}
+
+TEST_F(FileReaderTest, SegmentedFileEndingInsideASegment) {
+  const std::string a = makeRecord("Segmented record");
+  for (const std::string& tail : {std::string("10"), segment(1, a).substr(0, 20)}) {
+    Utf8MarcFileClass reader;
+    reader.OpenFile(write(segment(0, a) + tail));
+    ASSERT_TRUE(reader.FileIsSegmented());
+    std::string record;
+    EXPECT_TRUE(reader.ReadNextRecord(record));
+    EXPECT_FALSE(reader.ReadNextRecord(record));
+    EXPECT_TRUE(reader.ReadFailed());
+    EXPECT_EQ(reader.FileNumber(), 0);
+  }
+}
+
+TEST_F(FileReaderTest, CensusKeepsThePlaceInTheFile) {
+  const std::string a = makeRecord("One"), b = makeRecord("Two"), c = makeRecord("Three");
+  Utf8MarcFileClass reader;
+  reader.OpenFile(write(a + b + c));
+  std::string record;
+  ASSERT_TRUE(reader.ReadNextRecord(record));
+  EXPECT_EQ(reader.CharacterizeCharacterSet(), "M");
+  EXPECT_EQ(reader.RecordIndex(), 1);
+  ASSERT_TRUE(reader.ReadNextRecord(record));
+  EXPECT_EQ(record, b);
+}
+
+TEST_F(FileReaderTest, CensusStopsAtTheFirstUtf8Record) {
+  Utf8MarcFileClass reader;
+  reader.OpenFile(write(makeRecord("u", 'a') + makeRecord("m") + makeRecord("m")));
+  int calls = 0;
+  reader.setRecordDetector([&](const std::string& r) {
+    ++calls;
+    return std::string(r[9] == 'a' ? "U" : "M");
+  });
+  EXPECT_EQ(reader.CharacterizeCharacterSet(), "U");
+  EXPECT_EQ(calls, 1);
+}
+
+TEST_F(FileReaderTest, CensusCombinesTheRecordLetters) {
+  struct Case {
+    const char* letters;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"MX", "O"},  {"XM", "O"}, {"OX", "O"},  {"X", "V"},   {"XX", "V"},  {"Y", "M"},   {"YV", "V"},
+      {"XY", "V"},  {"XYO", "M"}, {"XOV", "M"}, {"XOM", "O"}, {"M", "M"},   {"MM", "M"},  {"V", "V"},
+      {"VV", "V"},  {"O", "O"},  {"MV", "V"},  {"MO", "O"},  {"OV", "M"},  {"MU", "U"},
+  };
+  for (const auto& c : cases) {
+    std::string content;
+    for (const char* l = c.letters; *l; ++l) content += makeRecord(std::string(1, *l));
+    Utf8MarcFileClass reader;
+    reader.OpenFile(write(content));
+    // Each record's letter is its title's first octet.
+    reader.setRecordDetector([](const std::string& r) { return std::string(1, r[r.find('\x1F') + 2]); });
+    EXPECT_EQ(reader.CharacterizeCharacterSet(), c.expected) << c.letters;
+  }
+}
+
+TEST_F(FileReaderTest, CensusOfTheSampleFiles) {
+  const std::pair<const char*, const char*> samples[] = {{"ansel-test-records.marc8.mrc", "M"},
+                                                         {"ansel-test-records.utf8.mrc", "U"},
+                                                         {"two-novels.mrc", "U"}};
+  for (auto [name, expected] : samples) {
+    Utf8MarcFileClass reader;
+    reader.OpenFile(std::string(CORVEX_DATA_DIR) + "/samples/" + name);
+    EXPECT_EQ(reader.CharacterizeCharacterSet(), expected) << name;
+  }
+}
+
+}  // namespace
