@@ -56,7 +56,10 @@ std::string CharacterizeRecordString(std::string_view record) {
         illegal += ' ';
         break;
       case kEscape: escape = true; break;
-      case kVoyagerOnly: voyagerOnly = true; break;
+      case kVoyagerOnly:
+        // C7 and C8 are also MARC-8's eszett and euro sign: alone they prove nothing.
+        if (v != 0xC7 && v != 0xC8) voyagerOnly = true;
+        break;
       case kOctetBE: octetBE = true; break;
       case kMarc8Special: specials = true; break;
       case kOrdinary: break;

@@ -23,7 +23,8 @@ TEST(CharacterizeRecordString, LettersByOctetClasses) {
       {"\xC0", "Y"},
       {"\xBE", "X"},
       {"\xBE\x1B", "O"},
-      {"\xBE\xC7", "V"},
+      {"\xBE\xD0", "V"},
+      {"\xBE\xC7", "X"},  // C7 alone does not prove the Voyager set
       {"\x90\x1B", "X"},
       {"\x90", "V"},
       {"\xC0\x90", "V"},
@@ -31,6 +32,9 @@ TEST(CharacterizeRecordString, LettersByOctetClasses) {
       {"a\x88" "b\x89\x88", "M Illegal character(s): 136 137"},
       {std::string("\x1C" "x\x00", 3), "M Illegal character(s): 0 28"},
       {"\xFF\x90", "V Illegal character(s): 255"},
+      {"Stra\xC7" "e \xC8", "M"},  // MARC-8 eszett and euro alone
+      {"\xC7\xC0", "Y"},
+      {"\xC7\x90", "V"},
   };
   for (const auto& c : cases) EXPECT_EQ(marc::CharacterizeRecordString(recordWith(c.data)), c.expected) << c.expected;
 }
