@@ -1,0 +1,250 @@
+// The sample library database: data-source files, schema scripts and the record loader.
+
+#include "db/sample_database.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "common/ini.h"
+#include "platform/error.h"
+#include "platform/runtime.h"
+
+namespace sampledb {
+
+namespace {
+
+constexpr std::string_view kSource = "SampleDatabase";
+
+std::string readFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) platform::raise(platform::comErrorNumber(1), kSource, "Cannot read " + path);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+void replaceAll(std::string& text, std::string_view from, std::string_view to) {
+  for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
+    text.replace(at, from.size(), to);
+  }
+}
+
+// Runs fn with the layer's current set saved, in the set held in setNumber (0: a new one).
+template <typename Fn>
+void inOwnSet(TolbinerDllClass6& layer, std::int16_t& setNumber, Fn fn) {
+  layer.PushResultSet();
+  try {
+    fn(setNumber);
+    setNumber = layer.ResultSet();
+  } catch (...) {
+    layer.PopResultSet();
+    throw;
+  }
+  layer.PopResultSet();
+}
+
+}  // namespace
+
+// --- Data-source files
+
+void WriteDataSourceFiles(const std::string& folder, const std::vector<DriverEntry>& drivers,
+                          const std::vector<DataSourceEntry>& dataSources) {
+  std::filesystem::create_directories(folder);
+  const std::string odbcinst = (std::filesystem::path(folder) / "odbcinst.ini").string();
+  const std::string odbc = (std::filesystem::path(folder) / "odbc.ini").string();
+  std::filesystem::remove(odbcinst);
+  std::filesystem::remove(odbc);
+  for (const auto& driver : drivers) {
+    Ini::WriteIniKey(odbcinst, driver.name, "Driver", driver.library);
+  }
+  for (const auto& source : dataSources) {
+    Ini::WriteIniKey(odbc, source.name, "Driver", source.driver);
+    for (const auto& [key, value] : source.settings) Ini::WriteIniKey(odbc, source.name, key, value);
+  }
+}
+
+void UseDataSourceFiles(const std::string& folder) {
+  ::setenv("ODBCSYSINI", folder.c_str(), 1);
+  ::setenv("ODBCINI", (std::filesystem::path(folder) / "odbc.ini").c_str(), 1);
+}
+
+// --- Scripts
+
+std::string SchemaScript(Dialect dialect, const std::string& sqlFolder, std::string_view prefix,
+                         std::string_view readerRole) {
+  const std::string name = dialect == Dialect::SQLite ? "sqlite" : "postgresql";
+  const std::filesystem::path folder(sqlFolder);
+  std::string script = readFile((folder / (name + "_before.sql")).string()) + "\n" +
+                       readFile((folder / "schema.sql").string()) + "\n" +
+                       readFile((folder / (name + "_after.sql")).string());
+  std::string schema(prefix);
+  if (!schema.empty() && schema.back() == '.') schema.pop_back();
+  replaceAll(script, "@PREFIX@", prefix);
+  replaceAll(script, "@SCHEMA@", schema);
+  replaceAll(script, "@OWNER@", platform::asciiUpper(schema));
+  replaceAll(script, "@READER@", readerRole);
+  replaceAll(script, "@RAW@", dialect == Dialect::SQLite ? "BLOB" : "BYTEA");
+  replaceAll(script, "@DATE@", dialect == Dialect::SQLite ? "TEXT" : "TIMESTAMP");
+  return script;
+}
+
+std::vector<std::string> SplitScript(std::string_view script) {
+  std::vector<std::string> statements;
+  std::string current;
+  std::istringstream lines{std::string(script)};
+  for (std::string line; std::getline(lines, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    const std::string trimmed = platform::Trim(line);
+    if (trimmed.empty() || trimmed.rfind("--", 0) == 0) continue;
+    if (!current.empty()) current += '\n';
+    current += line;
+    if (trimmed.back() == ';') {
+      current = platform::RTrim(current);
+      current.pop_back();
+      statements.push_back(current);
+      current.clear();
+    }
+  }
+  if (!platform::Trim(current).empty()) statements.push_back(current);
+  return statements;
+}
+
+void RunScript(TolbinerDllClass6& layer, std::string_view script) {
+  std::int16_t setNumber = 0;
+  for (const auto& statement : SplitScript(script)) {
+    inOwnSet(layer, setNumber, [&](std::int16_t n) {
+      layer.setSQLString(statement);
+      layer.ExecuteSQL(n);
+    });
+  }
+}
+
+// --- Records
+
+RecordKind KindOfRecord(std::string_view record) {
+  const char type = record.size() > 6 ? record[6] : ' ';
+  if (type == 'z') return RecordKind::Authority;
+  if (type == 'u' || type == 'v' || type == 'x' || type == 'y') return RecordKind::Holdings;
+  return RecordKind::Bibliographic;
+}
+
+std::string ControlField(std::string_view record, std::string_view tag) {
+  if (record.size() < 24) return "";
+  const std::size_t base = static_cast<std::size_t>(platform::Val(record.substr(12, 5)));
+  for (std::size_t at = 24; at + 12 <= record.size() && record[at] != '\x1e'; at += 12) {
+    if (record.substr(at, 3) != tag) continue;
+    const auto length = static_cast<std::size_t>(platform::Val(record.substr(at + 3, 4)));
+    const auto start = static_cast<std::size_t>(platform::Val(record.substr(at + 7, 5)));
+    if (base + start >= record.size()) return "";
+    std::string value(record.substr(base + start, length));
+    while (!value.empty() && (value.back() == '\x1e' || value.back() == '\x1d')) value.pop_back();
+    return value;
+  }
+  return "";
+}
+
+std::vector<std::string> ReadRecordFile(const std::string& path) {
+  const std::string text = readFile(path);
+  std::vector<std::string> records;
+  std::size_t start = 0;
+  for (std::size_t at = text.find('\x1d'); at != std::string::npos; at = text.find('\x1d', start)) {
+    records.push_back(text.substr(start, at + 1 - start));
+    start = at + 1;
+    while (start < text.size() && (text[start] == '\r' || text[start] == '\n')) ++start;
+  }
+  return records;
+}
+
+std::size_t SegmentSize(RecordKind kind) { return kind == RecordKind::Holdings ? 300 : 990; }
+
+std::vector<std::string> Segments(std::string_view record, std::size_t size) {
+  std::vector<std::string> parts;
+  for (std::size_t at = 0; at < record.size(); at += size) parts.emplace_back(record.substr(at, size));
+  return parts;
+}
+
+// --- Loader
+
+RecordLoader::RecordLoader(TolbinerDllClass6& layer, Dialect dialect, std::string prefix)
+    : layer_(layer), dialect_(dialect), prefix_(std::move(prefix)) {}
+
+void RecordLoader::InsertRow(std::string_view table, const std::vector<Column>& columns) {
+  std::string names, markers;
+  for (const auto& column : columns) {
+    if (!names.empty()) {
+      names += ", ";
+      markers += ", ";
+    }
+    names += column.name;
+    const bool date = std::holds_alternative<Date>(column.value);
+    markers += date && dialect_ == Dialect::PostgreSQL ? "CAST(? AS TIMESTAMP)" : "?";
+  }
+  const std::string sql = "INSERT INTO " + prefix_ + std::string(table) + " (" + names + ") VALUES (" + markers + ")";
+  inOwnSet(layer_, set_, [&](std::int16_t n) {
+    std::int16_t sequence = 0;
+    for (const auto& column : columns) {
+      ++sequence;
+      if (const auto* number = std::get_if<std::int32_t>(&column.value)) {
+        layer_.BindInputInteger(sequence, *number);
+      } else if (const auto* text = std::get_if<std::string>(&column.value)) {
+        layer_.BindInputText(sequence, *text);
+      } else if (const auto* bytes = std::get_if<Binary>(&column.value)) {
+        layer_.BindInputBinary(sequence, bytes->bytes);
+      } else {
+        layer_.BindInputText(sequence, std::get<Date>(column.value).text);
+      }
+    }
+    layer_.setSQLString(sql);
+    layer_.ExecuteSQL(n);
+  });
+}
+
+std::int32_t RecordLoader::Store(const StoredRecord& stored) {
+  const RecordKind kind = KindOfRecord(stored.record);
+  std::int32_t id = stored.id;
+  if (id == 0) id = static_cast<std::int32_t>(platform::Val(ControlField(stored.record, "001")));
+  if (id <= 0) platform::raise(platform::comErrorNumber(2), kSource, "No record ID: field 001 holds no number");
+
+  const char* idColumn = kind == RecordKind::Authority ? "AUTH_ID" : kind == RecordKind::Holdings ? "MFHD_ID" : "BIB_ID";
+  const std::string stem = kind == RecordKind::Authority ? "AUTH" : kind == RecordKind::Holdings ? "MFHD" : "BIB";
+
+  std::int32_t sequence = 0;
+  for (const auto& segment : Segments(stored.record, SegmentSize(kind))) {
+    InsertRow(stem + "_DATA", {{idColumn, id}, {"SEQNUM", ++sequence}, {"RECORD_SEGMENT", Binary{segment}}});
+  }
+  switch (kind) {
+    case RecordKind::Bibliographic:
+      InsertRow("BIB_MASTER", {{"BIB_ID", id}, {"LIBRARY_ID", stored.libraryId},
+                               {"SUPPRESS_IN_OPAC", stored.suppressInOpac}});
+      break;
+    case RecordKind::Authority:
+      InsertRow("AUTH_MASTER", {{"AUTH_ID", id}, {"SUPPRESS_IN_OPAC", stored.suppressInOpac}});
+      break;
+    case RecordKind::Holdings: {
+      InsertRow("MFHD_MASTER", {{"MFHD_ID", id},
+                                {"SUPPRESS_IN_OPAC", stored.suppressInOpac},
+                                {"LOCATION_ID", stored.locationId},
+                                {"CALL_NO_TYPE", stored.callNumberType},
+                                {"DISPLAY_CALL_NO", stored.displayCallNumber},
+                                {"NORMALIZED_CALL_NO", stored.normalizedCallNumber}});
+      std::int32_t bibId = stored.linkedBibId;
+      if (bibId == 0) bibId = static_cast<std::int32_t>(platform::Val(ControlField(stored.record, "004")));
+      if (bibId > 0) InsertRow("BIB_MFHD", {{"BIB_ID", bibId}, {"MFHD_ID", id}});
+      break;
+    }
+  }
+  std::vector<HistoryEntry> history = stored.history;
+  if (history.empty()) history.push_back({"2024-01-02 09:30:00", "loader", 1});
+  for (const auto& entry : history) {
+    InsertRow(stem + "_HISTORY", {{idColumn, id},
+                                  {"ACTION_DATE", Date{entry.actionDate}},
+                                  {"OPERATOR_ID", entry.operatorId},
+                                  {"ACTION_TYPE_ID", entry.actionType}});
+  }
+  for (const auto& writer : writers_) writer(*this, stored, kind, id);
+  return id;
+}
+
+}  // namespace sampledb

@@ -1,0 +1,2 @@
+-- The data dictionary view: OWNER is the prefix without "." in upper case.
+CREATE VIEW @PREFIX@ALL_TAB_COLUMNS AS SELECT '@OWNER@' AS OWNER, UPPER(m.name) AS TABLE_NAME, UPPER(p.name) AS COLUMN_NAME, UPPER(p.type) AS DATA_TYPE, NULL AS DATA_TYPE_MOD, NULL AS DATA_TYPE_OWNER, NULL AS DATA_LENGTH, NULL AS DATA_PRECISION, NULL AS DATA_SCALE FROM sqlite_master m, pragma_table_info(m.name) p WHERE m.type = 'table';

@@ -1,0 +1,1 @@
+-- SQLite: the prefix is "main.", SQLite's own name for the main database.

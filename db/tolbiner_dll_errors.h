@@ -1,0 +1,39 @@
+#pragma once
+// Error numbers, source and small ODBC helpers of the ODBC layer (TolbinerDllClass6).
+
+#include <sql.h>
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform/error.h"
+
+namespace tolbin_dll {
+
+inline constexpr std::string_view kSource = "TolbinDLL";
+
+inline constexpr std::int32_t kErrStatement = platform::comErrorNumber(1000);       // 0x800403E8
+inline constexpr std::int32_t kErrAllocStatement = platform::comErrorNumber(1003);  // 0x800403EB
+inline constexpr std::int32_t kErrAllocEnvironment = platform::comErrorNumber(1004);
+inline constexpr std::int32_t kErrAllocConnection = platform::comErrorNumber(1005);  // also invalid handle
+inline constexpr std::int32_t kErrConnect = platform::comErrorNumber(1006);
+inline constexpr std::int32_t kErrAllocRetrieval = platform::comErrorNumber(1007);
+inline constexpr std::int32_t kErrNoSql = platform::comErrorNumber(1008);            // 0x800403F0
+inline constexpr std::int32_t kErrRowSet = platform::comErrorNumber(1049);           // 0x80040419
+inline constexpr std::int32_t kErrRowColumn = platform::comErrorNumber(1050);        // 0x8004041A
+inline constexpr std::int32_t kErrFetchParameter = platform::comErrorNumber(1058);   // 0x80040422
+inline constexpr std::int32_t kErrParameterDirection = platform::comErrorNumber(1059);
+
+// Return codes 0 and 1 count as success.
+inline bool succeeded(SQLRETURN rc) { return rc == SQL_SUCCESS || rc == SQL_SUCCESS_WITH_INFO; }
+
+// Text handed to the driver: the bytes as they stand.
+inline SQLCHAR* sqlText(const std::string& text) {
+  return reinterpret_cast<SQLCHAR*>(const_cast<char*>(text.c_str()));
+}
+
+// A handle's value in decimal.
+inline std::string handleText(SQLHANDLE h) { return std::to_string(reinterpret_cast<std::uintptr_t>(h)); }
+
+}  // namespace tolbin_dll

@@ -1,0 +1,43 @@
+#pragma once
+// Sample databases for the database tests: an SQLite file in a temporary folder, and, on demand,
+// a schema of its own on the PostgreSQL test server named by $CORVEX_PG_SETTINGS. Data sources
+// come from odbc.ini and odbcinst.ini written into the temporary folder.
+
+#include <memory>
+#include <string>
+
+#include "db/sample_database.h"
+#include "db/tolbiner_dll_class6.h"
+
+namespace dbtest {
+
+class SampleDb {
+ public:
+  virtual ~SampleDb() = default;
+  virtual sampledb::Dialect dialect() const = 0;
+  // The table-name prefix, ending in ".".
+  const std::string& prefix() const { return prefix_; }
+  // The layer with the writing sign-on, connected, that made the schema.
+  TolbinerDllClass6& writer() { return *writer_; }
+  // A new, unconnected layer with the read-only sign-on of the settings file.
+  std::unique_ptr<TolbinerDllClass6> makeReader() const;
+  const std::string& folder() const { return folder_; }
+  const std::string& settingsFile() const { return settings_; }
+
+ protected:
+  std::string folder_;
+  std::string settings_;  // [Reader] DSN, uID, PWD
+  std::string prefix_;
+  std::unique_ptr<TolbinerDllClass6> writer_;
+};
+
+// A fresh SQLite sample (schema and reference rows); never null.
+std::unique_ptr<SampleDb> makeSqliteSample();
+// A fresh PostgreSQL sample, or null when $CORVEX_PG_SETTINGS names no server settings.
+std::unique_ptr<SampleDb> makePostgresSample();
+std::unique_ptr<SampleDb> makeSample(sampledb::Dialect dialect);
+
+// A temporary folder of its own for this process.
+std::string makeTempFolder();
+
+}  // namespace dbtest

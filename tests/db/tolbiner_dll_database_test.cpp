@@ -1,0 +1,405 @@
+// TolbinerDllClass6 on the sample databases: SQLite always, PostgreSQL when its test server is
+// configured ($CORVEX_PG_SETTINGS, see scripts/pg_test_server).
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "db/tolbiner_dll_errors.h"
+#include "db_test_helpers.h"
+#include "db_test_support.h"
+
+namespace {
+
+using namespace dbtest;
+using sampledb::Dialect;
+
+const SQLHANDLE kNullHandle = nullptr;
+
+class OnDatabase : public ::testing::TestWithParam<Dialect> {
+ protected:
+  void SetUp() override {
+    db = makeSample(GetParam());
+    if (!db) GTEST_SKIP() << "PostgreSQL test server not configured (scripts/pg_test_server start)";
+    reader = db->makeReader();
+  }
+  bool postgres() const { return GetParam() == Dialect::PostgreSQL; }
+  std::string longText(int n) const {
+    return postgres() ? "repeat('x', " + std::to_string(n) + ")"
+                      : "substr(replace(hex(zeroblob(" + std::to_string(n) + ")), '0', 'x'), 1, " + std::to_string(n) +
+                            ")";
+  }
+  std::unique_ptr<SampleDb> db;
+  std::unique_ptr<TolbinerDllClass6> reader;
+};
+
+std::string dialectName(const ::testing::TestParamInfo<Dialect>& info) {
+  return info.param == Dialect::SQLite ? "SQLite" : "PostgreSQL";
+}
+
+INSTANTIATE_TEST_SUITE_P(Sample, OnDatabase, ::testing::Values(Dialect::SQLite, Dialect::PostgreSQL), dialectName);
+
+const std::string kTwelveRows =
+    "WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < 12) "
+    "SELECT x, x * 10, 'r' || x FROM n ORDER BY x";
+
+// --- Connection
+
+TEST_P(OnDatabase, BadSignOnRaisesTheConnectionError) {
+  // SQLite takes any password: a missing data source stands for the bad sign-on there.
+  if (postgres()) {
+    reader->setPWD("not-the-password");
+  } else {
+    reader->setDSN("NoSuchSource");
+  }
+  const auto e = raised([&] { reader->ConnectToVoyager(); });
+  EXPECT_EQ(e.number(), kBase + 0x3EE);
+  EXPECT_EQ(e.source(), "TolbinDLL");
+  const std::string head = "Could not establish a database connection to " + reader->DSN() + "\n\n";
+  EXPECT_EQ(e.description().substr(0, head.size()), head);
+  EXPECT_NE(e.description().find(" Native error: "), std::string::npos);
+  EXPECT_EQ(e.description().substr(e.description().size() - 3), "\n-1");
+  EXPECT_EQ(e.description().find("not-the-password"), std::string::npos);
+  EXPECT_FALSE(reader->Connected());
+  EXPECT_EQ(reader->EnvironmentHandle(), kNullHandle);
+}
+
+// --- Result sets and execution
+
+TEST_P(OnDatabase, EachNewSetGetsItsOwnNumberAndStatement) {
+  EXPECT_EQ(run(*reader, "SELECT 1"), 1);
+  const SQLHANDLE first = reader->ResultSetStatement();
+  EXPECT_EQ(run(*reader, "SELECT 2"), 2);
+  EXPECT_NE(reader->ResultSetStatement(), first);
+  EXPECT_EQ(run(*reader, "SELECT 3", 1), 1);
+  EXPECT_EQ(reader->ResultSetStatement(), first);
+  EXPECT_EQ(rowsOf(*reader, 1), (Rows{{"3"}}));
+  run(*reader, "SELECT 4");
+  reader->setResultSet(2);
+  const SQLHANDLE second = reader->ResultSetStatement();
+  reader->AssignStatementHandle();
+  EXPECT_EQ(reader->ResultSetStatement(), second);
+  EXPECT_EQ(reader->SetCount(), 3);
+}
+
+TEST_P(OnDatabase, ExecuteSearchOnANewObjectMakesSetOne) {
+  reader->setSQLString("SELECT 1");
+  reader->ExecuteSearch();
+  EXPECT_EQ(reader->ResultSet(), 1);
+  EXPECT_EQ(reader->SetCount(), 1);
+}
+
+TEST_P(OnDatabase, BadStatementRaisesWithHandleTextAndReturnCode) {
+  const std::string sql = "SELEC nothing FROM nowhere";
+  reader->setSQLString(sql);
+  const auto e = raised([&] { reader->ExecuteSQL(0); });
+  const std::string handle = tolbin_dll::handleText(reader->ResultSetStatement());
+  EXPECT_EQ(e.number(), kBase + 0x3E8);
+  EXPECT_EQ(e.source(), handle + " TolbinDLL");
+  const std::string head = handle + " : " + sql + " : ";
+  EXPECT_EQ(e.description().substr(0, head.size()), head);
+  EXPECT_NE(e.description().find(" Native error: "), std::string::npos);
+  EXPECT_EQ(e.description().substr(e.description().size() - 11), "\nReturn: -1");
+}
+
+TEST_P(OnDatabase, ColumnHeadersJoinLabelsAndSqlStringShowsTheLastRun) {
+  const auto set = run(*reader, "SELECT 1 AS A, 2 AS B, 3 AS C");
+  std::string labels = reader->ColumnHeaders(set);
+  if (postgres()) labels = platform::asciiUpper(labels);  // PostgreSQL folds unquoted labels
+  EXPECT_EQ(labels, "A\nB\nC");
+  reader->setSQLString("SELECT 9");
+  EXPECT_EQ(reader->SQLString(), "SELECT 1 AS A, 2 AS B, 3 AS C");
+}
+
+TEST_P(OnDatabase, DisconnectThenPopAboveSetCountRaises) {
+  run(*reader, "SELECT 1");
+  run(*reader, "SELECT 2");
+  reader->PushResultSet();
+  reader->Disconnect();
+  EXPECT_FALSE(reader->Connected());
+  EXPECT_EQ(reader->RetrieveStatement(), kNullHandle);
+  EXPECT_EQ(raised([&] { reader->PopResultSet(); }).number(), 380);
+}
+
+// --- Row model
+
+TEST_P(OnDatabase, TwelveColumnsReadBackExactlyWithNullsAndLineFeeds) {
+  const auto set = run(*reader,
+                       "SELECT 'c1', 'c2', 'c3', 'c4', 'c5', 'c6', 'c7', NULL, '', 'c10' || CHR(10) || 'x', NULL, "
+                       "'c12'");
+  reader->GetNextRow(set);
+  const std::string expected[] = {"c1", "c2", "c3", "c4", "c5", "c6", "c7", "", "", "c10\nx", "", "c12"};
+  for (std::int16_t c = 1; c <= 12; ++c) EXPECT_EQ(reader->CurrentRow(c), expected[c - 1]) << "column " << c;
+  const auto e = raised([&] { reader->CurrentRow(13); });
+  EXPECT_EQ(e.number(), kBase + 0x41A);
+  EXPECT_EQ(e.description(), "Invalid value (13) for column number in CurrentRow");
+  EXPECT_EQ(raised([&] { reader->CurrentRow(0); }).number(), kBase + 0x41A);
+}
+
+TEST_P(OnDatabase, NinthOfNineColumnsKeepsItsLineFeed) {
+  EXPECT_EQ(query(*reader, "SELECT 1, 2, 3, 4, 5, 6, 7, 8, 'a' || CHR(10) || 'b'"),
+            (Rows{{"1", "2", "3", "4", "5", "6", "7", "8", "a\nb"}}));
+}
+
+TEST_P(OnDatabase, ValuesAreCutAt2047Bytes) {
+  const auto rows = query(*reader, "SELECT " + longText(3000));
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0][0], std::string(2047, 'x'));
+}
+
+TEST_P(OnDatabase, NullInColumnOneEndsTheRowsAndFetchingAgainStaysEmpty) {
+  const auto set = run(*reader, "SELECT NULL, 'b'");
+  reader->GetNextRow(set);
+  EXPECT_EQ(reader->CurrentRow(1), "");
+  reader->GetNextRow(set);
+  EXPECT_EQ(reader->CurrentRow(2), "");
+}
+
+TEST_P(OnDatabase, CurrentRowWithTwoArgumentsNamesTheSet) {
+  run(*reader, "SELECT 'one', 'a'");
+  run(*reader, "SELECT 'two', 'b'");
+  reader->GetNextRow(1);
+  reader->GetNextRow(2);
+  EXPECT_EQ(reader->CurrentRow(1, 2), "a");
+  EXPECT_EQ(reader->ResultSet(), 1);
+  EXPECT_EQ(reader->CurrentRow(2, 0), "a");
+  EXPECT_EQ(raised([&] { reader->CurrentRow(5, 1); }).number(), 380);
+  const auto e = raised([&] {
+    reader->setResultSet(0);
+    reader->CurrentRow(1);
+  });
+  EXPECT_EQ(e.number(), kBase + 0x419);
+  EXPECT_EQ(e.description(), "Invalid value (0) for ResultSet property in CurrentRow");
+}
+
+TEST_P(OnDatabase, SearchTypeShapesColumnsTwoAndSeven) {
+  struct Case {
+    std::int16_t type;
+    std::string sql;
+    std::int16_t column;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {2, "SELECT 'id', 'A35A'", 2, "035"},       {2, "SELECT 'id', '035A'", 2, "035A"},
+      {2, "SELECT 'id', 'A1'", 2, "01"},          {1, "SELECT 'id', '100H'", 2, "100"},
+      {1, "SELECT 'id', 'ab'", 2, "ab"},          {0, "SELECT 'id', 'A35A'", 2, "A35A"},
+      {3, "SELECT 1, 2, 3, 4, 5, 6, ''", 7, "N"}, {3, "SELECT 1, 2, 3, 4, 5, 6, 'R'", 7, "Y"},
+  };
+  for (const auto& c : cases) {
+    const auto set = run(*reader, c.sql);
+    reader->setResultSetSearchType(c.type);
+    reader->GetNextRow(set);
+    EXPECT_EQ(reader->CurrentRow(c.column), c.expected) << c.sql << " type " << c.type;
+  }
+}
+
+TEST_P(OnDatabase, FetchErrorsRaiseExceptAnInvalidCursorState) {
+  reader->ConnectToVoyager();
+  reader->setResultSet(0);
+  reader->AssignStatementHandle();  // a statement that was never executed
+  const auto e = raised([&] { reader->GetNextRow(reader->ResultSet()); });
+  EXPECT_EQ(e.number(), kBase + 0x3E8);
+  EXPECT_EQ(e.source(), "TolbinDLL");
+  EXPECT_FALSE(e.description().empty());
+
+  // A statement without a result set: the fetch ends the rows quietly.
+  auto& writer = db->writer();
+  const auto set = run(writer, "INSERT INTO " + db->prefix() + "VERSIONS (VERSION, MODULE) VALUES ('1', 'X')");
+  writer.GetNextRow(set);
+  writer.GetNextRow(set);
+  EXPECT_EQ(writer.ColumnCount(set), 0);
+}
+
+// --- Blocks and scrolling
+
+TEST_P(OnDatabase, BlockFetchServesTwelveRowsFiveAtATimeInOrder) {
+  reader->setRowsPerFetch(5);
+  const auto set = run(*reader, kTwelveRows);
+  EXPECT_EQ(reader->RowsPerFetch(), 5);
+  const auto rows = rowsOf(*reader, set);
+  ASSERT_EQ(rows.size(), 12u);
+  for (int i = 1; i <= 12; ++i) {
+    EXPECT_EQ(rows[i - 1], (std::vector<std::string>{std::to_string(i), std::to_string(i * 10), "r" + std::to_string(i)}));
+  }
+  // The next execution on the set runs row by row, its columns unbound.
+  run(*reader, "SELECT 'a', 'b', 'c'", set);
+  EXPECT_EQ(reader->RowsPerFetch(), 0);
+  EXPECT_EQ(rowsOf(*reader, set), (Rows{{"a", "b", "c"}}));
+}
+
+TEST_P(OnDatabase, BlockFetchKeepsColumnsWithLineFeedsAndCutsAt299) {
+  reader->setRowsPerFetch(3);
+  const auto rows = query(*reader, "SELECT 'a' || CHR(10) || 'b', " + longText(400) + ", 'c'");
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0], (std::vector<std::string>{"a\nb", std::string(299, 'x'), "c"}));
+}
+
+TEST_P(OnDatabase, BlockFetchErrorIsRaisedNotReadAsTheEnd) {
+  reader->setRowsPerFetch(5);
+  const auto set = run(*reader, kTwelveRows);
+  reader->FreeStatement(reader->ResultSetStatement());  // the cursor is gone: the block fetch fails
+  const auto e = raised([&] { reader->GetNextRow(set); });
+  EXPECT_EQ(e.number(), kBase + 0x3E8);
+  EXPECT_EQ(e.source(), "TolbinDLL");
+}
+
+TEST_P(OnDatabase, BlockFetchRefusesTenColumns) {
+  reader->setRowsPerFetch(3);
+  reader->setSQLString("SELECT 1, 2, 3, 4, 5, 6, 7, 8, 9, 10");
+  EXPECT_EQ(raised([&] { reader->ExecuteSQL(0); }).number(), 9);
+}
+
+TEST_P(OnDatabase, NewStatementOnASetWithUnservedBlockRowsStartsAfresh) {
+  reader->setRowsPerFetch(5);
+  const auto set = run(*reader, kTwelveRows);
+  reader->GetNextRow(set);
+  EXPECT_EQ(reader->CurrentRow(1), "1");
+  reader->setRowsPerFetch(5);
+  run(*reader, "SELECT 'new', 'n', 'm'", set);
+  reader->GetNextRow(set);
+  EXPECT_EQ(reader->CurrentRow(1), "new");
+}
+
+TEST_P(OnDatabase, ScrollingStartsAtTheFirstRow) {
+  const std::string sql = "SELECT 'a' UNION ALL SELECT 'b' UNION ALL SELECT 'c'";
+  if (postgres()) {
+    // The default forward-only cursor refuses to scroll: the error is raised.
+    run(*reader, sql);
+    EXPECT_EQ(raised([&] { reader->GetNextRowScroll(SQL_FETCH_PRIOR, 0); }).number(), kBase + 0x3E8);
+  }
+  reader->setScrollableCursor(true);
+  run(*reader, sql);
+  reader->GetNextRowScroll(SQL_FETCH_PRIOR, 0);
+  EXPECT_EQ(reader->CurrentRow(1), "a");
+  reader->GetNextRowScroll(SQL_FETCH_NEXT, 0);
+  EXPECT_EQ(reader->CurrentRow(1), "b");
+  reader->GetNextRowScroll(SQL_FETCH_LAST, 0);
+  EXPECT_EQ(reader->CurrentRow(1), "c");
+  reader->GetNextRowScroll(SQL_FETCH_NEXT, 0);
+  EXPECT_EQ(reader->CurrentRow(1), "");
+}
+
+// --- Parameters
+
+class WithLocations : public OnDatabase {
+ protected:
+  void SetUp() override {
+    OnDatabase::SetUp();
+    if (!db) return;
+    sampledb::RecordLoader loader(db->writer(), db->dialect(), db->prefix());
+    loader.InsertRow("LOCATION", {{"LOCATION_ID", 1}, {"LOCATION_CODE", std::string("main")},
+                                  {"LOCATION_NAME", std::string("O'Brien's room")}});
+    loader.InsertRow("LOCATION", {{"LOCATION_ID", 2}, {"LOCATION_CODE", std::string("ref")},
+                                  {"LOCATION_NAME", std::string("Reference")}});
+    selectByName = "SELECT LOCATION_CODE FROM " + db->prefix() + "LOCATION WHERE LOCATION_NAME = ?";
+    selectById = "SELECT LOCATION_CODE FROM " + db->prefix() + "LOCATION WHERE LOCATION_ID = ?";
+  }
+  std::string selectByName, selectById;
+};
+
+INSTANTIATE_TEST_SUITE_P(Sample, WithLocations, ::testing::Values(Dialect::SQLite, Dialect::PostgreSQL), dialectName);
+
+TEST_P(WithLocations, InputParametersBindTextWithApostrophesAndIntegers) {
+  reader->BindInputText(1, "O'Brien's room");
+  EXPECT_EQ(query(*reader, selectByName), (Rows{{"main"}}));
+  reader->BindInputInteger(1, 2);
+  EXPECT_EQ(query(*reader, selectById), (Rows{{"ref"}}));
+  reader->BindInputText(1, "Nowhere' OR 'a' = 'a");
+  EXPECT_EQ(query(*reader, selectByName), Rows{});
+}
+
+TEST_P(WithLocations, InputTextOfAnyLengthGoesIn) {
+  sampledb::RecordLoader loader(db->writer(), db->dialect(), db->prefix());
+  const std::string note(9000, 'n');
+  loader.InsertRow("ITEM_NOTE", {{"ITEM_ID", 7}, {"ITEM_NOTE", note}});
+  EXPECT_EQ(query(*reader, "SELECT LENGTH(ITEM_NOTE) FROM " + db->prefix() + "ITEM_NOTE WHERE ITEM_ID = 7"),
+            (Rows{{"9000"}}));
+}
+
+TEST_P(WithLocations, BindParameterCharacterValueMatches) {
+  reader->BindParameter(1, SQL_PARAM_OUTPUT, 1, std::string("O'Brien's room"));
+  const auto set = run(*reader, selectByName);
+  EXPECT_EQ(rowsOf(*reader, set), (Rows{{"main"}}));
+  EXPECT_EQ(std::get<std::string>(reader->FetchParameter(1, set)), "O'Brien's room");
+}
+
+TEST_P(WithLocations, NumericOutputParameterBindsOnSqlite) {
+  if (postgres()) GTEST_SKIP() << "PostgreSQL refuses an output parameter in a plain query";
+  reader->BindParameter(1, SQL_PARAM_OUTPUT, 4, 2);
+  const auto set = run(*reader, selectById);
+  EXPECT_EQ(rowsOf(*reader, set), (Rows{{"ref"}}));
+  EXPECT_EQ(std::get<std::int32_t>(reader->FetchParameter(1, set)), 2);
+}
+
+TEST_P(WithLocations, ASetThatHeldParametersRunsANewTextAsGiven) {
+  reader->BindInputInteger(1, 1);
+  const auto set = run(*reader, selectById);
+  EXPECT_EQ(rowsOf(*reader, set), (Rows{{"main"}}));
+  run(*reader, "SELECT LOCATION_CODE FROM " + db->prefix() + "LOCATION WHERE LOCATION_ID = 2", set);
+  EXPECT_EQ(rowsOf(*reader, set), (Rows{{"ref"}}));
+  // The same text again with new parameters is prepared anew.
+  reader->BindInputInteger(1, 1);
+  run(*reader, selectById, set);
+  EXPECT_EQ(rowsOf(*reader, set), (Rows{{"main"}}));
+}
+
+TEST_P(WithLocations, FetchParameterChecksSetSequenceAndDirection) {
+  reader->BindParameter(1, SQL_PARAM_OUTPUT, 1, std::string("Reference"));
+  const auto set = run(*reader, selectByName);
+  run(*reader, "SELECT 1");
+  reader->BindInputInteger(1, 1);
+  const auto inputSet = run(*reader, selectById);
+  auto e = raised([&] { reader->FetchParameter(2, set); });
+  EXPECT_EQ(e.number(), kBase + 0x422);
+  EXPECT_EQ(e.description(), "Sequence number (2 in FetchParameter not valid; between 1 and 1");
+  e = raised([&] { reader->FetchParameter(1, 5); });
+  EXPECT_EQ(e.number(), kBase + 0x422);
+  EXPECT_EQ(e.description(), "Set number (5 in FetchParameter not valid; between 1 and 3");
+  e = raised([&] { reader->FetchParameter(1, inputSet); });
+  EXPECT_EQ(e.number(), kBase + 0x423);
+  EXPECT_EQ(e.description(), "Parameter 1 not defined as output or input/output");
+}
+
+// --- Handle lending (SQLite)
+
+TEST(TolbinerDllLending, BorrowerAllocatesOnlyItsStatementAndNeverDisconnects) {
+  auto db = makeSqliteSample();
+  auto owner = db->makeReader();
+  owner->ConnectToVoyager();
+  {
+    TolbinerDllClass6 borrower;
+    borrower.setEnvironmentHandle(owner->EnvironmentHandle());
+    borrower.setDatabaseHandle(owner->DatabaseHandle());
+    borrower.ConnectToVoyager();
+    EXPECT_TRUE(borrower.Connected());
+    EXPECT_NE(borrower.RetrieveStatement(), kNullHandle);
+    EXPECT_EQ(query(borrower, "SELECT 'lent'"), (Rows{{"lent"}}));
+    borrower.Disconnect();
+    EXPECT_TRUE(borrower.Connected());
+  }
+  EXPECT_EQ(query(*owner, "SELECT 'still'"), (Rows{{"still"}}));
+  const SQLHANDLE held = owner->DatabaseHandle();
+  owner->setDatabaseHandle(reinterpret_cast<SQLHANDLE>(1));
+  EXPECT_EQ(owner->DatabaseHandle(), held);
+}
+
+TEST(TolbinerDllLending, FailedRetrievalStatementRaises) {
+  SQLHANDLE env = kNullHandle, dbc = kNullHandle;
+  ASSERT_EQ(SQLAllocHandle(SQL_HANDLE_ENV, kNullHandle, &env), SQL_SUCCESS);
+  SQLSetEnvAttr(env, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
+  ASSERT_EQ(SQLAllocHandle(SQL_HANDLE_DBC, env, &dbc), SQL_SUCCESS);
+  {
+    TolbinerDllClass6 borrower;  // lent a connection handle that never connected
+    borrower.setEnvironmentHandle(env);
+    borrower.setDatabaseHandle(dbc);
+    const auto e = raised([&] { borrower.ConnectToVoyager(); });
+    EXPECT_EQ(e.number(), kBase + 0x3EF);
+    EXPECT_EQ(e.description(), "Could not allocate a 'retrieval' statement handle");
+    EXPECT_FALSE(borrower.Connected());
+  }
+  SQLFreeHandle(SQL_HANDLE_DBC, dbc);
+  SQLFreeHandle(SQL_HANDLE_ENV, env);
+}
+
+}  // namespace
