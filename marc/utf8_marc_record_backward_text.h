@@ -1,0 +1,66 @@
+#pragma once
+// A text rewritten from its end towards its start in one pass: the part not yet examined is the
+// input's prefix, the rewritten part is kept reversed, so putting text in front of it is an
+// append. Positions count from 1, as the in-place rewrite they stand for.
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace marc_record_internal {
+
+class BackwardText {
+ public:
+  explicit BackwardText(std::string_view in) : in_(in) { done_.reserve(in.size() + in.size() / 4 + 8); }
+
+  std::string_view in() const { return in_; }
+  // Octet at 1-based position p of the part not yet examined.
+  char at(std::int32_t p) const { return in_[static_cast<std::size_t>(p - 1)]; }
+
+  // The rewritten part (the text after the current position).
+  std::size_t doneSize() const { return done_.size(); }
+  char doneAt(std::size_t k) const { return done_[done_.size() - 1 - k]; }
+  void dropDone(std::size_t n) { done_.resize(done_.size() - std::min(n, done_.size())); }
+
+  // Puts s in front of the rewritten part.
+  void put(std::string_view s) { done_.append(s.rbegin(), s.rend()); }
+  void put(char c) { done_.push_back(c); }
+
+  // The n octets of the text from the unexamined position q on, as an in-place rewrite would read
+  // them: the input's octets q..last, then the first octets of the rewritten part. `last` is the
+  // end of the unexamined stretch; octets of the input from q + n to last are left out.
+  std::string take(std::int32_t q, std::int32_t last, std::int32_t n) const {
+    const std::int32_t own = std::min(n, last - q + 1);
+    std::string out(in_.substr(static_cast<std::size_t>(q - 1), static_cast<std::size_t>(own)));
+    for (std::int32_t k = 0; k < n - own && static_cast<std::size_t>(k) < done_.size(); ++k)
+      out += doneAt(static_cast<std::size_t>(k));
+    return out;
+  }
+
+  // The delimiter rule at position p: "|" with a space after the subfield code (before the
+  // octet at p + 2, or appended) and before it (when the octet at p - 1 is not a space).
+  void putDelimiter(std::int32_t p) {
+    if (done_.size() >= 2) {
+      if (doneAt(1) != ' ') {
+        const char code = done_.back();
+        done_.back() = ' ';
+        done_.push_back(code);
+      }
+    } else {
+      done_.insert(done_.begin(), ' ');
+    }
+    done_.push_back('|');
+    if (p > 1 && at(p - 1) != ' ') done_.push_back(' ');
+  }
+
+  std::string finish() {
+    std::reverse(done_.begin(), done_.end());
+    return std::move(done_);
+  }
+
+ private:
+  std::string_view in_;
+  std::string done_;
+};
+
+}  // namespace marc_record_internal

@@ -1,0 +1,283 @@
+// The record's input and output character sets, the whole-record retranslation between them,
+// the detection member and the character-set steps of the load.
+//
+// Every whole-record walk works in two phases: it computes the new texts of all fields first
+// and replaces fields only after that, so an error raised by a translation leaves the record
+// untouched; setCharacterSetOut then restores the character-set state and lets the error go on.
+#include "marc/character_set_detection.h"
+#include "marc/utf8_marc_record_class.h"
+#include "marc/utf8_marc_record_internal.h"
+#include "platform/error.h"
+#include "platform/runtime.h"
+
+using namespace marc_record_internal;
+
+namespace {
+
+constexpr char kEscape = '\x1B';
+
+bool isSetCode(char c) { return c == 'V' || c == 'O' || c == 'M' || c == 'U' || c == 'L'; }
+
+}  // namespace
+
+// ---- Input and output sets ---------------------------------------------------------------------
+
+std::string Utf8MarcRecordClass::CharacterSetIn() const {
+  return characterSetInLoaded_.empty() ? characterSetInDeclared_ : characterSetInLoaded_;
+}
+
+void Utf8MarcRecordClass::setCharacterSetIn(const std::string& value) {
+  const char c = value.empty() ? '\0' : value[0];
+  if (!isSetCode(c)) platform::raiseInvalidProperty(kSource, "CharacterSetIn");
+  characterSetInDeclared_ = std::string(1, c);
+}
+
+void Utf8MarcRecordClass::setCharacterSetOut(const std::string& value) {
+  const std::string trimmed = platform::asciiUpper(platform::Trim(value));
+  char c = trimmed.empty() ? '\0' : trimmed[0];
+  if (c == 'Y') c = 'M';
+  if (!isSetCode(c))
+    platform::raise(platform::kInvalidPropertyValue, kSource, "Invalid value for CharacterSetOut property: " + value);
+
+  const std::string previous = characterSetOut_;
+  const std::string loaded = characterSetInLoaded_;
+  const bool wasUtf8 = isUtf8_;
+  const bool wasUtf8Lc = isUtf8Lc_;
+  const bool wasTranslated = marcRecordTranslated_;
+  const std::string wasUnderL = textsUnderL_;
+
+  characterSetOut_ = std::string(1, c);
+  isUtf8_ = c == 'U';
+  if (c == 'U') isUtf8Lc_ = value == "ULC";
+
+  const bool present = !marcRecordIn_.empty() || isNewRecord_;
+  if (!present) {
+    if (c == 'L') textsUnderL_ = "L";
+    return;
+  }
+  if (previous == characterSetOut_) return;
+
+  // Nothing converts into Windows-1252: a record moved into "L" keeps its texts in the set they
+  // were in (MARC-8 when they were UTF-8), and the next change translates from that set. Only a
+  // record loaded or begun under "L" holds Windows-1252 text.
+  const std::string from = previous == "L" ? textsUnderL_ : previous;
+  characterSetInLoaded_ = from;
+  try {
+    RetranslateRecord();
+  } catch (...) {
+    characterSetOut_ = previous;
+    characterSetInLoaded_ = loaded;
+    isUtf8_ = wasUtf8;
+    isUtf8Lc_ = wasUtf8Lc;
+    marcRecordTranslated_ = wasTranslated;
+    textsUnderL_ = wasUnderL;
+    throw;
+  }
+  characterSetInLoaded_ = loaded;
+  if (c == 'L') textsUnderL_ = from == "U" ? "M" : from;
+}
+
+// ---- Retranslation dispatch --------------------------------------------------------------------
+
+void Utf8MarcRecordClass::RetranslateRecord() {
+  marcRecordTranslated_ = false;
+  const char from = characterSetInLoaded_.empty() ? ' ' : characterSetInLoaded_[0];
+  const char to = characterSetOut_[0];
+  if (from == to) return;
+  switch (from) {
+    case 'M':
+      if (to == 'O') TranslateRecordMarc2Oclc();
+      if (to == 'V') TranslateRecordMarc2Voyager();
+      if (to == 'U') TranslateRecordMarc2Utf8();
+      break;
+    case 'O':
+      if (to == 'M') TranslateRecordOclc2Marc();
+      if (to == 'V') TranslateRecordOclc2Voyager();
+      if (to == 'U') TranslateRecordMarc2Utf8();
+      break;
+    case 'V':
+      if (to == 'M') TranslateRecordVoyager2Marc();
+      if (to == 'O') TranslateRecordVoyager2Oclc();
+      if (to == 'U') TranslateRecordMarc2Utf8();
+      break;
+    case 'U':
+      TranslateRecordUtf82Marc();
+      break;
+    case 'L':
+      if (to == 'U')
+        TranslateRecordMsoftAscii2Utf8();
+      else
+        TranslateRecordMsoftAscii2Marc();
+      break;
+    default:
+      break;
+  }
+  // From an 8-bit set into "L" nothing is converted: the texts keep their set.
+}
+
+void Utf8MarcRecordClass::TranslateRecordMarc2Oclc() {
+  SetUpTranslation(0);
+  TranslateRecordThroughTable();
+}
+
+void Utf8MarcRecordClass::TranslateRecordMarc2Voyager() {
+  SetUpTranslation(1);
+  TranslateRecordThroughTable();
+}
+
+void Utf8MarcRecordClass::TranslateRecordOclc2Marc() {
+  SetUpTranslation(2);
+  TranslateRecordThroughTable();
+}
+
+void Utf8MarcRecordClass::TranslateRecordOclc2Voyager() {
+  SetUpTranslation(3);
+  TranslateRecordThroughTable();
+}
+
+// A record begun with NewRecord is translated like a loaded one.
+void Utf8MarcRecordClass::TranslateRecordVoyager2Marc() {
+  SetUpTranslation(4);
+  TranslateRecordThroughTable();
+}
+
+void Utf8MarcRecordClass::TranslateRecordVoyager2Oclc() {
+  SetUpTranslation(5);
+  TranslateRecordThroughTable();
+}
+
+// TranslateRecordMarc2Utf8 and TranslateRecordUtf82Marc (the output set, "L" included) are in
+// utf8_marc_record_marc8_to_utf8.cpp and utf8_marc_record_utf8_to_marc8.cpp.
+
+// ---- Whole-record walks ------------------------------------------------------------------------
+
+std::vector<std::int16_t> Utf8MarcRecordClass::LiveFieldsInOrder() const {
+  std::vector<std::int16_t> order;
+  const std::int16_t count = FldCount();
+  for (std::int16_t i = fldFirst_; i >= 0 && i < count; i = fields_[static_cast<std::size_t>(i)].NextFld) {
+    if (!fields_[static_cast<std::size_t>(i)].Deleted) order.push_back(i);
+    if (order.size() > static_cast<std::size_t>(count)) break;  // a broken link never loops
+  }
+  return order;
+}
+
+void Utf8MarcRecordClass::ApplyFieldTextChanges(const std::vector<FieldTextChange>& changes) {
+  for (const FieldTextChange& change : changes) {
+    setFldPointer(change.Field);
+    if (!hasField()) continue;
+    const FldEntry& f = cur();
+    const std::string tag = f.Tag;
+    const std::string indicators = f.Indicators;
+    FldChange(tag, indicators, change.Text);
+    marcRecordTranslated_ = true;
+  }
+}
+
+void Utf8MarcRecordClass::DeleteFieldsTagged(const std::string& tag) {
+  for (std::int16_t i : LiveFieldsInOrder()) {
+    if (fields_[static_cast<std::size_t>(i)].Tag != tag) continue;
+    setFldPointer(i);
+    FldDelete();
+  }
+}
+
+void Utf8MarcRecordClass::TranslateRecordThroughTable() {
+  std::vector<FieldTextChange> changes;
+  for (std::int16_t i : LiveFieldsInOrder()) {
+    const FldEntry& f = fields_[static_cast<std::size_t>(i)];
+    if (f.IsControl) continue;
+    std::string text = fieldText(f);
+    bool changed = false;
+    if (f.Tag == "880" && text.find(kEscape) != std::string::npos)
+      Translate880FieldText(text, changed);
+    else
+      TranslateTextThroughTable(text, changed);
+    if (changed) changes.push_back({i, std::move(text)});
+  }
+  ApplyFieldTextChanges(changes);
+  // The walk ends past the last field.
+  setFldPointer(-1);
+  clearArmed();
+}
+
+void Utf8MarcRecordClass::TranslateRecordMsoftAscii2Marc() {
+  if (translationTableName_ != "L2M") {
+    translationTableName_ = "L2M";
+    translationTable_ = nullptr;
+  }
+  TranslateRecordThroughTable();
+}
+
+void Utf8MarcRecordClass::TranslateRecordMsoftAscii2Utf8() {
+  const std::int16_t cursor = fldPointer_;
+  const bool wasUtf8 = isUtf8_;
+  std::vector<FieldTextChange> changes;
+  isUtf8_ = true;
+  try {
+    for (std::int16_t i : LiveFieldsInOrder()) {
+      const FldEntry& f = fields_[static_cast<std::size_t>(i)];
+      if (f.Tag == "005" || f.Tag == "006" || f.Tag == "007" || f.Tag == "008") continue;
+      const std::string text = fieldText(f);
+      std::string converted = MsoftAscii2Marc(text);
+      if (converted != text) changes.push_back({i, std::move(converted)});
+    }
+  } catch (...) {
+    isUtf8_ = wasUtf8;
+    throw;
+  }
+  ApplyFieldTextChanges(changes);
+  DeleteFieldsTagged("066");
+  if (leader_.size() > 9) leader_[9] = 'a';
+  setFldPointer(cursor);
+  isUtf8_ = wasUtf8;
+}
+
+// ---- Detection ---------------------------------------------------------------------------------
+
+std::string Utf8MarcRecordClass::CharacterizeCharacterSet(const std::string& sMarcRecord) const {
+  if (!sMarcRecord.empty()) return marc::CharacterizeRecordString(sMarcRecord);
+  // The stored record: its encoding scheme as loaded decides "U"; the census skips the leader.
+  if (characterEncodingScheme_ == "a") return "U";
+  if (marcRecordIn_.size() > 9 && marcRecordIn_[9] == 'a') {
+    std::string copy = marcRecordIn_;
+    copy[9] = ' ';
+    return marc::CharacterizeRecordString(copy);
+  }
+  return marc::CharacterizeRecordString(marcRecordIn_);
+}
+
+// ---- Character-set steps of the load -----------------------------------------------------------
+
+void Utf8MarcRecordClass::CharacterSetsAtLoadStart() {
+  characterEncodingScheme_ = " ";
+  isNewRecord_ = false;
+  marcRecordTranslated_ = false;
+  marcRecordIn_.clear();
+}
+
+std::string Utf8MarcRecordClass::CharacterSetsAfterFormatTest(const std::string& record) {
+  std::string effective = characterSetInDeclared_;
+  characterEncodingScheme_ = record.size() > 9 ? record.substr(9, 1) : std::string(" ");
+  if (characterEncodingScheme_ == "a") {
+    effective = "U";
+  } else if (effective == "U") {
+    switch (marc::DetectedLetter(CharacterizeCharacterSet(record))) {
+      case 'X': effective = "V"; break;
+      case 'Y': effective = "M"; break;
+      case 'O': effective = "O"; break;
+      case 'V': effective = "V"; break;
+      default: effective = "M"; break;
+    }
+  }
+  characterSetInLoaded_ = effective;
+  // "ULC" only while the output set is "U": the LC-pattern flag outlives other output sets.
+  const std::string callerOutput = characterSetOut_ == "U" && isUtf8Lc_ ? std::string("ULC") : characterSetOut_;
+  // No record is present here, so this only sets the code and the flags.
+  setCharacterSetOut(effective);
+  return callerOutput;
+}
+
+void Utf8MarcRecordClass::CharacterSetsAfterParse(const std::string& callerOutputSet) {
+  if (characterSetInLoaded_ == "U") DecomposeUnicodeCharactersInRecord();
+  if (callerOutputSet != characterSetOut_) setCharacterSetOut(callerOutputSet);
+}

@@ -1,0 +1,863 @@
+#pragma once
+// Utf8MarcRecordClass: one MARC 21 record held as a linked list of fields, each with a linked
+// list of subfields, with a field cursor and a subfield cursor, kept in the order of the
+// field- and subfield-order rules of the record's format group.
+//
+// The implementation is split by concern into marc/utf8_marc_record_<concern>.cpp; each block
+// of members below names its file. Constants shared by those files are in
+// marc/utf8_marc_record_internal.h.
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "charset/utf8_char_class.h"
+
+class Utf8MarcRecordClass {
+ public:
+  // The correction library builds a few members in an older form; everything else is shared.
+  enum class Variant { Standard, CorrectionLibrary };
+
+  // Format groups of the order rules.
+  enum FormatGroup : int { kGroupAuthority = 0, kGroupBibliographic = 1, kGroupHoldings = 2, kGroupOther = 3 };
+
+  struct SfdEntry {
+    std::string Code;
+    std::string Text;
+    std::string Norm;
+    std::string NormNaco;
+    std::int16_t NextSfd = -1;
+    std::int16_t PrevSfd = -1;
+    std::int16_t OrderValue1 = 0;
+    std::int16_t OrderValue2 = 0;
+    std::string OrderPattern;
+    bool Deleted = false;
+    bool Boolean1 = false;
+    bool Boolean2 = false;
+  };
+
+  struct FldEntry {
+    std::string Tag;
+    std::string Indicators;
+    bool IsControl = false;
+    std::string OrderKey;
+    std::string OrderKey6;
+    bool Changed = false;
+    bool Deleted = false;
+    bool Boolean1 = false;
+    bool Boolean2 = false;
+    std::string DirectoryEntry;
+    std::int16_t NextFld = -1;
+    std::int16_t PrevFld = -1;
+    std::int16_t FirstSfd = -1;
+    std::int16_t LastSfd = -1;
+    std::int16_t SfdAllocated = 0;
+    std::int16_t SfdHigh = -1;
+    std::vector<SfdEntry> Subfields;
+  };
+
+  struct FldOrderRule {
+    std::string BeginTag;
+    std::string EndTag;
+    std::int16_t SortMethod = 0;
+  };
+
+  // Kinds of a subfield-order group.
+  enum SfdGroupKind : std::int16_t { kInOrder = 0, kAnyOrderHash = 1, kLeadFirst = 2, kAnyOrderCaret = 3, kAnyOrderAt = 4 };
+
+  struct SfdOrderGroup {
+    std::int16_t Kind = kInOrder;
+    std::string Codes;
+  };
+
+  struct SfdOrderPattern {
+    std::string Tag;
+    std::vector<SfdOrderGroup> Groups;
+    std::string RepeatedCodes;
+  };
+
+  explicit Utf8MarcRecordClass(Variant variant = Variant::Standard);
+  ~Utf8MarcRecordClass();
+  Utf8MarcRecordClass(const Utf8MarcRecordClass&) = delete;
+  Utf8MarcRecordClass& operator=(const Utf8MarcRecordClass&) = delete;
+
+  Variant BuildVariant() const { return variant_; }
+  bool IsCorrectionLibraryVariant() const { return variant_ == Variant::CorrectionLibrary; }
+
+  // ---- Record string and loaded form (utf8_marc_record_model.cpp) ---------------------------
+  bool IsMarc(const std::string& record);
+  const std::string& IsMarcErrorText() const { return isMarcErrorText_; }
+  const std::string& Directory() const { return directory_; }
+  std::string FldDirectory() const;
+  std::int16_t Fld008Length() const { return fld008Length_; }
+  bool IsAuthority() const { return isAuthority_; }
+  const std::string& MarcRecordFormat() const { return marcRecordFormat_; }
+  const std::string& MarcRecordIn() const { return marcRecordIn_; }
+  bool IsNewRecord() const { return isNewRecord_; }
+  const std::string& CharacterEncodingScheme() const { return characterEncodingScheme_; }
+  std::int16_t FldCount() const { return static_cast<std::int16_t>(fields_.size()); }
+  // Diagnostic walk of the entries; produces no output and changes nothing.
+  void DumpArray(const std::string& tags, bool includeSubfields) const;
+  // Read-only view of the entries, in array order (index = order of addition).
+  const std::vector<FldEntry>& FieldEntries() const { return fields_; }
+  std::int16_t FldFirst() const { return fldFirst_; }
+  std::int16_t FldLast() const { return fldLast_; }
+  std::int16_t Fld008Index() const { return fld008Index_; }
+
+  // ---- Defaults of the constructor (utf8_marc_record_model.cpp, _tables.cpp) ---------------
+  const std::string& NationalAuthorityInstitutions() const { return nationalAuthorityInstitutions_; }
+  void setNationalAuthorityInstitutions(const std::string& v) { nationalAuthorityInstitutions_ = v; }
+  bool AustralianSubdivisionPractice() const { return australianSubdivisionPractice_; }
+  void setAustralianSubdivisionPractice(bool v) { australianSubdivisionPractice_ = v; }
+  const std::string& DefaultLeader() const { return defaultLeader_; }
+  // The format's default 008 text with the date (today's as yymmdd when d is not 6 long).
+  std::string Default008(const std::string& format, const std::string& date) const;
+
+  // ---- Character sets ---------------------------------------------------------------------------
+  // Input and output sets, whole-record retranslation, detection (utf8_marc_record_charsets.cpp).
+  std::string CharacterSetIn() const;
+  void setCharacterSetIn(const std::string& value);
+  std::string CharacterSetOut() const { return characterSetOut_; }
+  // Retranslates a present record; raises 380 for an unknown code, leaving everything as it was.
+  void setCharacterSetOut(const std::string& value);
+  bool IsUtf8() const { return isUtf8_; }
+  bool IsUtf8Lc() const { return isUtf8Lc_; }
+  bool MarcRecordTranslated() const { return marcRecordTranslated_; }
+  // Detected set letter ("U", "O", "Y", "V", "X", "M"), then any illegal octets; an empty
+  // argument examines the stored record.
+  std::string CharacterizeCharacterSet(const std::string& sMarcRecord) const;
+  // Eight-bit tables (utf8_marc_record_translation_tables.cpp): 0 M2O, 1 M2V, 2 O2M, 3 O2V,
+  // 4 V2M, 5 V2O; other codes do nothing.
+  void SetUpTranslation(std::int16_t translation);
+  void Translate880FieldTranslateThePiece(std::string& sPiece, bool& bChanged) const;
+  // OCLC screen font (utf8_marc_record_screen_font.cpp).
+  std::string Marc2OclcScreenFont(const std::string& sField);
+  std::string OclcScreenFont2Marc(const std::string& sField);
+  // Windows-1252 text in the record's encoding (utf8_marc_record_windows1252.cpp).
+  std::string MsoftAscii2Marc(const std::string& text) const;
+  // Precomposed characters into base and marks (utf8_marc_record_decompose.cpp).
+  std::string DecomposeUnicodeCharactersInString(const std::string& sField, bool& bChanged);
+  // Source of the per-user preferences the record reads (application, section, name); null
+  // means the platform's per-user store.
+  using PreferenceReader = std::string (*)(std::string_view, std::string_view, std::string_view);
+  void setPreferenceReader(PreferenceReader reader) { preferenceReader_ = reader; }
+  // Special characters in the record's encoding (utf8_marc_record_special_chars.cpp).
+#include "marc/utf8_marc_record_special_chars.inc"
+  // The record's character object.
+  Utf8CharClass& CharObject() { return charObject_; }
+
+  // ---- Normalization (comparison forms) -----------------------------------------------------
+  std::string NormString(const std::string& text, bool trim);
+  std::string NormalizeWholeField(const std::string& scheme, const std::string& format, const std::string& tag,
+                                  const std::string& indicators, const std::string& text,
+                                  std::string& subfieldsOfInterest);
+  std::string ListSubfieldsForNormalization(const std::string& format, const std::string& tag) const;
+  // NACO form of a raw heading: the $a form with its first comma, then the other subfields
+  // except $w and the numeric ones; whatever precedes the last $a is dropped.
+  std::string GenerateNacoFormFromRaw(const std::string& tag, const std::string& field);
+  // Removes every zone between the nonsort marks; true when one was found.
+  bool RemoveNonfilingZone(std::string& text);
+  // The text without its nonfiling part (marked zones, else the indicator's count of $a).
+  // The first form works on a copy of the indicators; the second also hands back the
+  // indicators with the nonfiling indicator set to "0" where it applied.
+  std::string RemoveNonfilingCharacters(const std::string& format, const std::string& tag,
+                                        const std::string& indicators, const std::string& text);
+  std::string RemoveNonfilingCharacters(const std::string& format, const std::string& tag,
+                                        const std::string& indicators, const std::string& text,
+                                        std::string& changedIndicators);
+  const std::string& NormalizationScheme() const { return normalizationScheme_; }
+  // Raises 380 for a value other than "P" or "V" and keeps the scheme in force.
+  void setNormalizationScheme(const std::string& value);
+  // Search key of a call number: LC/NLM ("0", "2", "L", "N"), Dewey ("1", "D"), SuDoc ("3",
+  // "S"); any other type gives the upper-cased, blank-collapsed, trimmed text.
+  std::string NormalizeCallNumber(const std::string& callNumber, const std::string& callNumberType);
+
+  // ---- String helpers used by the model -----------------------------------------------------
+  std::string RemoveRepeatedCharacters(const std::string& text, const std::string& what) const;
+  std::string RemoveDelimiters(const std::string& text, const std::string& replacement) const;
+
+  // ---- Character-set-aware string helpers ------------------------------------------------------
+  // UTF-8 records (IsUtf8) work on whole characters through CharObject; 8-bit records on bytes.
+  // Positions count octets unless a name or argument says characters.
+  std::int32_t SafeLen(const std::string& sString);
+  std::int32_t LengthInCharacters(const std::string& sString) { return SafeLen(sString); }
+  std::string SafeMid(const std::string& sSourceString, std::int32_t lStart, std::int32_t lLengthInCharacters = -1,
+                      bool bStartIsGivenInUtf8CharactersNotOctets = false);
+  std::string SafeRight(const std::string& sSourceString, std::int32_t lLengthInCharacters);
+  // Splices by octets in every mode; remove 0 inserts, a start past the end appends.
+  std::string SafeStuff(const std::string& sOriginalText, std::int32_t lStartingPositionInOctets,
+                        std::int16_t iLengthToRemoveInOctets, const std::string& sReplacementText) const;
+  std::int32_t Rat(const std::string& sSourceString, const std::string& sStringToFind) const;
+  std::int32_t CLCL(const std::string& sString1, const std::string& sString2);
+  std::string ReplaceCharacters(const std::string& sIn, const std::string& sCharacterToRemove,
+                                const std::string& sReplacementCharacter, bool bReplaceMultipleSpacesWithSingle);
+  std::string SafeUCase(const std::string& sSourceString);
+  std::string SafeLCase(const std::string& sSourceString);
+  std::string UCaseFirstWord(const std::string& sString, bool bUppercaseAtHyphens);
+  std::string LCaseFirstWord(const std::string& sString);
+  // iReturnValue: -99 is left alone; any other value receives the digit's value (0-9).
+  bool CharIsNumeric(const std::string& sInChar, std::int16_t& iReturnValue);
+  bool CharIsAlpha(const std::string& sInChar);
+  bool CharIsUpper(const std::string& sInChar);
+  bool CharIsLower(const std::string& sInChar);
+  bool StringIsNumeric(const std::string& sInString, const std::string& sAdditionalAllowedCharacters);
+  std::string CharCategory(const std::string& sChar);
+  std::string LastNondiacriticCharacter(const std::string& sMarcString);
+
+  // ---- Loading, writing and new records (utf8_marc_record_load.cpp) -----------------------
+  // Loads a record string; never raises. A rejected string leaves an empty record and the
+  // reason in IsMarcErrorText.
+  void setMarcRecordIn(const std::string& record);
+  // The record as it now stands. Raises (source "MarcClass") for a record over 99999 octets or
+  // a field over 9999 octets, which the record string cannot express.
+  std::string MarcRecordOut();
+  // Starts a record without a string: default leader, a 005 and the format's default 008.
+  void NewRecord(const std::string& recordType, const std::string& bibliographicLevel);
+  const std::string& RecordData() const { return recordData_; }
+
+  // ---- Subfield 6, truth words, final full stop, ISBN (utf8_marc_record_small_helpers.cpp) -
+  void IdentifySubfield6Pieces(const std::string& sIncomingSubfield6Text, std::string& sReturnTag,
+                               std::string& sReturnSequence, std::string& sReturnSuffix) const;
+  bool IsTrue(const std::string& sInput);
+  // 1: the final full stop belongs to the text (or there is none); 2: it is punctuation;
+  // 3: the text alone cannot tell.
+  std::int16_t IsTheFullStopAtTheEndProbablyIntegral(const std::string& sHeadingOrWordToTest);
+  std::string ConvertISBN10To13(const std::string& s10CharacterISBN) const;
+
+  // ---- Leader, 008, fixed fields, format codes, local codes (utf8_marc_record_fixed.cpp) ----
+  const std::string& Leader() const { return leader_; }
+  void setLeader(const std::string& value);
+  std::string GetLeaderValue(std::int16_t position, std::int16_t length) const;
+  void ChangeLeaderValue(std::int16_t position, const std::string& value);
+  std::string Get008Value(std::int16_t position, std::int16_t length) const;
+  void Change008Value(std::int16_t position, const std::string& value);
+  std::string GetFixedField(std::int16_t position, std::int16_t length) const;
+  void ChangeFixedField(std::int16_t position, std::int16_t length, const std::string& value);
+  std::string SetFormatCode(const std::string& s) const;
+  bool SerialBibliographicRecord(const std::string& s) const;
+  const std::string& Nuc() const { return nuc_; }
+  void setNuc(const std::string& value);
+  const std::string& NucSearchText() const { return nucSearchText_; }
+
+  // ---- Order rules and order files (utf8_marc_record_order.cpp, _order_tables.cpp) ---------
+  void ClearFldOrder(const std::string& format);
+  void SetFldOrder(const std::string& format, const std::string& beginTag, const std::string& endTag,
+                   std::int16_t method);
+  void ClearSfdOrder(const std::string& format);
+  void SetSfdOrder(const std::string& format, const std::string& tag, const std::string& pattern);
+  const std::string& FldOrderFolder() const { return fldOrderFolder_; }
+  void setFldOrderFolder(const std::string& folder);
+  std::string SummarizeFieldOrderInstructions(const std::string& format) const;
+  const std::string& SortingIndicatorFor653Field() const { return sortingIndicatorFor653Field_; }
+  void setSortingIndicatorFor653Field(const std::string& value);
+  bool IgnoreSfdOrder() const { return ignoreSfdOrder_; }
+  void setIgnoreSfdOrder(bool v) { ignoreSfdOrder_ = v; }
+  bool OrderRulesPending() const { return orderRulesPending_; }
+  static FormatGroup GroupOfFormat(const std::string& format);
+  static std::int16_t SortMethodFromKeyword(const std::string& keyword);
+  const std::vector<FldOrderRule>& FldOrderRules(const std::string& format) const;
+  std::vector<SfdOrderPattern> SfdOrderPatterns(const std::string& format) const;
+  bool Paired880(const std::string& format) const;
+  bool Paired880Lc(const std::string& format) const;
+  const SfdOrderPattern& CurrentSfdOrderPattern() const;
+  // Parses a pattern text into its groups (no table is touched).
+  static SfdOrderPattern ParseSfdOrderPattern(const std::string& tag, const std::string& pattern);
+
+  // ---- Order keys, placement switches and flags (utf8_marc_record_keys.cpp) ----------------
+  bool TestFieldOrder() const { return testFieldOrder_; }
+  void setTestFieldOrder(bool v) { testFieldOrder_ = v; }
+  bool TestSubfieldOrder() const { return testSubfieldOrder_; }
+  void setTestSubfieldOrder(bool v) { testSubfieldOrder_ = v; }
+  bool MakeNoChange() const { return makeNoChange_; }
+  void setMakeNoChange(bool v) { makeNoChange_ = v; }
+  bool FldsOutOfOrder() const { return fldsOutOfOrder_; }
+  bool SubfieldsOutOfOrder() const { return subfieldsOutOfOrder_; }
+  const std::string& FldsWithSfdsOutOfOrder() const { return fldsWithSfdsOutOfOrder_; }
+  bool MarcRecordModified() const { return marcRecordModified_; }
+  bool FldOrderChanged() const { return fldOrderChanged_; }
+  bool SfdOrderChanged() const { return sfdOrderChanged_; }
+  bool FldWasFound() const { return fldWasFound_; }
+  // The order key of a field as the adders compute it (also selects the subfield pattern).
+  std::string FldOrderKey(const std::string& tag, const std::string& indicators, const std::string& text);
+
+  // ---- Field cursor, moves and finds (utf8_marc_record_cursor.cpp) --------------------------
+  std::int16_t FldPointer() const { return fldPointer_; }
+  void setFldPointer(std::int16_t index);
+  bool FldMoveFirst(bool skipDeleted);
+  bool FldMoveNext(bool skipDeleted);
+  bool FldMovePrev(bool skipDeleted);
+  bool FldMoveLast(bool skipDeleted);
+  bool FldMoveTop();
+  bool FldMoveBottom();
+  bool FldFindFirst(const std::string& tags, const std::string& text);
+  bool FldFindNext(const std::string& tags, const std::string& text);
+  bool FldFindLast(const std::string& tags, const std::string& text);
+  bool FldFindPrev(const std::string& tags, const std::string& text);
+  bool FldTestFirst(const std::string& tags);
+  bool FldTestNext(const std::string& tags);
+  bool FldTestPrev(const std::string& tags);
+  bool FldTestLast(const std::string& tags);
+  bool TagCompare(const std::string& tags, const std::string& tag, std::int16_t tagLength = 3) const;
+  std::string FldNextTag() const;
+  std::string FldPrevTag() const;
+
+  // ---- Values of the current field (utf8_marc_record_cursor.cpp) ----------------------------
+  std::string FldTag() const;
+  std::string FldInd() const;
+  std::string FldInd1() const;
+  std::string FldInd2() const;
+  std::string FldText() const;
+  bool FldIsControl() const;
+  bool FldDeleted() const;
+  bool FldChanged() const;
+  bool FldBoolean1() const;
+  bool FldBoolean2() const;
+  void FldLoadInfo(std::string& tag, std::string& indicators, std::string& text) const;
+  void FldGetInfo(std::string& tag, std::string& indicators, std::string& text) const;
+  std::string FldNorm();
+  std::string FldNormNACO();
+  std::string FldTextNormalizable() const;
+  void FldLoadInfoNormalizable(std::string& tag, std::string& indicators, std::string& text) const;
+
+  // ---- Field editing (utf8_marc_record_fields.cpp) ------------------------------------------
+  void FldAdd(const std::string& tag, const std::string& indicators, const std::string& text, bool forceToFirst = false);
+  void FldAddGeneric(const std::string& tag, const std::string& indicators, const std::string& text,
+                     std::int16_t tagLength = 3);
+  void FldInsertAfter(const std::string& tag, const std::string& indicators, const std::string& text);
+  void FldInsertBefore(const std::string& tag, const std::string& indicators, const std::string& text);
+  void FldChange(const std::string& tag, const std::string& indicators, const std::string& text);
+  void FldReset(const std::string& tag, const std::string& indicators, const std::string& text);
+  void setFldTag(const std::string& tag);
+  void setFldInd(const std::string& indicators);
+  void setFldInd1(const std::string& indicator);
+  void setFldInd2(const std::string& indicator);
+  void setFldText(const std::string& text);
+  void FldDelete();
+  void FldUndelete() {}
+  void FldShiftUp();
+  void FldShiftDown();
+  void setFldChanged(bool v);
+  void FldChangedClearAll();
+  void setFldBoolean1(bool v);
+  void setFldBoolean2(bool v);
+  bool PreserveLeadingNumericSubfields() const { return preserveLeadingNumericSubfields_; }
+  void setPreserveLeadingNumericSubfields(bool v) { preserveLeadingNumericSubfields_ = v; }
+  void DisplayWithStack() {}
+  std::int32_t CountWithStack() const { return 0; }
+
+  // ---- Subfield cursor, finds and values (utf8_marc_record_subfields.cpp) -------------------
+  std::int16_t SfdPointer() const { return sfdPointer_; }
+  void setSfdPointer(std::int16_t index);
+  bool SfdWasFound() const { return sfdWasFound_; }
+  bool SfdMoveFirst();
+  bool SfdMoveLast();
+  bool SfdMoveNext();
+  bool SfdMovePrev();
+  bool SfdMoveTop();
+  bool SfdMoveBottom();
+  bool SfdFindFirst(const std::string& codes, const std::string& text);
+  bool SfdFindNext(const std::string& codes, const std::string& text);
+  bool SfdFindLast(const std::string& codes, const std::string& text);
+  bool Sfdfindprev(const std::string& codes, const std::string& text);
+  bool SfdTestFirst(const std::string& codes);
+  bool SfdTestNext(const std::string& codes);
+  bool SfdTestPrev(const std::string& codes);
+  std::string SfdCode() const;
+  std::string SfdText() const;
+  std::string SfdNorm() const;
+  std::string SfdNormNaco() const;
+  bool SfdDeleted() const;
+  bool SfdBoolean1() const;
+  void setSfdBoolean1(bool v);
+  bool Sfdboolean2() const;
+  void setSfdboolean2(bool v);
+  std::string SfdDelim(const std::string& code) const;
+  std::string SfdMake(std::string& code, std::string& text) const;
+  std::int16_t SfdMax() const;
+
+  // ---- Subfield editing (utf8_marc_record_subfield_edit.cpp) --------------------------------
+  void SfdAdd(const std::string& code, const std::string& text);
+  void setSfdCode(const std::string& code);
+  void setSfdText(const std::string& text);
+  void SfdChange(const std::string& code, const std::string& text);
+  void SfdDelete();
+  void SfdUndelete() {}
+  void SfdShiftLeft();
+  void SfdShiftRight();
+  void SfdInsertBefore(const std::string& code, const std::string& text);
+  void SfdInsertAfter(const std::string& code, const std::string& text);
+
+  // ---- Readable renderings, labels and record rules --------------------------------------------
+  // (utf8_marc_record_windows_text.cpp, _diacritic_labels.cpp, _record_tests.cpp,
+  // _series_policies.cpp, _national_authority.cpp, _places.cpp, _standard_numbers.cpp,
+  // _numbering_patterns.cpp)
+  // Readable Windows-1252 (flavours 1, 9) or Latin-1 UTF-8 text of a field or subfield text.
+  std::string Marc2MsoftAscii(std::string sIn, const std::int32_t& sFlavor);
+  std::string TranslateDiacriticsIntoLabels(const std::string& sText);
+  // Findings are lines beginning with the tag, joined by CR LF; true when there is any.
+  bool TestRecordForEmptySubfields(std::string& sReturnMessages);
+  bool TestRecordForLeadingSubfield(std::string& sReturnMessages) const;
+  bool TestRecordForBlankSubfieldCodes(std::string& sReturnMessages) const;
+  // Tag lists of the empty-subfield test; "*" (stored empty) means every data field.
+  std::string FieldsToTestForEmptySubfieldsAuth() const;
+  void setFieldsToTestForEmptySubfieldsAuth(const std::string& value);
+  std::string FieldsToTestForEmptySubfieldsBib() const;
+  void setFieldsToTestForEmptySubfieldsBib(const std::string& value);
+  std::string FieldsToTestForEmptySubfieldsHold() const;
+  void setFieldsToTestForEmptySubfieldsHold(const std::string& value);
+  // Series practices of a series authority record (642, 644, 645, 646) by source.
+  std::string SeriesNumberingPatternDlc(std::int32_t& lReturnFieldPointer);
+  std::string SeriesAnalysisPolicyDlc(std::int32_t& lReturnFieldPointer);
+  std::string SeriesTracingPolicyDlc(std::int32_t& lReturnFieldPointer);
+  std::string SeriesClassificationPolicyDlc(std::int32_t& lReturnFieldPointer);
+  std::string SeriesNumberingPatternDpcc(std::int32_t& lReturnFieldPointer);
+  std::string SeriesAnalysisPolicyDpcc(std::int32_t& lReturnFieldPointer);
+  std::string SeriesTracingPolicyDpcc(std::int32_t& lReturnFieldPointer);
+  std::string SeriesClassificationPolicyDpcc(std::int32_t& lReturnFieldPointer);
+  std::string SeriesNumberingPatternLocal(std::int32_t& lReturnFieldPointer);
+  std::string SeriesAnalysisPolicyLocal(std::int32_t& lReturnFieldPointer);
+  std::string SeriesTracingPolicyLocal(std::int32_t& lReturnFieldPointer);
+  std::string SeriesClassificationPolicyLocal(std::int32_t& lReturnFieldPointer);
+  bool NationalAuthorityRecord(std::string& sReturnedAuthorityStandardNumber);
+  // Place names: indirect subdivision form of a geographic heading.
+  std::string IndirectSubdivisionForm(const std::string& sHeading);
+  bool IndirectSubdivisionFormIsJurisdiction(const std::string& sIn) const;
+  void ExpandPlaceAbbreviation(std::string& sZ2, const std::string& sOldField, std::string& sField);
+  // Standard numbers and the holdings call-number test.
+  std::string NormalizeStandardNumber(const std::string& sStandardNumberTag, const std::string& sStandardNumberText);
+  bool CheckISXN(const std::string& sIsbnOrIssn) const;
+  std::string ConvertISBN13To10(const std::string& s13CharacterISBN) const;
+  bool TestForCallNumber(const std::string& sIndicators, const std::string& sField, const std::string& sTnp);
+  // Shapes of series numbering: every number one "0".
+  std::string ReduceSeriesNumberingToPattern1(const std::string& sSeriesNumbering);
+  std::string ReduceSeriesNumberingToPattern2(const std::string& sSeriesNumbering);
+
+  // ---- MARC-8 <-> UTF-8 translation of fields and texts -----------------------------------------
+  // (utf8_marc_record_marc8_to_utf8.cpp, utf8_marc_record_utf8_to_marc8.cpp). The flags are set,
+  // never cleared (TranslateMarc2Utf8Text clears bChanged for an empty text).
+  // One field into UTF-8: escapes, combining marks after their base, references; may lower the
+  // nonfiling indicator.
+  void TranslateMarc2Utf8OneField(const std::string& sMarcRecordFormat, const std::string& sTag,
+                                  std::string& sIndicators, std::string& sField, bool& bChanged, bool& bError);
+  // One piece in the given G0 and G1 designations.
+  void TranslateMarc2Utf8Text(std::string& sMarc8CharacterSetCode0, std::string& sMarc8CharacterSetCode1,
+                              const std::string& sTag, std::string& sText, bool& bChanged, bool& bError);
+  // Normalizes the designation of the escape at 1-based iEscape of sWork; sWork keeps the text
+  // after the escape sequence.
+  void TranslateMarc2Utf8OneFieldFindBreakAdjustCode(std::string& sNextCharacterSet, std::int16_t iEscape,
+                                                     std::string& sWork) const;
+  // Right-to-left marks (and the embedded date of a field linked to 260) of an 880 UTF-8 field.
+  std::string TranslateMarc2Utf8OneFieldLcPattern(const std::string& sTag, const std::string& sOut) const;
+  void TranslateMarc2Utf8OneField_Save(const std::string&, const std::string&, std::string&, std::string&, bool&,
+                                       bool&) {}
+  void TranslateMarc2Utf8OneFieldFindBreak_Save(std::string&, std::string&, std::string&, std::string&) {}
+  // One field into MARC-8 (the output set's variant); sText is always rewritten. The set codes
+  // of an 880 field are added to sMarc8CharacterSetCodes (" c " each, once).
+  void TranslateUtf82MarcOneField(std::string& sMarc8CharacterSetCodes, const std::string& sTag, std::string& sText,
+                                  bool& bChanged, bool& bError);
+  // Escape final of a short set code ("6" gives "(N"); another code comes back as it is.
+  static std::string TranslateUtf82MarcShortCodeToLong(const std::string& sShortCharacterSetCode);
+  bool Utf8TextContainsOnlyMarc8Characters(const std::string& sIn);
+  // Pairs of hexadecimal digits decoded, one character a pair ("0" put in front of an odd text).
+  std::string Hex2CharString(const std::string& sIn) const;
+  void TranslateUtf8Text2Marc(const std::string&, const std::string&) {}
+
+  // ---- Field-text helpers (utf8_marc_record_field_text.cpp) -------------------------------------
+  // Positions count octets from 1; an empty text to search for or step over finds nothing.
+  std::string AddSpacesAroundDelimiters(const std::string& sInputMarcString) const;
+  std::string RemoveSpacesAroundDelimiters(const std::string& sText) const;
+  std::string RemoveSpaces(const std::string& sText) const;
+  // Exactly iFinishedLengthInOctets octets: padded on the left or cut on the left.
+  std::string LeftPad(const std::string& sIn, std::int16_t iFinishedLengthInOctets,
+                      const std::string& sPaddingCharacter) const;
+  // Position where the found subfield's text begins (pass it back to find the next), 0 if none.
+  std::int32_t ExtractSubfield(const std::string& sOriginalField, const std::string& sSubfieldCodeWithoutDelimiter,
+                               std::string& sReturnedSubfieldText, std::int32_t lStartingPosition) const;
+  std::string RemoveLeadingCharacter(const std::string& sOriginalString, const std::string& sCharacterToRemove) const;
+  std::string RemoveTrailingCharacter(const std::string& sOriginalString, const std::string& sCharacterToRemove) const;
+  std::int32_t RatExtended(const std::string& sSourceString, const std::string& sStringToFind,
+                           int ComparisonType = 0) const;
+
+  // ---- Filing forms of series numbers ------------------------------------------------------------
+  // (utf8_marc_record_series_numbers.cpp, _series_captions.cpp, _series_title.cpp). Modes 1 to 4
+  // of growing depth; any other mode gives "". Tables are built once, in the output encoding of
+  // the first call of mode 3 or 4.
+  std::string NormalizeSeriesNumberForSorting(std::int16_t NormalizationMode, std::string sOriginalHeading,
+                                              std::string sHeading, std::string sSeriesSubfieldV);
+
+ private:
+  // ---- Filing forms of series numbers: internals ----
+  friend struct Utf8MarcRecordSeriesTestAccess;
+  std::string BuildSeriesNumberSortingForm(const std::string& sOriginalHeading, const std::string& sHeading,
+                                           const std::string& sSeriesSubfieldV);
+  std::string PadNumbersForSorting(const std::string& text);
+  std::string SeriesNumberWithoutCaption(const std::string& text);
+  void InitializeSeriesNumberTables();
+  std::string ReplaceNumberingSpecialCharacter(const std::string& text, const std::string& special);
+  std::string ReplaceNumberingSpecialCharacterSingle(const std::string& text, const std::string& special);
+  // The character scan of mode 4 (case, brackets, hyphens, digits after superscripts).
+  std::string ScanNumberingCharacters(const std::string& text);
+  void AppendPieceSortingForm(std::string& result, const std::string& piece, const std::string& separatorAfter,
+                              const std::string& separatorBefore, bool lastPiece);
+  static void AppendNumberSortingForm(std::string& result, std::string& number);
+  std::string RemoveOrdinalSuffixes(const std::string& piece, bool lastPiece) const;
+  static bool OrdinalContextIsSeriesWord(std::string_view written, std::string_view rest);
+  static bool TextHasDigit(std::string_view text);
+  static bool RestHasDigit(std::string_view text);
+  std::string RemoveChapterCaption(const std::string& text) const;
+  std::string SeparateVolumeLetter(const std::string& text, bool bothPasses);
+  bool WordAfterVolumeLetterIsRoman(const std::string& text);
+  std::string SeparateCaptionLetters(const std::string& letters, const std::string& text, bool upperCaseFirst);
+  bool CaptionLetterIsInPhrase(std::int32_t position, const std::string& text, std::string_view listA,
+                               std::string_view listB);
+  std::string AbbreviateSeriesCaptions(const std::string& text, bool keepWords);
+  void AppendCaptionSortingForm(std::string& result, std::string& caption, bool slash, bool emitted, bool wholeCaption,
+                                bool& pendingSeries, bool& counterState);
+  void RemoveSeriesTitleFromNumbering(const std::string& sOriginalHeading, const std::string& sHeading,
+                                      std::string& form);
+  // First and last word of the normalized form of a text, normalizing only the blank-bounded
+  // stretches needed.
+  std::string FirstNormalizedWord(std::string_view text);
+  std::string LastNormalizedWord(std::string_view text);
+  bool seriesNumberTablesBuilt_ = false;
+  std::string numberingPunctuation_;
+  std::string captionWordList_;
+  std::string numberingSeparator_;
+  std::string superscriptDigitString_;
+  std::string subscriptDigitString_;
+  std::vector<std::string> superscriptSubscriptDigitForms_;
+  bool captionAbbreviationTableBuilt_ = false;
+  std::string captionAbbreviationTable_;
+
+ public:
+  // ---- Field conversions, filing forms of fields and subfields, dates, chronological ---------
+  // subdivisions, Roman numerals (utf8_marc_record_field_conversions.cpp, _filing_forms.cpp,
+  // _dates.cpp, _roman.cpp). Filing forms compare as plain byte strings; none raises an error.
+  // 533 $7 data (with or without delimiter and code) as 539 subfields a-g; "" when none is made.
+  std::string Convert533Sfd7To539(const std::string& s533Subfield7) const;
+  // 539 subfield text as the 15 characters of 533 $7.
+  std::string Convert539To533Sfd7(const std::string& sWhole539Field) const;
+  // Adds a bracketed $h to the current field, moving the anchor's trailing punctuation onto it.
+  void FldInsertSubfieldH(const std::string& sSubfieldHText);
+  // UTF-8 records only, and not in the correction library's build: strips the text whose
+  // normalized form is sTextToRemove from the front of sTextFromWhichToRemove.
+  bool RemoveTextFromFront(const std::string& sTextToRemove, std::string& sTextFromWhichToRemove,
+                           bool bRemoveAdditionalNulls);
+  std::string FldSortingForm(bool bIncludeRedundantSubfieldC);
+  std::string SfdSortingForm(bool bSubfieldComesFromPersonalNameHeading);
+  std::string SfdSortingFormD(const std::string& sSfdText);
+  std::string SfdSortingFormDExtension(const std::string& sMonthAndDay);
+  std::string SfdSortingFormY(const std::string& sSfdText);
+  // Raises 6 (overflow) for a sum beyond 32 bits.
+  std::int32_t RomanNumberValue(const std::string& sNormalizedPutativeRomanNumeral) const;
+  bool IsThisARomanNumeral(const std::string& sPotentialRomanNumeral) const;
+  std::string FindDateInString(const std::string& sText) const;
+
+ private:
+  // ---- Field conversions, filing forms, dates, Roman numerals: internals ----
+  friend struct Utf8MarcRecordFilingTestAccess;
+  void TakeCaptionFromFront(std::string& sText, std::string& sCaption, bool& bSlashBeforeDigit);
+  void TakeNumbersFromFront(std::string& sText, std::string& sNumbers, bool bWideColumns, bool bEndMark,
+                            std::string& sDigits);
+  void SfdSortingFormEra(std::string& sText, bool& bBc, bool& bAd) const;
+  std::string SfdSortingFormClean(const std::string& sText) const;
+  bool IsThisAMonth(const std::string& sText, std::string& sMonthNumber);
+  // 0 no decision, 1 sText is the form, 2 sText is a range "start-end"; lLastBlank is 1-based.
+  std::int16_t SfdSortingFormYPhrase(std::string& sText, std::int32_t lLastBlank, bool& bBc, bool& bAd);
+  bool YearFollowsTo(const std::string& sText, std::int32_t lPosition) const;
+  static std::string RomanThousands(std::int32_t v);
+  static std::string RomanHundreds(std::int32_t v);
+  static std::string RomanHundredsAdditive(std::int32_t v);
+  static std::string RomanTens(std::int32_t v);
+  static std::string RomanTensAdditive(std::int32_t v);
+  static std::string RomanUnits(std::int32_t v);
+  static std::string RomanUnitsAdditive(std::int32_t v);
+
+ private:
+  friend struct Utf8MarcRecordClassTestAccess;
+
+  struct GroupRules {
+    std::vector<FldOrderRule> rules;
+    std::vector<std::shared_ptr<const SfdOrderPattern>> patterns;
+    std::unordered_map<std::string, std::size_t> patternIndex;
+  };
+
+  // Tables (utf8_marc_record_tables.cpp).
+  void BuildTables();
+  // Order rules (utf8_marc_record_order.cpp).
+  GroupRules& groupRules(const std::string& format) { return groups_[GroupOfFormat(format)]; }
+  const GroupRules& groupRules(const std::string& format) const { return groups_[GroupOfFormat(format)]; }
+  int pairedFlagSlot(const std::string& format) const;
+  void SelectSfdOrderPattern(const std::string& tag);
+  void EndFldOrderWithGeneric(const std::string& format);
+  void CompleteSfdOrderPatterns(const std::string& format);
+  void SetDefaultFldOrderA();
+  void SetDefaultFldOrderB();
+  void SetDefaultFldOrderH();
+  void SetDefaultFldOrderOther();
+  void SetDefaultSfdOrderA();
+  void SetDefaultSfdOrderB();
+  void SetDefaultSfdOrderH();
+  void SetDefaultSfdOrderOther();
+  void SetDefaultOrders();
+  void SetDefaultFldOrderFor(const std::string& format);
+  void SetDefaultSfdOrderFor(const std::string& format);
+  void LoadFldOrderFile(const std::string& format, const std::string& path);
+  void LoadSfdOrderFile(const std::string& format, const std::string& path);
+  std::string FormatFldOrderRules(const std::vector<FldOrderRule>& rules) const;
+  // The order-rule step of a load: completes or installs the rules of the format's group.
+  void MakeOrderRulesReady(const std::string& format);
+  // The field-order half of it, as a new record uses it.
+  void MakeFieldOrderReady(const std::string& format);
+
+  // Loading and writing (utf8_marc_record_load.cpp).
+  void ParseDirectory();
+  std::string WriteRecordString(bool checkLimits);
+
+  // Keys (utf8_marc_record_keys.cpp).
+  std::string FldOrderKeyForRule(std::int16_t position, std::int16_t method, const std::string& tag,
+                                 const std::string& indicators, const std::string& text);
+  std::int16_t SfdOrderTest(std::int16_t subject);
+  void CheckRecordModified();
+  static void splitKey(const std::string& key, std::string& k, std::string& s);
+
+  // Cursor helpers.
+  bool hasField() const { return fldPointer_ >= 0 && fldPointer_ < FldCount(); }
+  FldEntry& cur() { return fields_[static_cast<std::size_t>(fldPointer_)]; }
+  const FldEntry& cur() const { return fields_[static_cast<std::size_t>(fldPointer_)]; }
+  bool hasSubfield() const;
+  SfdEntry& curSfd() { return cur().Subfields[static_cast<std::size_t>(sfdPointer_)]; }
+  const SfdEntry& curSfd() const { return cur().Subfields[static_cast<std::size_t>(sfdPointer_)]; }
+  std::int16_t NextFieldIndex() const;
+  void PrevFieldIndex(std::int16_t& index) const;
+  std::int16_t NextSubfieldIndex() const;
+  std::int16_t PrevSubfieldIndex() const;
+  void clearArmed();
+  bool fieldMatchesFind(bool applyText);
+  std::string fieldText(const FldEntry& f) const;
+  std::string collapseTags(const std::string& tags) const;
+
+  // Field editing helpers.
+  void ReplaceCurrentField(const std::string& tag, const std::string& indicators, const std::string& text);
+  void unlinkField(std::int16_t i);
+  void linkBefore(std::int16_t i, std::int16_t p);
+  void linkAfter(std::int16_t i, std::int16_t p);
+  std::int16_t appendEntry(FldEntry entry);
+  bool fieldInsert(bool after, const std::string& tag, const std::string& indicators, const std::string& text);
+  void noteOrderKey(const std::string& k);
+  // Empties the field list (entries, ends, 008 index, cursor) as a load or a new record does.
+  void ClearFieldList();
+
+  // Subfield editing helpers.
+  void SplitFieldIntoSubfields(std::int16_t field, const std::string& text);
+  void FindSfdOrderGroup(const std::string& code, bool afterT, std::int16_t& position, std::int16_t& kind,
+                         std::string& codes) const;
+  std::int16_t takeSubfieldSlot(FldEntry& f);
+  void subfieldInsert(bool after, const std::string& code, const std::string& text);
+  void placeInsertedSubfield(bool after);
+  void noteSfdOrderTag(const std::string& tag);
+  void shiftSubfield(bool left);
+  std::string nacoFormOfA(const std::string& text);
+  bool authorityDollar5Note(const std::string& code) const;
+
+  // Normalization internals (utf8_marc_record_normalization.cpp).
+  // Cuts out, in place, every element of text that does not occur in set.
+  void KeepOnlyCharactersInSet(std::string& text, const std::string& set) const;
+  // Appends the comparison forms of text's characters to out (no blank handling).
+  void appendNormForms(std::string& out, std::string_view text);
+  void appendNormFormsUtf8(std::string& out, std::string_view text);
+  // Comparison forms of the ASCII characters under each scheme, taken once from CharObject.
+  std::array<std::array<std::string, 128>, 2> asciiNormForms_;
+  std::array<bool, 2> asciiNormFormsReady_{};
+
+  // Character-set conversion (utf8_marc_record_charsets.cpp and the files named above).
+  friend struct Utf8MarcRecordCharsetsTestAccess;
+  using TranslationTable = std::array<std::string_view, 256>;  // empty: octet not translated
+  struct FieldTextChange {
+    std::int16_t Field;
+    std::string Text;
+  };
+  std::string SpecialCharacter(Utf8CharClass::NamedChar c) const;
+  void RetranslateRecord();
+  void TranslateRecordMarc2Oclc();
+  void TranslateRecordMarc2Voyager();
+  void TranslateRecordOclc2Marc();
+  void TranslateRecordOclc2Voyager();
+  void TranslateRecordVoyager2Marc();
+  void TranslateRecordVoyager2Oclc();
+  void TranslateRecordThroughTable();
+  void TranslateRecordMsoftAscii2Marc();
+  void TranslateRecordMsoftAscii2Utf8();
+  // MARC-8 family <-> UTF-8 of whole records: pass-through seams until that translation lands.
+  void TranslateRecordMarc2Utf8();
+  void TranslateRecordUtf82Marc();
+  void TranslateTextThroughTable(std::string& sText, bool& bChanged) const;
+  void Translate880FieldText(std::string& sText, bool& bChanged) const;
+  // Undeleted fields present now, in list order; and the replace of collected field texts.
+  std::vector<std::int16_t> LiveFieldsInOrder() const;
+  void ApplyFieldTextChanges(const std::vector<FieldTextChange>& changes);
+  void DeleteFieldsTagged(const std::string& tag);
+  // Steps of the load: at its start, after the format test (returns the caller's output set to
+  // restore), after the field list is built (decomposition, then the caller's output set).
+  void CharacterSetsAtLoadStart();
+  std::string CharacterSetsAfterFormatTest(const std::string& record);
+  void CharacterSetsAfterParse(const std::string& callerOutputSet);
+  void DecomposeUnicodeCharactersInRecord();
+  std::string ReadRegistryValueText(std::uint32_t hRootKey, const std::string& sSubKey,
+                                    const std::string& sValueName) const;
+
+  // MARC-8 <-> UTF-8 translation internals (utf8_marc_record_marc8_to_utf8.cpp,
+  // utf8_marc_record_utf8_to_marc8.cpp).
+  friend struct Utf8MarcRecordXlatTestAccess;
+  struct QueuedMark {
+    std::string Mark;
+    std::int16_t Class = 0;
+    std::int16_t Arrival = 0;
+  };
+  std::vector<QueuedMark> combiningMarkQueue_;  // CombiningMarkQueue; flushing keeps the capacity
+  void QueueCombiningCharacter(const std::string& mark, const std::string& classTable);
+  std::string FlushCombiningCharacters();
+  void TranslateHexReferences(std::string& text) const;
+  void TranslateMarc2Utf8SpecialCharacters(std::string& sText, bool& bChanged) const;
+  void MoveMarc8CombiningMarksAfterBase(std::string& sText, bool& bChanged) const;
+  // Cuts the next piece of work from position on (position moves past it and its escape).
+  void TranslateMarc2Utf8OneFieldFindBreak(std::string_view work, std::size_t& position, std::string_view& piece,
+                                           const std::string& g0, std::string& nextG0, std::string& nextG1) const;
+  // Appends the UTF-8 form of one piece to out.
+  void appendMarc2Utf8Piece(std::string_view piece, const std::string& g0, const std::string& g1, bool is880,
+                            std::string& out, bool& bChanged, bool& bError);
+  void TranslateUtf82MarcSubfield(const std::string& tag, std::string_view chunk, std::string& out, bool& bChanged,
+                                  bool& bError, std::string& recordCodes, std::string& fieldCodes);
+  std::string MergeEscapesAroundPunctuation(std::string_view chunk) const;
+  static void ClassifyAsciiRun(std::string_view text, bool& punctuation, bool& digitsAndSigns, bool& other);
+  // forScript: the $6 form, where extended Cyrillic and Arabic name their basic script.
+  std::string ShortCodesToDesignations(const std::string& codes, const std::string& separator,
+                                       bool forScript = false) const;
+
+  Variant variant_;
+  Utf8CharClass charObject_;
+
+  // Record state.
+  std::string marcRecordIn_;
+  std::string leader_;
+  std::string directory_;
+  std::string recordData_;
+  std::string marcRecordFormat_ = "B";
+  bool isAuthority_ = false;
+  std::string characterEncodingScheme_ = " ";
+  std::string isMarcErrorText_;
+  std::int16_t fld008Length_ = 0;
+  std::string fldsWithSfdsOutOfOrder_;
+  std::vector<FldEntry> fields_;
+  std::int16_t fldFirst_ = -1;
+  std::int16_t fldLast_ = -1;
+  std::int16_t fld008Index_ = -1;
+  std::int16_t fldPointer_ = -1;
+  std::int16_t sfdPointer_ = -1;
+  bool fldWasFound_ = false;
+  bool sfdWasFound_ = false;
+  bool fldTopArmed_ = false;
+  bool fldBottomArmed_ = false;
+  bool sfdTopArmed_ = false;
+  bool sfdBottomArmed_ = false;
+  bool marcRecordModified_ = false;
+  bool fldsOutOfOrder_ = false;
+  bool subfieldsOutOfOrder_ = false;
+  bool fldOrderChanged_ = false;
+  bool sfdOrderChanged_ = false;
+  bool marcRecordTranslated_ = false;
+  bool isNewRecord_ = false;
+  bool orderRulesPending_ = false;
+  bool isUtf8_ = false;
+  bool isUtf8Lc_ = false;
+  std::string characterSetInDeclared_ = "V";
+  std::string characterSetInLoaded_;
+  std::string characterSetOut_ = "V";
+  std::string characterSetOut8Bit_ = "V";
+  std::string fldFindTags_;
+  std::string fldFindText_;
+  std::string sfdFindCodes_;
+  bool splittingField_ = false;
+  bool shiftInProgress_ = false;
+  // Not below any order key given to a field of the list; lets an add in key order skip the
+  // placement walk. Empty for an empty list.
+  std::string keyUpperBound_;
+
+  // Character-set conversion state.
+  const TranslationTable* translationTable_ = nullptr;
+  std::string translationTableName_;
+  std::int32_t translationTableSetUps_ = 0;
+  std::string textsUnderL_ = "L";  // the set the texts are in while the output set is "L"
+  bool decomposePreferenceRead_ = false;
+  bool decompositionBypassed_ = false;
+  PreferenceReader preferenceReader_ = nullptr;
+
+  // Properties.
+  std::string sortingIndicatorFor653Field_ = "9";
+  std::string nationalAuthorityInstitutions_ = "DLC DNLM";
+  bool australianSubdivisionPractice_ = false;
+  std::string normalizationScheme_ = "V";
+  std::string nuc_;
+  std::string nucSearchText_;
+  bool testFieldOrder_ = true;
+  bool testSubfieldOrder_ = true;
+  bool makeNoChange_ = false;
+  bool ignoreSfdOrder_ = false;
+  bool preserveLeadingNumericSubfields_ = false;
+  // Tag lists of the empty-subfield test (utf8_marc_record_record_tests.cpp).
+  std::string fieldsToTestForEmptySubfieldsAuth_;
+  std::string fieldsToTestForEmptySubfieldsBib_;
+  std::string fieldsToTestForEmptySubfieldsHold_;
+
+  // Order rules: per group, and the Paired880 flag pairs (authority, bibliographic, shared).
+  std::array<GroupRules, 4> groups_;
+  std::array<bool, 3> paired880_{};
+  std::array<bool, 3> paired880Lc_{};
+  std::string fldOrderFolder_;
+  std::shared_ptr<const SfdOrderPattern> currentSfdOrderPattern_;
+
+ public:
+  // ---- Constant tables built by the constructor (utf8_marc_record_tables.cpp) --------------
+  struct Tables {
+    std::string AsciiLowerLetters;
+    std::string AsciiUpperLetters;
+    std::string SpecialUpperLetters;
+    std::string SpecialLowerLetters;
+    std::string CurrencySigns;
+    std::string MathSigns;
+    std::vector<std::string> Marc8MarksAbove;
+    std::vector<std::string> Marc8MarksBelow;
+    std::vector<std::string> Utf8MarksAbove;
+    std::vector<std::string> Utf8MarksBelow;
+    std::vector<std::string> Marc8CombiningMarks;
+    std::string CombiningClassTableMarc8;
+    std::string CombiningClassTableUtf8;
+    std::string SuperscriptDigits;
+    std::string SubscriptDigits;
+    std::string VoyagerGreekLetters;
+    std::string VoyagerSpecialSources;   // Voyager 90 92 93 94 95 96 A0
+    std::string VoyagerSpecialMarc8;     // their MARC-8 forms
+    std::string VoyagerSpecialOclc;      // their OCLC-set forms
+    std::string ScreenFontSources;
+    std::string ScreenFontOctets;
+    std::string ScreenFontLabels;
+    std::string ScreenFontDelimiter;
+    std::string NormalizationResults;
+    std::string QuoteMark;
+    std::string FilingYearLow;
+    std::string FilingYearHigh;
+    std::int32_t FilingYearHighNumber = 0;
+    std::string LinkageMarker;
+    std::string Utf8RightHalfRing;
+    std::string Utf8Apostrophe;
+  };
+  const Tables& BuiltInTables() const { return tables_; }
+
+ private:
+  Tables tables_;
+  std::string defaultLeader_;
+  std::array<std::string, 11> default008Patterns_;  // indexed by kDefault008Formats
+};

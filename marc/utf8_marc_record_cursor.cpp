@@ -1,0 +1,337 @@
+// The field cursor: moves in list order, finds by tag list and normalized text, tests, and the
+// values of the current field.
+#include "common/utli_misc_non_utf8.h"
+#include "marc/utf8_marc_record_class.h"
+#include "marc/utf8_marc_record_internal.h"
+#include "platform/events.h"
+#include "platform/runtime.h"
+
+using namespace marc_record_internal;
+
+void Utf8MarcRecordClass::setFldPointer(std::int16_t index) {
+  fldPointer_ = index;
+  if (index >= 0 && index < FldCount()) {
+    setSfdPointer(cur().FirstSfd);
+    fldWasFound_ = true;
+    SelectSfdOrderPattern(cur().Tag);
+  } else {
+    fldPointer_ = -1;
+    fldWasFound_ = false;
+  }
+}
+
+std::int16_t Utf8MarcRecordClass::NextFieldIndex() const {
+  if (!hasField()) return -1;
+  const std::int16_t next = cur().NextFld;
+  if (next >= FldCount()) {
+    DumpArray("", true);
+    return -1;
+  }
+  return next;
+}
+
+void Utf8MarcRecordClass::PrevFieldIndex(std::int16_t& index) const { index = hasField() ? cur().PrevFld : -1; }
+
+void Utf8MarcRecordClass::clearArmed() {
+  fldTopArmed_ = fldBottomArmed_ = sfdTopArmed_ = sfdBottomArmed_ = false;
+}
+
+bool Utf8MarcRecordClass::FldMoveFirst(bool skipDeleted) {
+  setFldPointer(fldFirst_);
+  while (skipDeleted && fldWasFound_ && cur().Deleted) {
+    platform::doEvents();
+    setFldPointer(NextFieldIndex());
+  }
+  clearArmed();
+  return fldWasFound_;
+}
+
+bool Utf8MarcRecordClass::FldMoveLast(bool skipDeleted) {
+  setFldPointer(fldLast_);
+  while (skipDeleted && fldWasFound_ && cur().Deleted) {
+    platform::doEvents();
+    std::int16_t prev = -1;
+    PrevFieldIndex(prev);
+    setFldPointer(prev);
+  }
+  clearArmed();
+  return fldWasFound_;
+}
+
+bool Utf8MarcRecordClass::FldMoveNext(bool skipDeleted) {
+  setFldPointer(fldTopArmed_ ? fldFirst_ : NextFieldIndex());
+  while (skipDeleted && fldWasFound_ && cur().Deleted) {
+    platform::doEvents();
+    setFldPointer(NextFieldIndex());
+  }
+  clearArmed();
+  return fldWasFound_;
+}
+
+bool Utf8MarcRecordClass::FldMovePrev(bool skipDeleted) {
+  std::int16_t target = fldLast_;
+  if (!fldBottomArmed_) PrevFieldIndex(target);
+  setFldPointer(target);
+  while (skipDeleted && fldWasFound_ && cur().Deleted) {
+    platform::doEvents();
+    std::int16_t prev = -1;
+    PrevFieldIndex(prev);
+    setFldPointer(prev);
+  }
+  clearArmed();
+  return fldWasFound_;
+}
+
+bool Utf8MarcRecordClass::FldMoveTop() {
+  const bool found = FldMoveFirst(true);
+  fldTopArmed_ = found;
+  fldBottomArmed_ = sfdTopArmed_ = sfdBottomArmed_ = false;
+  return found;
+}
+
+bool Utf8MarcRecordClass::FldMoveBottom() {
+  const bool found = FldMoveLast(true);
+  fldBottomArmed_ = found;
+  fldTopArmed_ = sfdTopArmed_ = sfdBottomArmed_ = false;
+  return found;
+}
+
+bool Utf8MarcRecordClass::TagCompare(const std::string& tags, const std::string& tag, std::int16_t) const {
+  std::string rest = tags;
+  std::string entry;
+  do {
+    UtliMiscNonUtf8::SplitAtSeparator(rest, entry, " ");
+    rest = platform::Trim(rest);
+    if (entry.empty()) continue;
+    bool match = true;
+    for (std::size_t i = 0; i < entry.size() && match; ++i) {
+      const char e = entry[i];
+      match = e == 'X' || (i < tag.size() && (tag[i] == e || tag[i] == 'X'));
+    }
+    if (match) return true;
+  } while (!rest.empty());
+  return false;
+}
+
+std::string Utf8MarcRecordClass::collapseTags(const std::string& tags) const {
+  return platform::asciiUpper(RemoveRepeatedCharacters(tags, " "));
+}
+
+bool Utf8MarcRecordClass::fieldMatchesFind(bool applyText) {
+  if (!hasField() || cur().Deleted || !TagCompare(fldFindTags_, cur().Tag)) return false;
+  if (!applyText || fldFindText_.empty()) return true;
+  return FldNorm().compare(0, fldFindText_.size(), fldFindText_) == 0;
+}
+
+bool Utf8MarcRecordClass::FldFindFirst(const std::string& tags, const std::string& text) {
+  platform::doEvents();
+  clearArmed();
+  fldFindText_ = NormString(text, true);
+  const std::string list = collapseTags(tags);
+  if (!list.empty()) fldFindTags_ = list;
+  if (!fldFindTags_.empty()) {
+    FldMoveFirst(true);
+    while (fldWasFound_) {
+      if (fieldMatchesFind(true)) return true;
+      FldMoveNext(true);
+    }
+  }
+  setFldPointer(-1);
+  return false;
+}
+
+bool Utf8MarcRecordClass::FldFindNext(const std::string& tags, const std::string& text) {
+  const bool top = fldTopArmed_;
+  clearArmed();
+  if (!text.empty()) fldFindText_ = NormString(text, true);
+  const std::string list = collapseTags(tags);
+  if (!list.empty()) fldFindTags_ = list;
+  if (fldFindTags_.empty() || !fldWasFound_) return false;
+  fldTopArmed_ = top;
+  FldMoveNext(true);
+  while (fldWasFound_) {
+    if (fieldMatchesFind(true)) return true;
+    FldMoveNext(true);
+  }
+  setFldPointer(-1);
+  return false;
+}
+
+bool Utf8MarcRecordClass::FldFindLast(const std::string& tags, const std::string& text) {
+  clearArmed();
+  const std::string list = collapseTags(tags);
+  const std::string normalized = NormString(text, true);
+  if (!text.empty()) fldFindText_ = normalized;
+  if (!list.empty()) fldFindTags_ = list;
+  if (!fldFindTags_.empty()) {
+    FldMoveLast(true);
+    while (fldWasFound_) {
+      if (fieldMatchesFind(!normalized.empty())) return true;
+      FldMovePrev(true);
+    }
+  }
+  setFldPointer(-1);
+  return false;
+}
+
+bool Utf8MarcRecordClass::FldFindPrev(const std::string& tags, const std::string& text) {
+  const bool bottom = fldBottomArmed_;
+  clearArmed();
+  if (!text.empty()) fldFindText_ = NormString(text, true);
+  const std::string list = collapseTags(tags);
+  if (!list.empty()) fldFindTags_ = list;
+  if (fldFindTags_.empty()) return false;
+  if (!fldWasFound_ && !bottom) return false;
+  if (bottom && fieldMatchesFind(true)) return true;
+  FldMovePrev(true);
+  while (fldWasFound_) {
+    if (fieldMatchesFind(true)) return true;
+    FldMovePrev(true);
+  }
+  setFldPointer(-1);
+  return false;
+}
+
+bool Utf8MarcRecordClass::FldTestFirst(const std::string& tags) {
+  const std::int16_t pointer = fldPointer_;
+  const std::string savedTags = fldFindTags_;
+  const bool savedFound = fldWasFound_;
+  FldFindFirst(tags, "");
+  const bool result = fldWasFound_;
+  setFldPointer(pointer);
+  fldFindTags_ = savedTags;
+  fldWasFound_ = savedFound;
+  return result;
+}
+
+bool Utf8MarcRecordClass::FldTestNext(const std::string& tags) {
+  const std::int16_t pointer = fldPointer_;
+  const std::string savedTags = fldFindTags_;
+  const bool savedFound = fldWasFound_;
+  FldFindNext(tags, "");
+  const bool result = fldWasFound_;
+  setFldPointer(pointer);
+  fldFindTags_ = savedTags;
+  fldWasFound_ = savedFound;
+  return result;
+}
+
+bool Utf8MarcRecordClass::FldTestPrev(const std::string& tags) {
+  const std::int16_t pointer = fldPointer_;
+  const std::string savedTags = fldFindTags_;
+  const bool savedFound = fldWasFound_;
+  FldFindPrev(tags, "");
+  const bool result = fldWasFound_;
+  setFldPointer(pointer);
+  fldFindTags_ = savedTags;
+  fldWasFound_ = savedFound;
+  return result;
+}
+
+bool Utf8MarcRecordClass::FldTestLast(const std::string& tags) {
+  const std::int16_t pointer = fldPointer_;
+  const std::string savedTags = fldFindTags_;
+  const bool savedFound = fldWasFound_;
+  FldFindLast(tags, "");
+  const bool result = fldWasFound_;
+  setFldPointer(pointer);
+  fldFindTags_ = savedTags;
+  fldWasFound_ = savedFound;
+  return result;
+}
+
+std::string Utf8MarcRecordClass::FldNextTag() const {
+  if (!hasField() || cur().NextFld < 0) return {};
+  return fields_[static_cast<std::size_t>(cur().NextFld)].Tag;
+}
+
+std::string Utf8MarcRecordClass::FldPrevTag() const {
+  if (!hasField() || cur().PrevFld < 0) return {};
+  return fields_[static_cast<std::size_t>(cur().PrevFld)].Tag;
+}
+
+std::string Utf8MarcRecordClass::FldTag() const { return hasField() ? cur().Tag : std::string(); }
+
+std::string Utf8MarcRecordClass::FldInd() const {
+  if (!hasField() || cur().IsControl || startsWith(cur().Tag, "00")) return {};
+  return cur().Indicators;
+}
+
+std::string Utf8MarcRecordClass::FldInd1() const {
+  if (!hasField() || cur().IsControl || cur().Indicators.empty()) return {};
+  return cur().Indicators.substr(0, 1);
+}
+
+std::string Utf8MarcRecordClass::FldInd2() const {
+  if (!hasField() || cur().IsControl || cur().Indicators.size() < 2) return {};
+  return cur().Indicators.substr(1, 1);
+}
+
+std::string Utf8MarcRecordClass::fieldText(const FldEntry& f) const {
+  if (startsWith(f.Tag, "00"))
+    return f.FirstSfd >= 0 ? f.Subfields[static_cast<std::size_t>(f.FirstSfd)].Text : std::string();
+  std::string text;
+  for (std::int16_t i = f.FirstSfd; i >= 0;) {
+    if (i > f.SfdHigh) return {};
+    const SfdEntry& s = f.Subfields[static_cast<std::size_t>(i)];
+    if (!s.Deleted) {
+      text += kDelimiter;
+      text += s.Code;
+      text += s.Text;
+    }
+    i = s.NextSfd;
+  }
+  return text;
+}
+
+std::string Utf8MarcRecordClass::FldText() const { return hasField() ? fieldText(cur()) : std::string(); }
+
+bool Utf8MarcRecordClass::FldIsControl() const { return hasField() && cur().IsControl; }
+bool Utf8MarcRecordClass::FldDeleted() const { return hasField() && cur().Deleted; }
+bool Utf8MarcRecordClass::FldChanged() const { return hasField() && cur().Changed; }
+bool Utf8MarcRecordClass::FldBoolean1() const { return hasField() && cur().Boolean1; }
+bool Utf8MarcRecordClass::FldBoolean2() const { return hasField() && cur().Boolean2; }
+
+void Utf8MarcRecordClass::FldLoadInfo(std::string& tag, std::string& indicators, std::string& text) const {
+  tag = FldTag();
+  indicators = FldInd();
+  text = FldText();
+}
+
+void Utf8MarcRecordClass::FldGetInfo(std::string& tag, std::string& indicators, std::string& text) const {
+  FldLoadInfo(tag, indicators, text);
+}
+
+std::string Utf8MarcRecordClass::FldNorm() {
+  if (!hasField()) return {};
+  std::string unused;
+  return NormalizeWholeField("V", marcRecordFormat_, cur().Tag, cur().Indicators, FldText(), unused);
+}
+
+std::string Utf8MarcRecordClass::FldNormNACO() {
+  if (!hasField()) return {};
+  std::string unused;
+  return NormalizeWholeField("P", marcRecordFormat_, cur().Tag, cur().Indicators, FldText(), unused);
+}
+
+std::string Utf8MarcRecordClass::FldTextNormalizable() const {
+  if (!hasField()) return {};
+  const FldEntry& f = cur();
+  if (startsWith(f.Tag, "00"))
+    return f.FirstSfd >= 0 ? f.Subfields[static_cast<std::size_t>(f.FirstSfd)].Text : std::string();
+  const std::string codes = ListSubfieldsForNormalization(marcRecordFormat_, f.Tag);
+  std::string text;
+  for (std::int16_t i = f.FirstSfd; i >= 0; i = f.Subfields[static_cast<std::size_t>(i)].NextSfd) {
+    const SfdEntry& s = f.Subfields[static_cast<std::size_t>(i)];
+    if (!s.Deleted && s.Code.size() == 1 && codes.find(s.Code[0]) != std::string::npos)
+      text += kDelimiter + s.Code + s.Text;
+  }
+  return text;
+}
+
+void Utf8MarcRecordClass::FldLoadInfoNormalizable(std::string& tag, std::string& indicators,
+                                                  std::string& text) const {
+  tag = FldTag();
+  indicators = FldInd();
+  text = FldTextNormalizable();
+}

@@ -1,0 +1,103 @@
+// Decomposition of precomposed characters after a UTF-8 load, with the per-user preference
+// that turns it off.
+#include "marc/utf8_marc_record_class.h"
+#include "platform/preferences.h"
+#include "platform/runtime.h"
+
+namespace {
+
+// The predefined registry root keys; only the per-user one has a store on this platform.
+constexpr std::uint32_t kHkeyClassesRoot = 0x80000000u;
+constexpr std::uint32_t kHkeyCurrentUser = 0x80000001u;
+constexpr std::uint32_t kHkeyDynData = 0x80000006u;
+
+constexpr const char* kClientPreferencesKey = "VuvezurEda\\Preferences";
+constexpr const char* kBypassValue = "BypassAutoDecompose";
+
+bool isContinuation(unsigned char c) { return (c & 0xC0) == 0x80; }
+
+std::size_t announcedOctets(unsigned char lead) {
+  if ((lead & 0xE0) == 0xC0) return 2;
+  if ((lead & 0xF0) == 0xE0) return 3;
+  if ((lead & 0xF8) == 0xF0) return 4;
+  return 1;
+}
+
+}  // namespace
+
+// The value as text, "" when the root is not a predefined key or nothing is stored. The per-user
+// store keeps the value under the key's last two parts (application, section).
+std::string Utf8MarcRecordClass::ReadRegistryValueText(std::uint32_t hRootKey, const std::string& sSubKey,
+                                                       const std::string& sValueName) const {
+  if (hRootKey < kHkeyClassesRoot || hRootKey > kHkeyDynData) return {};
+  if (hRootKey != kHkeyCurrentUser) return {};
+  const std::size_t cut = sSubKey.rfind('\\');
+  if (cut == std::string::npos) return {};
+  const std::size_t before = sSubKey.rfind('\\', cut == 0 ? 0 : cut - 1);
+  const std::size_t appStart = before == std::string::npos || before >= cut ? 0 : before + 1;
+  const std::string application = sSubKey.substr(appStart, cut - appStart);
+  const std::string section = sSubKey.substr(cut + 1);
+  const PreferenceReader read = preferenceReader_ ? preferenceReader_ : &platform::readUserPreference;
+  return read(application, section, sValueName);
+}
+
+void Utf8MarcRecordClass::DecomposeUnicodeCharactersInRecord() {
+  if (decompositionBypassed_) return;
+  if (!decomposePreferenceRead_) {
+    decomposePreferenceRead_ = true;
+    const std::string value = ReadRegistryValueText(kHkeyCurrentUser, kClientPreferencesKey, kBypassValue);
+    if (platform::asciiUpper(value) == "TRUE") {
+      decompositionBypassed_ = true;
+      return;
+    }
+  }
+  std::vector<FieldTextChange> changes;
+  for (std::int16_t i : LiveFieldsInOrder()) {
+    const FldEntry& f = fields_[static_cast<std::size_t>(i)];
+    if (f.Tag >= "000" && f.Tag <= "009") continue;
+    bool changed = false;
+    std::string text = DecomposeUnicodeCharactersInString(fieldText(f), changed);
+    if (changed) changes.push_back({i, std::move(text)});
+  }
+  for (const FieldTextChange& change : changes) {
+    setFldPointer(change.Field);
+    setFldText(change.Text);
+  }
+  // The walk ends past the last field.
+  setFldPointer(-1);
+  clearArmed();
+}
+
+// One forward pass: each lead octet with its continuation octets is one character; a lead
+// without all the continuation octets it announces, and stray continuation octets, are copied
+// unchanged.
+std::string Utf8MarcRecordClass::DecomposeUnicodeCharactersInString(const std::string& sField, bool& bChanged) {
+  const std::size_t n = sField.size();
+  std::size_t i = 0;
+  while (i < n && static_cast<unsigned char>(sField[i]) < 0x80) ++i;
+  if (i == n) return sField;
+
+  std::string out(sField, 0, i);
+  out.reserve(n + n / 4);
+  std::string replacement;
+  while (i < n) {
+    const auto lead = static_cast<unsigned char>(sField[i]);
+    const std::size_t count = announcedOctets(lead);
+    bool complete = count > 1 && i + count <= n;
+    for (std::size_t k = 1; complete && k < count; ++k)
+      complete = isContinuation(static_cast<unsigned char>(sField[i + k]));
+    if (!complete) {
+      out += sField[i++];
+      continue;
+    }
+    const std::string_view character(sField.data() + i, count);
+    if (charObject_.SubstituteUtf8Char(character, replacement)) {
+      out += replacement;
+      bChanged = true;
+    } else {
+      out.append(character);
+    }
+    i += count;
+  }
+  return out;
+}

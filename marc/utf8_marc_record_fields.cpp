@@ -1,0 +1,406 @@
+// Field editing: the field adder with its placement walks, the inserts, the field replace
+// through which every change of a field goes, deletion, shifts and the per-field flags.
+#include "marc/utf8_marc_record_class.h"
+#include "marc/utf8_marc_record_internal.h"
+#include "platform/events.h"
+#include "platform/runtime.h"
+
+using namespace marc_record_internal;
+
+namespace {
+
+// Indicators filled with blanks or cut to two characters.
+std::string twoIndicators(std::string ind) {
+  ind.resize(2, ' ');
+  return ind;
+}
+
+bool isIndicatorChar(char c) { return c == ' ' || isDigit(c); }
+
+}  // namespace
+
+void Utf8MarcRecordClass::unlinkField(std::int16_t i) {
+  FldEntry& f = fields_[static_cast<std::size_t>(i)];
+  if (f.PrevFld >= 0)
+    fields_[static_cast<std::size_t>(f.PrevFld)].NextFld = f.NextFld;
+  else
+    fldFirst_ = f.NextFld;
+  if (f.NextFld >= 0)
+    fields_[static_cast<std::size_t>(f.NextFld)].PrevFld = f.PrevFld;
+  else
+    fldLast_ = f.PrevFld;
+  f.PrevFld = f.NextFld = -1;
+}
+
+void Utf8MarcRecordClass::linkBefore(std::int16_t i, std::int16_t p) {
+  FldEntry& f = fields_[static_cast<std::size_t>(i)];
+  FldEntry& target = fields_[static_cast<std::size_t>(p)];
+  f.PrevFld = target.PrevFld;
+  f.NextFld = p;
+  if (target.PrevFld >= 0)
+    fields_[static_cast<std::size_t>(target.PrevFld)].NextFld = i;
+  else
+    fldFirst_ = i;
+  target.PrevFld = i;
+}
+
+void Utf8MarcRecordClass::linkAfter(std::int16_t i, std::int16_t p) {
+  FldEntry& f = fields_[static_cast<std::size_t>(i)];
+  FldEntry& target = fields_[static_cast<std::size_t>(p)];
+  f.PrevFld = p;
+  f.NextFld = target.NextFld;
+  if (target.NextFld >= 0)
+    fields_[static_cast<std::size_t>(target.NextFld)].PrevFld = i;
+  else
+    fldLast_ = i;
+  target.NextFld = i;
+}
+
+std::int16_t Utf8MarcRecordClass::appendEntry(FldEntry entry) {
+  fields_.push_back(std::move(entry));
+  return static_cast<std::int16_t>(fields_.size() - 1);
+}
+
+void Utf8MarcRecordClass::FldAdd(const std::string& tagIn, const std::string& indicatorsIn, const std::string& textIn,
+                                 bool forceToFirst) {
+  std::string tag = tagIn;
+  const std::size_t marker = textIn.find(kLinkageMarker);
+  if (tag != "880" && marker != std::string::npos && textIn.compare(marker + 2, 3, tag) == 0 && tag.size() == 3)
+    tag = "880";
+  const bool paired = tag == "880" && Paired880(marcRecordFormat_);
+  if (tag == "008" && fld008Index_ != -1) {
+    Change008Value(0, textIn);
+    return;
+  }
+  if (!isThreeDigitTag(tag) || FldCount() >= kMaxFields) return;
+
+  std::string k;
+  std::string s;
+  splitKey(FldOrderKey(tag, indicatorsIn, textIn), k, s);
+  SelectSfdOrderPattern(tag);
+  const bool textEmpty = textIn.empty();
+
+  FldEntry entry;
+  entry.Tag = tag;
+  entry.IsControl = startsWith(tag, "00");
+  std::string text = textIn;
+  if (entry.IsControl) {
+    if (!text.empty() && text[0] == kDelimiter) text.erase(0, 2);
+    if (tag == "008") text.resize(marcRecordFormat_ == "H" ? 32 : 40, ' ');
+  } else {
+    entry.Indicators = twoIndicators(indicatorsIn);
+    for (char& c : entry.Indicators)
+      if (!isIndicatorChar(c)) c = ' ';
+    if (!text.empty() && text[0] != kDelimiter) text = kDelimiter + std::string("a") + text;
+  }
+  entry.OrderKey = k;
+  entry.OrderKey6 = s;
+  entry.Changed = true;
+  const std::int16_t added = appendEntry(std::move(entry));
+  setFldPointer(added);
+  if (tag == "008") fld008Index_ = added;
+
+  // Place the field: it goes to the end of the list first, then one walk decides.
+  if (fldLast_ < 0) {
+    fldFirst_ = fldLast_ = added;
+  } else {
+    linkAfter(added, fldLast_);
+    auto moveBefore = [this, added](std::int16_t p) {
+      unlinkField(added);
+      linkBefore(added, p);
+    };
+    if (!s.empty()) {
+      for (std::int16_t p = fldFirst_; p >= 0 && p != added; p = fields_[static_cast<std::size_t>(p)].NextFld) {
+        const FldEntry& pf = fields_[static_cast<std::size_t>(p)];
+        const int cmp = compareBytes(pf.OrderKey, k);
+        if (cmp > 0 || (cmp == 0 && pf.OrderKey6 == s) ||
+            (cmp == 0 && !pf.OrderKey6.empty() && compareBytes(pf.OrderKey6, s) > 0)) {
+          moveBefore(p);
+          marcRecordModified_ = true;
+          break;
+        }
+        if (cmp == 0 && !pf.OrderKey6.empty() && pf.OrderKey6.size() < s.size() && startsWith(s, pf.OrderKey6)) {
+          if (pf.NextFld != added) {
+            unlinkField(added);
+            linkAfter(added, p);
+          }
+          break;
+        }
+      }
+    } else if (tag == "880" && paired) {
+      for (std::int16_t p = fldFirst_; p >= 0 && p != added; p = fields_[static_cast<std::size_t>(p)].NextFld) {
+        const FldEntry& pf = fields_[static_cast<std::size_t>(p)];
+        if (!pf.Deleted && pf.OrderKey == k && pf.OrderKey6.empty()) {
+          unlinkField(added);
+          linkAfter(added, p);
+          break;
+        }
+      }
+    } else if (forceToFirst || compareBytes(k, keyUpperBound_) < 0) {
+      // A key not below every key of the list would find no field to stand before.
+      for (std::int16_t p = fldFirst_; p >= 0 && p != added; p = fields_[static_cast<std::size_t>(p)].NextFld) {
+        const FldEntry& pf = fields_[static_cast<std::size_t>(p)];
+        const int cmp = compareBytes(pf.OrderKey, k);
+        if ((!pf.Deleted && cmp > 0) || (forceToFirst && cmp == 0)) {
+          if (testFieldOrder_ && !makeNoChange_) {
+            moveBefore(p);
+            marcRecordModified_ = true;
+          } else {
+            fldsOutOfOrder_ = true;
+          }
+          break;
+        }
+      }
+    }
+  }
+  noteOrderKey(k);
+  if (!textEmpty) SplitFieldIntoSubfields(added, text);
+}
+
+void Utf8MarcRecordClass::ClearFieldList() {
+  fields_.clear();
+  fldFirst_ = fldLast_ = fld008Index_ = -1;
+  fldPointer_ = sfdPointer_ = -1;
+  fldWasFound_ = sfdWasFound_ = false;
+  keyUpperBound_.clear();
+}
+
+void Utf8MarcRecordClass::noteOrderKey(const std::string& k) {
+  if (compareBytes(k, keyUpperBound_) > 0) keyUpperBound_ = k;
+}
+
+void Utf8MarcRecordClass::FldAddGeneric(const std::string& tag, const std::string& indicators,
+                                        const std::string& text, std::int16_t) {
+  FldAdd(tag, indicators, text, false);
+}
+
+bool Utf8MarcRecordClass::fieldInsert(bool after, const std::string& tag, const std::string& indicatorsIn,
+                                      const std::string& textIn) {
+  // Without a current field the insert has no neighbour to compare with: it adds in order.
+  if (fields_.empty() || !hasField() || (textIn.find(kLinkageMarker) != std::string::npos && tag == "880")) {
+    FldAdd(tag, indicatorsIn, textIn, false);
+    return false;
+  }
+  if (tag == "008" && fld008Index_ != -1) {
+    Change008Value(0, textIn);
+    return false;
+  }
+  if (!isThreeDigitTag(tag) || FldCount() >= kMaxFields) return false;
+  std::string indicators = indicatorsIn;
+  std::string text = textIn;
+  const bool control = startsWith(tag, "00");
+  if (control) {
+    indicators.clear();
+    if (!text.empty() && text[0] == kDelimiter) text.erase(0, 2);
+  } else {
+    if (!indicators.empty() &&
+        (indicators.size() != 2 || !isIndicatorChar(indicators[0]) || !isIndicatorChar(indicators[1])))
+      return false;
+    if (!text.empty() && text[0] != kDelimiter) text = kDelimiter + std::string("a") + text;
+  }
+  const std::string key = FldOrderKey(tag, indicators, text);
+  std::string k;
+  std::string s;
+  splitKey(key, k, s);
+  const FldEntry& c = cur();
+  bool fits = false;
+  if (after) {
+    fits = compareBytes(k, c.OrderKey) >= 0 &&
+           (c.NextFld < 0 || compareBytes(k, fields_[static_cast<std::size_t>(c.NextFld)].OrderKey) <= 0);
+  } else {
+    fits = compareBytes(key, c.OrderKey) <= 0 &&
+           (c.PrevFld < 0 || compareBytes(key, fields_[static_cast<std::size_t>(c.PrevFld)].OrderKey) >= 0);
+  }
+  if (!fits) {
+    FldAdd(tag, indicators, text, false);
+    return false;
+  }
+  FldEntry entry;
+  entry.Tag = tag;
+  entry.Indicators = indicators;
+  entry.IsControl = control;
+  entry.OrderKey = k;
+  entry.OrderKey6 = s;
+  const std::int16_t current = fldPointer_;
+  const std::int16_t added = appendEntry(std::move(entry));
+  if (after)
+    linkAfter(added, current);
+  else
+    linkBefore(added, current);
+  if (tag == "008") fld008Index_ = added;
+  noteOrderKey(k);
+  setFldPointer(added);
+  if (!text.empty()) SplitFieldIntoSubfields(added, text);
+  return true;
+}
+
+void Utf8MarcRecordClass::FldInsertAfter(const std::string& tag, const std::string& indicators,
+                                         const std::string& text) {
+  fieldInsert(true, tag, indicators, text);
+}
+
+void Utf8MarcRecordClass::FldInsertBefore(const std::string& tag, const std::string& indicators,
+                                          const std::string& text) {
+  fieldInsert(false, tag, indicators, text);
+}
+
+void Utf8MarcRecordClass::ReplaceCurrentField(const std::string& tagIn, const std::string& indicatorsIn,
+                                              const std::string& textIn) {
+  if (!hasField()) return;
+  const std::int16_t rememberedSfd = sfdPointer_;
+  // An empty tag stands for the field's own tag, indicators and text.
+  const bool own = tagIn.empty();
+  const std::string tag = own ? FldTag() : tagIn;
+  const std::string indicators = own ? FldInd() : indicatorsIn;
+  const std::string text = own ? FldText() : textIn;
+  // A new tag that cannot be stored leaves the field as it is.
+  if (!isThreeDigitTag(tag)) return;
+
+  std::string k;
+  std::string s;
+  splitKey(FldOrderKey(tag, indicators, text), k, s);
+  SelectSfdOrderPattern(tag);
+  const std::int16_t index = fldPointer_;
+  cur().Changed = true;
+
+  std::string kept;
+  if (preserveLeadingNumericSubfields_) {
+    const FldEntry& f = cur();
+    for (std::int16_t i = f.FirstSfd; i >= 0; i = f.Subfields[static_cast<std::size_t>(i)].NextSfd) {
+      const SfdEntry& sfd = f.Subfields[static_cast<std::size_t>(i)];
+      if (compareBytes(sfd.Code, "9") > 0) break;
+      if (sfd.Deleted || sfd.Code.size() != 1 || !isDigit(sfd.Code[0])) continue;
+      if (text.find(kDelimiter + sfd.Code) == std::string::npos) kept += kDelimiter + sfd.Code + sfd.Text;
+    }
+  }
+  const std::string newText = kept + text;
+
+  FldEntry& f = cur();
+  bool stays = false;
+  if (newText.find(kLinkageMarker) != std::string::npos) {
+    f.OrderKey6 = s;
+    stays = true;
+  } else if (k == f.OrderKey && s == f.OrderKey6) {
+    stays = true;
+  } else if (s == f.OrderKey6 || s.empty() || f.OrderKey6.empty()) {
+    stays = (f.NextFld < 0 || compareBytes(fields_[static_cast<std::size_t>(f.NextFld)].OrderKey, k) >= 0) &&
+            (f.PrevFld < 0 || compareBytes(fields_[static_cast<std::size_t>(f.PrevFld)].OrderKey, k) <= 0);
+  }
+
+  if (stays) {
+    const bool was008 = f.Tag == "008";
+    f.FirstSfd = f.LastSfd = f.SfdHigh = -1;
+    f.Tag = tag;
+    f.OrderKey = k;
+    noteOrderKey(k);
+    f.IsControl = startsWith(tag, "00");
+    f.Indicators = f.IsControl ? std::string() : twoIndicators(indicators);
+    if (tag == "008" && !f.Deleted)
+      fld008Index_ = index;
+    else if (was008 && fld008Index_ == index)
+      fld008Index_ = -1;
+    SplitFieldIntoSubfields(index, newText);
+  } else {
+    const bool oldControl = startsWith(f.Tag, "00");
+    FldDelete();
+    FldAdd(tag, oldControl ? std::string() : indicators, newText, false);
+    setFldPointer(static_cast<std::int16_t>(FldCount() - 1));
+  }
+  sfdPointer_ = rememberedSfd;
+}
+
+void Utf8MarcRecordClass::FldChange(const std::string& tag, const std::string& indicators, const std::string& text) {
+  if (hasField()) ReplaceCurrentField(tag, indicators, text);
+}
+
+void Utf8MarcRecordClass::FldReset(const std::string& tag, const std::string& indicators, const std::string& text) {
+  FldChange(tag, indicators, text);
+}
+
+void Utf8MarcRecordClass::setFldTag(const std::string& tag) {
+  if (hasField()) ReplaceCurrentField(tag, FldInd(), FldText());
+}
+
+void Utf8MarcRecordClass::setFldInd(const std::string& indicators) {
+  if (hasField()) ReplaceCurrentField(FldTag(), cur().IsControl ? std::string() : indicators, FldText());
+}
+
+void Utf8MarcRecordClass::setFldInd1(const std::string& indicator) {
+  if (!hasField()) return;
+  if (cur().IsControl) {
+    ReplaceCurrentField(FldTag(), std::string(), FldText());
+    return;
+  }
+  const std::string ind = twoIndicators(cur().Indicators);
+  ReplaceCurrentField(FldTag(), std::string(1, indicator.empty() ? ' ' : indicator[0]) + ind[1], FldText());
+}
+
+void Utf8MarcRecordClass::setFldInd2(const std::string& indicator) {
+  if (!hasField()) return;
+  if (cur().IsControl) {
+    ReplaceCurrentField(FldTag(), std::string(), FldText());
+    return;
+  }
+  const std::string ind = twoIndicators(cur().Indicators);
+  ReplaceCurrentField(FldTag(), ind.substr(0, 1) + (indicator.empty() ? ' ' : indicator[0]), FldText());
+}
+
+void Utf8MarcRecordClass::setFldText(const std::string& value) {
+  if (!hasField()) return;
+  if (value.empty()) {
+    // Every subfield is marked deleted; the field stays and is not re-stored.
+    FldEntry& f = cur();
+    for (std::int16_t i = f.FirstSfd; i >= 0; i = f.Subfields[static_cast<std::size_t>(i)].NextSfd)
+      f.Subfields[static_cast<std::size_t>(i)].Deleted = true;
+    if (f.FirstSfd >= 0) f.Changed = true;
+    SfdMoveFirst();
+    return;
+  }
+  std::string text = value;
+  if (text[0] != kDelimiter && !startsWith(cur().Tag, "00")) text = kDelimiter + std::string("a") + text;
+  ReplaceCurrentField(FldTag(), FldInd(), text);
+}
+
+void Utf8MarcRecordClass::FldDelete() {
+  if (!hasField()) return;
+  cur().Deleted = true;
+  // A deleted 008 is no longer the record's 008.
+  if (fldPointer_ == fld008Index_) fld008Index_ = -1;
+}
+
+void Utf8MarcRecordClass::FldShiftUp() {
+  if (!hasField()) return;
+  const std::int16_t c = fldPointer_;
+  std::int16_t p = -1;
+  PrevFieldIndex(p);
+  if (p < 0 || fields_[static_cast<std::size_t>(p)].OrderKey != cur().OrderKey) return;
+  unlinkField(c);
+  linkBefore(c, p);
+}
+
+void Utf8MarcRecordClass::FldShiftDown() {
+  if (!hasField() || NextFieldIndex() < 0) return;
+  const std::int16_t remembered = fldPointer_;
+  if (FldMoveNext(true)) FldShiftUp();
+  setFldPointer(remembered);
+}
+
+void Utf8MarcRecordClass::setFldChanged(bool v) {
+  if (hasField()) cur().Changed = v;
+}
+
+void Utf8MarcRecordClass::FldChangedClearAll() {
+  FldMoveTop();
+  while (FldMoveNext(true)) {
+    cur().Changed = false;
+    platform::doEvents();
+  }
+}
+
+void Utf8MarcRecordClass::setFldBoolean1(bool v) {
+  if (hasField()) cur().Boolean1 = v;
+}
+
+void Utf8MarcRecordClass::setFldBoolean2(bool v) {
+  if (hasField()) cur().Boolean2 = v;
+}

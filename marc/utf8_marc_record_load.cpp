@@ -1,0 +1,180 @@
+// Loading a record string into the object, writing it back, and new records.
+#include <cstdio>
+
+#include "marc/utf8_marc_record_class.h"
+#include "platform/clock.h"
+#include "platform/error.h"
+
+namespace {
+
+constexpr char kFieldTerminator = '\x1E';
+constexpr char kRecordTerminator = '\x1D';
+constexpr const char* kSource = "MarcClass";
+
+// Decimal value of the leading digits of a number field, blanks ignored; 0 when there is none.
+std::size_t numberField(std::string_view s) {
+  std::size_t n = 0;
+  for (char c : s) {
+    if (c == ' ') continue;
+    if (c < '0' || c > '9') break;
+    n = n * 10 + static_cast<std::size_t>(c - '0');
+  }
+  return n;
+}
+
+// U+02BE (CA BE) becomes U+02BC (CA BC) in place; lengths do not change.
+void replaceRightHalfRing(std::string& text) {
+  for (std::size_t i = text.find("\xCA\xBE"); i != std::string::npos; i = text.find("\xCA\xBE", i + 2))
+    text[i + 1] = '\xBC';
+}
+
+std::string zeroPadded(std::size_t value, int width) {
+  char buffer[24];
+  std::snprintf(buffer, sizeof buffer, "%0*zu", width, value);
+  return buffer;
+}
+
+}  // namespace
+
+void Utf8MarcRecordClass::setMarcRecordIn(const std::string& record) {
+  // Reset.
+  CharacterSetsAtLoadStart();
+  leader_.clear();
+  directory_.clear();
+  recordData_.clear();
+  ClearFieldList();  // an empty record has no current field or subfield
+  isAuthority_ = false;
+  fldsWithSfdsOutOfOrder_.clear();
+  marcRecordModified_ = fldsOutOfOrder_ = subfieldsOutOfOrder_ = false;
+  fldOrderChanged_ = sfdOrderChanged_ = false;
+  if (record.empty()) return;
+
+  // Leader repair: the entry map's "45" moves to leader 20-21.
+  std::string repaired = record;
+  const std::size_t fortyFive = record.substr(0, 24).rfind("45");
+  if (fortyFive != std::string::npos && fortyFive < 20) repaired.insert(fortyFive, 20 - fortyFive, ' ');
+
+  if (!IsMarc(repaired)) {
+    leader_ = record.substr(0, 24);
+    FldChangedClearAll();
+    return;
+  }
+
+  fldPointer_ = sfdPointer_ = 0;
+  leader_ = repaired.substr(0, 24);
+  isAuthority_ = leader_[6] == 'z';
+  marcRecordFormat_ = SetFormatCode(leader_);
+  MakeOrderRulesReady(marcRecordFormat_);
+  const std::string requestedOutput = CharacterSetsAfterFormatTest(repaired);
+
+  marcRecordIn_ = repaired;
+  const std::size_t base = numberField(std::string_view(leader_).substr(12, 5));
+  if (base > 25) directory_ = repaired.substr(24, base - 25);
+  if (base < repaired.size()) recordData_ = repaired.substr(base, repaired.size() - 1 - base);
+  if (characterSetInLoaded_ == "U") replaceRightHalfRing(recordData_);
+
+  ParseDirectory();
+  CharacterSetsAfterParse(requestedOutput);
+  CheckRecordModified();
+  FldMoveFirst(true);
+  FldChangedClearAll();
+}
+
+void Utf8MarcRecordClass::ParseDirectory() {
+  ClearFieldList();
+  for (std::size_t at = 0; at < directory_.size(); at += 12) {
+    const std::string entry = directory_.substr(at, 12);
+    const std::string tag = entry.substr(0, 3);
+    const std::size_t length = entry.size() > 3 ? numberField(std::string_view(entry).substr(3, 4)) : 0;
+    const std::size_t start = entry.size() > 7 ? numberField(std::string_view(entry).substr(7, 5)) : 0;
+    if (length < 2) continue;
+    const std::string text = start < recordData_.size() ? recordData_.substr(start, length - 1) : std::string();
+
+    const std::int16_t before = FldCount();
+    if (tag.compare(0, 2, "00") == 0) {
+      FldAdd(tag, "", text, false);
+      if (tag == "008") fld008Length_ = static_cast<std::int16_t>(text.size());
+    } else {
+      FldAdd(tag, text.substr(0, 2), text.size() > 2 ? text.substr(2) : std::string(), false);
+    }
+    if (FldCount() > before) fields_.back().DirectoryEntry = entry;
+  }
+}
+
+std::string Utf8MarcRecordClass::MarcRecordOut() { return WriteRecordString(true); }
+
+std::string Utf8MarcRecordClass::WriteRecordString(bool checkLimits) {
+  if (fields_.empty() || fldFirst_ < 0) return {};
+  const std::int16_t saved = fldPointer_;
+
+  std::string directory, data;
+  directory.reserve(12 * fields_.size());
+  for (std::int16_t i = fldFirst_; i >= 0 && i < FldCount();) {
+    const FldEntry& f = fields_[static_cast<std::size_t>(i)];
+    i = f.NextFld;
+    if (f.Deleted || f.Tag.size() != 3) continue;
+    const std::string text = fieldText(f);
+    if (text.empty()) continue;
+    const std::size_t start = data.size();
+    data += f.Indicators;
+    data += text;
+    if (text.back() != kFieldTerminator) data += kFieldTerminator;
+    const std::size_t length = data.size() - start;
+    if (checkLimits && length > 9999)
+      platform::raise(platform::comErrorNumber(1002), kSource,
+                      "Field " + f.Tag + " is longer than 9999 octets and cannot be written");
+    directory += f.Tag;
+    directory += zeroPadded(length % 10000, 4);
+    directory += zeroPadded(start % 100000, 5);
+  }
+  setFldPointer(saved);
+
+  if (leader_.size() < 24) leader_.resize(24, ' ');
+  if (leader_.compare(22, 2, "00") != 0) leader_ = leader_.substr(0, 22) + "00";
+  if (isUtf8_) replaceRightHalfRing(data);
+
+  const std::size_t base = 24 + directory.size() + 1;
+  const std::size_t total = base + data.size() + 1;
+  if (checkLimits && (total > 99999 || base > 99999))
+    platform::raise(platform::comErrorNumber(1001), kSource,
+                    "Record is longer than 99999 octets and cannot be written");
+
+  std::string out;
+  out.reserve(total);
+  out += leader_;
+  out += directory;
+  out += kFieldTerminator;
+  out += data;
+  out += kRecordTerminator;
+  out.replace(12, 5, zeroPadded(base % 100000, 5));
+  out.replace(0, 5, zeroPadded(total % 100000, 5));
+  return out;
+}
+
+void Utf8MarcRecordClass::NewRecord(const std::string& recordType, const std::string& bibliographicLevel) {
+  marcRecordIn_.clear();
+  isNewRecord_ = true;
+  fldOrderChanged_ = sfdOrderChanged_ = false;
+  ClearFieldList();
+
+  if (characterSetOut_ == "L") textsUnderL_ = "L";  // a record begun under "L" holds Windows-1252 text
+
+  leader_ = defaultLeader_;
+  const std::string type = recordType.substr(0, 1);
+  ChangeLeaderValue(6, type);
+  const bool noLevel = type.empty() || std::string_view("wuvxyz").find(type[0]) != std::string_view::npos;
+  ChangeLeaderValue(7, noLevel || bibliographicLevel.empty() ? " " : bibliographicLevel.substr(0, 1));
+  ChangeLeaderValue(9, isUtf8_ ? "a" : " ");
+
+  marcRecordFormat_ = SetFormatCode("");
+  MakeFieldOrderReady(marcRecordFormat_);
+
+  const platform::LocalTime t = platform::localTime(platform::now());
+  char stamp[32];
+  std::snprintf(stamp, sizeof stamp, "%04d%02d%02d%02d%02d%02d.0", t.year, t.month, t.day, t.hour, t.minute,
+                t.second);
+  const std::string date = std::string(stamp).substr(2, 6);
+  FldAdd("005", "", stamp, false);
+  FldAdd("008", "", Default008(marcRecordFormat_, date), false);
+  if (marcRecordFormat_ == "H") Change008Value(26, date);
+}

@@ -1,0 +1,640 @@
+// MARC-8 (and the Voyager and OCLC 8-bit sets) into UTF-8: a field is cut into pieces at escape
+// sequences and subfield boundaries, each piece is read in its G0/G1 pair, combining marks wait
+// in the queue for their base character and follow it, and character references are resolved.
+// Output is built in one pass per field.
+#include <cstdlib>
+
+#include "charset/marc8_sets.h"
+#include "charset/utf8_char_class.h"
+#include "marc/utf8_marc_record_class.h"
+#include "marc/utf8_marc_record_internal.h"
+
+using namespace marc_record_internal;
+
+namespace {
+
+constexpr char kEsc = '\x1B';
+constexpr std::string_view kDefaultSets = "1234sgbp";
+
+bool isMarc8Mark(unsigned char b) { return (b >= 0xE0 && b <= 0xFB) || b == 0xFE; }
+
+int hexValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+std::size_t leadOctets(unsigned char b) {
+  if ((b & 0xE0) == 0xC0) return 2;
+  if ((b & 0xF0) == 0xE0) return 3;
+  if ((b & 0xF8) == 0xF0) return 4;
+  return 1;
+}
+
+void appendHexBytes(std::string& out, std::string_view bytes) {
+  out += "[MARC+";
+  for (char b : bytes) out += Utf8CharClass::Char2Hex(std::string_view(&b, 1));
+  out += ']';
+}
+
+// A reference "&#x" + hex digits + ";" at the start of text: 1 to 6 digits name a code point
+// (surrogates and 0 excluded), 8 digits a surrogate pair. Anything else is text.
+bool readReference(std::string_view text, std::size_t& length, std::string& character) {
+  if (text.size() < 5 || text[0] != '&' || text[1] != '#' || text[2] != 'x') return false;
+  std::size_t k = 0;
+  while (3 + k < text.size() && k < 9 && hexValue(text[3 + k]) >= 0) ++k;
+  if (3 + k >= text.size() || text[3 + k] != ';') return false;
+  char32_t cp = 0;
+  if (k >= 1 && k <= 6) {
+    for (std::size_t j = 0; j < k; ++j) cp = cp * 16 + static_cast<char32_t>(hexValue(text[3 + j]));
+    if (cp == 0 || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
+  } else if (k == 8) {
+    char32_t hi = 0;
+    char32_t lo = 0;
+    for (std::size_t j = 0; j < 4; ++j) hi = hi * 16 + static_cast<char32_t>(hexValue(text[3 + j]));
+    for (std::size_t j = 4; j < 8; ++j) lo = lo * 16 + static_cast<char32_t>(hexValue(text[3 + j]));
+    if (hi < 0xD800 || hi > 0xDBFF || lo < 0xDC00 || lo > 0xDFFF) return false;
+    cp = 0x10000 + ((hi - 0xD800) << 10) + (lo - 0xDC00);
+  } else {
+    return false;
+  }
+  character = Utf8CharClass::Utf8Of(cp);
+  length = 3 + k + 1;
+  return true;
+}
+
+// The G1 that a new G0 brings with it when an escape changes G0 alone.
+std::string companionG1(const std::string& g0) {
+  if (g0 == "(2" || g0 == "(S") return ")!E";
+  if (g0 == "(N") return ")Q";
+  if (g0 == "(3") return ")4";
+  return "s";
+}
+
+// Normalizes the two-character designation d of the escape at esc (0-based) of work; returns
+// the number of octets the escape sequence takes.
+std::size_t adjustDesignation(std::string& d, std::string_view work, std::size_t esc) {
+  const char final = esc + 3 < work.size() ? work[esc + 3] : '\0';
+  if (d == "$,") {
+    d = "$";
+    if (final != '\0') d += final;
+    return 4;
+  }
+  if (d == "$-" || d == "$)") {
+    d = "$)";
+    if (final != '\0') d += final;
+    return 4;
+  }
+  if (d == "(B" || d == ")B") d = "s";
+  return 3;
+}
+
+// Nonfiling indicator of a tag: 0 none, 1 first, 2 second.
+int nonfilingIndicator(const std::string& format, const std::string& tag) {
+  if (format == "A") return tag == "130" || tag == "430" || tag == "530" ? 2 : 0;
+  if (format == "H") return 0;
+  if (tag == "130" || tag == "430" || tag == "630" || tag == "730") return 1;
+  if (tag == "222" || tag == "240" || tag == "242" || tag == "243" || tag == "245" || tag == "440" || tag == "830")
+    return 2;
+  return 0;
+}
+
+}  // namespace
+
+// ---- Combining-mark queue ----------------------------------------------------------------------
+
+void Utf8MarcRecordClass::QueueCombiningCharacter(const std::string& mark, const std::string& classTable) {
+  if (mark.empty()) return;
+  const std::size_t at = classTable.find(mark);
+  if (at == std::string::npos || at + mark.size() + 3 > classTable.size()) return;
+  const std::string_view digits = std::string_view(classTable).substr(at + mark.size(), 3);
+  std::int16_t cls = 0;
+  for (char c : digits) cls = static_cast<std::int16_t>(cls * 10 + (isDigit(c) ? c - '0' : 0));
+  combiningMarkQueue_.push_back({mark, cls, static_cast<std::int16_t>(combiningMarkQueue_.size() + 1)});
+}
+
+// Ascending class; class 230 newest first; other equal classes in arrival order.
+std::string Utf8MarcRecordClass::FlushCombiningCharacters() {
+  std::vector<QueuedMark>& q = combiningMarkQueue_;
+  std::string out;
+  if (q.empty()) return out;
+  const auto before = [](const QueuedMark& a, const QueuedMark& b) {
+    return a.Class < b.Class || (a.Class == 230 && b.Class == 230 && a.Arrival > b.Arrival);
+  };
+  for (std::size_t i = 1; i < q.size(); ++i)
+    for (std::size_t j = i; j > 0 && before(q[j], q[j - 1]); --j) std::swap(q[j], q[j - 1]);
+  for (const QueuedMark& m : q) out += m.Mark;
+  q.clear();
+  return out;
+}
+
+// ---- One piece ---------------------------------------------------------------------------------
+
+void Utf8MarcRecordClass::appendMarc2Utf8Piece(std::string_view piece, const std::string& g0, const std::string& g1,
+                                               bool is880, std::string& out, bool& bChanged, bool& bError) {
+  combiningMarkQueue_.clear();
+  if (piece.empty()) return;
+  const bool eastAsian = g0 == "$1" || g0 == "$,1";
+  const std::string inSet = CharacterSetIn();
+  const bool g0Default = kDefaultSets.find(g0) != std::string_view::npos;
+  const bool g1Default = kDefaultSets.find(g1) != std::string_view::npos;
+  const bool g0Ascii = g0 == "s";
+  const std::size_t width = eastAsian ? 3 : 1;
+  const std::size_t n = piece.size();
+  std::string utf8;
+  std::string reference;
+  std::size_t i = 0;
+  const auto flushInto = [&] {
+    if (!combiningMarkQueue_.empty()) out += FlushCombiningCharacters();
+  };
+  while (i < n) {
+    const auto b = static_cast<unsigned char>(piece[i]);
+    // The subfield delimiter and its code are structural in every set.
+    if (b == static_cast<unsigned char>(kDelimiter)) {
+      flushInto();
+      out += kDelimiter;
+      if (i + 1 < n) out += piece[i + 1];
+      i += 2;
+      continue;
+    }
+    std::size_t refLength = 0;
+    if (b == '&' && readReference(piece.substr(i), refLength, reference)) {
+      flushInto();
+      out += reference;
+      bChanged = true;
+      i += refLength;
+      continue;
+    }
+    if (g0Ascii && b >= 0x20 && b < 0x7F) {  // ASCII in the default G0 reads as itself
+      out += static_cast<char>(b);
+      flushInto();
+      ++i;
+      continue;
+    }
+    if (n - i < width) {  // East Asian leftover: marked, not an error
+      flushInto();
+      appendHexBytes(out, piece.substr(i));
+      break;
+    }
+    const std::string_view character = piece.substr(i, width);
+    const bool useG0 = eastAsian || b < 0x80;
+    const std::string& designation = useG0 ? g0 : g1;
+    bool changed = false;
+    bool error = false;
+    Utf8CharClass::TranslateMarc2Utf8OneCharacter(inSet, designation, character, utf8, changed, error);
+    if (changed) bChanged = true;
+    i += width;
+    if (error) {
+      bError = true;
+      appendHexBytes(out, character);
+      continue;
+    }
+    const bool defaultSet = useG0 ? g0Default : g1Default;
+    if (!defaultSet && !is880 && !eastAsian) {
+      out += utf8;
+      flushInto();
+      continue;
+    }
+    const auto lead = static_cast<unsigned char>(utf8.empty() ? 0 : utf8[0]);
+    const bool maybeMark = lead == 0xCC || lead == 0xCD || lead == 0xEF;
+    bool isMark = false;
+    if (maybeMark) {
+      for (const std::string& m : tables_.Utf8MarksAbove) isMark = isMark || m == utf8;
+      for (const std::string& m : tables_.Utf8MarksBelow) isMark = isMark || m == utf8;
+    }
+    if (isMark) {
+      QueueCombiningCharacter(utf8, tables_.CombiningClassTableUtf8);
+      bChanged = true;
+    } else {
+      out += utf8;
+      flushInto();
+    }
+  }
+  flushInto();
+}
+
+void Utf8MarcRecordClass::TranslateMarc2Utf8Text(std::string& sMarc8CharacterSetCode0,
+                                                 std::string& sMarc8CharacterSetCode1, const std::string& sTag,
+                                                 std::string& sText, bool& bChanged, bool& bError) {
+  combiningMarkQueue_.clear();
+  if (sText.empty()) {
+    bChanged = false;
+    return;
+  }
+  std::string out;
+  out.reserve(sText.size() + sText.size() / 2);
+  appendMarc2Utf8Piece(sText, sMarc8CharacterSetCode0, sMarc8CharacterSetCode1, sTag == "880", out, bChanged,
+                       bError);
+  sText = std::move(out);
+}
+
+// ---- Cutting pieces ----------------------------------------------------------------------------
+
+void Utf8MarcRecordClass::TranslateMarc2Utf8OneFieldFindBreakAdjustCode(std::string& sNextCharacterSet,
+                                                                         std::int16_t iEscape,
+                                                                         std::string& sWork) const {
+  const std::size_t esc = iEscape < 1 ? 0 : static_cast<std::size_t>(iEscape - 1);
+  const std::size_t take = adjustDesignation(sNextCharacterSet, sWork, esc);
+  sWork = esc + take < sWork.size() ? sWork.substr(esc + take) : std::string();
+}
+
+void Utf8MarcRecordClass::TranslateMarc2Utf8OneFieldFindBreak(std::string_view work, std::size_t& position,
+                                                              std::string_view& piece, const std::string& g0,
+                                                              std::string& nextG0, std::string& nextG1) const {
+  const std::string entryG0 = nextG0;
+  const std::string entryG1 = nextG1;
+  const std::string_view rest = work.substr(position);
+  const std::size_t lead = !rest.empty() && rest[0] == kDelimiter ? std::min<std::size_t>(2, rest.size()) : 0;
+  const std::size_t esc = rest.find(kEsc);
+  // A subfield boundary ends the piece and returns to the default sets.
+  const auto cutAtDelimiter = [&](std::size_t limit) {
+    if (lead >= limit) return false;
+    const std::size_t d = rest.substr(0, limit).find(kDelimiter, lead);
+    if (d == std::string_view::npos) return false;
+    piece = rest.substr(0, d);
+    position += d;
+    nextG0 = "s";
+    nextG1 = "s";
+    return true;
+  };
+  if (esc == std::string_view::npos) {
+    if (g0 != "s" && cutAtDelimiter(rest.size())) return;
+    piece = rest;
+    position = work.size();
+    return;
+  }
+  if (cutAtDelimiter(esc)) return;
+  piece = rest.substr(0, esc);
+  const char c = esc + 1 < rest.size() ? rest[esc + 1] : '\0';
+  const std::string two(rest.substr(std::min(esc + 1, rest.size()), 2));
+  std::size_t take = 3;
+  if (c == 's' || c == 'p' || c == 'b' || c == 'g') {
+    nextG0.assign(1, c);
+    take = 2;
+  } else if (esc + 2 < rest.size() && rest[esc + 2] == '!') {
+    (c == '(' ? nextG0 : nextG1) = std::string(rest.substr(esc + 1, 3));
+    take = 4;
+  } else if (c == '$') {
+    // Every multibyte designation names both registers, as ESC "$1" does.
+    std::string d = two;
+    take = adjustDesignation(d, rest, esc);
+    nextG0 = d;
+    nextG1 = d;
+  } else {
+    std::string d = two;
+    take = adjustDesignation(d, rest, esc);
+    (c == ')' ? nextG1 : nextG0) = d;
+  }
+  position += std::min(esc + take, rest.size());
+  if (nextG0 != entryG0 && nextG1 == entryG1) nextG1 = companionG1(nextG0);
+}
+
+// ---- One field ---------------------------------------------------------------------------------
+
+void Utf8MarcRecordClass::TranslateMarc2Utf8OneField(const std::string& sMarcRecordFormat, const std::string& sTag,
+                                                     std::string& sIndicators, std::string& sField, bool& bChanged,
+                                                     bool& bError) {
+  // Nonfiling zone: combining marks that end it belong to the first filing character.
+  const int which = nonfilingIndicator(sMarcRecordFormat, sTag);
+  if (which > 0 && sIndicators.size() >= static_cast<std::size_t>(which)) {
+    const char ind = sIndicators[static_cast<std::size_t>(which - 1)];
+    const std::size_t count = isDigit(ind) ? static_cast<std::size_t>(ind - '0') : 0;
+    if (count > 0) {
+      const std::size_t start = std::min<std::size_t>(2, sField.size());
+      std::size_t zone = std::min(count, sField.size() - start);
+      while (zone > 0 && static_cast<unsigned char>(sField[start + zone - 1]) >= 0xE0) --zone;
+      if (zone < count) {
+        sIndicators[static_cast<std::size_t>(which - 1)] = static_cast<char>('0' + zone);
+        bChanged = true;
+      }
+    }
+  }
+
+  const std::string_view work = sField;
+  const bool is880 = sTag == "880";
+  std::string g0 = "s", g1 = "s", nextG0 = "s", nextG1 = "s";
+  std::string result;
+  result.reserve(sField.size() + sField.size() / 2 + 8);
+  std::string pieceOut;
+  std::string carried;
+  std::string pending;
+  std::string mark;
+  bool pieceChanged = false;
+  std::size_t position = 0;
+  std::string_view piece;
+  TranslateMarc2Utf8OneFieldFindBreak(work, position, piece, g0, nextG0, nextG1);
+  for (;;) {
+    if (g1 == "s") {
+      // Marks that end the piece precede the first character after the escape sequence.
+      while (!piece.empty() && isMarc8Mark(static_cast<unsigned char>(piece.back()))) {
+        bool c = false;
+        bool e = false;
+        Utf8CharClass::TranslateMarc2Utf8OneCharacter("V", "1", piece.substr(piece.size() - 1), mark, c, e);
+        QueueCombiningCharacter(mark, tables_.CombiningClassTableUtf8);
+        piece.remove_suffix(1);
+      }
+      if (!combiningMarkQueue_.empty()) pending = FlushCombiningCharacters();
+    }
+    pieceOut.clear();
+    appendMarc2Utf8Piece(piece, g0, g1, is880, pieceOut, pieceChanged, bError);
+    if (!carried.empty()) {
+      if (pieceOut.empty()) {
+        pending.insert(0, carried);  // nothing to carry them to yet
+      } else if (pieceOut[0] == kDelimiter) {
+        // Never between a delimiter and its code: after the subfield's first character, or
+        // right after the code when the subfield has none.
+        std::size_t at = std::min<std::size_t>(2, pieceOut.size());
+        if (at < pieceOut.size() && pieceOut[at] != kDelimiter)
+          at += std::min(leadOctets(static_cast<unsigned char>(pieceOut[at])), pieceOut.size() - at);
+        pieceOut.insert(at, carried);
+      } else {
+        pieceOut.insert(std::min(leadOctets(static_cast<unsigned char>(pieceOut[0])), pieceOut.size()), carried);
+      }
+      carried.clear();
+    }
+    result += pieceOut;
+    if (position >= work.size()) {
+      result += pending;
+      break;
+    }
+    g0 = nextG0;
+    g1 = nextG1;
+    TranslateMarc2Utf8OneFieldFindBreak(work, position, piece, g0, nextG0, nextG1);
+    carried = std::move(pending);
+    pending.clear();
+  }
+
+  if (result.find("&#") != std::string::npos) TranslateHexReferences(result);
+  if (isUtf8Lc_) result = TranslateMarc2Utf8OneFieldLcPattern(sTag, result);
+  if (result != sField) {
+    bChanged = true;
+    sField = std::move(result);
+  }
+}
+
+// ---- References --------------------------------------------------------------------------------
+
+// Scans start positions from the end, as the references nest: the text to the right of the scan
+// is kept reversed so a replacement costs only its own octets.
+void Utf8MarcRecordClass::TranslateHexReferences(std::string& text) const {
+  bool any = false;
+  for (std::size_t p = 0; !any && p + 2 < text.size(); ++p)
+    any = text[p] == '&' && text[p + 1] == '#' && (text[p + 2] == 'x' || text[p + 2] == 'X');
+  if (!any) return;
+  std::string rb;  // the text from the scan position on, reversed
+  rb.reserve(text.size());
+  std::size_t semicolons = 0;
+  const auto push = [&](char c) {
+    rb += c;
+    if (c == ';') ++semicolons;
+  };
+  // The text after the "&#X" at the end of rb: its k-th character (1-based).
+  const auto restAt = [&](std::size_t k) { return rb[rb.size() - 3 - k]; };
+  const std::size_t tailStart = text.size() >= 3 ? text.size() - 3 : 0;
+  for (std::size_t q = text.size(); q > tailStart; --q) push(text[q - 1]);
+  for (std::size_t p = tailStart; p > 0; --p) {
+    push(text[p - 1]);
+    const std::size_t end = rb.size();
+    if (!(rb[end - 1] == '&' && rb[end - 2] == '#' && (rb[end - 3] == 'X' || rb[end - 3] == 'x'))) continue;
+    const std::size_t restLength = end - 3;
+    std::size_t terminator = 0;  // 1-based position in the rest
+    bool isSemicolon = false;
+    if (semicolons > 0) {
+      for (std::size_t k = 1; k <= restLength && k <= 5; ++k)
+        if (restAt(k) == ';') {
+          terminator = k;
+          isSemicolon = true;
+          break;
+        }
+    } else {
+      for (std::size_t k = 1; k <= restLength && k <= 8; ++k)
+        if (hexValue(restAt(k)) < 0) {
+          terminator = k;
+          break;
+        }
+    }
+    if (terminator < 2 || terminator > 5) continue;
+    std::string digits(4 - (terminator - 1), '0');
+    for (std::size_t k = 1; k < terminator; ++k) digits += restAt(k);
+    const std::string character = Utf8CharClass::UcsHex2Utf8(digits);
+    rb.resize(end - 3 - (terminator - 1) - (isSemicolon ? 1 : 0));
+    if (isSemicolon) --semicolons;
+    for (std::size_t k = character.size(); k > 0; --k) push(character[k - 1]);
+  }
+  text.assign(rb.rbegin(), rb.rend());
+}
+
+// ---- Right-to-left pattern ---------------------------------------------------------------------
+
+std::string Utf8MarcRecordClass::TranslateMarc2Utf8OneFieldLcPattern(const std::string& sTag,
+                                                                      const std::string& sOut) const {
+  if (sTag != "880") return sOut;
+  bool rightToLeft = false;
+  for (std::size_t i = 0; i < sOut.size() && !rightToLeft;) {
+    const std::size_t k = std::min(leadOctets(static_cast<unsigned char>(sOut[i])), sOut.size() - i);
+    if (k == 2) {
+      const unsigned cp = ((static_cast<unsigned char>(sOut[i]) & 0x1Fu) << 6) |
+                          (static_cast<unsigned char>(sOut[i + 1]) & 0x3Fu);
+      rightToLeft = (cp >= 0x05D0 && cp <= 0x05F4) || (cp >= 0x0600 && cp <= 0x06FF);
+    }
+    i += k;
+  }
+  if (!rightToLeft) return sOut;
+
+  const std::string rlm = Utf8CharClass::Utf8RightToLeftMarker();
+  const auto endsWith = [](const std::string& s, const std::string& t) {
+    return s.size() >= t.size() && s.compare(s.size() - t.size(), t.size(), t) == 0;
+  };
+  // Subfields: the text before the first delimiter, then delimiter, code and text.
+  std::vector<std::string> parts;
+  std::size_t d = sOut.find(kDelimiter);
+  std::string out = sOut.substr(0, d);
+  while (d != std::string::npos) {
+    const std::size_t next = sOut.find(kDelimiter, d + 1);
+    parts.push_back(sOut.substr(d, next == std::string::npos ? std::string::npos : next - d));
+    d = next;
+  }
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    std::string& s = parts[i];
+    if (s.size() < 2) continue;  // a delimiter in the last position
+    if (i + 1 < parts.size() && !endsWith(s, rlm)) s += rlm;
+    if (s[1] != '6' && s.compare(2, rlm.size(), rlm) != 0) s.insert(2, rlm);
+  }
+  for (const std::string& s : parts) out += s;
+
+  // A field linked to 260: the date of $c embedded left-to-right.
+  const std::string lre = Utf8CharClass::Utf8LeftToRightEmbedding();
+  const std::string pdf = Utf8CharClass::Utf8PopDirectionalFormatting();
+  const std::string linked260 = std::string(1, kDelimiter) + "6260";
+  const std::string dollarC = std::string(1, kDelimiter) + "c";
+  if (out.find(linked260) == std::string::npos) return out;
+  const std::size_t c = out.find(dollarC);
+  if (c == std::string::npos) return out;
+  std::size_t body = c + 2;
+  if (out.compare(body, rlm.size(), rlm) == 0) body += rlm.size();
+  if (out.compare(body, lre.size(), lre) != 0) out.insert(body, lre);
+  std::size_t cEnd = out.find(kDelimiter, c + 2);
+  if (cEnd == std::string::npos) cEnd = out.size();
+  // The last two characters of $c.
+  std::size_t from = cEnd;
+  for (int k = 0; k < 2 && from > c + 2; ++k) {
+    --from;
+    while (from > c + 2 && (static_cast<unsigned char>(out[from]) & 0xC0) == 0x80) --from;
+  }
+  const std::string lastTwo = out.substr(from, cEnd - from);
+  if (lastTwo.find(pdf) == std::string::npos) {
+    if (!out.empty() && out.back() == '.')
+      out.insert(out.size() - 1, pdf);
+    else
+      out += pdf;
+  } else if (lastTwo == "." + pdf) {
+    out.replace(out.size() - std::min(out.size(), 1 + pdf.size()), 1 + pdf.size(), pdf + ".");
+  }
+  return out;
+}
+
+// ---- Whole record ------------------------------------------------------------------------------
+
+// Two phases: all new texts first, then the replaces, so an error leaves the record untouched.
+void Utf8MarcRecordClass::TranslateRecordMarc2Utf8() {
+  struct Change {
+    std::int16_t field;
+    std::string indicators;
+    std::string text;
+  };
+  const bool wasUtf8 = isUtf8_;
+  const std::int16_t cursor = fldPointer_;
+  std::vector<Change> changes;
+  isUtf8_ = true;
+  try {
+    for (std::int16_t i : LiveFieldsInOrder()) {
+      const FldEntry& f = fields_[static_cast<std::size_t>(i)];
+      if (f.Tag == "005" || f.Tag == "006" || f.Tag == "007" || f.Tag == "008") continue;
+      std::string indicators = f.Indicators;
+      std::string text = fieldText(f);
+      bool changed = false;
+      bool error = false;
+      TranslateMarc2Utf8OneField(marcRecordFormat_, f.Tag, indicators, text, changed, error);
+      if (changed) changes.push_back({i, std::move(indicators), std::move(text)});
+    }
+  } catch (...) {
+    isUtf8_ = wasUtf8;
+    throw;
+  }
+  for (Change& change : changes) {
+    setFldPointer(change.field);
+    if (!hasField()) continue;
+    const std::string tag = cur().Tag;
+    FldChange(tag, change.indicators, change.text);
+    marcRecordTranslated_ = true;
+  }
+  DeleteFieldsTagged("066");
+  if (leader_.size() > 9) leader_[9] = 'a';
+  setFldPointer(cursor);
+  isUtf8_ = wasUtf8;
+}
+
+// ---- Byte-by-byte conversion for the XML export ------------------------------------------------
+
+void Utf8MarcRecordClass::TranslateMarc2Utf8SpecialCharacters(std::string& sText, bool& bChanged) const {
+  const std::string set = CharacterSetIn();
+  const bool voyager = set == "V";
+  const bool oclc = set == "O";
+  std::string out;
+  out.reserve(sText.size() + sText.size() / 2);
+  std::string marks;
+  const auto put = [&](char32_t cp) {
+    out += Utf8CharClass::Utf8Of(cp);
+    bChanged = true;
+  };
+  const auto endCharacter = [&] {
+    out += marks;
+    marks.clear();
+  };
+  static constexpr char32_t kSuper[] = {0x2070, 0x00B9, 0x00B2, 0x00B3, 0x2074, 0x2075, 0x2076,
+                                        0x2077, 0x2078, 0x2079, 0x207A, 0x207B, 0x207D, 0x207E};
+  static constexpr char32_t kSub[] = {0x2080, 0x2081, 0x2082, 0x2083, 0x2084, 0x2085, 0x2086,
+                                      0x2087, 0x2088, 0x2089, 0x208A, 0x208B, 0x208D, 0x208E};
+  // Index of a superscript or subscript source character: 0-9 + - ( ).
+  const auto scriptIndex = [](char c) -> int {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c == '+') return 10;
+    if (c == '-') return 11;
+    if (c == '(') return 12;
+    if (c == ')') return 13;
+    return -1;
+  };
+  const std::size_t n = sText.size();
+  for (std::size_t i = 0; i < n;) {
+    const auto b = static_cast<unsigned char>(sText[i]);
+    if (b == static_cast<unsigned char>(kEsc)) {
+      const char c = i + 1 < n ? sText[i + 1] : '\0';
+      if (c == 's' || c == '\0') {
+        i += c == '\0' ? 1 : 2;
+        endCharacter();
+        continue;
+      }
+      std::size_t end = sText.find(kEsc, i + 2);
+      if (end == std::string::npos) end = n;
+      for (std::size_t k = i + 2; k < end; ++k) {
+        const char r = sText[k];
+        if (c == 'g' && r >= 'a' && r <= 'c') put(0x03B1 + static_cast<char32_t>(r - 'a'));
+        if ((c == 'b' || c == 'p') && scriptIndex(r) >= 0)
+          put((c == 'b' ? kSub : kSuper)[scriptIndex(r)]);
+        endCharacter();
+      }
+      i = end;
+      continue;
+    }
+    ++i;
+    if (b < 0x80) {
+      out += static_cast<char>(b);
+    } else if (isMarc8Mark(b)) {
+      marks += Utf8CharClass::Utf8Of(marc8::kAnselPlain[b]);
+      bChanged = true;
+      continue;
+    } else if (b == 0x88 || b == 0x89 || b == 0x8D || b == 0x8E || (b >= 0xA1 && b <= 0xAE) ||
+               (b >= 0xB0 && b <= 0xBA) || b == 0xBC || b == 0xBD) {
+      put(marc8::kAnselPlain[b]);
+    } else if (voyager && ((b >= 0x90 && b <= 0x96 && b != 0x91) || b == 0xA0 || b == 0xAF || b == 0xBE ||
+                           b == 0xBF)) {
+      put(marc8::kAnselVoyager[b]);
+    } else if (oclc && b == 0xBE) {
+      put(0x2113);
+    } else if ((oclc || set == "M") && b >= 0xC0 && b <= 0xC6) {
+      put(marc8::kAnselPlain[b]);
+    } else if (voyager && b >= 0xC0 && b <= 0xCD) {
+      put(kSuper[b - 0xC0]);
+    } else if (voyager && b >= 0xD0 && b <= 0xDD) {
+      put(kSub[b - 0xD0]);
+    }
+    endCharacter();
+  }
+  out += marks;
+  if (bChanged) sText = std::move(out);
+}
+
+// Not called by the system: keeps 8-bit text and puts each run of bytes E0 and above after the
+// character that follows it.
+void Utf8MarcRecordClass::MoveMarc8CombiningMarksAfterBase(std::string& sText, bool& bChanged) const {
+  std::string out;
+  out.reserve(sText.size());
+  bool changed = false;
+  for (std::size_t i = 0; i < sText.size();) {
+    std::size_t run = i;
+    while (run < sText.size() && static_cast<unsigned char>(sText[run]) >= 0xE0) ++run;
+    if (run == i) {
+      out += sText[i++];
+      continue;
+    }
+    changed = true;
+    if (run < sText.size()) out += sText[run];
+    out.append(sText, i, run - i);
+    i = run < sText.size() ? run + 1 : run;
+  }
+  if (changed) {
+    bChanged = true;
+    sText = std::move(out);
+  }
+}

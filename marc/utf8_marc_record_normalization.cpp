@@ -1,0 +1,405 @@
+// Comparison forms of texts, fields and subfields: NormString in the UTF-8 and 8-bit modes, the
+// whole-field forms of the two schemes, the NACO forms and the subfield lists per format and tag.
+#include <algorithm>
+#include <array>
+
+#include "marc/utf8_marc_record_class.h"
+#include "marc/utf8_marc_record_internal.h"
+#include "platform/error.h"
+#include "platform/runtime.h"
+
+using namespace marc_record_internal;
+
+namespace {
+
+constexpr char kEscape = '\x1B';
+
+// Forms of the 8-bit bytes: the Voyager set, and MARC-8 with the OCLC set.
+struct ByteForms {
+  std::array<std::string, 256> voyager;
+  std::array<std::string, 256> marc8;
+};
+
+const ByteForms& byteForms() {
+  static const ByteForms forms = [] {
+    ByteForms f;
+    auto each = [&f](int low, int high, const std::string& voyager, const std::string& marc8) {
+      for (int b = low; b <= high; ++b) {
+        f.voyager[static_cast<std::size_t>(b)] = voyager;
+        f.marc8[static_cast<std::size_t>(b)] = marc8;
+      }
+    };
+    auto both = [&each](int low, int high, const std::string& form) { each(low, high, form, form); };
+    auto same = [&each](int low, int high) {
+      for (int b = low; b <= high; ++b) each(b, b, std::string(1, static_cast<char>(b)), std::string(1, static_cast<char>(b)));
+    };
+    each(0x00, 0x1A, " ", "");
+    each(0x1C, 0x1E, " ", "");
+    for (auto [low, high] : {std::pair{0x20, 0x22}, {0x24, 0x25}, {0x28, 0x2A}, {0x2C, 0x2F}, {0x3A, 0x40}, {0x5C, 0x5C},
+                             {0x7B, 0x7B}, {0x7D, 0x7D}})
+      both(low, high, " ");
+    same(0x23, 0x23);
+    same(0x26, 0x26);
+    same(0x2B, 0x2B);
+    same(0x30, 0x39);
+    same(0x41, 0x5A);
+    for (int b = 0x61; b <= 0x7A; ++b) both(b, b, std::string(1, static_cast<char>(b - 0x20)));
+    each(0x87, 0x87, " ", "");
+    each(0xA0, 0xA0, "L", "");
+    for (auto [low, form] : {std::pair{0xA1, "L"}, {0xA2, "O"}, {0xA3, "D"}, {0xA4, "TH"}, {0xA5, "AE"}, {0xA6, "OE"}}) {
+      both(low, low, form);
+      both(low + 0x10, low + 0x10, form);
+    }
+    both(0xA9, 0xA9, "\xA9");
+    both(0xAA, 0xAA, " ");
+    each(0xAB, 0xAB, " ", "");
+    both(0xAC, 0xAC, "O");
+    both(0xBC, 0xBC, "O");
+    both(0xAD, 0xAD, "U");
+    both(0xBD, 0xBD, "U");
+    each(0xAF, 0xAF, "A", "");
+    both(0xB8, 0xB8, "I");
+    both(0xB9, 0xB9, " ");
+    both(0xBA, 0xBA, "D");
+    each(0xBE, 0xBE, "B", "L");
+    each(0xBF, 0xBF, "G", "");
+    for (int d = 0; d <= 9; ++d) {
+      const std::string digit(1, static_cast<char>('0' + d));
+      each(0xC0 + d, 0xC0 + d, digit, d <= 1 ? "L" : "");
+      each(0xD0 + d, 0xD0 + d, digit, "");
+    }
+    each(0xCA, 0xCD, " ", "");
+    each(0xDA, 0xDD, " ", "");
+    return f;
+  }();
+  return forms;
+}
+
+// Code points of the Windows-1252 bytes 80-9F (the five unassigned ones keep their C1 value).
+constexpr char32_t kWindows1252High[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
+};
+
+std::string windows1252ToUtf8(std::string_view text) {
+  std::string out;
+  out.reserve(text.size() + text.size() / 2);
+  for (char ch : text) {
+    const auto b = static_cast<unsigned char>(ch);
+    if (b < 0x80)
+      out += ch;
+    else
+      out += Utf8CharClass::Utf8Of(b < 0xA0 ? kWindows1252High[b - 0x80] : static_cast<char32_t>(b));
+  }
+  return out;
+}
+
+// Collapses blank runs in s from `start` on (a blank right before `start` counts) and, with
+// trim, drops a leading and a trailing blank of that part.
+void collapseBlanks(std::string& s, std::size_t start, bool trim) {
+  std::size_t w = start;
+  for (std::size_t r = start; r < s.size(); ++r) {
+    const char c = s[r];
+    if (c == ' ' && (trim ? (w == start || s[w - 1] == ' ') : (w > 0 && s[w - 1] == ' '))) continue;
+    s[w++] = c;
+  }
+  s.resize(w);
+  if (trim && w > start && s.back() == ' ') s.pop_back();
+}
+
+std::string_view trimView(std::string_view s) {
+  const std::size_t first = s.find_first_not_of(' ');
+  if (first == std::string_view::npos) return {};
+  return s.substr(first, s.find_last_not_of(' ') - first + 1);
+}
+
+bool tagIn(std::string_view tag, std::initializer_list<std::string_view> tags) {
+  return std::find(tags.begin(), tags.end(), tag) != tags.end();
+}
+
+constexpr const char* kAlphabet = "abcdefghijklmnopqrstuvwxyz";
+
+}  // namespace
+
+// ---- Comparison form of a text --------------------------------------------------------------------
+
+void Utf8MarcRecordClass::appendNormFormsUtf8(std::string& out, std::string_view text) {
+  const std::size_t scheme = charObject_.NormalizationScheme() == "P" ? 1 : 0;
+  std::array<std::string, 128>& ascii = asciiNormForms_[scheme];
+  if (!asciiNormFormsReady_[scheme]) {
+    for (std::size_t b = 0; b < ascii.size(); ++b) {
+      const char c = static_cast<char>(b);
+      charObject_.setUtf8Char(std::string_view(&c, 1));
+      ascii[b] = charObject_.Utf8CharNorm();
+    }
+    asciiNormFormsReady_[scheme] = true;
+  }
+  for (std::size_t i = 0; i < text.size();) {
+    const auto b = static_cast<unsigned char>(text[i]);
+    if (b < 0x80) {
+      out += ascii[b];
+      ++i;
+      continue;
+    }
+    const auto n = static_cast<std::size_t>(charObject_.Utf8CharOctets(text.substr(i, 1)));
+    charObject_.setUtf8Char(text.substr(i, n));
+    out += charObject_.Utf8CharNorm();
+    i += n;
+  }
+}
+
+void Utf8MarcRecordClass::appendNormForms(std::string& out, std::string_view text) {
+  if (isUtf8_) {
+    appendNormFormsUtf8(out, text);
+    return;
+  }
+  if (characterSetOut_ == "L") {
+    appendNormFormsUtf8(out, windows1252ToUtf8(text));
+    return;
+  }
+  const std::array<std::string, 256>& forms = characterSetOut_ == "V" ? byteForms().voyager : byteForms().marc8;
+  for (std::size_t i = 0; i < text.size();) {
+    const char c = text[i];
+    if (c == kDelimiter) {  // the delimiter and its code become one blank
+      out += ' ';
+      i += 2;
+      continue;
+    }
+    if (c == kEscape) {
+      if (i + 1 < text.size() && text[i + 1] == 'g') {
+        // The Greek-symbol set: alpha, beta and gamma give A, B and G, anything else nothing.
+        for (i += 2; i < text.size(); ++i) {
+          const char g = text[i];
+          if (g == kEscape) {
+            i += 2;
+            break;
+          }
+          if (g == kDelimiter) break;
+          if (g == 'a') out += 'A';
+          if (g == 'b') out += 'B';
+          if (g == 'c') out += 'G';
+        }
+      } else {
+        i += 2;
+      }
+      continue;
+    }
+    out += forms[static_cast<unsigned char>(c)];
+    ++i;
+  }
+}
+
+std::string Utf8MarcRecordClass::NormString(const std::string& text, bool trim) {
+  std::string out;
+  out.reserve(text.size());
+  appendNormForms(out, text);
+  collapseBlanks(out, 0, trim);
+  return out;
+}
+
+// ---- Whole fields and NACO forms ------------------------------------------------------------------
+
+namespace {
+
+// Restores the record's scheme when a whole-field form ends.
+struct SchemeRestorer {
+  std::string& recordScheme;
+  Utf8CharClass& charObject;
+  std::string saved;
+  ~SchemeRestorer() {
+    recordScheme = saved;
+    charObject.setNormalizationScheme(saved);
+  }
+};
+
+}  // namespace
+
+std::string Utf8MarcRecordClass::nacoFormOfA(const std::string& text) {
+  std::string out;
+  out.reserve(text.size() + 2);
+  const std::size_t comma = text.find(',');
+  if (comma != std::string::npos && comma + 1 < text.size()) {
+    appendNormForms(out, std::string_view(text).substr(0, comma));
+    collapseBlanks(out, 0, true);
+    out += ", ";
+    const std::size_t right = out.size();
+    appendNormForms(out, std::string_view(text).substr(comma + 1));
+    collapseBlanks(out, right, true);
+  } else {
+    appendNormForms(out, text);
+    collapseBlanks(out, 0, true);
+  }
+  return out;
+}
+
+std::string Utf8MarcRecordClass::NormalizeWholeField(const std::string& scheme, const std::string& format,
+                                                     const std::string& tag, const std::string& indicators,
+                                                     const std::string& text, std::string& subfieldsOfInterest) {
+  SchemeRestorer restore{normalizationScheme_, charObject_, normalizationScheme_};
+  const bool naco = scheme == "P";
+  normalizationScheme_ = naco ? "P" : "V";
+  charObject_.setNormalizationScheme(normalizationScheme_);
+  const std::string list = ListSubfieldsForNormalization(format, tag);
+  subfieldsOfInterest.clear();
+  std::string indicatorsCopy = indicators;  // the nonfiling indicator is reset on this copy only
+
+  std::string_view rest(text);
+  if (const std::size_t a = rest.find("\x1F" "a"); a != std::string_view::npos) rest = trimView(rest.substr(a + 2));
+  std::string_view code = "a";
+  std::string out;
+  out.reserve(text.size() + 8);
+  // Appends the collapsed, trimmed comparison form of t.
+  auto appendNorm = [this, &out](std::string_view t) {
+    const std::size_t start = out.size();
+    appendNormForms(out, t);
+    collapseBlanks(out, start, true);
+  };
+  while (!rest.empty()) {
+    std::string_view sub;
+    bool taken = false;
+    std::string_view next;
+    bool hasNext = false;
+    const std::size_t d = rest.find(kDelimiter);
+    if (d == std::string_view::npos) {
+      sub = trimView(rest);
+      taken = true;
+      rest = {};
+    } else if (d == 0) {
+      next = rest.substr(1, 1);
+      hasNext = true;
+      rest = trimView(rest.substr(std::min<std::size_t>(2, rest.size())));
+    } else {
+      sub = trimView(rest.substr(0, d));
+      taken = true;
+      next = rest.substr(d + 1, 1);
+      hasNext = true;
+      rest = rest.substr(std::min(d + 2, rest.size()));
+    }
+    if (taken && list.find(code) != std::string::npos) {
+      if (code == "a") {
+        const std::string a =
+            RemoveNonfilingCharacters(format, tag, indicatorsCopy, std::string(sub), indicatorsCopy);
+        subfieldsOfInterest.append("\x1F" "a").append(a);
+        if (naco) {
+          out.append("\x1F" "a").append(nacoFormOfA(a));
+        } else {
+          out += ' ';
+          appendNorm(a);
+        }
+      } else {
+        subfieldsOfInterest.append(1, kDelimiter).append(code).append(sub);
+        if (!naco) {
+          out += ' ';
+          appendNorm(sub);
+        } else if (!(format == "A" && (code == "w" || (!code.empty() && isDigit(code[0]))))) {
+          out.append(1, kDelimiter).append(code);
+          appendNorm(sub);
+        }
+      }
+    }
+    if (hasNext) code = next;
+  }
+  collapseBlanks(out, 0, true);
+  return out;
+}
+
+std::string Utf8MarcRecordClass::GenerateNacoFormFromRaw(const std::string& /*tag*/, const std::string& field) {
+  std::string_view rest(field);
+  std::string_view code = "a";
+  if (!rest.empty() && rest[0] == kDelimiter) {
+    code = rest.substr(1, 1);
+    rest = rest.substr(std::min<std::size_t>(2, rest.size()));
+  }
+  std::string out;
+  out.reserve(field.size() + 2);
+  while (!rest.empty()) {
+    std::string_view sub;
+    std::string_view next;
+    bool hasNext = false;
+    const std::size_t d = rest.find(kDelimiter);
+    if (d == std::string_view::npos) {
+      sub = rest;
+      rest = {};
+    } else {
+      sub = rest.substr(0, d);
+      next = rest.substr(d + 1, 1);
+      hasNext = true;
+      rest = rest.substr(std::min(d + 2, rest.size()));
+    }
+    if (code == "a") {
+      out.assign("\x1F" "a").append(nacoFormOfA(std::string(trimView(sub))));
+    } else if (code.empty() || (code != "w" && !isDigit(code[0]))) {
+      out.append(1, kDelimiter).append(code);
+      const std::size_t start = out.size();
+      appendNormForms(out, sub);
+      collapseBlanks(out, start, true);
+    }
+    if (hasNext) code = next;
+  }
+  return out;
+}
+
+std::string Utf8MarcRecordClass::ListSubfieldsForNormalization(const std::string& format, const std::string& tag) const {
+  if (format == "A") {
+    std::string codes;
+    if (tagIn(tag, {"100", "400", "500", "700"}))
+      codes = "abcdfgklmnoprsqt";
+    else if (tagIn(tag, {"110", "410", "510", "710"}))
+      codes = "abcdfgklmnoprst";
+    else if (tagIn(tag, {"111", "411", "511", "711"}))
+      codes = "acdefgklnpsqt";
+    else if (tagIn(tag, {"130", "430", "530", "730"}))
+      codes = "adfgklmnoprst";
+    else if (tagIn(tag, {"150", "450", "550", "750"}))
+      codes = "abcd";
+    else if (tagIn(tag, {"151", "451", "551", "751"}))
+      codes = "a";
+    else if (tagIn(tag, {"155", "455", "555", "755"}))
+      codes = "ab";
+    else if (tagIn(tag, {"180", "480", "580", "780", "181", "481", "581", "781", "182", "482", "582", "782", "185",
+                         "485", "585", "785"}))
+      codes = "";
+    else
+      codes = kAlphabet;
+    return codes + "vxyz";
+  }
+  if (format.size() == 1 && std::string_view("BDFMPSU").find(format[0]) != std::string_view::npos) {
+    std::string codes;
+    // $e (relator term) counts for personal names, as the whole-field forms require.
+    if (tagIn(tag, {"100", "400", "500", "600", "700", "800"}))
+      codes = "abcdefgklmnoprsqt";
+    else if (tagIn(tag, {"110", "410", "510", "610", "710", "810"}))
+      codes = "abcdfgklmnoprst";
+    else if (tagIn(tag, {"111", "411", "511", "611", "711", "811"}))
+      codes = "acdefgklnpsqt";
+    else if (tagIn(tag, {"130", "440", "490", "530", "630", "730", "830"}))
+      codes = "adfgklmnoprst";
+    else if (tagIn(tag, {"210", "211", "245", "246", "740"}))
+      codes = "abnp";
+    else if (tag == "650")
+      codes = "abcd";
+    else if (tag == "651")
+      codes = "a";
+    else if (tag == "655")
+      codes = "ab";
+    else
+      codes = kAlphabet;
+    if (!tag.empty() && tag[0] == '6') codes += "vxyz";
+    return codes;
+  }
+  return kAlphabet;
+}
+
+void Utf8MarcRecordClass::setNormalizationScheme(const std::string& value) {
+  // The value is checked before it is stored: a rejected one leaves the scheme in force.
+  const std::string letter = platform::asciiUpper(platform::Trim(value)).substr(0, 1);
+  if (letter != "P" && letter != "V") platform::raiseInvalidProperty(kSource, "NormalizationScheme");
+  normalizationScheme_ = letter;
+  charObject_.setNormalizationScheme(letter);
+}
+
+void Utf8MarcRecordClass::KeepOnlyCharactersInSet(std::string& text, const std::string& set) const {
+  text.erase(std::remove_if(text.begin(), text.end(), [&set](char c) { return set.find(c) == std::string::npos; }),
+             text.end());
+}

@@ -1,0 +1,175 @@
+// Record-level subfield tests: subfields that normalize to nothing (the field list as it now
+// stands), data fields that do not begin with the expected subfield and subfields whose code is
+// a blank (both on the record string as last loaded).
+#include <string_view>
+#include <vector>
+
+#include "marc/utf8_marc_record_class.h"
+#include "marc/utf8_marc_record_internal.h"
+#include "platform/runtime.h"
+
+using namespace marc_record_internal;
+
+namespace {
+
+constexpr std::string_view kLineEnd = "\r\n";
+
+void addLine(std::string& lines, const std::string& line) {
+  if (!lines.empty()) lines += kLineEnd;
+  lines += line;
+}
+
+std::int32_t numberAt(std::string_view text, std::size_t at, std::size_t length) {
+  if (at >= text.size()) return 0;
+  return static_cast<std::int32_t>(platform::Val(text.substr(at, length)));
+}
+
+struct LoadedField {
+  std::string_view tag;
+  std::int32_t length = 0;
+  std::string_view text;  // from the first delimiter, without indicators and terminator
+};
+
+// The directory entries of a record string with their texts; entries shorter than minLength
+// are left out.
+std::vector<LoadedField> loadedFields(std::string_view record, std::int32_t minLength) {
+  std::vector<LoadedField> fields;
+  const std::int32_t base = numberAt(record, 12, 5);
+  if (base < 25 || static_cast<std::size_t>(base) > record.size()) return fields;
+  const std::string_view directory = record.substr(24, static_cast<std::size_t>(base - 25));
+  const std::string_view data =
+      record.substr(static_cast<std::size_t>(base), record.size() - static_cast<std::size_t>(base) - 1);
+  for (std::size_t at = 0; at + 12 <= directory.size(); at += 12) {
+    LoadedField f;
+    f.tag = directory.substr(at, 3);
+    f.length = numberAt(directory, at + 3, 4);
+    if (f.length < minLength) continue;
+    const std::int32_t start = numberAt(directory, at + 7, 5) + 2;
+    if (static_cast<std::size_t>(start) < data.size())
+      f.text = data.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(f.length - 3));
+    fields.push_back(f);
+  }
+  return fields;
+}
+
+bool isBibliographicFormat(const std::string& format) {
+  return format.size() == 1 && std::string_view("BDFMPSU").find(format[0]) != std::string_view::npos;
+}
+
+bool inRange(std::string_view tag, std::string_view low, std::string_view high) { return tag >= low && tag <= high; }
+
+bool bibliographicTagTested(std::string_view tag) {
+  return inRange(tag, "100", "130") || tag == "222" || tag == "240" || tag == "245" || inRange(tag, "400", "440") ||
+         inRange(tag, "600", "651") || tag == "655" || inRange(tag, "700", "740") || inRange(tag, "800", "830");
+}
+
+char authorityExpectedCode(std::string_view tag) {
+  const std::string_view end = tag.substr(1);
+  if (end == "80") return 'x';
+  if (end == "81") return 'z';
+  if (end == "82") return 'y';
+  if (end == "85") return 'v';
+  return 'a';
+}
+
+std::string firstCode(std::string_view text) { return text.size() >= 2 ? std::string(1, text[1]) : std::string(); }
+
+// Whether the field is a finding, and the code its line names (`firstOnly`: always the first
+// subfield's code, else the first code not allowed before the expected one).
+bool leadingSubfieldFinding(std::string_view text, char expected, std::string_view allowed, bool firstOnly,
+                            std::string& code) {
+  if (text.size() >= 2 && text[1] == expected) return false;
+  const char marker[2] = {kDelimiter, expected};
+  const std::size_t found = text.find(std::string_view(marker, 2));
+  if (found == std::string_view::npos) {
+    code = firstCode(text);
+    return true;
+  }
+  for (std::size_t at = text.find(kDelimiter); at < found; at = text.find(kDelimiter, at + 1)) {
+    const char c = at + 1 < text.size() ? text[at + 1] : '\0';
+    if (allowed.find(c) == std::string_view::npos) {
+      code = firstOnly ? firstCode(text) : std::string(1, c);
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+// ---- Tag lists ---------------------------------------------------------------------------------
+
+#define CORVEX_TAG_LIST(Name, member)                                           \
+  std::string Utf8MarcRecordClass::Name() const { return member.empty() ? "*" : member; } \
+  void Utf8MarcRecordClass::set##Name(const std::string& value) { member = value == "*" ? std::string() : value; }
+CORVEX_TAG_LIST(FieldsToTestForEmptySubfieldsAuth, fieldsToTestForEmptySubfieldsAuth_)
+CORVEX_TAG_LIST(FieldsToTestForEmptySubfieldsBib, fieldsToTestForEmptySubfieldsBib_)
+CORVEX_TAG_LIST(FieldsToTestForEmptySubfieldsHold, fieldsToTestForEmptySubfieldsHold_)
+#undef CORVEX_TAG_LIST
+
+// ---- The three tests ---------------------------------------------------------------------------
+
+bool Utf8MarcRecordClass::TestRecordForEmptySubfields(std::string& sReturnMessages) {
+  sReturnMessages.clear();
+  const std::int16_t field = FldPointer();
+  const std::int16_t subfield = SfdPointer();
+  const std::string& format = MarcRecordFormat();
+  const std::string list = format == "A"   ? FieldsToTestForEmptySubfieldsAuth()
+                           : format == "H" ? FieldsToTestForEmptySubfieldsHold()
+                                           : FieldsToTestForEmptySubfieldsBib();
+  const bool everyField = list.size() < 3;
+  FldMoveTop();
+  while (FldMoveNext(true)) {
+    const std::string tag = FldTag();
+    if (startsWith(tag, "00")) continue;
+    if (!everyField && list.find(tag) == std::string::npos) continue;
+    do {
+      if (SfdNorm().empty()) addLine(sReturnMessages, tag + " $" + SfdCode() + " normalizes to nothing");
+    } while (SfdMoveNext());
+  }
+  setFldPointer(field);
+  setSfdPointer(subfield);
+  return !sReturnMessages.empty();
+}
+
+bool Utf8MarcRecordClass::TestRecordForLeadingSubfield(std::string& sReturnMessages) const {
+  sReturnMessages.clear();
+  const std::string& format = MarcRecordFormat();
+  const bool authority = format == "A";
+  if (marcRecordIn_.empty() || (!authority && !isBibliographicFormat(format))) return false;
+  const bool correctionLibrary = IsCorrectionLibraryVariant();
+  for (const LoadedField& f : loadedFields(marcRecordIn_, 4)) {
+    char expected = 'a';
+    std::string_view allowed = "68";
+    bool firstOnly = true;
+    if (authority) {
+      const char group = f.tag.empty() ? '\0' : f.tag[0];
+      if (group != '1' && group != '4' && group != '5') continue;
+      expected = authorityExpectedCode(f.tag);
+      if (group != '1') allowed = correctionLibrary ? "w68" : "wi68";
+      firstOnly = correctionLibrary;
+    } else if (startsWith(f.tag, "00") || !bibliographicTagTested(f.tag)) {
+      continue;
+    }
+    std::string code;
+    if (leadingSubfieldFinding(f.text, expected, allowed, firstOnly, code))
+      addLine(sReturnMessages, std::string(f.tag) + " began with unexpected subfield $" + code);
+  }
+  return !sReturnMessages.empty();
+}
+
+bool Utf8MarcRecordClass::TestRecordForBlankSubfieldCodes(std::string& sReturnMessages) const {
+  sReturnMessages.clear();
+  if (marcRecordIn_.empty()) return false;
+  // An entry too short for its indicators and terminator (length 2) holds no subfield.
+  for (const LoadedField& f : loadedFields(marcRecordIn_, 3)) {
+    if (startsWith(f.tag, "00")) continue;
+    for (std::size_t at = f.text.find(kDelimiter); at != std::string_view::npos; at = f.text.find(kDelimiter, at + 1)) {
+      if (at + 1 < f.text.size() && f.text[at + 1] == ' ') {
+        addLine(sReturnMessages, std::string(f.tag) + " has 'blank' subfield");
+        break;
+      }
+    }
+  }
+  return !sReturnMessages.empty();
+}

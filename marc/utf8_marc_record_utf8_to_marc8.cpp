@@ -1,0 +1,390 @@
+// UTF-8 into MARC-8 (and the Voyager and OCLC 8-bit sets): each subfield is translated from its
+// end to its start, so combining marks are met before their base and written in front of it,
+// and the escape sequence opening a run of another set is written when the run's first
+// character is reached. Also the rebuilt 066 field, the script of $6 in 880 fields and the
+// merging of escape sequences around neutral runs.
+#include "charset/marc8_sets.h"
+#include "charset/utf8_char_class.h"
+#include "marc/utf8_marc_record_class.h"
+#include "marc/utf8_marc_record_internal.h"
+#include "platform/runtime.h"
+
+using namespace marc_record_internal;
+
+namespace {
+
+constexpr char kEsc = '\x1B';
+
+bool isMarc8Mark(unsigned char b) { return (b >= 0xE0 && b <= 0xFB) || b == 0xFE; }
+
+std::string lowerHex(std::string_view bytes) {
+  static constexpr char kDigits[] = "0123456789abcdef";
+  std::string out;
+  for (char c : bytes) {
+    const auto b = static_cast<unsigned char>(c);
+    out += kDigits[b >> 4];
+    out += kDigits[b & 0x0F];
+  }
+  return out;
+}
+
+// Prepends to a text kept reversed.
+void prepend(std::string& reversed, std::string_view s) {
+  for (std::size_t k = s.size(); k > 0; --k) reversed += s[k - 1];
+}
+
+// Outcome of a neutral run between two runs of a script (or at the end of the chunk).
+enum class RunOutcome { Keep, Merge, Split };
+
+bool asciiNeutral(std::string_view run) {
+  for (char c : run)
+    if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) > 0x3F) return false;
+  return true;
+}
+
+bool isScriptDesignation(std::string_view d) { return d == "(2" || d == "(N" || d == "(3"; }
+
+}  // namespace
+
+// ---- Small public helpers ----------------------------------------------------------------------
+
+std::string Utf8MarcRecordClass::TranslateUtf82MarcShortCodeToLong(const std::string& sShortCharacterSetCode) {
+  static constexpr const char* kFinals[] = {"(B", "g", "b", "p", "(2", "(N", "(3", "(S", "$1", ")Q", ")4"};
+  if (sShortCharacterSetCode.size() == 1) {
+    const char c = sShortCharacterSetCode[0];
+    if (c >= '1' && c <= ';') return kFinals[c - '1'];
+  }
+  return sShortCharacterSetCode;
+}
+
+bool Utf8MarcRecordClass::Utf8TextContainsOnlyMarc8Characters(const std::string& sIn) {
+  const auto accepted = [this] {
+    const std::string category = charObject_.Utf8CharCategoryMarc8();
+    return category == "1" || category == "3";
+  };
+  if (sIn.empty()) {
+    charObject_.setUtf8Char("");
+    return accepted();
+  }
+  for (std::size_t p = 0; p < sIn.size();) {
+    charObject_.setUtf8Char(std::string_view(sIn).substr(p));
+    if (!accepted()) return false;
+    p += static_cast<std::size_t>(std::max<std::int16_t>(1, charObject_.Utf8CharOctets(std::string_view(sIn).substr(p, 1))));
+  }
+  return true;
+}
+
+std::string Utf8MarcRecordClass::Hex2CharString(const std::string& sIn) const {
+  if (sIn.empty()) return {};
+  const std::string digits = sIn.size() % 2 == 1 ? "0" + sIn : sIn;
+  std::string out;
+  out.reserve(digits.size() / 2);
+  for (std::size_t p = 0; p < digits.size(); p += 2)
+    out += Utf8CharClass::Hex2Char(std::string_view(digits).substr(p, 2));
+  return out;
+}
+
+// ---- Set codes and designations ----------------------------------------------------------------
+
+void Utf8MarcRecordClass::ClassifyAsciiRun(std::string_view text, bool& punctuation, bool& digitsAndSigns,
+                                           bool& other) {
+  punctuation = digitsAndSigns = other = false;
+  for (char ch : text) {
+    const auto c = static_cast<unsigned char>(ch);
+    if (c >= 0x20 && c <= 0x2F)
+      punctuation = true;
+    else if (c >= 0x30 && c <= 0x3F)
+      digitsAndSigns = true;
+    else
+      other = true;
+  }
+}
+
+// The Latin and technique-1 sets are left out. Extended Cyrillic and Arabic are listed by the
+// G1 designation their escape writes, and in $6 by their basic script.
+std::string Utf8MarcRecordClass::ShortCodesToDesignations(const std::string& codes, const std::string& separator,
+                                                          bool forScript) const {
+  static constexpr std::string_view kTable =
+      "*****-1s s  -2g*g *-3b b  -4p p  -5? (2 -6? (N -7? (3 -8g*(S*-9? $1 -:? (Q -;? (4 ";
+  std::string out;
+  std::size_t p = 0;
+  while (p <= codes.size()) {
+    std::size_t blank = codes.find(' ', p);
+    if (blank == std::string::npos) blank = codes.size();
+    const std::string_view piece = std::string_view(codes).substr(p, blank - p);
+    p = blank + 1;
+    if (std::string_view("1234sgbp").find(piece) != std::string_view::npos) continue;
+    if (std::string_view("56789").find(piece) != std::string_view::npos) {
+      const std::size_t at = static_cast<std::size_t>(7 * static_cast<unsigned char>(piece[0]) - 333);
+      out += separator;
+      out += kTable.substr(at - 1, 2);
+    } else if (piece.size() == 2) {
+      out += separator;
+      out += piece;
+    } else if (piece == ":") {
+      out += separator + (forScript ? "(N" : ")Q");
+    } else if (piece == ";") {
+      out += separator + (forScript ? "(3" : ")4");
+    }
+  }
+  return out;
+}
+
+// ---- One subfield ------------------------------------------------------------------------------
+
+void Utf8MarcRecordClass::TranslateUtf82MarcSubfield(const std::string& tag, std::string_view chunk, std::string& out,
+                                                     bool& bChanged, bool& bError, std::string& recordCodes,
+                                                     std::string& fieldCodes) {
+  const bool is880 = tag == "880";
+  const bool hasHead = !chunk.empty() && chunk[0] == kDelimiter;
+  std::string rb;  // the text written so far, reversed
+  rb.reserve(chunk.size() + 16);
+  std::string set;  // S: the set of the text already written
+  bool pending = false;
+  char scriptCode = 0;
+  std::string setCode;
+  std::string marc8;
+  const auto escapeOf = [](const std::string& s, const std::string& before) {
+    // Leaving extended Cyrillic or Arabic for the default set also returns G1 to ANSEL.
+    if (s == "1" && (before == ":" || before == ";")) return std::string("\x1B)B\x1B(B");
+    return std::string(1, kEsc) + TranslateUtf82MarcShortCodeToLong(s);
+  };
+  const auto marksBeforeBase = [&] {
+    if (!set.empty() && set != "1") {
+      prepend(rb, escapeOf(set, "1"));
+      set = "1";
+    }
+    prepend(rb, FlushCombiningCharacters());
+    pending = false;
+  };
+
+  for (std::size_t pos = chunk.size(); pos > 0;) {
+    std::size_t first = pos - 1;
+    while (first > 0 && (static_cast<unsigned char>(chunk[first]) & 0xC0) == 0x80) --first;
+    const std::string_view character = chunk.substr(first, pos - first);
+    pos = first;
+
+    if (hasHead && first == 1 && pending) {
+      // Marks right after the subfield code: never between the delimiter and the code. They go
+      // before what follows, or stand as references when nothing follows in the subfield.
+      if (rb.empty()) {
+        for (const QueuedMark& m : combiningMarkQueue_) {
+          const char32_t cp = marc8::kAnselPlain[static_cast<unsigned char>(m.Mark[0])];
+          prepend(rb, "&#x" + lowerHex(Utf8CharClass::Utf82Ucs(Utf8CharClass::Utf8Of(cp))) + ";");
+        }
+        combiningMarkQueue_.clear();
+        pending = false;
+      } else {
+        marksBeforeBase();
+      }
+    }
+
+    bool changed = false;
+    bool error = false;
+    Utf8CharClass::TranslateUtf82MarcOneCharacter(characterSetOut_, setCode, character, marc8, changed, error);
+    if (changed) bChanged = true;
+    if (error) {
+      bError = true;
+      prepend(rb, "&#x" + lowerHex(Utf8CharClass::Utf82Ucs(character)) + ";");
+      continue;
+    }
+    if (marc8.empty()) continue;
+    if (setCode == "1" && marc8.size() == 1 && isMarc8Mark(static_cast<unsigned char>(marc8[0]))) {
+      QueueCombiningCharacter(marc8, tables_.CombiningClassTableMarc8);
+      pending = true;
+      continue;
+    }
+    if (set.empty()) set = setCode;
+    if (is880) {
+      const std::string entry = " " + setCode + " ";
+      if (recordCodes.find(entry) == std::string::npos) recordCodes += entry;
+      if (setCode.size() == 1 && (setCode[0] < '1' || setCode[0] > '4')) scriptCode = setCode[0];
+    }
+    if (setCode != set) {
+      prepend(rb, escapeOf(set, setCode));
+      set = setCode;
+    }
+    prepend(rb, marc8);
+    if (pending) marksBeforeBase();
+  }
+  if (pending) marksBeforeBase();
+  if (!set.empty() && set != "1") prepend(rb, escapeOf(set, ""));
+  if (scriptCode != 0) {
+    fieldCodes += ' ';
+    fieldCodes += scriptCode;
+    fieldCodes += ' ';
+  }
+
+  const std::size_t start = out.size();
+  out.append(rb.rbegin(), rb.rend());
+  // Closing reset.
+  const std::size_t lastEscape = out.rfind(kEsc);
+  if (lastEscape != std::string::npos && lastEscape >= start) {
+    const std::string_view text = std::string_view(out).substr(start);
+    const bool g0Form = is880 || text.find("\x1B$") != std::string_view::npos ||
+                        text.find("\x1B(") != std::string_view::npos;
+    const std::string_view final = g0Form ? "(B" : "s";
+    if (out.compare(lastEscape + 1, final.size(), final) != 0) {
+      out += kEsc;
+      out += final;
+    }
+  }
+}
+
+// ---- Escape merging in 880 fields --------------------------------------------------------------
+
+std::string Utf8MarcRecordClass::MergeEscapesAroundPunctuation(std::string_view chunk) const {
+  if (chunk.find("\x1B(3") == std::string_view::npos && chunk.find("\x1B(N") == std::string_view::npos &&
+      chunk.find("\x1B(2") == std::string_view::npos)
+    return std::string(chunk);
+  const std::size_t n = chunk.size();
+  const auto decide = [](const std::string& prev, const std::string& run, bool last) {
+    if (prev == "(2" || prev == "(N") return run.empty() && last ? RunOutcome::Keep : RunOutcome::Merge;
+    if (run == "," || run == ";" || run == "?" || run == "%") return RunOutcome::Keep;
+    bool punctuation = false;
+    bool digits = false;
+    bool other = false;
+    ClassifyAsciiRun(run, punctuation, digits, other);
+    if (!punctuation) return RunOutcome::Keep;
+    if (!digits) return RunOutcome::Merge;
+    return run.find_first_of("0123456789") != std::string::npos ? RunOutcome::Split : RunOutcome::Merge;
+  };
+  std::string out;
+  out.reserve(n + 8);
+  std::size_t i = chunk.find(kEsc);
+  out.append(chunk.substr(0, i));
+  std::string prev;
+  std::string carry;  // text put after the next escape sequence
+  while (i != std::string_view::npos && i < n) {
+    const std::string d(chunk.substr(std::min(i + 1, n), 2));
+    const std::size_t runStart = std::min(i + 3, n);
+    const std::size_t j = chunk.find(kEsc, runStart);
+    std::string run = carry + std::string(chunk.substr(runStart, (j == std::string_view::npos ? n : j) - runStart));
+    carry.clear();
+    const auto writeRun = [&](const std::string& text) {
+      out += kEsc;
+      out += d;
+      out += text;
+    };
+    const bool candidate = d == "(B" && asciiNeutral(run) && isScriptDesignation(prev);
+    if (j == std::string_view::npos) {
+      const RunOutcome o = candidate ? decide(prev, run, true) : RunOutcome::Keep;
+      if (o == RunOutcome::Merge) {
+        out += run;
+        out += "\x1B(B";
+      } else if (o == RunOutcome::Split) {
+        const std::size_t f = run.find_first_of("0123456789");
+        out += run.substr(0, f);
+        writeRun(run.substr(f));
+      } else {
+        writeRun(run);
+      }
+      break;
+    }
+    const std::string_view next = chunk.substr(std::min(j + 1, n), 2);
+    const RunOutcome o = candidate && next == prev ? decide(prev, run, false) : RunOutcome::Keep;
+    if (o == RunOutcome::Merge) {
+      // The run stays in the script's set: both escape sequences go.
+      out += run;
+      const std::size_t after = std::min(j + 3, n);
+      const std::size_t k = chunk.find(kEsc, after);
+      out.append(chunk.substr(after, (k == std::string_view::npos ? n : k) - after));
+      i = k;
+      continue;
+    }
+    if (o == RunOutcome::Split) {
+      const std::size_t f = run.find_first_of("0123456789");
+      const std::size_t l = run.find_last_of("0123456789");
+      out += run.substr(0, f);
+      carry = run.substr(l + 1);
+      writeRun(run.substr(f, l + 1 - f));
+      prev = "(B";
+    } else {
+      writeRun(run);
+      prev = d;
+    }
+    i = j;
+  }
+  return out;
+}
+
+// ---- One field ---------------------------------------------------------------------------------
+
+void Utf8MarcRecordClass::TranslateUtf82MarcOneField(std::string& sMarc8CharacterSetCodes, const std::string& sTag,
+                                                     std::string& sText, bool& bChanged, bool& bError) {
+  combiningMarkQueue_.clear();
+  const std::string_view text = sText;
+  const std::size_t n = text.size();
+  std::string result;
+  result.reserve(n + n / 8 + 8);
+  std::string fieldCodes;
+  std::string chunkOut;
+  const auto headLength = [&](std::size_t at) -> std::size_t {
+    if (at >= n || text[at] != kDelimiter) return 0;
+    if (at + 1 >= n) return 1;
+    const auto b = static_cast<unsigned char>(text[at + 1]);
+    const std::size_t code = (b & 0xE0) == 0xC0 ? 2 : (b & 0xF0) == 0xE0 ? 3 : (b & 0xF8) == 0xF0 ? 4 : 1;
+    return 1 + std::min(code, n - at - 1);
+  };
+  std::size_t pos = 0;
+  while (pos < n) {
+    std::size_t head = headLength(pos);
+    // An empty subfield is dropped.
+    while (head > 0 && pos + head < n && text[pos + head] == kDelimiter) {
+      pos += head;
+      head = headLength(pos);
+    }
+    std::size_t next = text.find(kDelimiter, pos + head);
+    if (next == std::string_view::npos) next = n;
+    chunkOut.clear();
+    TranslateUtf82MarcSubfield(sTag, text.substr(pos, next - pos), chunkOut, bChanged, bError,
+                               sMarc8CharacterSetCodes, fieldCodes);
+    if (sTag == "880")
+      result += MergeEscapesAroundPunctuation(chunkOut);
+    else
+      result += chunkOut;
+    pos = next;
+  }
+
+  // Script identification in $6.
+  const std::string designations = ShortCodesToDesignations(fieldCodes, "/", true);
+  const std::size_t six = result.find(std::string(kLinkageMarker));
+  if (!designations.empty() && six != std::string::npos) {
+    std::string script = designations.substr(1);
+    script = script.substr(0, script.find('/'));
+    const std::size_t begin = six + 2;
+    std::size_t end = result.find(kDelimiter, begin);
+    if (end == std::string::npos) end = result.size();
+    std::string linkage = result.substr(begin, end - begin);
+    linkage = linkage.substr(0, linkage.find('/'));
+    linkage += "/" + script;
+    if (script == "(3" || script == "(2") linkage += "/r";
+    result.replace(begin, end - begin, linkage);
+  }
+  sText = std::move(result);
+}
+
+// ---- Whole record ------------------------------------------------------------------------------
+
+// Two phases, as the other whole-record walks: all new texts first, then the writes.
+void Utf8MarcRecordClass::TranslateRecordUtf82Marc() {
+  const std::int16_t cursor = fldPointer_;
+  std::string recordCodes;
+  std::vector<FieldTextChange> changes;
+  for (std::int16_t i : LiveFieldsInOrder()) {
+    const FldEntry& f = fields_[static_cast<std::size_t>(i)];
+    if (compareBytes(f.Tag, "000") >= 0 && compareBytes(f.Tag, "009") <= 0) continue;
+    std::string text = fieldText(f);
+    bool changed = false;
+    bool error = false;
+    TranslateUtf82MarcOneField(recordCodes, f.Tag, text, changed, error);
+    if (changed) changes.push_back({i, std::move(text)});
+  }
+  ApplyFieldTextChanges(changes);
+  DeleteFieldsTagged("066");
+  const std::string codes = RemoveRepeatedCharacters(platform::Trim(recordCodes), " ");
+  const std::string designations = ShortCodesToDesignations(codes, std::string(1, kDelimiter) + "c");
+  if (!designations.empty()) FldAddGeneric("066", "  ", designations);
+  if (leader_.size() > 9) leader_[9] = ' ';
+  setFldPointer(cursor);
+}

@@ -1,0 +1,41 @@
+#pragma once
+// Builds ISO 2709 record strings for tests.
+#include <cstdio>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace marc_test {
+
+struct IsoField {
+  std::string tag;
+  std::string data;  // indicators and subfields ($ stands for the delimiter), or a control text
+};
+
+// A well-formed record string with the given leader (positions 00-04 and 12-16 are filled in).
+inline std::string isoRecord(std::string leader, const std::vector<IsoField>& fields) {
+  std::string directory, data;
+  for (const auto& f : fields) {
+    std::string field = f.data;
+    for (char& c : field)
+      if (c == '$') c = '\x1F';
+    field += '\x1E';
+    char entry[16];
+    std::snprintf(entry, sizeof entry, "%s%04zu%05zu", f.tag.c_str(), field.size(), data.size());
+    directory += entry;
+    data += field;
+  }
+  const std::size_t base = 24 + directory.size() + 1;
+  const std::size_t total = base + data.size() + 1;
+  char number[8];
+  std::snprintf(number, sizeof number, "%05zu", base);
+  leader.replace(12, 5, number);
+  std::snprintf(number, sizeof number, "%05zu", total);
+  leader.replace(0, 5, number);
+  return leader + directory + "\x1E" + data + "\x1D";
+}
+
+inline const std::string kBookLeader = "00000nam a2200000 i 4500";
+inline const std::string kBookLeader8Bit = "00000nam  2200000 i 4500";
+
+}  // namespace marc_test

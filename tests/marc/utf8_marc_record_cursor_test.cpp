@@ -1,0 +1,204 @@
+// The field cursor: moves, finds by tag list and text, tests and the current field's values.
+#include <gtest/gtest.h>
+
+#include "marc/utf8_marc_record_class.h"
+#include "tests/marc/record_test_support.h"
+
+namespace {
+
+using marc_test::liveTags;
+using marc_test::sf;
+
+// 001, 245 Alpha, 245 Beta, 245 Alpha two, 650, 651 in that order.
+void build(Utf8MarcRecordClass& r) {
+  r.FldAdd("001", "", "ocm1");
+  r.FldAdd("245", "10", sf("$aAlpha"));
+  r.FldAdd("245", "10", sf("$aBeta"));
+  r.FldAdd("245", "10", sf("$aAlpha two"));
+  r.FldAdd("650", " 0", sf("$aCats"));
+  r.FldAdd("651", " 0", sf("$aParis"));
+  ASSERT_EQ(liveTags(r), "001 245 245 245 650 651");
+}
+
+std::string visitTags(Utf8MarcRecordClass& r) {
+  std::string out;
+  r.FldMoveTop();
+  while (r.FldMoveNext(true)) out += r.FldTag() + " ";
+  return out;
+}
+
+TEST(FieldCursor, TopNextLoopVisitsEachLiveFieldOnce) {
+  Utf8MarcRecordClass r;
+  build(r);
+  EXPECT_EQ(visitTags(r), "001 245 245 245 650 651 ");
+  r.FldMoveFirst(false);
+  r.FldDelete();
+  r.FldMoveLast(false);
+  r.FldDelete();
+  EXPECT_EQ(visitTags(r), "245 245 245 650 ");
+  EXPECT_EQ(r.FldPointer(), -1);
+  EXPECT_FALSE(r.FldWasFound());
+}
+
+TEST(FieldCursor, TopStateOverADeletedFirstField) {
+  Utf8MarcRecordClass r;
+  build(r);
+  r.FldMoveFirst(false);
+  r.FldDelete();
+  ASSERT_TRUE(r.FldMoveTop());
+  EXPECT_EQ(r.FldTag(), "245");
+  const std::int16_t firstLive = r.FldPointer();
+  EXPECT_TRUE(r.FldMoveNext(true));
+  EXPECT_EQ(r.FldPointer(), firstLive);
+  r.FldMoveTop();
+  EXPECT_TRUE(r.FldMoveNext(false));
+  EXPECT_EQ(r.FldTag(), "001");
+  EXPECT_TRUE(r.FldDeleted());
+}
+
+TEST(FieldCursor, MovesPastTheEndsLeaveNoField) {
+  Utf8MarcRecordClass r;
+  EXPECT_FALSE(r.FldMoveTop());
+  EXPECT_FALSE(r.FldMoveNext(true));
+  build(r);
+  r.FldMoveLast(true);
+  EXPECT_FALSE(r.FldMoveNext(true));
+  EXPECT_EQ(r.FldTag(), "");
+  EXPECT_EQ(r.FldText(), "");
+  r.FldMoveBottom();
+  EXPECT_TRUE(r.FldMovePrev(true));
+  EXPECT_EQ(r.FldTag(), "651");
+  EXPECT_EQ(r.FldPrevTag(), "650");
+  EXPECT_EQ(r.FldNextTag(), "");
+}
+
+TEST(FieldFinds, TagListsAndContinuation) {
+  Utf8MarcRecordClass r;
+  build(r);
+  ASSERT_TRUE(r.FldFindFirst("2XX 6", ""));
+  EXPECT_EQ(r.FldTag(), "245");
+  int found = 1;
+  while (r.FldFindNext("", "")) ++found;
+  EXPECT_EQ(found, 5);
+  EXPECT_EQ(r.FldPointer(), -1);
+  EXPECT_FALSE(r.FldFindNext("", ""));
+}
+
+TEST(FieldFinds, ListForms) {
+  Utf8MarcRecordClass r;
+  build(r);
+  const struct {
+    const char* list;
+    int matches;
+  } cases[] = {{"245  650", 4}, {"x45", 3}, {"2", 3}, {"2450", 0}, {"24XX", 3}, {"65x", 2}, {"", 0}, {"001", 1}};
+  for (const auto& c : cases) {
+    Utf8MarcRecordClass fresh;
+    build(fresh);
+    int n = 0;
+    if (fresh.FldFindFirst(c.list, "")) {
+      ++n;
+      while (fresh.FldFindNext("", "")) ++n;
+    }
+    EXPECT_EQ(n, c.matches) << c.list;
+  }
+  EXPECT_FALSE(r.TagCompare("x45", "245"));
+  EXPECT_TRUE(r.TagCompare("X45", "245"));
+  EXPECT_TRUE(r.TagCompare("1XX 245", "245"));
+  EXPECT_FALSE(r.TagCompare("", "245"));
+}
+
+TEST(FieldFinds, TextConditionPersistsForNextButNotForLast) {
+  Utf8MarcRecordClass r;
+  build(r);
+  ASSERT_TRUE(r.FldFindFirst("245", "alpha"));
+  const std::int16_t first = r.FldPointer();
+  ASSERT_TRUE(r.FldFindNext("", ""));
+  EXPECT_EQ(r.FldText(), sf("$aAlpha two"));
+  EXPECT_FALSE(r.FldFindNext("", ""));
+  // FldFindLast without a text applies none; FldFindPrev without one applies the kept text.
+  ASSERT_TRUE(r.FldFindLast("245", ""));
+  EXPECT_EQ(r.FldText(), sf("$aAlpha two"));
+  ASSERT_TRUE(r.FldFindPrev("", ""));
+  EXPECT_EQ(r.FldPointer(), first);
+}
+
+TEST(FieldFinds, BottomThenPrevExaminesTheLastFieldFirst) {
+  Utf8MarcRecordClass r;
+  build(r);
+  r.FldMoveBottom();
+  ASSERT_TRUE(r.FldFindPrev("651", "paris"));
+  EXPECT_EQ(r.FldTag(), "651");
+  r.FldMoveBottom();
+  ASSERT_TRUE(r.FldFindPrev("6XX", "cats"));
+  EXPECT_EQ(r.FldTag(), "650");
+  // The text condition stays in force for the next find without a text.
+  r.FldMoveTop();
+  EXPECT_FALSE(r.FldFindNext("001", ""));
+  Utf8MarcRecordClass fresh;
+  build(fresh);
+  fresh.FldMoveTop();
+  ASSERT_TRUE(fresh.FldFindNext("001", ""));
+  EXPECT_EQ(fresh.FldTag(), "001");
+}
+
+TEST(FieldFinds, EarlyRefusalsKeepTheCursor) {
+  Utf8MarcRecordClass r;
+  build(r);
+  r.setFldPointer(2);
+  EXPECT_FALSE(r.FldFindNext("", ""));  // no tag list was ever given
+  EXPECT_EQ(r.FldPointer(), 2);
+  r.setFldPointer(-1);
+  EXPECT_FALSE(r.FldFindNext("245", ""));
+  EXPECT_EQ(r.FldPointer(), -1);
+}
+
+TEST(FieldTests, RestoreCursorAndTagListAndClearTheTextCondition) {
+  Utf8MarcRecordClass r;
+  build(r);
+  ASSERT_TRUE(r.FldFindFirst("245", "alpha"));
+  const std::int16_t at = r.FldPointer();
+  EXPECT_TRUE(r.FldTestFirst("650"));
+  EXPECT_EQ(r.FldPointer(), at);
+  EXPECT_TRUE(r.FldWasFound());
+  EXPECT_FALSE(r.FldTestFirst("999"));
+  EXPECT_EQ(r.FldPointer(), at);
+  // The tag list is back to 245 and the text condition is gone.
+  ASSERT_TRUE(r.FldFindNext("", ""));
+  EXPECT_EQ(r.FldText(), sf("$aBeta"));
+  EXPECT_TRUE(r.FldTestNext("651"));
+  EXPECT_TRUE(r.FldTestPrev("001"));
+  EXPECT_FALSE(r.FldTestPrev("650"));
+  EXPECT_TRUE(r.FldTestLast("65X"));
+  EXPECT_EQ(r.FldText(), sf("$aBeta"));
+}
+
+TEST(FieldCursor, PointerWriteAndValues) {
+  Utf8MarcRecordClass r;
+  build(r);
+  r.setFldPointer(r.FldCount());
+  EXPECT_EQ(r.FldPointer(), -1);
+  EXPECT_FALSE(r.FldDeleted());
+  r.setFldPointer(2);
+  r.FldDelete();
+  r.setFldPointer(-1);
+  r.setFldPointer(2);
+  EXPECT_EQ(r.FldPointer(), 2);
+  EXPECT_TRUE(r.FldDeleted());
+
+  r.FldAdd("008", "", std::string(40, 'n'));
+  EXPECT_EQ(r.FldInd(), "");
+  EXPECT_EQ(r.FldInd1(), "");
+  EXPECT_EQ(r.FldText(), std::string(40, 'n'));
+  EXPECT_TRUE(r.FldIsControl());
+
+  r.FldAdd("500", "  ", sf("$ax$by"));
+  r.SfdMoveLast();
+  r.SfdDelete();
+  EXPECT_EQ(r.FldText(), sf("$ax"));
+  std::string tag, ind, text;
+  r.FldLoadInfo(tag, ind, text);
+  EXPECT_EQ(tag + "|" + ind + "|" + text, "500|  |" + sf("$ax"));
+  EXPECT_EQ(r.FldInd2(), " ");
+}
+
+}  // namespace

@@ -1,0 +1,97 @@
+// Decomposition of precomposed characters after a UTF-8 load and its per-user preference.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "charsets_test_support.h"
+
+namespace {
+
+using namespace charsets_test;
+using Access = Utf8MarcRecordCharsetsTestAccess;
+
+// A fake preference store: one value, and the questions asked of it.
+std::string gPreference;
+int gQuestions = 0;
+std::string gLastQuestion;
+std::string fakeStore(std::string_view application, std::string_view section, std::string_view name) {
+  ++gQuestions;
+  gLastQuestion = std::string(application) + "|" + std::string(section) + "|" + std::string(name);
+  return gPreference;
+}
+
+const std::string kEacute = "\xC3\xA9";
+const std::string kDecomposed = "e\xCC\x81";
+
+// Runs the load's character-set steps over a UTF-8 record with the field added.
+void loadUtf8(Utf8MarcRecordClass& r, const std::string& tag, const std::string& title) {
+  Access::LoadStart(r);
+  const std::string caller = Access::AfterFormatTest(r, recordString("x", 'a'));
+  buildRecord(r, {{"001", "", "n" + kEacute}, {"008", "", "x" + kEacute}, {tag, "10", kDelim + "a" + title}});
+  Access::AfterParse(r, caller);
+}
+
+TEST(RecordDecomposition, PreferenceDecidesOnceForEachObject) {
+  struct Case {
+    const char* value;
+    bool decomposes;
+  };
+  const Case cases[] = {{"", true}, {"1", true}, {"FALSE", true}, {"TRUE", false}, {"True", false}, {"true", false}};
+  for (const Case& c : cases) {
+    gPreference = c.value;
+    gQuestions = 0;
+    Utf8MarcRecordClass r;
+    r.setPreferenceReader(&fakeStore);
+    r.setCharacterSetOut("U");
+    loadUtf8(r, "245", "Caf" + kEacute);
+    gPreference = c.decomposes ? "TRUE" : "";  // later changes do not reach this object
+    loadUtf8(r, "246", "R" + kEacute + "sum" + kEacute);
+    EXPECT_EQ(gQuestions, 1) << c.value;
+    EXPECT_EQ(gLastQuestion, "VuvezurEda|Preferences|BypassAutoDecompose");
+    const std::string e = c.decomposes ? kDecomposed : kEacute;
+    EXPECT_EQ(fieldText(r, "245"), kDelim + "aCaf" + e) << c.value;
+    EXPECT_EQ(fieldText(r, "246"), kDelim + "aR" + e + "sum" + e) << c.value;
+    EXPECT_EQ(fieldText(r, "001"), "n" + kEacute);
+    EXPECT_EQ(fieldText(r, "008").substr(0, 3), "x" + kEacute);
+  }
+}
+
+TEST(RecordDecomposition, EightBitLoadNeitherDecomposesNorAsks) {
+  gQuestions = 0;
+  Utf8MarcRecordClass r;
+  r.setPreferenceReader(&fakeStore);
+  Access::LoadStart(r);
+  const std::string caller = Access::AfterFormatTest(r, recordString("x"));
+  buildRecord(r, {{"245", "10", kDelim + "a" + kEacute}});
+  Access::AfterParse(r, caller);
+  EXPECT_EQ(gQuestions, 0);
+  EXPECT_EQ(fieldText(r, "245"), kDelim + "a" + kEacute);
+}
+
+TEST(RecordDecomposition, StringCases) {
+  struct Case {
+    std::string in;
+    std::string out;
+  };
+  const Case cases[] = {
+      {"", ""},
+      {"plain ascii", "plain ascii"},
+      {"Caf" + kEacute, "Caf" + kDecomposed},
+      {kEacute + kEacute, kDecomposed + kDecomposed},
+      {"\x80" "a" + kEacute, "\x80" "a" + kDecomposed},          // stray continuation octet
+      {"\xC3" "a\xA9\xA9", "\xC3" "a\xA9\xA9"},                  // lead without its octets
+      {kEacute + "\xA9" "b", kDecomposed + "\xA9" "b"},          // extra continuation octet
+      {"\xE2\x84\x93", "\xE2\x84\x93"},                          // nothing to replace
+  };
+  Utf8MarcRecordClass r;
+  for (const Case& c : cases) {
+    bool changed = false;
+    EXPECT_EQ(r.DecomposeUnicodeCharactersInString(c.in, changed), c.out);
+    EXPECT_EQ(changed, c.in != c.out);
+  }
+  bool changed = true;
+  r.DecomposeUnicodeCharactersInString("plain", changed);
+  EXPECT_TRUE(changed);
+}
+
+}  // namespace

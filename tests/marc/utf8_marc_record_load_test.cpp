@@ -1,0 +1,388 @@
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "iso_record_builder.h"
+#include "marc/utf8_marc_file_class.h"
+#include "marc/utf8_marc_record_class.h"
+#include "platform/clock.h"
+#include "platform/error.h"
+
+using marc_test::IsoField;
+using marc_test::isoRecord;
+
+namespace {
+
+// A book in built-in field and subfield order, 8-bit.
+std::string orderedBook() {
+  return isoRecord(marc_test::kBookLeader8Bit,
+                   {{"001", "12345"},
+                    {"005", "20240101120000.0"},
+                    {"008", "240101s2024    xx            000 0 eng d"},
+                    {"020", "  $a0306406152"},
+                    {"100", "1 $aSmith, John,$d1900-1980."},
+                    {"245", "10$aA book about things /$cJohn Smith."},
+                    {"260", "  $aLondon :$bPress,$c2024."},
+                    {"300", "  $a200 p."},
+                    {"650", " 0$aThings."}});
+}
+
+// The record string with leader 22-23 taken from another.
+std::string withEntryMapOf(std::string s, const std::string& from) {
+  s.replace(22, 2, from.substr(22, 2));
+  return s;
+}
+
+TEST(RecordLoad, WritesBackWhatItLoaded) {
+  Utf8MarcRecordClass r;
+  const std::string s = orderedBook();
+  r.setMarcRecordIn(s);
+  EXPECT_EQ(r.IsMarcErrorText(), "");
+  EXPECT_EQ(r.FldCount(), 9);
+  EXPECT_EQ(r.MarcRecordIn(), s);
+  EXPECT_EQ(r.MarcRecordOut(), s);
+  EXPECT_FALSE(r.MarcRecordModified());
+  EXPECT_EQ(r.MarcRecordFormat(), "B");
+  EXPECT_EQ(r.Fld008Length(), 40);
+}
+
+TEST(RecordLoad, OutOfOrderRecordComesBackReordered) {
+  Utf8MarcRecordClass r;
+  const std::string s = isoRecord(marc_test::kBookLeader8Bit,
+                                  {{"001", "1"}, {"245", "10$aTitle."}, {"100", "1 $aName."}, {"008", std::string(40, ' ')}});
+  r.setMarcRecordIn(s);
+  EXPECT_TRUE(r.MarcRecordModified());
+  const std::string out = r.MarcRecordOut();
+  EXPECT_EQ(out.substr(24, 3), "001");
+  EXPECT_EQ(out.substr(36, 3), "008");
+  EXPECT_EQ(out.substr(48, 3), "100");
+  EXPECT_EQ(out.substr(60, 3), "245");
+}
+
+TEST(RecordLoad, RepairsAShortLeader) {
+  // A 22-character leader: the directory follows the entry map directly.
+  const std::string good = orderedBook();
+  // Its base address counts a full leader, as the repair restores it.
+  std::string shortLeader = good.substr(0, 18) + "4500" + good.substr(24);
+  shortLeader.replace(0, 5, std::to_string(100000 + shortLeader.size()).substr(1));
+  Utf8MarcRecordClass r;
+  r.setMarcRecordIn(shortLeader);
+  EXPECT_EQ(r.IsMarcErrorText(), "");
+  EXPECT_EQ(r.Leader().substr(18, 6), "  4500");
+  EXPECT_EQ(r.FldCount(), 9);
+}
+
+TEST(RecordLoad, DeclaredLengthShorterThanTheString) {
+  std::string s = orderedBook();
+  s.replace(0, 5, std::to_string(100000 + s.size() - 10).substr(1));
+  Utf8MarcRecordClass r;
+  r.setMarcRecordIn(s);
+  EXPECT_EQ(r.IsMarcErrorText(), "");
+  EXPECT_EQ(r.FldCount(), 9);
+}
+
+TEST(RecordLoad, DirectoryOddities) {
+  // Entry of length 0001 and an entry with a non-numeric tag yield no field.
+  std::string s = isoRecord(marc_test::kBookLeader8Bit, {{"001", "1"}, {"24X", "10$aT"}, {"500", "  $aNote"}, {"520", ""}});
+  Utf8MarcRecordClass r;
+  r.setMarcRecordIn(s);
+  EXPECT_EQ(r.FldCount(), 2);
+  EXPECT_EQ(r.FieldEntries()[0].DirectoryEntry, s.substr(24, 12));
+  EXPECT_EQ(r.FieldEntries()[1].Tag, "500");
+  EXPECT_EQ(r.FieldEntries()[1].DirectoryEntry, s.substr(48, 12));
+}
+
+TEST(RecordLoad, RejectedStringsLeaveAnEmptyRecord) {
+  Utf8MarcRecordClass r;
+  r.setMarcRecordIn(orderedBook());
+  std::string bad = orderedBook();
+  bad.back() = 'x';
+  r.setMarcRecordIn(bad);
+  EXPECT_EQ(r.IsMarcErrorText(), "Record does not end with end-of-record character");
+  EXPECT_EQ(r.FldCount(), 0);
+  EXPECT_EQ(r.MarcRecordIn(), "");
+  EXPECT_EQ(r.Leader(), bad.substr(0, 24));
+  EXPECT_EQ(r.FldPointer(), -1);
+  EXPECT_EQ(r.MarcRecordOut(), "");
+  r.setMarcRecordIn(orderedBook());
+  EXPECT_EQ(r.IsMarcErrorText(), "");
+  r.setMarcRecordIn("");
+  EXPECT_EQ(r.FldCount(), 0);
+}
+
+TEST(RecordLoad, Utf8RightHalfRingIsWrittenAsApostrophe) {
+  const std::string s = isoRecord(marc_test::kBookLeader, {{"001", "1"}, {"245", "10$aQur\xCA\xBE\x61n."}});
+  Utf8MarcRecordClass r;
+  r.setCharacterSetIn("U");
+  r.setCharacterSetOut("U");
+  r.setMarcRecordIn(s);
+  EXPECT_EQ(r.MarcRecordIn(), s);
+  std::string expected = s;
+  expected.replace(expected.find("\xCA\xBE"), 2, "\xCA\xBC");
+  EXPECT_EQ(r.MarcRecordOut(), expected);
+}
+
+TEST(RecordLoad, DeclaredUtf8WithoutTheLeaderMarkIsDetected) {
+  const std::string s =
+      isoRecord(marc_test::kBookLeader8Bit, {{"001", "1"}, {"245", "10$aTemperature 20\xC0"}});
+  Utf8MarcRecordClass r;
+  r.setCharacterSetIn("U");
+  r.setCharacterSetOut("M");
+  r.setMarcRecordIn(s);
+  EXPECT_EQ(r.CharacterSetIn(), "M");  // census "Y" is read as MARC-8
+  EXPECT_EQ(r.MarcRecordOut(), s);
+}
+
+TEST(RecordWrite, DeletedAndEmptyFieldsAreLeftOut) {
+  Utf8MarcRecordClass r;
+  r.setMarcRecordIn(orderedBook());
+  ASSERT_TRUE(r.FldMoveFirst(true));
+  do r.FldDelete();
+  while (r.FldMoveNext(true));
+  const std::string out = r.MarcRecordOut();
+  EXPECT_EQ(out.size(), 26u);
+  EXPECT_EQ(out.substr(0, 5), "00026");
+  EXPECT_EQ(out.substr(12, 5), "00025");
+  EXPECT_EQ(out.substr(24), "\x1E\x1D");
+}
+
+TEST(RecordWrite, EntryMapAndCursors) {
+  std::string s = orderedBook();
+  s.replace(22, 2, "  ");
+  Utf8MarcRecordClass r;
+  r.setMarcRecordIn(s);
+  ASSERT_TRUE(r.FldFindFirst("245", ""));
+  ASSERT_TRUE(r.SfdMoveLast());
+  const std::int16_t field = r.FldPointer();
+  const std::string out = r.MarcRecordOut();
+  EXPECT_EQ(out.substr(22, 2), "00");
+  EXPECT_EQ(r.Leader().substr(22, 2), "00");
+  EXPECT_EQ(out, withEntryMapOf(s, out));
+  EXPECT_EQ(r.FldPointer(), field);
+  EXPECT_EQ(r.SfdPointer(), r.FieldEntries()[static_cast<std::size_t>(field)].FirstSfd);
+}
+
+TEST(RecordWrite, RaisesBeyondTheLimitsOfTheRecordString) {
+  Utf8MarcRecordClass r;
+  r.setMarcRecordIn(orderedBook());
+  r.FldAdd("500", "  ", "\x1F" "a" + std::string(10000, 'x'));
+  try {
+    r.MarcRecordOut();
+    FAIL();
+  } catch (const platform::Error& e) {
+    EXPECT_EQ(e.source(), "MarcClass");
+    EXPECT_NE(e.description().find("9999"), std::string::npos);
+  }
+  Utf8MarcRecordClass big;
+  big.setMarcRecordIn(orderedBook());
+  for (int i = 0; i < 12; ++i) big.FldAdd("500", "  ", "\x1F" "a" + std::string(9000, 'y'));
+  try {
+    big.MarcRecordOut();
+    FAIL();
+  } catch (const platform::Error& e) {
+    EXPECT_NE(e.description().find("99999"), std::string::npos);
+  }
+}
+
+class NewRecordTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::tm tm{};
+    tm.tm_year = 2024 - 1900;
+    tm.tm_mon = 2;
+    tm.tm_mday = 5;
+    tm.tm_hour = 14;
+    tm.tm_min = 7;
+    tm.tm_sec = 9;
+    tm.tm_isdst = -1;
+    const auto fixed = std::chrono::system_clock::from_time_t(std::mktime(&tm));
+    platform::setClock([fixed] { return fixed; });
+  }
+  void TearDown() override { platform::setClock({}); }
+};
+
+TEST_F(NewRecordTest, StartsWithLeader005And008) {
+  struct Case {
+    const char *type, *level, *format;
+    std::size_t length008;
+  };
+  const Case cases[] = {{"a", "m", "B", 40}, {"a", "s", "S", 40}, {"x", "m", "H", 32}, {"z", "", "A", 40},
+                        {"e", "m", "P", 40}, {"g", "m", "F", 40}, {"m", "m", "D", 40}, {"j", "m", "M", 40},
+                        {"q", "m", "Q", 40}, {"w", "m", "W", 40}};
+  for (const auto& c : cases) {
+    Utf8MarcRecordClass r;
+    r.NewRecord(c.type, c.level);
+    EXPECT_TRUE(r.IsNewRecord());
+    EXPECT_EQ(r.MarcRecordFormat(), c.format) << c.type << c.level;
+    EXPECT_EQ(r.Leader().substr(6, 1), c.type);
+    if (std::string_view("wuvxyz").find(c.type) != std::string_view::npos) {
+      EXPECT_EQ(r.Leader()[7], ' ') << c.type;
+    }
+    ASSERT_TRUE(r.FldFindFirst("005", ""));
+    EXPECT_EQ(r.FldText(), "20240305140709.0");
+    ASSERT_TRUE(r.FldFindFirst("008", ""));
+    EXPECT_EQ(r.FldText().size(), c.length008) << c.type;
+    EXPECT_EQ(r.FldText().substr(0, 6), "240305");
+    // The default pattern, padded to the 008's length by the field adder.
+    std::string expected = r.Default008(c.format, "240305");
+    expected.resize(c.length008, ' ');
+    if (std::string(c.format) == "H") expected.replace(26, 6, "240305");
+    EXPECT_EQ(r.FldText(), expected) << c.type;
+  }
+  Utf8MarcRecordClass holdings;
+  holdings.NewRecord("x", "m");
+  ASSERT_TRUE(holdings.FldFindFirst("008", ""));
+  EXPECT_EQ(holdings.FldText().substr(26, 6), "240305");
+}
+
+TEST_F(NewRecordTest, Default008OfEveryFormat) {
+  Utf8MarcRecordClass r;
+  const std::pair<const char*, const char*> cases[] = {
+      {"A", "240305n| aaannaabn          |n ana     d"},
+      {"B", "240305n                      000 0     d"},
+      {"H", "2403050u    8   1001uu   0000000"},
+      {"Q", "240305uuuuuuunk"},
+      {"W", "240305aaaaaaaa"},
+      {"X", ""},
+  };
+  for (auto [format, expected] : cases) EXPECT_EQ(r.Default008(format, "240305"), expected) << format;
+}
+
+TEST(RecordLoad, MalformedInputNeverCrashes) {
+  std::mt19937 rng(20240305);
+  const std::string good = orderedBook();
+  std::vector<std::string> inputs = {std::string(60, '0'), good.substr(0, 50), good.substr(0, good.size() - 5)};
+  for (int i = 0; i < 400; ++i) {
+    std::string s = good;
+    const int edits = 1 + static_cast<int>(rng() % 6);
+    for (int e = 0; e < edits; ++e) {
+      const std::size_t at = rng() % s.size();
+      switch (rng() % 4) {
+        case 0: s[at] = static_cast<char>(rng() % 256); break;                 // any octet
+        case 1: s[at] = static_cast<char>('0' + rng() % 10); break;           // numbers in the directory
+        case 2: s.erase(at, 1 + rng() % 8); break;                            // truncation inside
+        case 3: s.insert(at, std::string(1 + rng() % 30, '9')); break;        // oversized lengths
+      }
+      if (s.empty()) s = "x";
+    }
+    inputs.push_back(s);
+  }
+  std::string random(300, ' ');
+  for (int i = 0; i < 50; ++i) {
+    for (char& c : random) c = static_cast<char>(rng() % 256);
+    random.replace(0, 5, "00300");
+    random[random.size() - 1] = '\x1D';
+    inputs.push_back(random);
+  }
+  for (const char* set : {"V", "U"}) {
+    for (const std::string& s : inputs) {
+      Utf8MarcRecordClass r;
+      r.setCharacterSetIn(set);
+      r.setCharacterSetOut(set);
+      r.setMarcRecordIn(s);
+      if (r.FldCount() == 0) continue;
+      const std::string out = r.MarcRecordOut();
+      Utf8MarcRecordClass again;
+      again.setCharacterSetIn(set);
+      again.setCharacterSetOut(set);
+      again.setMarcRecordIn(out);
+      EXPECT_EQ(again.IsMarcErrorText(), "");
+    }
+  }
+}
+
+TEST(Subfield6Pieces, SplitsTheLinkage) {
+  struct Case {
+    const char *in, *tag, *sequence, *suffix;
+  };
+  const Case cases[] = {{"880-01", "880", "01", ""},       {"245-1/r", "245", "01", "/r"},
+                        {"245-123 (3", "245", "123", "/(3"}, {"100", "100", "00", ""},
+                        {"245-01/(3/r", "245", "01", "/(3/r"}, {"", "", "00", ""},
+                        {"600-05  /(N ", "600", "05", "/(N"}};
+  Utf8MarcRecordClass r;
+  for (const auto& c : cases) {
+    std::string tag, sequence = "x", suffix = "x";
+    r.IdentifySubfield6Pieces(c.in, tag, sequence, suffix);
+    EXPECT_EQ(tag, c.tag) << c.in;
+    EXPECT_EQ(sequence, c.sequence) << c.in;
+    EXPECT_EQ(suffix, c.suffix) << c.in;
+  }
+}
+
+TEST(IsTrue, TruthWords) {
+  Utf8MarcRecordClass r;
+  for (const char* yes : {" yes ", "True", "y", "1", "T"}) EXPECT_TRUE(r.IsTrue(yes)) << yes;
+  for (const char* no : {"no", "0", "", "truth", "F"}) EXPECT_FALSE(r.IsTrue(no)) << no;
+}
+
+TEST(FullStop, ClassifiesTheFinalFullStop) {
+  // The older form makes no search of the record, and its 8-bit word lists lack "REV.".
+  struct Case {
+    const char* text;
+    int standard, older8Bit, olderUtf8;
+  };
+  const Case cases[] = {
+      {"Smith, John", 1, 1, 1},   {"Brown, J.", 1, 1, 1},     {"Acme Co.", 1, 1, 1},
+      {"Knopf, Inc.", 1, 1, 1},   {"Report 1999.", 2, 2, 2},  {"A.", 3, 3, 3},
+      {"Rome.", 2, 3, 3},         {"Paris.", 3, 3, 3},        {"Rome.\"", 2, 3, 3},
+      {"Sermons, Rev.", 1, 3, 1}, {"Smith, Esq.", 1, 1, 1},   {"\x1F" "aRome.", 2, 3, 3},
+      {"Vol. 2 \x1F" "aJ.", 3, 3, 3},
+  };
+  for (const bool older : {false, true}) {
+    for (const char* set : {"V", "U"}) {
+      Utf8MarcRecordClass r(older ? Utf8MarcRecordClass::Variant::CorrectionLibrary
+                                  : Utf8MarcRecordClass::Variant::Standard);
+      r.setCharacterSetIn(set);
+      r.setCharacterSetOut(set);
+      const std::string leader = std::string(set) == "U" ? marc_test::kBookLeader : marc_test::kBookLeader8Bit;
+      r.setMarcRecordIn(isoRecord(leader, {{"001", "1"}, {"651", " 0$aRome, Italy"}, {"700", "1 $aParis"}}));
+      ASSERT_EQ(r.FldCount(), 3);
+      const std::int16_t fieldBefore = r.FldPointer();
+      for (const auto& c : cases) {
+        const int expected = !older ? c.standard : std::string(set) == "U" ? c.olderUtf8 : c.older8Bit;
+        EXPECT_EQ(r.IsTheFullStopAtTheEndProbablyIntegral(c.text), expected)
+            << c.text << " set " << set << (older ? " older" : "");
+      }
+      EXPECT_EQ(r.FldPointer(), fieldBefore);
+    }
+  }
+}
+
+TEST(ConvertISBN10To13, ConvertsWithCheckDigit) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"0-306-40615-2 (pbk.)", "9780306406157 (pbk.)"},
+      {"0306406152", "9780306406157"},
+      {"080442957X", "9780804429573"},
+      {"080442957x", "9780804429573"},  // lower-case check character
+      {"306406152", "9780306406157"},   // a nine-character Standard Book Number
+      {"978-0-306-40615-7", "9780306406157"},
+      {"", ""},
+      {"12345 (v. 1)", "12345 (v. 1)"},
+  };
+  Utf8MarcRecordClass r;
+  for (auto [in, out] : cases) EXPECT_EQ(r.ConvertISBN10To13(in), out) << in;
+}
+
+TEST(RecordLoad, SampleFilesLoadAndWriteBack) {
+  for (const char* name : {"two-novels.mrc", "one-novel.mrc", "ansel-test-records.utf8.mrc"}) {
+    Utf8MarcFileClass reader;
+    reader.OpenFile(std::string(CORVEX_DATA_DIR) + "/samples/" + name);
+    std::string record;
+    while (reader.ReadNextRecord(record)) {
+      Utf8MarcRecordClass r;
+      r.setCharacterSetIn("U");
+      r.setCharacterSetOut("U");
+      r.setMarcRecordIn(record);
+      ASSERT_EQ(r.IsMarcErrorText(), "") << name;
+      const std::string out = r.MarcRecordOut();
+      Utf8MarcRecordClass again;
+      again.setCharacterSetIn("U");
+      again.setCharacterSetOut("U");
+      again.setMarcRecordIn(out);
+      EXPECT_EQ(again.MarcRecordOut(), out) << name << " " << reader.RecordIndex();
+      EXPECT_EQ(again.FldCount(), r.FldCount());
+    }
+  }
+}
+
+}  // namespace

@@ -1,0 +1,326 @@
+// Comparison forms of texts and fields, NACO forms, subfield lists, the scheme property and
+// nonfiling characters.
+#include <gtest/gtest.h>
+
+#include "marc/utf8_marc_record_class.h"
+#include "platform/error.h"
+
+namespace {
+
+const std::string D = "\x1F";
+const std::string kEsc = "\x1B";
+
+// A field text from "$a..$b.." notation.
+std::string sf(std::string text) {
+  for (char& c : text)
+    if (c == '$') c = '\x1F';
+  return text;
+}
+
+struct Record {
+  explicit Record(const char* set) { r.setCharacterSetOut(set); }
+  Utf8MarcRecordClass r;
+};
+
+TEST(NormForms, BlankHandling) {
+  for (const char* set : {"V", "M", "U", "L"}) {
+    Record rec(set);
+    EXPECT_EQ(rec.r.NormString("", true), "") << set;
+    EXPECT_EQ(rec.r.NormString(" a  b ", true), "A B") << set;
+    EXPECT_EQ(rec.r.NormString(" a  b ", false), " A B ") << set;
+    EXPECT_EQ(rec.r.NormString("   ", true), "") << set;
+  }
+}
+
+TEST(NormForms, DelimiterIn8BitTextIsABlankUnderEitherScheme) {
+  for (const char* set : {"V", "M"}) {
+    for (const char* scheme : {"V", "P"}) {
+      Record rec(set);
+      rec.r.setNormalizationScheme(scheme);
+      EXPECT_EQ(rec.r.NormString(sf("Smith,$dJohn"), true), "SMITH JOHN") << set << scheme;
+      EXPECT_EQ(rec.r.NormString(sf("$aSmith"), true), "SMITH") << set << scheme;
+    }
+  }
+}
+
+TEST(NormForms, DelimiterInUtf8TextFollowsTheScheme) {
+  Record rec("U");
+  EXPECT_EQ(rec.r.NormString(sf("$aSmith"), true), "ASMITH");
+  rec.r.setNormalizationScheme("P");
+  EXPECT_EQ(rec.r.NormString(sf("$aSmith"), true), sf("$ASMITH"));
+  rec.r.setNormalizationScheme("V");
+  EXPECT_EQ(rec.r.NormString(sf("$aSmith"), true), "ASMITH");  // the cached forms follow the scheme back
+}
+
+TEST(NormForms, ByteFormsOfTheVoyagerAndMarc8Sets) {
+  struct Case {
+    unsigned char byte;
+    std::string voyager;
+    std::string marc8;
+  };
+  const Case cases[] = {
+      {0x01, " ", ""},  {0x1C, " ", ""},   {'!', " ", " "},    {'#', "#", "#"},    {'\'', "", ""},
+      {'\\', " ", " "}, {'_', "", ""},     {'a', "A", "A"},    {'~', "", ""},      {0x87, " ", ""},
+      {0x88, "", ""},   {0xA0, "L", ""},   {0xA4, "TH", "TH"}, {0xB5, "AE", "AE"}, {0xA9, "\xA9", "\xA9"},
+      {0xAB, " ", ""},  {0xAF, "A", ""},   {0xBE, "B", "L"},   {0xBF, "G", ""},    {0xC0, "0", "L"},
+      {0xC1, "1", "L"}, {0xC5, "5", ""},   {0xCB, " ", ""},    {0xD7, "7", ""},    {0xDB, " ", ""},
+      {0xDE, "", ""},   {0xE1, "", ""},    {0xB8, "I", "I"},   {0xBA, "D", "D"},   {0xCE, "", ""},
+  };
+  Record v("V");
+  Record m("M");
+  Record o("O");
+  for (const Case& c : cases) {
+    const std::string text(1, static_cast<char>(c.byte));
+    EXPECT_EQ(v.r.NormString(text, false), c.voyager) << std::hex << int{c.byte};
+    EXPECT_EQ(m.r.NormString(text, false), c.marc8) << std::hex << int{c.byte};
+    EXPECT_EQ(o.r.NormString(text, false), c.marc8) << std::hex << int{c.byte};
+  }
+}
+
+TEST(NormForms, EscapeSequencesIn8BitText) {
+  struct Case {
+    std::string text;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {kEsc + "ga" + kEsc + "sx", "AX"},
+      {kEsc + "(B", "B"},
+      {kEsc + "gabcd", "ABG"},
+      {kEsc + "ga" + D + "bc", "A C"},  // a delimiter ends the Greek run
+      {"x" + kEsc, "X"},
+      {kEsc + "b2x", "2X"},
+  };
+  Record m("M");
+  for (const Case& c : cases) EXPECT_EQ(m.r.NormString(c.text, true), c.expected) << c.text;
+}
+
+TEST(NormForms, Windows1252TextTakesTheUtf8Path) {
+  Record rec("L");
+  EXPECT_EQ(rec.r.NormString("Stra\xDF" "e \x80 \x9Cuvre", true), "STRASSE OEUVRE");
+  EXPECT_EQ(rec.r.NormString(sf("$aSmith"), true), "ASMITH");
+}
+
+TEST(NormWholeField, SchemesVAndP) {
+  const std::string field = sf("$aSmith, John,$d1900-$eauthor");
+  for (const char* set : {"V", "U"}) {
+    Record rec(set);
+    std::string interest;
+    EXPECT_EQ(rec.r.NormalizeWholeField("V", "B", "100", "1 ", field, interest), "SMITH JOHN 1900 AUTHOR") << set;
+    EXPECT_EQ(interest, field);
+    EXPECT_EQ(rec.r.NormalizeWholeField("P", "B", "100", "1 ", field, interest), sf("$aSMITH, JOHN$d1900$eAUTHOR"))
+        << set;
+    EXPECT_EQ(rec.r.NormalizeWholeField("p", "B", "100", "1 ", field, interest), "SMITH JOHN 1900 AUTHOR") << set;
+  }
+}
+
+TEST(NormWholeField, SubfieldSelection) {
+  struct Case {
+    const char* scheme;
+    const char* format;
+    const char* tag;
+    std::string text;
+    std::string expected;
+    std::string interest;
+  };
+  const Case cases[] = {
+      // Only the listed subfields count; text before the first $a is left out.
+      {"V", "B", "245", sf("$6880-01$aTitle :$bsub /$cby me"), "TITLE SUB", sf("$aTitle :$bsub /")},
+      {"V", "B", "650", sf("Cats$xHistory$2lcsh"), "CATS HISTORY", sf("$aCats$xHistory")},
+      {"P", "B", "650", sf("$aCats$xHistory"), sf("$aCATS$xHISTORY"), sf("$aCats$xHistory")},
+      // A $a whose only comma is its last character keeps no comma.
+      {"P", "B", "100", sf("$aSmith,"), sf("$aSMITH"), sf("$aSmith,")},
+      // An empty listed subfield still gives its delimiter and code under "P".
+      {"P", "B", "110", sf("$aX$b $cY"), sf("$aX$b$cY"), sf("$aX$b$cY")},
+      // Format "A" leaves $w out of the NACO form; format "B" keeps it.
+      {"P", "A", "667", sf("$aX$wY"), sf("$aX"), sf("$aX$wY")},
+      {"P", "B", "520", sf("$aX$wY"), sf("$aX$wY"), sf("$aX$wY")},
+      {"V", "A", "667", sf("$aX$wY"), "X Y", sf("$aX$wY")},
+      {"V", "H", "852", sf("$hQA76$iA1"), "QA76 A1", sf("$hQA76$iA1")},
+      {"V", "B", "100", "", "", ""},
+  };
+  Record rec("V");
+  for (const Case& c : cases) {
+    std::string interest = "stale";
+    EXPECT_EQ(rec.r.NormalizeWholeField(c.scheme, c.format, c.tag, "  ", c.text, interest), c.expected) << c.text;
+    EXPECT_EQ(interest, c.interest) << c.text;
+  }
+}
+
+TEST(NormWholeField, NonfilingPartOfTheFirstA) {
+  Record rec("V");
+  std::string interest;
+  EXPECT_EQ(rec.r.NormalizeWholeField("V", "B", "245", "14", sf("$aThe cat$bdog"), interest), "CAT DOG");
+  EXPECT_EQ(interest, sf("$aCat$bdog"));
+  // The indicator is reset on the field's copy after the first $a.
+  EXPECT_EQ(rec.r.NormalizeWholeField("V", "B", "245", "14", sf("$aThe cat$aThe dog"), interest), "CAT THE DOG");
+}
+
+TEST(NormWholeField, RestoresTheRecordScheme) {
+  Record rec("U");
+  rec.r.setNormalizationScheme("P");
+  std::string interest;
+  rec.r.NormalizeWholeField("V", "B", "100", "1 ", sf("$aSmith"), interest);
+  EXPECT_EQ(rec.r.NormalizationScheme(), "P");
+  EXPECT_EQ(rec.r.CharObject().NormalizationScheme(), "P");
+  EXPECT_EQ(rec.r.NormString(sf("$aX"), true), sf("$AX"));
+}
+
+TEST(NacoForms, GenerateNacoFormFromRaw) {
+  struct Case {
+    std::string field;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {sf("$bX$aY, Z"), sf("$aY, Z")},
+      {sf("Smith, John$d1900-$wabc$0xyz$e"), sf("$aSMITH, JOHN$d1900")},
+      {sf("$bX$c$dY"), sf("$bX$c$dY")},
+      {sf("$aSmith,"), sf("$aSMITH")},
+      {sf("$a,x"), sf("$a, X")},
+      {sf("$bX$c"), sf("$bX")},
+      {"", ""},
+  };
+  for (const char* set : {"V", "U"}) {
+    Record rec(set);
+    for (const Case& c : cases) EXPECT_EQ(rec.r.GenerateNacoFormFromRaw("100", c.field), c.expected) << set << c.field;
+  }
+}
+
+TEST(NormWholeField, ListSubfieldsForNormalization) {
+  struct Case {
+    const char* format;
+    const char* tag;
+    const char* codes;
+  };
+  const std::string alphabet = "abcdefghijklmnopqrstuvwxyz";
+  const Case cases[] = {
+      {"B", "650", "abcdvxyz"},
+      {"B", "600", "abcdefgklmnoprsqtvxyz"},
+      {"B", "100", "abcdefgklmnoprsqt"},
+      {"B", "245", "abnp"},
+      {"S", "830", "adfgklmnoprst"},
+      {"A", "100", "abcdfgklmnoprsqtvxyz"},
+      {"A", "151", "avxyz"},
+      {"A", "185", "vxyz"},
+      {"A", "755", "abvxyz"},
+  };
+  Utf8MarcRecordClass r;
+  for (const Case& c : cases) EXPECT_EQ(r.ListSubfieldsForNormalization(c.format, c.tag), c.codes) << c.format << c.tag;
+  EXPECT_EQ(r.ListSubfieldsForNormalization("B", "690"), alphabet + "vxyz");
+  EXPECT_EQ(r.ListSubfieldsForNormalization("B", "520"), alphabet);
+  EXPECT_EQ(r.ListSubfieldsForNormalization("H", "650"), alphabet);
+  EXPECT_EQ(r.ListSubfieldsForNormalization("Q", "100"), alphabet);
+  EXPECT_EQ(r.ListSubfieldsForNormalization("A", "667"), alphabet + "vxyz");
+}
+
+TEST(NormWholeField, NormalizationSchemeProperty) {
+  Utf8MarcRecordClass r;
+  EXPECT_EQ(r.NormalizationScheme(), "V");
+  r.setNormalizationScheme(" p");
+  EXPECT_EQ(r.NormalizationScheme(), "P");
+  EXPECT_EQ(r.CharObject().NormalizationScheme(), "P");
+  for (const char* bad : {"x", "", "  "}) {
+    try {
+      r.setNormalizationScheme(bad);
+      ADD_FAILURE() << "no error for '" << bad << "'";
+    } catch (const platform::Error& e) {
+      EXPECT_EQ(e.number(), 380);
+      EXPECT_EQ(e.source(), "MarcClass");
+      EXPECT_EQ(e.description(), "Invalid value for NormalizationScheme property");
+    }
+    // The rejected value leaves the previous scheme in force, so later forms still work.
+    EXPECT_EQ(r.NormalizationScheme(), "P");
+    EXPECT_EQ(r.CharObject().NormalizationScheme(), "P");
+  }
+  std::string interest;
+  EXPECT_NO_THROW(r.NormalizeWholeField("V", "B", "100", "  ", sf("$aX"), interest));
+  EXPECT_EQ(r.NormalizationScheme(), "P");
+  r.setNormalizationScheme("v");
+  EXPECT_EQ(r.NormalizationScheme(), "V");
+}
+
+TEST(NormNonfiling, IndicatorCountOfTheFirstA) {
+  struct Case {
+    const char* format;
+    const char* tag;
+    std::string indicators;
+    std::string text;
+    std::string expected;
+    std::string indicatorsAfter;
+  };
+  const Case cases[] = {
+      {"B", "245", "14", sf("$aThe cat"), sf("$aCat"), "10"},
+      {"B", "245", "10", sf("$aThe cat"), sf("$aThe cat"), "10"},
+      {"B", "245", "1 ", sf("$aThe cat"), sf("$aThe cat"), "10"},
+      {"A", "130", "04", sf("$aThe cat"), sf("$aCat"), "00"},
+      {"A", "130", "40", sf("$aThe cat"), sf("$aThe cat"), "40"},
+      {"B", "130", "40", sf("$aThe cat"), sf("$aCat"), "00"},
+      {"B", "100", "14", sf("$aThe cat"), sf("$aThe cat"), "14"},
+      {"H", "245", "14", sf("$aThe cat"), sf("$aThe cat"), "14"},
+      {"Q", "245", "04", "The cat", "Cat", "00"},  // without $a the whole text is the body
+      {"B", "245", "19", sf("$6245-01$aThe"), sf("$6245-01$a"), "10"},
+      {"B", "245", "14", sf("$aThe"), sf("$a"), "10"},
+  };
+  Record rec("V");
+  for (const Case& c : cases) {
+    std::string indicators = "unchanged";
+    EXPECT_EQ(rec.r.RemoveNonfilingCharacters(c.format, c.tag, c.indicators, c.text, indicators), c.expected)
+        << c.format << c.tag << " " << c.indicators;
+    EXPECT_EQ(indicators, c.indicatorsAfter) << c.format << c.tag << " " << c.indicators;
+    EXPECT_EQ(rec.r.RemoveNonfilingCharacters(c.format, c.tag, c.indicators, c.text), c.expected);
+  }
+}
+
+TEST(NormNonfiling, CountsCharactersInUtf8AndOctetsOtherwise) {
+  Record u("U");
+  std::string indicators = "12";
+  EXPECT_EQ(u.r.RemoveNonfilingCharacters("B", "245", indicators, sf("$aL\xCC\x81xyz"), indicators), sf("$aXyz"));
+  EXPECT_EQ(indicators, "10");
+  Record m("M");
+  indicators = "12";
+  EXPECT_EQ(m.r.RemoveNonfilingCharacters("B", "245", indicators, sf("$a\xE2Lxyz"), indicators), sf("$aXyz"));
+}
+
+// Zones in both encodings; `[` and `]` stand for the begin and end marks.
+TEST(NormNonfiling, MarkedZones) {
+  struct Case {
+    std::string text;
+    std::string expected;
+    bool found;
+  };
+  const Case cases[] = {
+      {"[The ]cat", "Cat", true},
+      {sf("$a[The ]cat"), sf("$aCat"), true},
+      {"a big [the] cat", "a big  cat", true},
+      {sf("$a[The cat$bdog"), sf("$a$bdog"), true},
+      {sf("$aA [the cat"), sf("$aA "), true},
+      {"The ]cat", "Cat", true},
+      {sf("$aThe ]cat"), sf("$aCat"), true},
+      {sf("$a[The ]cat$b[a ]dog"), sf("$aCat$bdog"), true},  // only a zone at the start capitalizes
+      {"The cat", "The cat", false},
+  };
+  struct Marks {
+    const char* set;
+    std::string begin;
+    std::string end;
+  };
+  const Marks marks[] = {{"M", "\x88", "\x89"}, {"U", "\xC2\x98", "\xC2\x9C"}};
+  for (const Marks& m : marks) {
+    Record rec(m.set);
+    auto mark = [&m](std::string s) {
+      std::string out;
+      for (char c : s) out += c == '[' ? m.begin : c == ']' ? m.end : std::string(1, c);
+      return out;
+    };
+    for (const Case& c : cases) {
+      std::string text = mark(c.text);
+      EXPECT_EQ(rec.r.RemoveNonfilingZone(text), c.found) << m.set << " " << c.text;
+      EXPECT_EQ(text, c.expected) << m.set << " " << c.text;
+    }
+    // With marks present the zone replaces the count, and the count is reset.
+    std::string indicators = "14";
+    EXPECT_EQ(rec.r.RemoveNonfilingCharacters("B", "245", indicators, mark(sf("$a[The ]cat")), indicators), sf("$aCat"));
+    EXPECT_EQ(indicators, "10");
+  }
+}
+
+}  // namespace

@@ -1,0 +1,99 @@
+// The 8-bit translation tables, the text translators and the OCLC screen font.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "charsets_test_support.h"
+
+namespace {
+
+using namespace charsets_test;
+using Access = Utf8MarcRecordCharsetsTestAccess;
+
+const std::string E = kEsc;
+
+TEST(RecordTranslationTables, SameTableTwiceIsSetUpOnce) {
+  Utf8MarcRecordClass r;
+  r.SetUpTranslation(4);
+  r.SetUpTranslation(4);
+  EXPECT_EQ(Access::TableName(r), "V2M");
+  EXPECT_EQ(Access::TableSetUps(r), 1);
+  for (std::int16_t outside : {-1, 6, 7}) r.SetUpTranslation(outside);
+  EXPECT_EQ(Access::TableName(r), "V2M");
+  EXPECT_EQ(Access::TableSetUps(r), 1);
+  r.SetUpTranslation(1);
+  r.SetUpTranslation(4);
+  EXPECT_EQ(Access::TableSetUps(r), 3);
+}
+
+TEST(RecordTranslationTables, TextThroughEachTable) {
+  struct Case {
+    std::int16_t table;
+    std::string in;
+    std::string out;
+    bool changed;
+  };
+  const Case cases[] = {
+      // Per octet: a replacement is never translated again; octets without entry are copied.
+      {4, bytes({0x90, 0xC0}), bytes({0xC0}) + E + "p0" + E + "s", true},
+      {4, bytes({0xAF, 0xBE, 0xBF}), E + "ga" + E + "s" + E + "gb" + E + "s" + E + "gc" + E + "s", true},
+      {4, bytes({0xCA, 0xDD, 0xA0}), E + "p+" + E + "s" + E + "b)" + E + "s" + bytes({0xC1}), true},
+      {5, bytes({0xA0, 0x96}), bytes({0xBE, 0xC6}), true},
+      {4, std::string("x\0y", 3), std::string("x\0y", 3), false},
+      {4, "plain", "plain", false},
+      // Into the Voyager set, escape-aware.
+      {1, bytes({0xC5, 0xC1}), bytes({0x95, 0xA0}), true},
+      {3, bytes({0xBE, 0xC1}), bytes({0xA0, 0xC1}), true},
+      {1, E + "p12" + E + "s", bytes({0xC1, 0xC2}), true},
+      {1, E + "p1x2" + E + "s", bytes({0xC1, 0xC2}), true},
+      {1, "x" + E + "gab" + E + "sy", "x" + bytes({0xAF, 0xBE}) + "y", true},
+      {1, E + "b(9)" + E + "s", bytes({0xDC, 0xD9, 0xDD}), true},
+      {1, E + "p1" + kDelim + "a3", bytes({0xC1}) + kDelim + "a3", true},
+      {1, bytes({0xC0}) + "a" + E + "p2" + E + "s", bytes({0x90}) + "a" + bytes({0xC2}), true},
+      {1, "a" + E + "(B" + "b", "a" + E + "(B" + "b", false},  // only a dropped escape: unchanged
+      // Runs under other designations are copied with their escape, up to the next escape.
+      {1, E + "(N" + bytes({0xC0}) + kDelim + "a" + bytes({0xC1}) + E + "s" + bytes({0xC0}),
+       E + "(N" + bytes({0xC0}) + kDelim + "a" + bytes({0xC1}) + E + "s" + bytes({0x90}), true},
+      {1, E + ")2" + bytes({0xC5}), E + ")2" + bytes({0xC5}), false},
+      {1, E + "$1" + bytes({0x21, 0xC4}) + E + "(B" + bytes({0xC4}), E + "$1" + bytes({0x21, 0xC4}) + E + "(B" + bytes({0x94}), true},
+      {4, E + ")N" + bytes({0xC0, 0x90}) + E + "s" + bytes({0x90}), E + ")N" + bytes({0xC0, 0x90}) + E + "s" + bytes({0xC0}), true},
+      // Script small l between MARC-8 and OCLC.
+      {0, bytes({0xC1, 0xBE}), bytes({0xBE, 0xBE}), true},
+      {2, bytes({0xBE, 0xC1}), bytes({0xC1, 0xC1}), true},
+  };
+  for (const Case& c : cases) {
+    Utf8MarcRecordClass r;
+    r.SetUpTranslation(c.table);
+    bool changed = false;
+    EXPECT_EQ(Access::Translate(r, c.in, changed), c.out) << "table " << c.table;
+    EXPECT_EQ(changed, c.changed) << "table " << c.table;
+  }
+}
+
+TEST(RecordTranslationTables, Field880PiecesUnderOtherScriptsStay) {
+  Utf8MarcRecordClass r;
+  r.SetUpTranslation(4);
+  const std::string cyrillic = "(N" + bytes({0x90, 0xC0});
+  bool changed = false;
+  const std::string in = "abc" + bytes({0x90}) + E + cyrillic + E + "s" + bytes({0x90}) + "def";
+  EXPECT_EQ(Access::Translate880(r, in, changed),
+            "abc" + bytes({0xC0}) + E + cyrillic + E + "s" + bytes({0xC0}) + "def");
+  EXPECT_TRUE(changed);
+  changed = false;
+  EXPECT_EQ(Access::Translate880(r, E + cyrillic, changed), E + cyrillic);
+  EXPECT_FALSE(changed);
+}
+
+TEST(RecordScreenFont, MarksFollowTheirBaseAndComeBack) {
+  Utf8MarcRecordClass r;
+  const std::string marc = kDelim + "a" + bytes({0xE2}) + "e" + bytes({0xAF});
+  const std::string screen = r.Marc2OclcScreenFont(marc);
+  EXPECT_EQ(screen, bytes({0xDF}) + "ae" + bytes({0xE2}) + "[alpha]");
+  EXPECT_EQ(r.OclcScreenFont2Marc(bytes({0xDF}) + "ae" + bytes({0xE2, 0xC1})), marc);
+  r.setCharacterSetOut("M");
+  EXPECT_EQ(r.OclcScreenFont2Marc("e" + bytes({0xE2, 0xC1})), bytes({0xE2}) + "e" + E + "ga" + E + "s");
+  r.setCharacterSetOut("U");
+  EXPECT_EQ(r.Marc2OclcScreenFont(marc), marc);
+}
+
+}  // namespace
