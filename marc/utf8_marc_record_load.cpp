@@ -28,10 +28,17 @@ void replaceRightHalfRing(std::string& text) {
     text[i + 1] = '\xBC';
 }
 
+// Appends the last `width` decimal digits of value, zero-padded.
+void appendZeroPadded(std::string& out, std::size_t value, int width) {
+  char digits[8];
+  for (int i = width - 1; i >= 0; --i, value /= 10) digits[i] = static_cast<char>('0' + value % 10);
+  out.append(digits, static_cast<std::size_t>(width));
+}
+
 std::string zeroPadded(std::size_t value, int width) {
-  char buffer[24];
-  std::snprintf(buffer, sizeof buffer, "%0*zu", width, value);
-  return buffer;
+  std::string out;
+  appendZeroPadded(out, value, width);
+  return out;
 }
 
 }  // namespace
@@ -124,8 +131,8 @@ std::string Utf8MarcRecordClass::WriteRecordString(bool checkLimits) {
       platform::raise(platform::comErrorNumber(1002), kSource,
                       "Field " + f.Tag + " is longer than 9999 octets and cannot be written");
     directory += f.Tag;
-    directory += zeroPadded(length % 10000, 4);
-    directory += zeroPadded(start % 100000, 5);
+    appendZeroPadded(directory, length, 4);
+    appendZeroPadded(directory, start, 5);
   }
   setFldPointer(saved);
 
@@ -146,8 +153,8 @@ std::string Utf8MarcRecordClass::WriteRecordString(bool checkLimits) {
   out += kFieldTerminator;
   out += data;
   out += kRecordTerminator;
-  out.replace(12, 5, zeroPadded(base % 100000, 5));
-  out.replace(0, 5, zeroPadded(total % 100000, 5));
+  out.replace(12, 5, zeroPadded(base, 5));
+  out.replace(0, 5, zeroPadded(total, 5));
   return out;
 }
 
