@@ -33,10 +33,20 @@ std::string withEntryMapOf(std::string s, const std::string& from) {
   return s;
 }
 
+// Lines of an order summary.
+std::size_t summaryLines(const std::string& summary) {
+  std::size_t n = summary.empty() ? 0 : 1;
+  for (std::size_t at = summary.find("\r\n"); at != std::string::npos; at = summary.find("\r\n", at + 2)) ++n;
+  return n;
+}
+
 TEST(RecordLoad, WritesBackWhatItLoaded) {
   Utf8MarcRecordClass r;
   const std::string s = orderedBook();
+  EXPECT_EQ(summaryLines(r.SummarizeFieldOrderInstructions("B")), 10u);
   r.setMarcRecordIn(s);
+  EXPECT_EQ(summaryLines(r.SummarizeFieldOrderInstructions("B")), 11u);  // completed by the load
+  EXPECT_FALSE(r.OrderRulesPending());
   EXPECT_EQ(r.IsMarcErrorText(), "");
   EXPECT_EQ(r.FldCount(), 9);
   EXPECT_EQ(r.MarcRecordIn(), s);
