@@ -522,6 +522,7 @@ class Utf8MarcRecordClass {
   // stretches needed.
   std::string FirstNormalizedWord(std::string_view text);
   std::string LastNormalizedWord(std::string_view text);
+  std::vector<std::string> LastNormalizedWords(std::string_view text, std::size_t count);
   bool seriesNumberTablesBuilt_ = false;
   std::string numberingPunctuation_;
   std::string captionWordList_;
@@ -637,6 +638,7 @@ class Utf8MarcRecordClass {
   std::int16_t PrevSubfieldIndex() const;
   void clearArmed();
   bool fieldMatchesFind(bool applyText);
+  bool fieldTest(bool (Utf8MarcRecordClass::*find)(const std::string&, const std::string&), const std::string& tags);
   std::string fieldText(const FldEntry& f) const;
   std::string collapseTags(const std::string& tags) const;
 
@@ -718,14 +720,17 @@ class Utf8MarcRecordClass {
     std::int16_t Arrival = 0;
   };
   std::vector<QueuedMark> combiningMarkQueue_;  // CombiningMarkQueue; flushing keeps the capacity
+  std::string xlatScratch_;                      // one piece or subfield of the field in hand
   void QueueCombiningCharacter(const std::string& mark, const std::string& classTable);
   std::string FlushCombiningCharacters();
   void TranslateHexReferences(std::string& text) const;
   void TranslateMarc2Utf8SpecialCharacters(std::string& sText, bool& bChanged) const;
   void MoveMarc8CombiningMarksAfterBase(std::string& sText, bool& bChanged) const;
-  // Cuts the next piece of work from position on (position moves past it and its escape).
+  // Cuts the next piece of work from position on (position moves past it and its escape);
+  // nextEscape caches the position of the next escape character at or after position.
   void TranslateMarc2Utf8OneFieldFindBreak(std::string_view work, std::size_t& position, std::string_view& piece,
-                                           const std::string& g0, std::string& nextG0, std::string& nextG1) const;
+                                           const std::string& g0, std::string& nextG0, std::string& nextG1,
+                                           std::size_t& nextEscape) const;
   // Appends the UTF-8 form of one piece to out.
   void appendMarc2Utf8Piece(std::string_view piece, const std::string& g0, const std::string& g1, bool is880,
                             std::string& out, bool& bChanged, bool& bError);

@@ -192,52 +192,31 @@ bool Utf8MarcRecordClass::FldFindPrev(const std::string& tags, const std::string
   return false;
 }
 
+// A find whose cursor, tag list and found flag are put back afterwards.
+bool Utf8MarcRecordClass::fieldTest(bool (Utf8MarcRecordClass::*find)(const std::string&, const std::string&),
+                                    const std::string& tags) {
+  const std::int16_t pointer = fldPointer_;
+  const std::string savedTags = fldFindTags_;
+  const bool savedFound = fldWasFound_;
+  (this->*find)(tags, "");
+  const bool result = fldWasFound_;
+  setFldPointer(pointer);
+  fldFindTags_ = savedTags;
+  fldWasFound_ = savedFound;
+  return result;
+}
+
 bool Utf8MarcRecordClass::FldTestFirst(const std::string& tags) {
-  const std::int16_t pointer = fldPointer_;
-  const std::string savedTags = fldFindTags_;
-  const bool savedFound = fldWasFound_;
-  FldFindFirst(tags, "");
-  const bool result = fldWasFound_;
-  setFldPointer(pointer);
-  fldFindTags_ = savedTags;
-  fldWasFound_ = savedFound;
-  return result;
+  return fieldTest(&Utf8MarcRecordClass::FldFindFirst, tags);
 }
-
 bool Utf8MarcRecordClass::FldTestNext(const std::string& tags) {
-  const std::int16_t pointer = fldPointer_;
-  const std::string savedTags = fldFindTags_;
-  const bool savedFound = fldWasFound_;
-  FldFindNext(tags, "");
-  const bool result = fldWasFound_;
-  setFldPointer(pointer);
-  fldFindTags_ = savedTags;
-  fldWasFound_ = savedFound;
-  return result;
+  return fieldTest(&Utf8MarcRecordClass::FldFindNext, tags);
 }
-
 bool Utf8MarcRecordClass::FldTestPrev(const std::string& tags) {
-  const std::int16_t pointer = fldPointer_;
-  const std::string savedTags = fldFindTags_;
-  const bool savedFound = fldWasFound_;
-  FldFindPrev(tags, "");
-  const bool result = fldWasFound_;
-  setFldPointer(pointer);
-  fldFindTags_ = savedTags;
-  fldWasFound_ = savedFound;
-  return result;
+  return fieldTest(&Utf8MarcRecordClass::FldFindPrev, tags);
 }
-
 bool Utf8MarcRecordClass::FldTestLast(const std::string& tags) {
-  const std::int16_t pointer = fldPointer_;
-  const std::string savedTags = fldFindTags_;
-  const bool savedFound = fldWasFound_;
-  FldFindLast(tags, "");
-  const bool result = fldWasFound_;
-  setFldPointer(pointer);
-  fldFindTags_ = savedTags;
-  fldWasFound_ = savedFound;
-  return result;
+  return fieldTest(&Utf8MarcRecordClass::FldFindLast, tags);
 }
 
 std::string Utf8MarcRecordClass::FldNextTag() const {

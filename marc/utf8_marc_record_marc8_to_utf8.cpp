@@ -241,12 +241,14 @@ void Utf8MarcRecordClass::TranslateMarc2Utf8OneFieldFindBreakAdjustCode(std::str
 
 void Utf8MarcRecordClass::TranslateMarc2Utf8OneFieldFindBreak(std::string_view work, std::size_t& position,
                                                               std::string_view& piece, const std::string& g0,
-                                                              std::string& nextG0, std::string& nextG1) const {
+                                                              std::string& nextG0, std::string& nextG1,
+                                                              std::size_t& nextEscape) const {
   const std::string entryG0 = nextG0;
   const std::string entryG1 = nextG1;
   const std::string_view rest = work.substr(position);
   const std::size_t lead = !rest.empty() && rest[0] == kDelimiter ? std::min<std::size_t>(2, rest.size()) : 0;
-  const std::size_t esc = rest.find(kEsc);
+  if (nextEscape != std::string_view::npos && nextEscape < position) nextEscape = work.find(kEsc, position);
+  const std::size_t esc = nextEscape == std::string_view::npos ? nextEscape : nextEscape - position;
   // A subfield boundary ends the piece and returns to the default sets.
   const auto cutAtDelimiter = [&](std::size_t limit) {
     if (lead >= limit) return false;
@@ -316,14 +318,15 @@ void Utf8MarcRecordClass::TranslateMarc2Utf8OneField(const std::string& sMarcRec
   std::string g0 = "s", g1 = "s", nextG0 = "s", nextG1 = "s";
   std::string result;
   result.reserve(sField.size() + sField.size() / 2 + 8);
-  std::string pieceOut;
+  std::string& pieceOut = xlatScratch_;
   std::string carried;
   std::string pending;
   std::string mark;
   bool pieceChanged = false;
   std::size_t position = 0;
+  std::size_t nextEscape = work.find(kEsc);
   std::string_view piece;
-  TranslateMarc2Utf8OneFieldFindBreak(work, position, piece, g0, nextG0, nextG1);
+  TranslateMarc2Utf8OneFieldFindBreak(work, position, piece, g0, nextG0, nextG1, nextEscape);
   for (;;) {
     if (g1 == "s") {
       // Marks that end the piece precede the first character after the escape sequence.
@@ -360,7 +363,7 @@ void Utf8MarcRecordClass::TranslateMarc2Utf8OneField(const std::string& sMarcRec
     }
     g0 = nextG0;
     g1 = nextG1;
-    TranslateMarc2Utf8OneFieldFindBreak(work, position, piece, g0, nextG0, nextG1);
+    TranslateMarc2Utf8OneFieldFindBreak(work, position, piece, g0, nextG0, nextG1, nextEscape);
     carried = std::move(pending);
     pending.clear();
   }
@@ -415,6 +418,9 @@ void Utf8MarcRecordClass::TranslateHexReferences(std::string& text) const {
         }
     }
     if (terminator < 2 || terminator > 5) continue;
+    bool digitsOnly = true;
+    for (std::size_t k = 1; k < terminator; ++k) digitsOnly = digitsOnly && hexValue(restAt(k)) >= 0;
+    if (!digitsOnly) continue;
     std::string digits(4 - (terminator - 1), '0');
     for (std::size_t k = 1; k < terminator; ++k) digits += restAt(k);
     const std::string character = Utf8CharClass::UcsHex2Utf8(digits);
@@ -572,6 +578,12 @@ void Utf8MarcRecordClass::TranslateMarc2Utf8SpecialCharacters(std::string& sText
       const char c = i + 1 < n ? sText[i + 1] : '\0';
       if (c == 's' || c == '\0') {
         i += c == '\0' ? 1 : 2;
+        endCharacter();
+        continue;
+      }
+      // ESC "(B" returns to ASCII as ESC "s" does: the text after it is read on.
+      if (c == '(' && i + 2 < n && sText[i + 2] == 'B') {
+        i += 3;
         endCharacter();
         continue;
       }

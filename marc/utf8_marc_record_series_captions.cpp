@@ -42,16 +42,23 @@ std::string Utf8MarcRecordClass::FirstNormalizedWord(std::string_view text) {
   return {};
 }
 
-std::string Utf8MarcRecordClass::LastNormalizedWord(std::string_view text) {
+std::vector<std::string> Utf8MarcRecordClass::LastNormalizedWords(std::string_view text, std::size_t count) {
+  std::vector<std::string> found;  // from the last word backwards
   std::size_t to = text.size();
-  while (to > 0) {
+  while (to > 0 && found.size() < count) {
     std::size_t from = to - 1;
     while (from > 0 && !isCleanBlank(text, from)) --from;
     const std::string norm = NormString(std::string(text.substr(from, to - from)), true);
-    if (!norm.empty()) return std::string(lastWordOf(norm));
+    const std::vector<std::string_view> w = splitWords(norm);
+    for (std::size_t k = w.size(); k-- > 0 && found.size() < count;) found.emplace_back(w[k]);
     to = from;
   }
-  return {};
+  return {found.rbegin(), found.rend()};
+}
+
+std::string Utf8MarcRecordClass::LastNormalizedWord(std::string_view text) {
+  const std::vector<std::string> w = LastNormalizedWords(text, 1);
+  return w.empty() ? std::string() : w.back();
 }
 
 // ---- Chapter captions ----------------------------------------------------------------------------
@@ -153,13 +160,8 @@ bool Utf8MarcRecordClass::CaptionLetterIsInPhrase(std::int32_t position, const s
   if (pos >= 2) {
     const std::string_view front = trimBlanks(std::string_view(text).substr(0, pos - 1));
     if (front.empty() || front.back() != ',') {
-      const std::string norm = NormString(std::string(front), true);
-      const std::string_view last = lastWordOf(norm);
-      if (inList(listA, last)) {
-        before = true;
-        const std::string_view rest = trimBlanks(std::string_view(norm).substr(0, norm.size() - last.size()));
-        if (!rest.empty() && inList(listB, lastWordOf(rest))) before = false;
-      }
+      const std::vector<std::string> last = LastNormalizedWords(front, 2);
+      if (!last.empty() && inList(listA, last.back())) before = !(last.size() == 2 && inList(listB, last.front()));
     }
   }
   return after != before;
@@ -219,12 +221,12 @@ std::string Utf8MarcRecordClass::SeparateCaptionLetters(const std::string& lette
         if (isLetterChar(n)) return stop;
         if (n == ':' || n == ',') {
           if (upperPass) return 0;
-          const std::string r = NormString(t.substr(at + 2), true);
+          const std::string r = FirstNormalizedWord(std::string_view(t).substr(at + 2));
           if (!r.empty() && isDigitChar(r[0])) return 1;
           return ruleD();
         }
         if (n != '.') return stop;
-        const std::string r = NormString(t.substr(at + 2), true);
+        const std::string r = FirstNormalizedWord(std::string_view(t).substr(at + 2));
         const std::string_view b = trimBlanks(std::string_view(t).substr(0, at));
         if (!r.empty() && isDigitChar(r[0])) {
           if (p <= 2) return 1;

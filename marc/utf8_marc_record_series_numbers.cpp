@@ -216,35 +216,65 @@ std::string Utf8MarcRecordClass::ScanNumberingCharacters(const std::string& text
     }
   };
   auto forward = [&] { return std::string(rev.rbegin(), rev.rend()); };
-  // Octets of the character that ends the unvisited text: a whole UTF-8 character, or a whole
-  // escape sequence in the 8-bit sets.
-  auto unitAtEnd = [&]() -> std::size_t {
-    const std::size_t n = left.size();
+  // Octets of the character that ends s[0, end): a whole UTF-8 character, or a whole escape
+  // sequence in the 8-bit sets.
+  auto unitEndingAt = [&](std::string_view s, std::size_t end) -> std::size_t {
     if (isUtf8_) {
-      if (static_cast<unsigned char>(left[n - 1]) < 0x80) return 1;
-      std::size_t k = n - 1;
+      if (static_cast<unsigned char>(s[end - 1]) < 0x80) return 1;
+      std::size_t k = end - 1;
       std::size_t count = 1;
-      while (k > 0 && count < 4 && isContinuationOctet(left[k])) {
+      while (k > 0 && count < 4 && isContinuationOctet(s[k])) {
         --k;
         ++count;
       }
-      if (static_cast<unsigned char>(left[k]) >= 0xC0 &&
-          static_cast<std::size_t>(charObject_.Utf8CharOctets(std::string_view(left).substr(k, 1))) == count)
+      if (static_cast<unsigned char>(s[k]) >= 0xC0 &&
+          static_cast<std::size_t>(charObject_.Utf8CharOctets(s.substr(k, 1))) == count)
         return count;
       return 1;
     }
-    const auto finalByte = static_cast<unsigned char>(left[n - 1]);
+    const auto finalByte = static_cast<unsigned char>(s[end - 1]);
     if (finalByte < 0x30 || finalByte > 0x7E) return 1;
-    for (std::size_t back = 2; back <= 4 && back <= n; ++back) {
-      if (left[n - back] != kEsc) continue;
+    for (std::size_t back = 2; back <= 4 && back <= end; ++back) {
+      if (s[end - back] != kEsc) continue;
       bool intermediates = true;
-      for (std::size_t k = n - back + 1; k < n - 1; ++k) {
-        const auto b = static_cast<unsigned char>(left[k]);
+      for (std::size_t k = end - back + 1; k < end - 1; ++k) {
+        const auto b = static_cast<unsigned char>(s[k]);
         if (b < 0x20 || b > 0x2F) intermediates = false;
       }
       if (intermediates) return back;
     }
     return 1;
+  };
+  auto unitAtEnd = [&] { return unitEndingAt(left, left.size()); };
+  // Whether the normalized, trimmed unvisited text ends with a digit: the last character whose
+  // normalized form is not empty decides. The walk is remembered, so that the stretch of
+  // characters without a form is crossed once however many hyphens stand in it.
+  std::size_t memoEnd = 0;   // the walk covered [memoStop, memoEnd)
+  std::size_t memoStop = 0;  // end of the deciding character (0: none)
+  bool memoDigit = false;
+  bool memoValid = false;
+  auto normalizedEndsWithDigit = [&]() -> bool {
+    const std::size_t e = left.size();
+    if (memoValid && e <= memoEnd && e >= memoStop) return memoDigit;
+    std::size_t end = e;
+    bool digit = false;
+    while (end > 0) {
+      std::size_t unit = unitEndingAt(left, end);
+      if (unit == 1 && end >= 2 && left[end - 2] == kDelim) unit = 2;  // a subfield code goes with its delimiter
+      const std::string norm = unit == 2 && left[end - 2] == kDelim
+                                   ? std::string()
+                                   : NormString(left.substr(end - unit, unit), true);
+      if (!norm.empty()) {
+        digit = isDigitChar(norm.back());
+        break;
+      }
+      end -= unit;
+    }
+    memoValid = true;
+    memoEnd = e;
+    memoStop = end;
+    memoDigit = digit;
+    return digit;
   };
   auto endsWithScriptDigit = [&] {
     for (const std::string& form : superscriptSubscriptDigitForms_)
@@ -306,6 +336,7 @@ std::string Utf8MarcRecordClass::ScanNumberingCharacters(const std::string& text
           left.push_back(rev.back());
           rev.pop_back();
         }
+        memoValid = false;
         nextNonBlank = '\0';
         for (std::size_t k = rev.size(); k-- > 0;)
           if (rev[k] != ' ') {
@@ -329,9 +360,8 @@ std::string Utf8MarcRecordClass::ScanNumberingCharacters(const std::string& text
       emit("-");
     } else if (action == kBlank) {
       emit(" ");
-    } else if (i < o && isDigitChar(nextNonBlank)) {
-      const std::string before = NormString(left, true);
-      if (!before.empty() && isDigitChar(before.back())) emit(" ");
+    } else if (i < o && isDigitChar(nextNonBlank) && normalizedEndsWithDigit()) {
+      emit(" ");
     }
   }
   return forward();

@@ -3,6 +3,8 @@
 // and the escape sequence opening a run of another set is written when the run's first
 // character is reached. Also the rebuilt 066 field, the script of $6 in 880 fields and the
 // merging of escape sequences around neutral runs.
+#include <algorithm>
+
 #include "charset/marc8_sets.h"
 #include "charset/utf8_char_class.h"
 #include "marc/utf8_marc_record_class.h"
@@ -137,22 +139,25 @@ void Utf8MarcRecordClass::TranslateUtf82MarcSubfield(const std::string& tag, std
                                                      std::string& fieldCodes) {
   const bool is880 = tag == "880";
   const bool hasHead = !chunk.empty() && chunk[0] == kDelimiter;
-  std::string rb;  // the text written so far, reversed
-  rb.reserve(chunk.size() + 16);
-  std::string set;  // S: the set of the text already written
+  // The subfield is written reversed behind what out holds, then turned round.
+  const std::size_t start = out.size();
+  std::string& rb = out;
+  rb.reserve(start + chunk.size() + 16);
+  char set = 0;  // S: the short code of the text already written, 0 while none
   bool pending = false;
   char scriptCode = 0;
+  bool asciiNoted = false;
   std::string setCode;
   std::string marc8;
-  const auto escapeOf = [](const std::string& s, const std::string& before) {
+  const auto escapeOf = [](char s, char before) {
     // Leaving extended Cyrillic or Arabic for the default set also returns G1 to ANSEL.
-    if (s == "1" && (before == ":" || before == ";")) return std::string("\x1B)B\x1B(B");
-    return std::string(1, kEsc) + TranslateUtf82MarcShortCodeToLong(s);
+    if (s == '1' && (before == ':' || before == ';')) return std::string("\x1B)B\x1B(B");
+    return std::string(1, kEsc) + TranslateUtf82MarcShortCodeToLong(std::string(1, s));
   };
   const auto marksBeforeBase = [&] {
-    if (!set.empty() && set != "1") {
-      prepend(rb, escapeOf(set, "1"));
-      set = "1";
+    if (set != 0 && set != '1') {
+      prepend(rb, escapeOf(set, '1'));
+      set = '1';
     }
     prepend(rb, FlushCombiningCharacters());
     pending = false;
@@ -167,7 +172,7 @@ void Utf8MarcRecordClass::TranslateUtf82MarcSubfield(const std::string& tag, std
     if (hasHead && first == 1 && pending) {
       // Marks right after the subfield code: never between the delimiter and the code. They go
       // before what follows, or stand as references when nothing follows in the subfield.
-      if (rb.empty()) {
+      if (rb.size() == start) {
         for (const QueuedMark& m : combiningMarkQueue_) {
           const char32_t cp = marc8::kAnselPlain[static_cast<unsigned char>(m.Mark[0])];
           prepend(rb, "&#x" + lowerHex(Utf8CharClass::Utf82Ucs(Utf8CharClass::Utf8Of(cp))) + ";");
@@ -179,44 +184,60 @@ void Utf8MarcRecordClass::TranslateUtf82MarcSubfield(const std::string& tag, std
       }
     }
 
+    const auto b = static_cast<unsigned char>(character[0]);
+    if (character.size() == 1 && b >= 0x1D && b <= 0x7E) {
+      // ASCII stays ASCII in the default set.
+      if (set == 0) set = '1';
+      if (is880 && !asciiNoted && recordCodes.find(" 1 ") == std::string::npos) recordCodes += " 1 ";
+      asciiNoted = true;
+      if (set != '1') {
+        prepend(rb, escapeOf(set, '1'));
+        set = '1';
+      }
+      rb += static_cast<char>(b);
+      if (pending) marksBeforeBase();
+      continue;
+    }
     bool changed = false;
     bool error = false;
     Utf8CharClass::TranslateUtf82MarcOneCharacter(characterSetOut_, setCode, character, marc8, changed, error);
     if (changed) bChanged = true;
     if (error) {
+      // The text changed: the whole-record pass must store the reference.
       bError = true;
+      bChanged = true;
       prepend(rb, "&#x" + lowerHex(Utf8CharClass::Utf82Ucs(character)) + ";");
       continue;
     }
     if (marc8.empty()) continue;
-    if (setCode == "1" && marc8.size() == 1 && isMarc8Mark(static_cast<unsigned char>(marc8[0]))) {
+    const char code = setCode.empty() ? '1' : setCode[0];
+    if (code == '1' && marc8.size() == 1 && isMarc8Mark(static_cast<unsigned char>(marc8[0]))) {
       QueueCombiningCharacter(marc8, tables_.CombiningClassTableMarc8);
       pending = true;
       continue;
     }
-    if (set.empty()) set = setCode;
+    if (set == 0) set = code;
     if (is880) {
-      const std::string entry = " " + setCode + " ";
-      if (recordCodes.find(entry) == std::string::npos) recordCodes += entry;
-      if (setCode.size() == 1 && (setCode[0] < '1' || setCode[0] > '4')) scriptCode = setCode[0];
+      const char entry[3] = {' ', code, ' '};
+      if (recordCodes.find(std::string_view(entry, 3)) == std::string::npos) recordCodes.append(entry, 3);
+      if (code < '1' || code > '4') scriptCode = code;
     }
-    if (setCode != set) {
-      prepend(rb, escapeOf(set, setCode));
-      set = setCode;
+    if (code != set) {
+      prepend(rb, escapeOf(set, code));
+      set = code;
     }
     prepend(rb, marc8);
     if (pending) marksBeforeBase();
   }
   if (pending) marksBeforeBase();
-  if (!set.empty() && set != "1") prepend(rb, escapeOf(set, ""));
+  if (set != 0 && set != '1') prepend(rb, escapeOf(set, 0));
   if (scriptCode != 0) {
     fieldCodes += ' ';
     fieldCodes += scriptCode;
     fieldCodes += ' ';
   }
+  std::reverse(out.begin() + static_cast<std::ptrdiff_t>(start), out.end());
 
-  const std::size_t start = out.size();
-  out.append(rb.rbegin(), rb.rend());
   // Closing reset.
   const std::size_t lastEscape = out.rfind(kEsc);
   if (lastEscape != std::string::npos && lastEscape >= start) {
@@ -318,7 +339,7 @@ void Utf8MarcRecordClass::TranslateUtf82MarcOneField(std::string& sMarc8Characte
   std::string result;
   result.reserve(n + n / 8 + 8);
   std::string fieldCodes;
-  std::string chunkOut;
+  std::string& chunkOut = xlatScratch_;
   const auto headLength = [&](std::size_t at) -> std::size_t {
     if (at >= n || text[at] != kDelimiter) return 0;
     if (at + 1 >= n) return 1;

@@ -1,0 +1,225 @@
+// MARC-8 <-> UTF-8 translation against independent data: the ANSEL sample records and their
+// UTF-8 conversion made elsewhere, and the MARC-8 code tables.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "marc/utf8_marc_file_class.h"
+#include "marc/utf8_marc_record_class.h"
+#include "xlat_test_support.h"
+
+using xlat_test::t;
+using xlat_test::u;
+
+namespace {
+
+std::vector<std::string> readRecords(const std::string& name) {
+  Utf8MarcFileClass reader;
+  reader.OpenFile(std::string(CORVEX_DATA_DIR) + "/samples/" + name);
+  std::vector<std::string> records;
+  std::string record;
+  while (reader.ReadNextRecord(record)) records.push_back(record);
+  return records;
+}
+
+// Tag, indicators and text of each live field, in order.
+std::vector<std::string> fields(Utf8MarcRecordClass& r) {
+  std::vector<std::string> out;
+  r.FldMoveTop();
+  while (r.FldMoveNext(true)) out.push_back(r.FldTag() + r.FldInd() + r.FldText());
+  return out;
+}
+
+std::string replaceAll(std::string s, const std::string& from, const std::string& to) {
+  for (std::size_t at = s.find(from); at != std::string::npos; at = s.find(from, at + to.size()))
+    s.replace(at, from.size(), to);
+  return s;
+}
+
+// The other conversion writes the ligature and double tilde as one double-width mark (U+0361,
+// U+0360) after the first letter; the codec keeps MARC-8's two halves (U+FE20/FE21 and
+// U+FE22/FE23), which the code tables give as the alternates.
+std::string asDoubleWidthMarks(std::string s) {
+  s = replaceAll(s, u(0xFE20), u(0x361));
+  s = replaceAll(s, u(0xFE21), "");
+  s = replaceAll(s, u(0xFE22), u(0x360));
+  return replaceAll(s, u(0xFE23), "");
+}
+
+TEST(XlatSideBySide, AnselSamplesIntoUtf8MatchTheOtherConversion) {
+  const std::vector<std::string> marc8 = readRecords("ansel-test-records.marc8.mrc");
+  const std::vector<std::string> utf8 = readRecords("ansel-test-records.utf8.mrc");
+  ASSERT_EQ(marc8.size(), 8u);
+  ASSERT_EQ(utf8.size(), marc8.size());
+  for (std::size_t i = 0; i < marc8.size(); ++i) {
+    Utf8MarcRecordClass in;
+    in.setCharacterSetIn("M");
+    in.setCharacterSetOut("U");
+    in.setMarcRecordIn(marc8[i]);
+    // Written as UTF-8 and read back.
+    Utf8MarcRecordClass written;
+    written.setCharacterSetIn("U");
+    written.setCharacterSetOut("U");
+    written.setMarcRecordIn(in.MarcRecordOut());
+    Utf8MarcRecordClass other;
+    other.setCharacterSetIn("U");
+    other.setCharacterSetOut("U");
+    other.setMarcRecordIn(utf8[i]);
+    EXPECT_EQ(written.Leader().substr(5), other.Leader().substr(5)) << "record " << i;
+    const std::vector<std::string> ours = fields(written);
+    const std::vector<std::string> theirs = fields(other);
+    ASSERT_EQ(ours.size(), theirs.size()) << "record " << i;
+    for (std::size_t k = 0; k < ours.size(); ++k)
+      EXPECT_EQ(asDoubleWidthMarks(ours[k]), theirs[k]) << "record " << i << " field " << k;
+  }
+}
+
+TEST(XlatSideBySide, UnicodeSamplesIntoMarc8MatchTheAnselRecords) {
+  const std::vector<std::string> marc8 = readRecords("ansel-test-records.marc8.mrc");
+  const std::vector<std::string> utf8 = readRecords("ansel-test-records.utf8.mrc");
+  ASSERT_EQ(utf8.size(), marc8.size());
+  for (std::size_t i = 0; i < utf8.size(); ++i) {
+    Utf8MarcRecordClass in;
+    in.setCharacterSetIn("U");
+    in.setCharacterSetOut("M");
+    in.setMarcRecordIn(utf8[i]);
+    Utf8MarcRecordClass other;
+    other.setCharacterSetIn("M");
+    other.setCharacterSetOut("M");
+    other.setMarcRecordIn(marc8[i]);
+    const std::vector<std::string> ours = fields(in);
+    const std::vector<std::string> theirs = fields(other);
+    ASSERT_EQ(ours.size(), theirs.size()) << "record " << i;
+    for (std::size_t k = 0; k < ours.size(); ++k) {
+      // U+0361 and U+0360 have no MARC-8 form: they stand as references where the ANSEL record
+      // has the two halves around the second letter.
+      std::string expected = theirs[k];
+      expected = replaceAll(expected, t("d{EB}i{EC}a"), "di&#x0361;a");
+      expected = replaceAll(expected, t("{FA}n{FB}g"), "n&#x0360;g");
+      EXPECT_EQ(ours[k], expected) << "record " << i << " field " << k;
+    }
+  }
+}
+
+TEST(XlatSideBySide, AnselSamplesComeBackFromUtf8ByteIdentical) {
+  const std::vector<std::string> marc8 = readRecords("ansel-test-records.marc8.mrc");
+  ASSERT_FALSE(marc8.empty());
+  for (std::size_t i = 0; i < marc8.size(); ++i) {
+    Utf8MarcRecordClass original;
+    original.setCharacterSetIn("M");
+    original.setCharacterSetOut("M");
+    original.setMarcRecordIn(marc8[i]);
+    Utf8MarcRecordClass there;
+    there.setCharacterSetIn("M");
+    there.setCharacterSetOut("U");
+    there.setMarcRecordIn(marc8[i]);
+    there.setCharacterSetOut("M");
+    EXPECT_EQ(fields(there), fields(original)) << "record " << i;
+    EXPECT_EQ(there.MarcRecordOut(), original.MarcRecordOut()) << "record " << i;
+  }
+}
+
+// ---- Code tables -----------------------------------------------------------------------------------
+
+struct CodeTableEntry {
+  std::string marc8;
+  std::string ucs;
+  std::string alt;
+};
+
+std::map<std::string, std::vector<CodeTableEntry>> readCodeTables() {
+  std::map<std::string, std::vector<CodeTableEntry>> sets;
+  std::ifstream in(std::string(CORVEX_FIXTURES_DIR) + "/marc8_codetables.tsv");
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.empty() || line[0] == '#') continue;
+    std::istringstream fieldsOfLine(line);
+    std::string set, marc8, ucs, alt;
+    std::getline(fieldsOfLine, set, '\t');
+    std::getline(fieldsOfLine, marc8, '\t');
+    std::getline(fieldsOfLine, ucs, '\t');
+    std::getline(fieldsOfLine, alt, '\t');
+    sets[set].push_back({marc8, ucs, alt});
+  }
+  return sets;
+}
+
+std::string bytesOf(const std::string& hex) {
+  std::string out;
+  for (std::size_t i = 0; i + 1 < hex.size(); i += 2) out += static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16));
+  return out;
+}
+
+std::string utf8OfHex(const std::string& hex) {
+  return hex.empty() ? std::string() : u(static_cast<char32_t>(std::stoul(hex, nullptr, 16)));
+}
+
+// The UTF-8 characters of a text.
+std::vector<std::string> characters(const std::string& s) {
+  std::vector<std::string> out;
+  for (std::size_t i = 0; i < s.size();) {
+    const auto b = static_cast<unsigned char>(s[i]);
+    const std::size_t n = b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC0 ? 2 : 1;
+    out.push_back(s.substr(i, n));
+    i += n;
+  }
+  return out;
+}
+
+TEST(XlatCodeTables, EveryGraphicSetTranslatesAsTheTablesGive) {
+  const auto sets = readCodeTables();
+  ASSERT_EQ(sets.size(), 12u);
+  // ISO final of each set (hexadecimal in the fixture) and the escape sequence that selects it.
+  const std::map<std::string, std::string> escapes = {
+      {"42", ""},       {"45", ""},       {"67", "\x1Bg"}, {"62", "\x1B" "b"}, {"70", "\x1Bp"},
+      {"32", "\x1B(2"}, {"4E", "\x1B(N"}, {"51", "\x1B)Q"}, {"33", "\x1B(3"}, {"34", "\x1B)4"},
+      {"53", "\x1B(S"}, {"31", "\x1B$1"},
+  };
+  Utf8MarcRecordClass r;
+  r.setCharacterSetIn("M");
+  std::size_t checked = 0;
+  for (const auto& [set, entries] : sets) {
+    ASSERT_EQ(escapes.count(set), 1u) << set;
+    std::string field = t("$a") + escapes.at(set);
+    std::vector<const CodeTableEntry*> expected;
+    std::vector<const CodeTableEntry*> marks;
+    for (const CodeTableEntry& e : entries) {
+      const std::string bytes = bytesOf(e.marc8);
+      if (bytes.size() == 1 && static_cast<unsigned char>(bytes[0]) < 0x20) continue;  // structural
+      if (set == "45" && static_cast<unsigned char>(bytes[0]) >= 0xE0) {
+        marks.push_back(&e);  // ANSEL marks: each before its own base, below
+        continue;
+      }
+      field += bytes;
+      expected.push_back(&e);
+    }
+    // A default-set mark precedes its base in MARC-8 and follows it in UTF-8.
+    for (const CodeTableEntry* e : marks) field += bytesOf(e->marc8) + "x";
+    std::string indicators = "  ";
+    bool changed = false;
+    bool error = false;
+    r.TranslateMarc2Utf8OneField("B", "500", indicators, field, changed, error);
+    EXPECT_FALSE(error) << set;
+    const std::vector<std::string> got = characters(field.substr(2));
+    ASSERT_EQ(got.size(), expected.size() + 2 * marks.size()) << set;
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+      const CodeTableEntry& e = *expected[i];
+      EXPECT_TRUE(got[i] == utf8OfHex(e.ucs) || got[i] == utf8OfHex(e.alt)) << set << " " << e.marc8;
+      ++checked;
+    }
+    for (std::size_t i = 0; i < marks.size(); ++i) {
+      const CodeTableEntry& e = *marks[i];
+      const std::size_t at = expected.size() + 2 * i;
+      EXPECT_EQ(got[at], "x") << e.marc8;
+      EXPECT_TRUE(got[at + 1] == utf8OfHex(e.ucs) || got[at + 1] == utf8OfHex(e.alt)) << set << " " << e.marc8;
+      ++checked;
+    }
+  }
+  EXPECT_GT(checked, 16000u);
+}
+
+}  // namespace

@@ -1,0 +1,520 @@
+// MARC-8 <-> UTF-8 translation of fields, pieces and whole records.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "marc/utf8_marc_record_class.h"
+#include "charsets_test_support.h"
+#include "xlat_test_support.h"
+
+using xlat_test::t;
+using xlat_test::u;
+
+namespace {
+
+const std::string kRlm = u(0x200F);
+
+struct M2U {
+  std::string format;
+  std::string tag;
+  std::string indicators;
+  std::string text;
+  std::string expectedIndicators;
+  std::string expectedText;
+  bool changed;
+  bool error;
+};
+
+class Marc8ToUtf8Field : public ::testing::Test {
+ protected:
+  Marc8ToUtf8Field() { r.setCharacterSetIn("M"); }
+  void check(const M2U& c) {
+    std::string indicators = c.indicators;
+    std::string text = c.text;
+    bool changed = false;
+    bool error = false;
+    r.TranslateMarc2Utf8OneField(c.format, c.tag, indicators, text, changed, error);
+    EXPECT_EQ(indicators, c.expectedIndicators) << c.tag << " " << c.text;
+    EXPECT_EQ(text, c.expectedText) << c.tag << " " << c.text;
+    EXPECT_EQ(changed, c.changed) << c.text;
+    EXPECT_EQ(error, c.error) << c.text;
+  }
+  Utf8MarcRecordClass r;
+};
+
+TEST_F(Marc8ToUtf8Field, NonfilingIndicatorAndMarks) {
+  const M2U cases[] = {
+      {"B", "500", "  ", t("$aPlain text."), "  ", t("$aPlain text."), false, false},
+      {"B", "245", "04", t("$aThe cat"), "04", t("$aThe cat"), false, false},
+      {"B", "245", "09", t("$aabcde"), "05", t("$aabcde"), true, false},
+      {"B", "245", "09", t("$a"), "00", t("$a"), true, false},
+      {"B", "245", "02", t("$aL{E2}ecole"), "01", t("$aLe") + u(0x301) + "cole", true, false},
+      {"B", "130", "2 ", t("$aL{E2}ecole"), "1 ", t("$aLe") + u(0x301) + "cole", true, false},
+      {"A", "245", "02", t("$aL{E2}e"), "02", t("$aLe") + u(0x301), true, false},
+      {"A", "130", "02", t("$aL{E2}e"), "01", t("$aLe") + u(0x301), true, false},
+      {"H", "245", "02", t("$aL{E2}e"), "02", t("$aLe") + u(0x301), true, false},
+      {"B", "500", "  ", t("$a{E2}e"), "  ", t("$ae") + u(0x301), true, false},
+      {"B", "500", "  ", t("$a{E3}{F2}a"), "  ", t("$aa") + u(0x323) + u(0x302), true, false},
+      {"B", "500", "  ", t("$a{E2}{E8}u"), "  ", t("$au") + u(0x308) + u(0x301), true, false},
+      {"B", "500", "  ", t("$aab{E2}"), "  ", t("$aab") + u(0x301), true, false},
+      {"B", "500", "  ", t("$aa{FC}b"), "  ", t("$aa[MARC+FC]b"), true, true},
+      {"B", "500", "  ", t("$ax^b2^sy"), "  ", t("$ax") + u(0x2082) + "y", true, false},
+  };
+  for (const M2U& c : cases) check(c);
+}
+
+TEST_F(Marc8ToUtf8Field, VoyagerSetReadsItsOwnBytes) {
+  r.setCharacterSetIn("V");
+  check({"B", "500", "  ", t("$aH{D2}O x{C2} {A0}{BE}"), "  ", t("$aH") + u(0x2082) + "O x" + u(0xB2) + " " +
+         u(0x2113) + u(0x3B2), true, false});
+  r.setCharacterSetIn("M");
+  check({"B", "500", "  ", t("$ax{C2} {C1}"), "  ", t("$ax") + u(0x2117) + " " + u(0x2113), true, false});
+}
+
+TEST_F(Marc8ToUtf8Field, EscapeSequencesAndSubfieldBoundaries) {
+  const std::string cyrA = u(0x410);
+  const std::string cyrB = u(0x411);
+  const M2U cases[] = {
+      // ESC (N: basic Cyrillic in G0 with extended Cyrillic in G1; ESC s returns both.
+      {"B", "500", "  ", t("$a^(Na{E4}^sb{E4}"), "  ", t("$a") + cyrA + u(0x401) + "b" + u(0x303), true, false},
+      // A subfield boundary returns to the default sets.
+      {"B", "500", "  ", t("$a^(Nab$bab"), "  ", t("$a") + cyrA + cyrB + t("$bab"), true, false},
+      // ESC )!E designates ANSEL to G1: the four octets go.
+      {"B", "500", "  ", t("$a^)!E{A1}x"), "  ", t("$a") + u(0x141) + "x", true, false},
+      // Escape right before a delimiter: the delimiter and its code stay structural.
+      {"B", "500", "  ", t("$aab^(N$bab"), "  ", t("$aab$b") + cyrA + cyrB, true, false},
+      // Basic Hebrew, Greek, Arabic by their finals; ESC (B returns.
+      {"B", "500", "  ", t("$a^(2`a^(B."), "  ", t("$a") + u(0x5D0) + u(0x5D1) + ".", true, false},
+      {"B", "500", "  ", t("$a^(Sab^(B"), "  ", t("$a") + u(0x3B1) + u(0x3B2), true, false},
+      {"B", "500", "  ", t("$a^(3GH^(B"), "  ", t("$a") + u(0x627) + u(0x628), true, false},
+      // Technique 1: Greek symbols and superscripts.
+      {"B", "500", "  ", t("$a^ga^s^p2^s"), "  ", t("$a") + u(0x3B1) + u(0xB2), true, false},
+      // An undefined final makes its characters untranslatable.
+      {"B", "500", "  ", t("$a^(Za^(B"), "  ", t("$a[MARC+61]"), true, true},
+      // Mark ending a piece goes after the first character of the next piece.
+      {"B", "500", "  ", t("$ax{E2}^(Nb^(B"), "  ", t("$ax") + cyrB + u(0x301), true, false},
+      // ... and never between a delimiter and its code.
+      {"B", "500", "  ", t("$a^p2{E2}$bxy"), "  ", t("$a") + u(0xB2) + t("$bx") + u(0x301) + "y", true, false},
+      {"B", "500", "  ", t("$a^p2{E2}$b$cz"), "  ", t("$a") + u(0xB2) + t("$b") + u(0x301) + t("$cz"), true, false},
+  };
+  for (const M2U& c : cases) check(c);
+}
+
+TEST_F(Marc8ToUtf8Field, EastAsianRuns) {
+  // 21 30 21 is U+4E00 in EACC.
+  const M2U cases[] = {
+      {"B", "500", "  ", t("$a^$1!0!!0!^(Bx"), "  ", t("$a") + u(0x4E00) + u(0x4E00) + "x", true, false},
+      {"B", "500", "  ", t("$a^$,1!0!^(B"), "  ", t("$a") + u(0x4E00), true, false},
+      // One or two bytes left over are marked, not counted as an error.
+      {"B", "500", "  ", t("$a^$1!0!!0"), "  ", t("$a") + u(0x4E00) + "[MARC+2130]", true, false},
+      // A reference between East Asian characters (as the UTF-8 to MARC-8 side writes it).
+      {"B", "500", "  ", t("$a^$1!0!&#x263a;!0!^(B"), "  ", t("$a") + u(0x4E00) + u(0x263A) + u(0x4E00), true,
+       false},
+  };
+  for (const M2U& c : cases) check(c);
+}
+
+TEST_F(Marc8ToUtf8Field, CharacterReferences) {
+  const M2U cases[] = {
+      {"B", "500", "  ", t("$a&#x41;"), "  ", t("$aA"), true, false},
+      {"B", "500", "  ", t("$a&#x3b1;"), "  ", t("$a") + u(0x3B1), true, false},
+      {"B", "500", "  ", t("$a&#X41;"), "  ", t("$aA"), true, false},
+      {"B", "500", "  ", t("$a&#x1f600;"), "  ", t("$a") + u(0x1F600), true, false},
+      {"B", "500", "  ", t("$a&#xd83dde00;"), "  ", t("$a") + u(0x1F600), true, false},
+      // Only hex digits and ";" at once make a reference; nothing swallows a subfield.
+      {"B", "500", "  ", t("$a&#x41 b$b;c"), "  ", t("$a&#x41 b$b;c"), false, false},
+      {"B", "500", "  ", t("$a&#x110000;"), "  ", t("$a&#x110000;"), false, false},
+      {"B", "500", "  ", t("$a&#x1234567;"), "  ", t("$a&#x1234567;"), false, false},
+      {"B", "500", "  ", t("$a&#x;"), "  ", t("$a&#x;"), false, false},
+  };
+  for (const M2U& c : cases) check(c);
+}
+
+TEST_F(Marc8ToUtf8Field, HexReferencesKeepTheirOwnRules) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"&#X41;", "A"},
+      {"x&#x3B1;y", "x" + u(0x3B1) + "y"},
+      {"&#X41 b", "A b"},           // no ";": the first non-hex character ends the digits
+      {"&#X41 b;", "&#X41 b;"},     // the ";" ends text that is not all digits
+      {"&#X12345;", "&#X12345;"},   // five digits
+      {"a&#X&#X41;;", "a\n"},        // scanned from the end: the inner one first
+  };
+  for (const auto& [in, out] : cases) EXPECT_EQ(Utf8MarcRecordXlatTestAccess::HexReferences(r, in), out) << in;
+}
+
+TEST_F(Marc8ToUtf8Field, RightToLeftPatternOnHebrew880) {
+  r.setCharacterSetOut("ULC");
+  std::string indicators = "1 ";
+  std::string text = t("$6245-01$a^(2`a^(B$bx");
+  bool changed = false;
+  bool error = false;
+  r.TranslateMarc2Utf8OneField("B", "880", indicators, text, changed, error);
+  const std::string expected =
+      t("$6245-01") + kRlm + t("$a") + kRlm + u(0x5D0) + u(0x5D1) + kRlm + t("$b") + kRlm + "x";
+  EXPECT_EQ(text, expected);
+  EXPECT_EQ(r.TranslateMarc2Utf8OneFieldLcPattern("880", expected), expected);
+  EXPECT_EQ(r.TranslateMarc2Utf8OneFieldLcPattern("245", t("$a") + u(0x5D0)), t("$a") + u(0x5D0));
+  EXPECT_EQ(r.TranslateMarc2Utf8OneFieldLcPattern("880", t("$aabc$bdef")), t("$aabc$bdef"));
+  // Without the flag no marks are added.
+  r.setCharacterSetOut("U");
+  text = t("$6245-01$a^(2`a^(B$bx");
+  r.TranslateMarc2Utf8OneField("B", "880", indicators, text, changed, error);
+  EXPECT_EQ(text, t("$6245-01$a") + u(0x5D0) + u(0x5D1) + t("$bx"));
+}
+
+TEST_F(Marc8ToUtf8Field, DateOfFieldLinkedTo260IsEmbedded) {
+  const std::string lre = u(0x202A);
+  const std::string pdf = u(0x202C);
+  const std::string field = t("$6260-02$a") + u(0x5D0) + t("$c1990.");
+  const std::string once = r.TranslateMarc2Utf8OneFieldLcPattern("880", field);
+  EXPECT_EQ(once, t("$6260-02") + kRlm + t("$a") + kRlm + u(0x5D0) + kRlm + t("$c") + kRlm + lre + "1990" + pdf + ".");
+  EXPECT_EQ(r.TranslateMarc2Utf8OneFieldLcPattern("880", once), once);
+}
+
+TEST_F(Marc8ToUtf8Field, PieceTranslationAndDesignationAdjustment) {
+  std::string g0 = "(N";
+  std::string g1 = ")Q";
+  std::string text = t("ab{E4}");
+  bool changed = false;
+  bool error = false;
+  r.TranslateMarc2Utf8Text(g0, g1, "500", text, changed, error);
+  EXPECT_EQ(text, u(0x410) + u(0x411) + u(0x401));
+  EXPECT_TRUE(changed);
+  std::string empty;
+  r.TranslateMarc2Utf8Text(g0, g1, "500", empty, changed, error);
+  EXPECT_FALSE(changed);
+
+  const struct {
+    std::string work;
+    std::string designation;
+    std::string expected;
+    std::string rest;
+  } adjust[] = {
+      {t("x^(Babc"), "(B", "s", "abc"},
+      {t("x^)Babc"), ")B", "s", "abc"},
+      {t("x^(Nabc"), "(N", "(N", "abc"},
+      {t("x^$,1abc"), "$,", "$1", "abc"},
+      {t("x^$)1abc"), "$)", "$)1", "abc"},
+      {t("x^$-1abc"), "$-", "$)1", "abc"},
+  };
+  for (const auto& c : adjust) {
+    std::string designation = c.designation;
+    std::string work = c.work;
+    r.TranslateMarc2Utf8OneFieldFindBreakAdjustCode(designation, 2, work);
+    EXPECT_EQ(designation, c.expected) << c.designation;
+    EXPECT_EQ(work, c.rest) << c.designation;
+  }
+}
+
+TEST_F(Marc8ToUtf8Field, QueueOrdersMarksByClass) {
+  using A = Utf8MarcRecordXlatTestAccess;
+  A::Queue(r, u(0x301), true);  // 230
+  A::Queue(r, u(0x323), true);  // 220
+  A::Queue(r, u(0x308), true);  // 230, newer
+  A::Queue(r, u(0x327), true);  // 202
+  A::Queue(r, u(0x325), true);  // 220, after 0x323
+  A::Queue(r, "x", true);       // not a mark: nothing queued
+  EXPECT_EQ(A::Flush(r), u(0x327) + u(0x323) + u(0x325) + u(0x308) + u(0x301));
+  EXPECT_EQ(A::Flush(r), "");
+  A::Queue(r, t("{E2}"), false);
+  EXPECT_EQ(A::Flush(r), t("{E2}"));
+}
+
+TEST_F(Marc8ToUtf8Field, SpecialCharactersForExport) {
+  using A = Utf8MarcRecordXlatTestAccess;
+  bool changed = false;
+  EXPECT_EQ(A::Special(r, "plain", changed), "plain");
+  EXPECT_FALSE(changed);
+  EXPECT_EQ(A::Special(r, t("^ga^s"), changed), u(0x3B1));
+  EXPECT_TRUE(changed);
+  // A run under another set is dropped; ESC ( B returns to ASCII and the text goes on.
+  EXPECT_EQ(A::Special(r, t("x^b2^(By^(Nab^(Bz"), changed), "x" + u(0x2082) + "yz");
+  changed = false;
+  EXPECT_EQ(A::Special(r, t("{E2}e{A1}{C0}{FC}"), changed), "e" + u(0x301) + u(0x141) + u(0xB0));
+  r.setCharacterSetIn("V");
+  changed = false;
+  EXPECT_EQ(A::Special(r, t("{C2}{D3}{90}{BE}"), changed), u(0xB2) + u(0x2083) + u(0xB0) + u(0x3B2));
+  changed = false;
+  EXPECT_EQ(A::Special(r, t("a{BB}"), changed), t("a{BB}"));  // only dropped: left as it was
+  EXPECT_FALSE(changed);
+  changed = false;
+  EXPECT_EQ(A::MoveMarks(r, t("{E2}{E8}ux{E1}"), changed), t("u{E2}{E8}x{E1}"));
+  EXPECT_TRUE(changed);
+}
+
+// ---- UTF-8 to MARC-8 -----------------------------------------------------------------------------
+
+struct U2M {
+  std::string tag;
+  std::string text;
+  std::string expected;
+  bool changed;
+  bool error;
+};
+
+class Utf8ToMarc8Field : public ::testing::Test {
+ protected:
+  Utf8ToMarc8Field() { r.setCharacterSetOut("M"); }
+  void check(const U2M& c) {
+    std::string codes;
+    std::string text = c.text;
+    bool changed = false;
+    bool error = false;
+    r.TranslateUtf82MarcOneField(codes, c.tag, text, changed, error);
+    EXPECT_EQ(text, c.expected) << c.text;
+    EXPECT_EQ(changed, c.changed) << c.text;
+    EXPECT_EQ(error, c.error) << c.text;
+  }
+  Utf8MarcRecordClass r;
+};
+
+TEST_F(Utf8ToMarc8Field, EscapesMarksAndReferences) {
+  const std::string heb = u(0x5D0) + u(0x5D1);
+  const U2M cases[] = {
+      {"500", t("$aSmith"), t("$aSmith"), false, false},
+      {"500", t("$a$bSmith"), t("$bSmith"), false, false},
+      {"500", t("$ae") + u(0x301), t("$a{E2}e"), true, false},
+      {"500", t("$ax") + u(0x2082) + "y", t("$ax^b2^(By"), true, false},
+      {"500", t("$a") + heb, t("$a^(2`a^(B"), true, false},
+      {"500", t("$au") + u(0x308) + u(0x301), t("$a{E8}{E2}u"), true, false},
+      {"500", t("$ae") + u(0x323) + u(0x302), t("$a{F2}{E3}e"), true, false},
+      {"500", t("$ax") + u(0xB2), t("$ax^p2^s"), true, false},
+      {"500", t("$a") + heb + "x" + u(0xB2), t("$a^(2`a^(Bx^p2^(B"), true, false},
+      {"500", t("$aa") + u(0x200E) + "b" + u(0x200F), t("$aab"), true, false},
+      {"500", t("$aa") + u(0x263A), t("$aa&#x263a;"), true, true},
+      {"500", t("$aa") + u(0x1F600), t("$aa&#xd83dde00;"), true, true},
+      // A mark right after the code goes before the next base, or stands as a reference.
+      {"500", t("$a") + u(0x301) + "bc", t("$a{E2}bc"), true, false},
+      {"500", t("$a") + u(0x301) + t("$bx"), t("$a&#x0301;$bx"), true, false},
+      // A Cyrillic letter with a mark: the mark is read in the default set before the escape.
+      {"500", t("$a") + u(0x438) + u(0x301), t("$a{E2}^(NI^(B"), true, false},
+      // Extended Cyrillic in G1, then Latin with ANSEL: G1 returns to ANSEL.
+      {"500", t("$a") + u(0x401) + u(0x141), t("$a^)Q{E4}^)B^(B{A1}"), true, false},
+      {"500", t("$a") + u(0x2113), t("$a{C1}"), true, false},
+  };
+  for (const U2M& c : cases) check(c);
+  // The Voyager set has one-byte forms of its own.
+  r.setCharacterSetOut("V");
+  check({"500", t("$a") + u(0x2113) + u(0xB2), t("$a{A0}{C2}"), true, false});
+}
+
+TEST_F(Utf8ToMarc8Field, ScriptIdentificationInLinkage) {
+  const std::string heb = u(0x5D0) + u(0x5D1);
+  const U2M cases[] = {
+      {"880", t("$6245-01$a") + heb, t("$6245-01/(2/r$a^(2`a^(B"), true, false},
+      {"880", t("$6245-01/(2/r$a") + heb, t("$6245-01/(2/r$a^(2`a^(B"), true, false},
+      {"880", t("$6245-01$a") + u(0x418), t("$6245-01/(N$a^(Ni^(B"), true, false},
+      {"880", t("$6245-01$a") + u(0x627), t("$6245-01/(3/r$a^(3G^(B"), true, false},
+      {"880", t("$6245-01$a") + u(0x401), t("$6245-01/(N$a^)Q{E4}^(B"), true, false},
+      {"880", t("$6245-01$aabc"), t("$6245-01$aabc"), false, false},
+      {"245", t("$6880-01$a") + heb, t("$6880-01$a^(2`a^(B"), true, false},
+  };
+  for (const U2M& c : cases) check(c);
+}
+
+TEST_F(Utf8ToMarc8Field, EscapesMergeAroundNeutralRunsIn880) {
+  const std::string shalom = u(0x5E9) + u(0x5DC) + u(0x5D5) + u(0x5DD);  // y l e m in MARC-8
+  const std::string olam = u(0x5E2) + u(0x5D5) + u(0x5DC) + u(0x5DD);    // r e l m
+  const std::string kitab = u(0x643) + u(0x62A) + u(0x627) + u(0x628);   // c J G H
+  const U2M cases[] = {
+      // Hebrew: blank and full stop stay in the Hebrew run.
+      {"880", t("$a") + shalom + " " + olam + ".", t("$a^(2ylem relm.^(B"), true, false},
+      // Arabic: the digits of a year switch to ASCII; the parentheses stay Arabic.
+      {"880", t("$a") + kitab + " (1990) " + kitab, t("$a^(3cJGH (^(B1990^(3) cJGH^(B"), true, false},
+      // Arabic: a lone comma is not merged.
+      {"880", t("$a") + kitab + ",", t("$a^(3cJGH^(B,"), true, false},
+      // Cyrillic words with a blank between.
+      {"880", t("$a") + u(0x418) + " " + u(0x418) + ".", t("$a^(Ni i.^(B"), true, false},
+  };
+  for (const U2M& c : cases) check(c);
+}
+
+TEST_F(Utf8ToMarc8Field, SmallHelpers) {
+  EXPECT_EQ(Utf8MarcRecordClass::TranslateUtf82MarcShortCodeToLong("6"), "(N");
+  EXPECT_EQ(Utf8MarcRecordClass::TranslateUtf82MarcShortCodeToLong("2"), "g");
+  EXPECT_EQ(Utf8MarcRecordClass::TranslateUtf82MarcShortCodeToLong("x"), "x");
+  EXPECT_EQ(r.Hex2CharString("414"), t("{04}{14}"));
+  EXPECT_EQ(r.Hex2CharString(""), "");
+  EXPECT_FALSE(r.Utf8TextContainsOnlyMarc8Characters("ab" + u(0x418)));
+  EXPECT_TRUE(r.Utf8TextContainsOnlyMarc8Characters("plain ascii"));
+  using A = Utf8MarcRecordXlatTestAccess;
+  EXPECT_EQ(A::Designations(r, " 1 5 g 6 9 : ; 7 8 ", "/"), "/(2/(N/$1/)Q/)4/(3/(S");
+  EXPECT_EQ(A::Designations(r, "1 3 4", "/"), "");
+}
+
+// ---- Round trips -----------------------------------------------------------------------------------
+
+TEST(XlatRoundTrip, Marc8AsWrittenComesBackByteIdentical) {
+  const std::string heb = u(0x5D0) + u(0x5D1);
+  const std::string kitab = u(0x643) + u(0x62A) + u(0x627) + u(0x628);
+  const std::pair<std::string, std::string> fields[] = {
+      {"500", t("$aCafe") + u(0x301) + " na" + u(0x131) + "ve" + u(0x308)},
+      {"500", t("$aH") + u(0x2082) + "O and x" + u(0xB2) + ", " + u(0x141) + u(0xF8) + u(0x2113)},
+      {"500", t("$a") + u(0x4E00) + u(0x4E8C) + " " + u(0x4E09) + t("$bLatin")},
+      {"500", t("$a") + u(0x438) + u(0x301) + u(0x401) + "a" + u(0x141)},
+      {"500", t("$a") + u(0x3B1) + u(0x3B2) + " greek" + u(0x263A)},
+      {"500", t("$a") + u(0x301) + t("$b") + u(0x1F600) + t("$cx") + u(0x327)},
+      {"880", t("$6245-01/(2/r$a") + heb + ", " + heb + "." + t("$c") + heb},
+      {"880", t("$6245-01/(3/r$a") + kitab + " (1990) " + kitab + " 12" + t("$b") + kitab + ","},
+      {"880", t("$6245-01/(N$a") + u(0x418) + u(0x416) + " " + u(0x401) + " 2001."},
+  };
+  for (const auto& [tag, utf8] : fields) {
+    Utf8MarcRecordClass r;
+    r.setCharacterSetIn("M");
+    r.setCharacterSetOut("M");
+    std::string codes;
+    std::string marc8 = utf8;
+    bool changed = false;
+    bool error = false;
+    r.TranslateUtf82MarcOneField(codes, tag, marc8, changed, error);
+    std::string indicators = "  ";
+    std::string back = marc8;
+    r.TranslateMarc2Utf8OneField("B", tag, indicators, back, changed, error);
+    EXPECT_EQ(back, utf8) << tag;
+    std::string again = back;
+    r.TranslateUtf82MarcOneField(codes, tag, again, changed, error);
+    EXPECT_EQ(again, marc8) << tag;
+  }
+}
+
+// ---- Whole records -------------------------------------------------------------------------------
+
+TEST(XlatWholeRecord, IntoUtf8AndBack) {
+  using charsets_test::buildRecord;
+  using charsets_test::fieldText;
+  Utf8MarcRecordClass r;
+  r.setCharacterSetIn("M");
+  r.setCharacterSetOut("M");
+  const std::string heb = t("^(2`a^(B");
+  buildRecord(r, {{"001", "", t("id{E2}e")},
+                  {"008", "", t("850101s1985    xx {E2}          000 0 eng d")},
+                  {"066", "  ", t("$c(2")},
+                  {"245", "02", t("$aL{E2}ecole")},
+                  {"880", "02", t("$6245-01/(2/r$a") + heb}});
+  r.FldFindFirst("245", "");
+  const std::int16_t cursor = r.FldPointer();
+  r.setCharacterSetOut("U");
+  EXPECT_TRUE(r.MarcRecordTranslated());
+  EXPECT_EQ(r.Leader().substr(9, 1), "a");
+  EXPECT_EQ(r.FldPointer(), cursor);
+  EXPECT_EQ(charsets_test::fieldText(r, "066"), "");
+  EXPECT_EQ(fieldText(r, "001"), "ide" + u(0x301));
+  EXPECT_EQ(fieldText(r, "008"), t("850101s1985    xx {E2}          000 0 eng d"));
+  EXPECT_EQ(fieldText(r, "245"), t("$aLe") + u(0x301) + t("cole"));
+  r.FldFindFirst("245", "");
+  EXPECT_EQ(r.FldInd(), "01");
+  EXPECT_EQ(fieldText(r, "880"), t("$6245-01/(2/r$a") + u(0x5D0) + u(0x5D1));
+
+  r.setCharacterSetOut("M");
+  EXPECT_TRUE(r.MarcRecordTranslated());
+  EXPECT_EQ(r.Leader().substr(9, 1), " ");
+  EXPECT_EQ(fieldText(r, "066"), t("$c(2"));
+  EXPECT_EQ(fieldText(r, "245"), t("$aL{E2}ecole"));
+  EXPECT_EQ(fieldText(r, "880"), t("$6245-01/(2/r$a") + heb);
+  EXPECT_EQ(fieldText(r, "001"), "ide" + u(0x301));  // control fields stay in the UTF-8 direction
+}
+
+TEST(XlatWholeRecord, Rebuilt066NamesEachSetOfThe880FieldsOnce) {
+  Utf8MarcRecordClass r;
+  r.setCharacterSetIn("M");
+  r.setCharacterSetOut("U");
+  charsets_test::buildRecord(r, {{"066", "  ", t("$c(3")},
+                                 {"245", "00", t("$aTitle") + u(0x418)},
+                                 {"880", "00", t("$6245-01$a") + u(0x5D0) + t("$b") + u(0x4E00)},
+                                 {"880", "  ", t("$6500-02$a") + u(0x418) + u(0x5D1) + u(0xB2)}});
+  r.setCharacterSetOut("M");
+  EXPECT_EQ(charsets_test::fieldText(r, "066"), t("$c(2$c") + "$1" + t("$c(N"));
+  EXPECT_EQ(r.Leader().substr(9, 1), " ");
+}
+
+TEST(XlatWholeRecord, PlainRecordIsNotMarkedTranslated) {
+  Utf8MarcRecordClass r;
+  r.setCharacterSetIn("M");
+  r.setCharacterSetOut("M");
+  charsets_test::buildRecord(r, {{"245", "00", t("$aPlain")}, {"066", "  ", t("$c(N")}});
+  r.setCharacterSetOut("U");
+  EXPECT_FALSE(r.MarcRecordTranslated());
+  EXPECT_EQ(charsets_test::fieldText(r, "066"), "");
+  r.setCharacterSetOut("M");
+  EXPECT_FALSE(r.MarcRecordTranslated());
+  EXPECT_EQ(charsets_test::fieldText(r, "066"), "");
+}
+
+// ---- Field-text helpers ---------------------------------------------------------------------------
+
+TEST(FieldTextHelpers, DelimitersAndBlanks) {
+  Utf8MarcRecordClass r;
+  const std::pair<std::string, std::string> add[] = {
+      {t("$aabc$bdef"), t("$a abc $b def")}, {"", ""}, {"x", "x"}, {t("abc$"), t("abc$")},
+      {t("$a abc"), t("$a  abc")},           {t("$$"), t("$$ ")},
+  };
+  for (const auto& [in, out] : add) EXPECT_EQ(r.AddSpacesAroundDelimiters(in), out) << in;
+  const std::pair<std::string, std::string> remove[] = {
+      {t("$a abc $b def"), t("$aabc$bdef")}, {t("  x $a y  "), t("x$ay")}, {"", ""}, {"a b", "a b"},
+  };
+  for (const auto& [in, out] : remove) EXPECT_EQ(r.RemoveSpacesAroundDelimiters(in), out) << in;
+  EXPECT_EQ(r.RemoveSpaces(" a b  c "), "abc");
+}
+
+// The insertions from the end as written out step by step, against the one-pass form, over
+// every text of up to six characters from delimiter, code and blank.
+TEST(FieldTextHelpers, AddSpacesMatchesInsertionsFromTheEnd) {
+  const auto stepwise = [](std::string s) {
+    for (std::size_t p = s.size() > 0 ? s.size() - 1 : 0; p >= 1; --p) {
+      if (s[p - 1] != '\x1F') continue;
+      s.insert(std::min(p + 1, s.size()), " ");
+      if (p > 1) s.insert(p - 1, " ");
+    }
+    return s;
+  };
+  Utf8MarcRecordClass r;
+  const char alphabet[] = {'\x1F', 'a', ' '};
+  for (std::size_t length = 0; length <= 6; ++length) {
+    std::size_t total = 1;
+    for (std::size_t k = 0; k < length; ++k) total *= 3;
+    for (std::size_t code = 0; code < total; ++code) {
+      std::string text;
+      for (std::size_t k = 0, c = code; k < length; ++k, c /= 3) text += alphabet[c % 3];
+      EXPECT_EQ(r.AddSpacesAroundDelimiters(text), stepwise(text)) << text;
+    }
+  }
+}
+
+TEST(FieldTextHelpers, ExtractPadTrimAndSearch) {
+  Utf8MarcRecordClass r;
+  std::string text = "x";
+  EXPECT_EQ(r.ExtractSubfield(t("$a  Alpha $bbeta"), "a", text, 1), 3);
+  EXPECT_EQ(text, "Alpha");
+  EXPECT_EQ(r.ExtractSubfield(t("$a  Alpha $bbeta"), "a", text, 3), 0);
+  EXPECT_EQ(text, "");
+  EXPECT_EQ(r.ExtractSubfield(t("$aone$atwo"), "a", text, 3), 8);
+  EXPECT_EQ(text, "two");
+  EXPECT_EQ(r.ExtractSubfield(t("$bbeta"), t("$bb"), text, 1), 3);
+  EXPECT_EQ(text, "beta");
+  EXPECT_EQ(r.ExtractSubfield("", "a", text, 1), 0);
+  EXPECT_EQ(r.ExtractSubfield(t("$aa"), "", text, 1), 0);
+
+  EXPECT_EQ(r.LeftPad("123", 5, "0"), "00123");
+  EXPECT_EQ(r.LeftPad("123456", 4, "0"), "3456");
+  EXPECT_EQ(r.LeftPad("", 3, "0"), "000");
+  EXPECT_EQ(r.LeftPad("12", 0, "0"), "");
+  EXPECT_EQ(r.LeftPad("12", -1, "0"), "");
+  EXPECT_EQ(r.LeftPad("12", 3, ""), " 12");
+
+  EXPECT_EQ(r.RemoveLeadingCharacter("--x-", "-"), "x-");
+  EXPECT_EQ(r.RemoveLeadingCharacter("----", "--"), "");
+  EXPECT_EQ(r.RemoveLeadingCharacter("abc", ""), "abc");
+  EXPECT_EQ(r.RemoveTrailingCharacter("x--", "-"), "x");
+  EXPECT_EQ(r.RemoveTrailingCharacter("--", "-"), "");
+  EXPECT_EQ(r.RemoveTrailingCharacter("x", "xyz"), "x");
+  EXPECT_EQ(r.RemoveTrailingCharacter("abc", ""), "abc");
+
+  EXPECT_EQ(r.RatExtended("abcabc", "bc"), 5);
+  EXPECT_EQ(r.RatExtended("abcabc", "bc", 1), 5);
+  EXPECT_EQ(r.RatExtended("", "bc", 1), 0);
+  EXPECT_EQ(r.RatExtended("abc", "", 1), 0);
+  EXPECT_EQ(r.RatExtended("ab", "abc", 1), 0);
+}
+
+}  // namespace
