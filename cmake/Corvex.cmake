@@ -2,6 +2,10 @@
 
 function(corvex_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra)
+  # GCC 12 at -O3 reports false -Wrestrict overlaps inside std::string assignments.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+    target_compile_options(${target} PRIVATE -Wno-restrict)
+  endif()
   if(CORVEX_WERROR)
     target_compile_options(${target} PRIVATE -Werror)
   endif()
