@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "charset/utf8_char_class.h"
+
 namespace marc_record_internal {
 
 class BackwardText {
@@ -62,5 +64,22 @@ class BackwardText {
   std::string_view in_;
   std::string done_;
 };
+
+// Steps back over the UTF-8 character whose lead octet precedes position p (p itself included):
+// octets after the character up to p (continuations without a lead) are put back as they are,
+// the character's octets are taken as the in-place rewrite reads them and made current in
+// `chars`. Returns the character's 1-based start, 0 when there is none.
+inline std::int32_t stepBackOneCharacter(BackwardText& t, std::int32_t p, Utf8CharClass& chars, std::string& ch) {
+  const std::string_view text = t.in();
+  const std::int32_t q = Utf8CharClass::Utf8CharFindFirstOctet(text.substr(0, static_cast<std::size_t>(p)), p);
+  if (q < 1) return 0;
+  const std::int32_t n = chars.Utf8CharOctets(text.substr(static_cast<std::size_t>(q - 1), 1));
+  const std::int32_t own = p - q + 1;
+  if (n < own) t.put(text.substr(static_cast<std::size_t>(q - 1 + n), static_cast<std::size_t>(own - n)));
+  ch = t.take(q, p, n);
+  if (n > own) t.dropDone(static_cast<std::size_t>(n - own));
+  chars.setUtf8Char(ch);
+  return q;
+}
 
 }  // namespace marc_record_internal

@@ -125,17 +125,11 @@ std::string Utf8MarcRecordClass::TranslateDiacriticsIntoLabels(const std::string
     return t.finish();
   }
 
-  const std::string_view text = sText;
-  std::int32_t p = static_cast<std::int32_t>(text.size());
+  std::int32_t p = static_cast<std::int32_t>(sText.size());
+  std::string ch;
   while (p >= 1) {
-    const std::int32_t q = Utf8CharClass::Utf8CharFindFirstOctet(text.substr(0, static_cast<std::size_t>(p)), p);
+    const std::int32_t q = stepBackOneCharacter(t, p, charObject_, ch);
     if (q < 1) break;
-    const std::int32_t n = charObject_.Utf8CharOctets(text.substr(static_cast<std::size_t>(q - 1), 1));
-    const std::int32_t own = p - q + 1;
-    if (n < own) t.put(text.substr(static_cast<std::size_t>(q - 1 + n), static_cast<std::size_t>(own - n)));
-    const std::string ch = t.take(q, p, n);
-    if (n > own) t.dropDone(static_cast<std::size_t>(n - own));
-    charObject_.setUtf8Char(ch);
     const char* label = nullptr;
     const bool plainAscii = ch.size() == 1 && static_cast<unsigned char>(ch[0]) < 0x80 && ch != "_" && ch != "~" &&
                             ch != "^";

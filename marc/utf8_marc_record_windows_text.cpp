@@ -272,15 +272,9 @@ std::string Utf8MarcRecordClass::Marc2MsoftAscii(std::string sIn, const std::int
   BackwardText t(text);
   std::int32_t p = static_cast<std::int32_t>(text.size());
   while (p >= 1) {
-    const std::int32_t q = Utf8CharClass::Utf8CharFindFirstOctet(text.substr(0, static_cast<std::size_t>(p)), p);
+    std::string ch;
+    const std::int32_t q = stepBackOneCharacter(t, p, charObject_, ch);
     if (q < 1) break;
-    const std::int32_t n = charObject_.Utf8CharOctets(text.substr(static_cast<std::size_t>(q - 1), 1));
-    const std::int32_t own = p - q + 1;
-    // Octets after the character up to p (continuations without a lead) stay as they are.
-    if (n < own) t.put(text.substr(static_cast<std::size_t>(q - 1 + n), static_cast<std::size_t>(own - n)));
-    const std::string ch = t.take(q, p, n);
-    if (n > own) t.dropDone(static_cast<std::size_t>(n - own));
-    charObject_.setUtf8Char(ch);
     std::int32_t next = q - 1;
     if (ch.size() == 1 && ch[0] == kDelimiter) {
       t.putDelimiter(q);
