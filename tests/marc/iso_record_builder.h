@@ -30,7 +30,7 @@ inline std::string isoRecord(std::string leader, const std::vector<IsoField>& fi
   char number[8];
   std::snprintf(number, sizeof number, "%05zu", base);
   leader.replace(12, 5, number);
-  std::snprintf(number, sizeof number, "%05zu", total);
+  std::snprintf(number, sizeof number, "%05zu", total % 100000);  // a longer record keeps its last digits
   leader.replace(0, 5, number);
   return leader + directory + "\x1E" + data + "\x1D";
 }

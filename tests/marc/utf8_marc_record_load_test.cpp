@@ -194,6 +194,21 @@ TEST(RecordWrite, RaisesBeyondTheLimitsOfTheRecordString) {
   }
 }
 
+TEST(RecordLoad, NeverRaisesForARecordBeyondTheLimits) {
+  // Twelve long fields: the string is longer than the 5-digit length can say.
+  std::vector<IsoField> fields = {{"001", "1"}};
+  for (int i = 0; i < 12; ++i) fields.push_back({"500", "  $a" + std::string(9000, 'z')});
+  std::string big = isoRecord(marc_test::kBookLeader8Bit, fields);
+  big.replace(22, 2, "  ");
+  Utf8MarcRecordClass r;
+  r.setCharacterSetIn("V");
+  r.setCharacterSetOut("M");  // the load converts, taking the record as it would be written
+  EXPECT_NO_THROW(r.setMarcRecordIn(big));
+  EXPECT_EQ(r.FldCount(), 13);
+  EXPECT_EQ(r.Leader().substr(22, 2), "00");
+  EXPECT_THROW(r.MarcRecordOut(), platform::Error);
+}
+
 class NewRecordTest : public ::testing::Test {
  protected:
   void SetUp() override {
