@@ -109,7 +109,8 @@ class Utf8MarcRecordClass {
 
   // ---- Defaults of the constructor (utf8_marc_record_model.cpp, _tables.cpp) ---------------
   const std::string& NationalAuthorityInstitutions() const { return nationalAuthorityInstitutions_; }
-  void setNationalAuthorityInstitutions(const std::string& v) { nationalAuthorityInstitutions_ = v; }
+  // Stored in normalized form (capitals, punctuation to blanks, single blanks).
+  void setNationalAuthorityInstitutions(const std::string& v) { nationalAuthorityInstitutions_ = NormString(v, true); }
   bool AustralianSubdivisionPractice() const { return australianSubdivisionPractice_; }
   void setAustralianSubdivisionPractice(bool v) { australianSubdivisionPractice_ = v; }
   const std::string& DefaultLeader() const { return defaultLeader_; }
@@ -491,6 +492,13 @@ class Utf8MarcRecordClass {
  private:
   // ---- Filing forms of series numbers: internals ----
   friend struct Utf8MarcRecordSeriesTestAccess;
+  // What a walk of FirstNormalizedWord found from a blank on, counted from the end of the text;
+  // valid while the text from there on stays as it was.
+  struct NormalizedWordMemo {
+    bool valid = false;
+    std::size_t fromEnd = 0;
+    std::string word;
+  };
   std::string BuildSeriesNumberSortingForm(const std::string& sOriginalHeading, const std::string& sHeading,
                                            const std::string& sSeriesSubfieldV);
   std::string PadNumbersForSorting(const std::string& text);
@@ -512,7 +520,7 @@ class Utf8MarcRecordClass {
   bool WordAfterVolumeLetterIsRoman(const std::string& text);
   std::string SeparateCaptionLetters(const std::string& letters, const std::string& text, bool upperCaseFirst);
   bool CaptionLetterIsInPhrase(std::int32_t position, const std::string& text, std::string_view listA,
-                               std::string_view listB);
+                               std::string_view listB, NormalizedWordMemo* memo = nullptr);
   std::string AbbreviateSeriesCaptions(const std::string& text, bool keepWords);
   void AppendCaptionSortingForm(std::string& result, std::string& caption, bool slash, bool emitted, bool wholeCaption,
                                 bool& pendingSeries, bool& counterState);
@@ -520,7 +528,7 @@ class Utf8MarcRecordClass {
                                       std::string& form);
   // First and last word of the normalized form of a text, normalizing only the blank-bounded
   // stretches needed.
-  std::string FirstNormalizedWord(std::string_view text);
+  std::string FirstNormalizedWord(std::string_view text, NormalizedWordMemo* memo = nullptr);
   std::string LastNormalizedWord(std::string_view text);
   std::vector<std::string> LastNormalizedWords(std::string_view text, std::size_t count);
   bool seriesNumberTablesBuilt_ = false;

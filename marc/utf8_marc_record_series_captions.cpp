@@ -30,15 +30,34 @@ bool inAnyAlphabeticalList(std::string_view word) {
 
 // ---- Normalized words next to a position ---------------------------------------------------------
 
-std::string Utf8MarcRecordClass::FirstNormalizedWord(std::string_view text) {
+std::string Utf8MarcRecordClass::FirstNormalizedWord(std::string_view text, NormalizedWordMemo* memo) {
+  const std::size_t n = text.size();
+  std::size_t firstBlank = std::string_view::npos;  // first clean blank the walk reaches
+  auto remember = [&](const std::string& word) {
+    if (memo == nullptr || firstBlank == std::string_view::npos) return;
+    memo->valid = true;
+    memo->fromEnd = n - firstBlank;
+    memo->word = word;
+  };
   std::size_t from = 0;
-  while (from < text.size()) {
+  while (from < n) {
+    if (memo != nullptr && memo->valid && from > 0 && n - from == memo->fromEnd) {
+      const std::string word = memo->word;
+      remember(word);  // the nearer blank serves the next walk
+      return word;
+    }
     std::size_t to = from + 1;
-    while (to < text.size() && !isCleanBlank(text, to)) ++to;
+    while (to < n && !isCleanBlank(text, to)) ++to;
     const std::string norm = NormString(std::string(text.substr(from, to - from)), true);
-    if (!norm.empty()) return std::string(firstWordOf(norm));
+    if (!norm.empty()) {
+      const std::string word(firstWordOf(norm));
+      remember(word);
+      return word;
+    }
+    if (firstBlank == std::string_view::npos && to < n) firstBlank = to;
     from = to;
   }
+  remember({});
   return {};
 }
 
@@ -89,6 +108,10 @@ std::string Utf8MarcRecordClass::SeparateVolumeLetter(const std::string& textIn,
   for (const char c : {'V', 'v'}) {
     if (c == 'V' && !bothPasses) continue;
     if (t.find(c) == std::string::npos || t.size() <= 1 || (t.size() == 2 && t[1] == '.')) continue;
+    // The text after a position changes only to its left during the pass; the Roman test of the
+    // whole text is kept until a letter is replaced.
+    NormalizedWordMemo memo;
+    int roman = -1;
     for (std::size_t i = t.size(); i >= 1; --i) {
       if (i > t.size() || t[i - 1] != c) continue;
       const std::size_t at = i - 1;  // 0-based
@@ -111,8 +134,10 @@ std::string Utf8MarcRecordClass::SeparateVolumeLetter(const std::string& textIn,
         replace = true;
       } else if (f1 == ' ') {
         if (!isDigitChar(f2) && f2 != '.') {
-          if (inList(captionWordList_, FirstNormalizedWord(std::string_view(t).substr(at + 2))))
+          if (inList(captionWordList_, FirstNormalizedWord(std::string_view(t).substr(at + 2), &memo))) {
             t.replace(at, 1, numberingSeparator_);
+            roman = -1;
+          }
           continue;
         }
         replace = true;
@@ -121,11 +146,12 @@ std::string Utf8MarcRecordClass::SeparateVolumeLetter(const std::string& textIn,
         if (before == "V" || (!before.empty() && before[0] == 'V' && inAnyAlphabeticalList(before))) continue;
         replace = true;
       } else if (f1 == '.' && c == 'V') {
-        if (WordAfterVolumeLetterIsRoman(t) || (i > 1 && t[at - 1] == '.')) continue;
+        if (roman < 0) roman = WordAfterVolumeLetterIsRoman(t) ? 1 : 0;
+        if (roman == 1 || (i > 1 && t[at - 1] == '.')) continue;
         if (isUpperChar(f2) && f3 != '.') {
           replace = true;
         } else if (i == 1) {
-          if (!inList(captionWordList_, FirstNormalizedWord(std::string_view(t).substr(at + 2)))) continue;
+          if (!inList(captionWordList_, FirstNormalizedWord(std::string_view(t).substr(at + 2), &memo))) continue;
           replace = true;
         } else {
           if (inList(captionWordList_, LastNormalizedWord(std::string_view(t).substr(0, at)))) continue;
@@ -142,6 +168,7 @@ std::string Utf8MarcRecordClass::SeparateVolumeLetter(const std::string& textIn,
       if (!replace) continue;
       if (!TextHasDigit(std::string_view(t).substr(at))) break;
       t.replace(at, 1, numberingSeparator_);
+      roman = -1;
       if (t.empty()) break;
     }
   }
@@ -151,11 +178,12 @@ std::string Utf8MarcRecordClass::SeparateVolumeLetter(const std::string& textIn,
 // ---- Caption letters -----------------------------------------------------------------------------
 
 bool Utf8MarcRecordClass::CaptionLetterIsInPhrase(std::int32_t position, const std::string& text,
-                                                  std::string_view listA, std::string_view listB) {
+                                                  std::string_view listA, std::string_view listB,
+                                                  NormalizedWordMemo* memo) {
   const std::size_t pos = static_cast<std::size_t>(std::max<std::int32_t>(position, 1));
   const bool after =
-      inList(listA, FirstNormalizedWord(pos + 1 < text.size() ? std::string_view(text).substr(pos + 1)
-                                                              : std::string_view()));
+      inList(listA, FirstNormalizedWord(
+                        pos + 1 < text.size() ? std::string_view(text).substr(pos + 1) : std::string_view(), memo));
   bool before = false;
   if (pos >= 2) {
     const std::string_view front = trimBlanks(std::string_view(text).substr(0, pos - 1));
@@ -179,6 +207,7 @@ std::string Utf8MarcRecordClass::SeparateCaptionLetters(const std::string& lette
       const char c = t[i - 1];
       if (passLetters.find(c) == std::string::npos || checked.find(c) != std::string::npos) continue;
       checked += c;
+      NormalizedWordMemo memo;  // the text after the examined letters changes only to their left
       if (t.size() <= 1) continue;
       const char C = upperChar(c);
 
@@ -190,16 +219,16 @@ std::string Utf8MarcRecordClass::SeparateCaptionLetters(const std::string& lette
         const int stop = p == 1 ? 3 : 0;
         // Phrases: N.F., hors série and the like.
         if ((C == 'F' || C == 'P' || C == 'S') &&
-            CaptionLetterIsInPhrase(static_cast<std::int32_t>(p), t, words::kNewSeriesWords, words::kSeriesWords))
+            CaptionLetterIsInPhrase(static_cast<std::int32_t>(p), t, words::kNewSeriesWords, words::kSeriesWords, &memo))
           return 0;
         if (C == 'S' &&
-            CaptionLetterIsInPhrase(static_cast<std::int32_t>(p), t, words::kHorsSeriesWords, words::kSeriesWords))
+            CaptionLetterIsInPhrase(static_cast<std::int32_t>(p), t, words::kHorsSeriesWords, words::kSeriesWords, &memo))
           return 0;
         if (C == 'H' &&
-            CaptionLetterIsInPhrase(static_cast<std::int32_t>(p), t, words::kSeriesWords, words::kHorsSeriesWords))
+            CaptionLetterIsInPhrase(static_cast<std::int32_t>(p), t, words::kSeriesWords, words::kHorsSeriesWords, &memo))
           return 0;
         if (C == 'N' &&
-            CaptionLetterIsInPhrase(static_cast<std::int32_t>(p), t, words::kSeriesWords, words::kNewSeriesWords))
+            CaptionLetterIsInPhrase(static_cast<std::int32_t>(p), t, words::kSeriesWords, words::kNewSeriesWords, &memo))
           return 0;
         if (p > 1) {
           const char before = t[at - 1];
@@ -212,7 +241,7 @@ std::string Utf8MarcRecordClass::SeparateCaptionLetters(const std::string& lette
         }
         auto ruleD = [&]() -> int {
           const std::string w =
-              FirstNormalizedWord(at + 2 < t.size() ? std::string_view(t).substr(at + 2) : std::string_view());
+              FirstNormalizedWord(at + 2 < t.size() ? std::string_view(t).substr(at + 2) : std::string_view(), &memo);
           if (p == 1) return inList(captionWordList_, w) || inList(words::kCaptionLetters, w) ? 1 : 3;
           return inList(captionWordList_, LastNormalizedWord(std::string_view(t).substr(0, at))) ? 0 : 1;
         };
@@ -221,12 +250,12 @@ std::string Utf8MarcRecordClass::SeparateCaptionLetters(const std::string& lette
         if (isLetterChar(n)) return stop;
         if (n == ':' || n == ',') {
           if (upperPass) return 0;
-          const std::string r = FirstNormalizedWord(std::string_view(t).substr(at + 2));
+          const std::string r = FirstNormalizedWord(std::string_view(t).substr(at + 2), &memo);
           if (!r.empty() && isDigitChar(r[0])) return 1;
           return ruleD();
         }
         if (n != '.') return stop;
-        const std::string r = FirstNormalizedWord(std::string_view(t).substr(at + 2));
+        const std::string r = FirstNormalizedWord(std::string_view(t).substr(at + 2), &memo);
         const std::string_view b = trimBlanks(std::string_view(t).substr(0, at));
         if (!r.empty() && isDigitChar(r[0])) {
           if (p <= 2) return 1;

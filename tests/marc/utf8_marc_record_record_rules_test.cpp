@@ -341,6 +341,7 @@ TEST(NationalAuthority, BibliographicRecordsAreNotNational) {
 TEST(NationalAuthority, PutsTheFieldBackAndComparesTheListNormalized) {
   Utf8MarcRecordClass r;
   r.setNationalAuthorityInstitutions(" dlc,  dnlm ");
+  EXPECT_EQ(r.NationalAuthorityInstitutions(), "DLC DNLM");
   load(r, kAuthorityLeader, {{"001", "1"}, {"008", fixed008('n')}, {"035", "  $a(DLC)12"}, {"670", "  $aX"}});
   ASSERT_TRUE(r.FldFindFirst("670", ""));
   const auto field = r.FldPointer();

@@ -86,6 +86,10 @@ TEST(SeriesNumberFullForm, NumberingsGiveTheirFilingForms) {
       {"N.o 5", "00000005"},
       {"n:r 5", "00000005"},
       {"Congress 3", "CONG 00000003"},
+      {"1/Suppl./2", "00000001 SUPPL 00000002"},
+      {"1, Suppl., 2", "00000001 SUP 00000002"},
+      {"no. 5 neue Folge", "00000005 NEW SER"},
+      {"2. Reihe, Bd. 3", "SER 00000002 00000003"},
   };
   Utf8MarcRecordClass r;
   for (const auto& [numbering, expected] : cases) EXPECT_EQ(form4(r, numbering), expected) << numbering;
@@ -254,4 +258,25 @@ TEST(SeriesNumberTiming, RandomNumberingsFinishQuickly) {
   }
   const auto seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   EXPECT_LT(seconds, 10.0);
+}
+
+// Long runs of caption letters, hyphens and separators stay near linear in the text's length.
+TEST(SeriesNumberTiming, LongRepetitiveNumberingsFinishQuickly) {
+  auto repeat = [](const std::string& s, int n) {
+    std::string out;
+    for (int k = 0; k < n; ++k) out += s;
+    return out;
+  };
+  const std::vector<std::string> texts = {
+      repeat("n. ", 3300) + "5", repeat("s. ", 3300) + "5", repeat("h, ", 3300) + "5", repeat("V. ", 3300) + "5",
+      repeat("1-", 5000),        repeat("a-1 ", 2500),       repeat("1,", 5000),        repeat(" al-", 2500) + "5",
+      repeat("N.F. ", 2000) + "5"};
+  const auto start = std::chrono::steady_clock::now();
+  for (const char* set : {"M", "V", "U"}) {
+    Utf8MarcRecordClass r;
+    r.setCharacterSetOut(set);
+    for (const std::string& text : texts) r.NormalizeSeriesNumberForSorting(4, "Heading (Body)", "HEADING", text);
+  }
+  const auto seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  EXPECT_LT(seconds, 5.0);
 }
