@@ -127,12 +127,16 @@ enum class G0 { Ascii, Greek, Superscript, Subscript, Other };
 constexpr std::string_view kScriptCharacters = "0123456789+-()";
 
 // Octet 0x80-0xFF of the default G1 set in MARC-8 ("M") or the OCLC set ("O"), as the Voyager
-// octet of the same meaning; kNoForm where the Voyager meaning is not the set's.
-char voyagerOctetOf(unsigned char c, bool oclc) {
+// octet of the same meaning; kNoForm where the set has no character there or the Voyager set has
+// no octet for it. Both sets read C0-C8 and BE as MARC-8 does; AF, BF, C9-CD and D0-DD mean what
+// they mean in the Voyager set.
+char voyagerOctetOf(unsigned char c, bool /*oclc*/) {
   static constexpr unsigned char kSigns[] = {0x90, 0xA0, 0x92, 0x93, 0x94, 0x95, 0x96};  // C0-C6
   if (c >= 0xC0 && c <= 0xC6) return static_cast<char>(kSigns[c - 0xC0]);
-  if (c == 0xBE) return oclc ? '\xA0' : kNoForm;
-  if ((c >= 0x90 && c <= 0xA0) || c == 0xAF || c == 0xBF || (c >= 0xC7 && c <= 0xDF)) return kNoForm;
+  if (c == 0xBE) return '\xA0';  // script l
+  if (c == 0xC7) return '\xBE';  // eszett
+  if (c == 0xC8) return kNoForm;  // euro sign
+  if ((c >= 0x90 && c <= 0xA0) || c == 0xCE || c == 0xCF || c == 0xDE || c == 0xDF) return kNoForm;
   return static_cast<char>(c);
 }
 

@@ -114,9 +114,12 @@ TEST(Marc2MsoftAscii, Marc8OctetsKeepTheirOwnMeanings) {
   expectCases(r, {
                      {"\xC3 1999", 1, "\xA9 1999"},
                      {"\xC0\xC1\xC2\xC4\xC5\xC6", 1, "\xB0l(p)#\xBF\xA1"},
-                     // Voyager-only octets have no MARC-8 form.
-                     {"\x90\x93\xAF\xBE\xBF\xC9\xD3", 1, ""},
-                     {"\x90\x93\xAF\xBE\xBF\xC9\xD3", 2, "\x95\x95\x95\x95\x95\x95\x95"},
+                     // Voyager-only octets have no MARC-8 form; the euro sign has none either.
+                     {"\x90\x93\xA0\xC8", 1, ""},
+                     {"\x90\x93\xA0\xC8", 2, "\x95\x95\x95\x95"},
+                     // Alpha, gamma, script l, eszett, superscripts and subscripts of MARC-8.
+                     {"\xAF\xBF\xBE\xC7", 1, " alpha gamma l\xDF"},
+                     {"x\xC9\xCA\xD3\xDD", 1, "x9+3)"},
                      // Shared octets and diacritics are read as before.
                      {"\xE2" "e\xA2\xB9", 1, "\xE9\xD8\xA3"},
                      // Escape sequences are left out; Greek, superscript and subscript runs read.
