@@ -112,9 +112,10 @@ EscapeKind escapeKind(std::string_view text, std::size_t at, std::size_t& length
   }
 }
 
-// End of a run under a foreign escape: the next escape character.
+// End of a run under a foreign escape: the next escape character or subfield delimiter (a
+// delimiter returns both sets to their defaults).
 std::size_t foreignRunEnd(std::string_view text, std::size_t at) {
-  const std::size_t next = text.find(kEscape, at + 1);
+  const std::size_t next = text.find_first_of(std::string_view("\x1B\x1F", 2), at + 1);
   return next == std::string_view::npos ? text.size() : next;
 }
 
@@ -161,7 +162,7 @@ bool translateIntoVoyager(const Table& table, std::string_view text, std::string
     if (kind == EscapeKind::Other) {
       const std::size_t end = foreignRunEnd(text, e);
       out.append(text.substr(e, end - e));
-      foreign = true;
+      foreign = end < text.size() && text[end] == kEscape;
       i = end;
       continue;
     }

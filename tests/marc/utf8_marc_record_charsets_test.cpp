@@ -129,6 +129,9 @@ TEST(RecordRetranslation, EightBitPairs) {
       {"V", "M", std::string("a\0b", 3), std::string("a\0b", 3)},  // no entry: copied
       {"M", "L", bytes({0xC1, 0xE2}) + "e", bytes({0xC1, 0xE2}) + "e"},
       {"V", "L", bytes({0x90}), bytes({0x90})},
+      // A designation left open ends at the next subfield delimiter.
+      {"M", "V", kEsc + "(NAB" + kDelim + "bx" + bytes({0xC0}), kEsc + "(NAB" + kDelim + "bx" + bytes({0x90})},
+      {"V", "M", kEsc + "(NAB" + kDelim + "bx" + bytes({0x90}), kEsc + "(NAB" + kDelim + "bx" + bytes({0xC0})},
   };
   for (const Case& c : cases) {
     Utf8MarcRecordClass r;

@@ -51,9 +51,11 @@ TEST(RecordTranslationTables, TextThroughEachTable) {
       {1, E + "p1" + kDelim + "a3", bytes({0xC1}) + kDelim + "a3", true},
       {1, bytes({0xC0}) + "a" + E + "p2" + E + "s", bytes({0x90}) + "a" + bytes({0xC2}), true},
       {1, "a" + E + "(B" + "b", "a" + E + "(B" + "b", false},  // only a dropped escape: unchanged
-      // Runs under other designations are copied with their escape, up to the next escape.
+      // Runs under other designations are copied with their escape, up to the next escape or
+      // subfield delimiter (which returns to the default sets).
       {1, E + "(N" + bytes({0xC0}) + kDelim + "a" + bytes({0xC1}) + E + "s" + bytes({0xC0}),
-       E + "(N" + bytes({0xC0}) + kDelim + "a" + bytes({0xC1}) + E + "s" + bytes({0x90}), true},
+       E + "(N" + bytes({0xC0}) + kDelim + "a" + bytes({0xA0, 0x90}), true},
+      {1, E + "(N" + bytes({0xC0}) + E + "s" + bytes({0xC0}), E + "(N" + bytes({0xC0}) + E + "s" + bytes({0x90}), true},
       {1, E + ")2" + bytes({0xC5}), E + ")2" + bytes({0xC5}), false},
       {1, E + "$1" + bytes({0x21, 0xC4}) + E + "(B" + bytes({0xC4}), E + "$1" + bytes({0x21, 0xC4}) + E + "(B" + bytes({0x94}), true},
       {4, E + ")N" + bytes({0xC0, 0x90}) + E + "s" + bytes({0x90}), E + ")N" + bytes({0xC0, 0x90}) + E + "s" + bytes({0xC0}), true},
