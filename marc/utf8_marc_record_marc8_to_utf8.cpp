@@ -16,6 +16,12 @@ namespace {
 constexpr char kEsc = '\x1B';
 constexpr std::string_view kDefaultSets = "1234sgbp";
 
+// A designation of the default sets: ASCII and the technique-1 sets, or ANSEL designated
+// explicitly (ESC ( ! E or ESC ) ! E), whose marks precede their base as in the default G1.
+bool isDefaultDesignation(const std::string& d) {
+  return kDefaultSets.find(d) != std::string_view::npos || d == "(!E" || d == ")!E";
+}
+
 bool isMarc8Mark(unsigned char b) { return (b >= 0xE0 && b <= 0xFB) || b == 0xFE; }
 
 int hexValue(char c) {
@@ -137,8 +143,8 @@ void Utf8MarcRecordClass::appendMarc2Utf8Piece(std::string_view piece, const std
   if (piece.empty()) return;
   const bool eastAsian = g0 == "$1" || g0 == "$,1";
   const std::string inSet = CharacterSetIn();
-  const bool g0Default = kDefaultSets.find(g0) != std::string_view::npos;
-  const bool g1Default = kDefaultSets.find(g1) != std::string_view::npos;
+  const bool g0Default = isDefaultDesignation(g0);
+  const bool g1Default = isDefaultDesignation(g1);
   const bool g0Ascii = g0 == "s";
   const std::size_t width = eastAsian ? 3 : 1;
   const std::size_t n = piece.size();

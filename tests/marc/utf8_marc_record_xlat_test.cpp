@@ -82,6 +82,8 @@ TEST_F(Marc8ToUtf8Field, EscapeSequencesAndSubfieldBoundaries) {
       {"B", "500", "  ", t("$a^(Nab$bab"), "  ", t("$a") + cyrA + cyrB + t("$bab"), true, false},
       // ESC )!E designates ANSEL to G1: the four octets go.
       {"B", "500", "  ", t("$a^)!E{A1}x"), "  ", t("$a") + u(0x141) + "x", true, false},
+      // ... and its marks still follow their base.
+      {"B", "500", "  ", t("$a^)!E{E2}e"), "  ", t("$ae") + u(0x301), true, false},
       // Escape right before a delimiter: the delimiter and its code stay structural.
       {"B", "500", "  ", t("$aab^(N$bab"), "  ", t("$aab$b") + cyrA + cyrB, true, false},
       // Basic Hebrew, Greek, Arabic by their finals; ESC (B returns.
