@@ -93,11 +93,20 @@ std::string Utf8MarcRecordClass::RemoveChapterCaption(const std::string& text) c
 
 // ---- The volume letter ---------------------------------------------------------------------------
 
+// The first word of the normalized text that is not "V" is Roman (or there is none). The text is
+// normalized one blank-bounded stretch at a time, only as far as that word.
 bool Utf8MarcRecordClass::WordAfterVolumeLetterIsRoman(const std::string& text) {
-  const std::string norm = NormString(text, true);
-  for (std::string_view w : splitWords(norm)) {
-    if (w == "V") continue;
-    return w.find_first_not_of(words::kRomanLetters) == std::string_view::npos;
+  const std::string_view all = text;
+  const std::size_t n = all.size();
+  for (std::size_t from = 0; from < n;) {
+    std::size_t to = from + 1;
+    while (to < n && !isCleanBlank(all, to)) ++to;
+    const std::string norm = NormString(std::string(all.substr(from, to - from)), true);
+    for (std::string_view w : splitWords(norm)) {
+      if (w == "V") continue;
+      return w.find_first_not_of(words::kRomanLetters) == std::string_view::npos;
+    }
+    from = to;
   }
   return true;
 }
