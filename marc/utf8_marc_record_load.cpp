@@ -148,7 +148,7 @@ std::string Utf8MarcRecordClass::WriteRecordString(bool checkLimits) {
 
   std::string out;
   out.reserve(total);
-  out += leader_;
+  out.append(leader_, 0, 24);  // a longer leader set by a client is written as its first 24
   out += directory;
   out += kFieldTerminator;
   out += data;

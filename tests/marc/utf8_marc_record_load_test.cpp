@@ -56,6 +56,39 @@ TEST(RecordLoad, WritesBackWhatItLoaded) {
   EXPECT_EQ(r.Fld008Length(), 40);
 }
 
+TEST(RecordLoad, Utf8RecordWritesBackWhatItLoaded) {
+  // Decomposed letters (e + U+0301, n + U+0303) and a non-Latin script.
+  const std::string s = isoRecord(marc_test::kBookLeader,
+                                  {{"001", "42"},
+                                   {"008", "240101s2024    xx            000 0 spa d"},
+                                   {"100", "1 $aNu\xC3\xB1" "ez, Jos\xC3\xA9."},
+                                   {"245", "10$aCanci\xC3\xB3n /$c\xD0\x9F\xD1\x83\xD1\x88\xD0\xBA\xD0\xB8\xD0\xBD."}});
+  // The same text with its precomposed letters decomposed, as a load stores them.
+  const std::string decomposed = isoRecord(marc_test::kBookLeader,
+                                           {{"001", "42"},
+                                            {"008", "240101s2024    xx            000 0 spa d"},
+                                            {"100", "1 $aNun\xCC\x83" "ez, Jose\xCC\x81."},
+                                            {"245", "10$aCancio\xCC\x81n /$c\xD0\x9F\xD1\x83\xD1\x88\xD0\xBA\xD0\xB8\xD0\xBD."}});
+  for (const std::string& in : {s, decomposed}) {
+    Utf8MarcRecordClass r;
+    r.setCharacterSetIn("U");
+    r.setCharacterSetOut("U");
+    r.setMarcRecordIn(in);
+    EXPECT_EQ(r.MarcRecordOut(), decomposed);
+  }
+}
+
+TEST(RecordWrite, ALongerLeaderIsWrittenAsItsFirst24) {
+  Utf8MarcRecordClass r;
+  r.setMarcRecordIn(orderedBook());
+  r.setLeader(orderedBook().substr(0, 24) + "extra");
+  const std::string out = r.MarcRecordOut();
+  Utf8MarcRecordClass again;
+  again.setMarcRecordIn(out);
+  EXPECT_EQ(again.IsMarcErrorText(), "");
+  EXPECT_EQ(again.MarcRecordOut(), out);
+}
+
 TEST(RecordLoad, OutOfOrderRecordComesBackReordered) {
   Utf8MarcRecordClass r;
   const std::string s = isoRecord(marc_test::kBookLeader8Bit,
@@ -299,19 +332,21 @@ TEST(RecordLoad, MalformedInputNeverCrashes) {
     random[random.size() - 1] = '\x1D';
     inputs.push_back(random);
   }
-  for (const char* set : {"V", "U"}) {
+  // Same set in and out, and the conversions a load makes.
+  const std::pair<const char*, const char*> sets[] = {{"V", "V"}, {"U", "U"}, {"M", "U"}, {"V", "U"}, {"U", "M"}};
+  for (auto [in, out] : sets) {
     for (const std::string& s : inputs) {
       Utf8MarcRecordClass r;
-      r.setCharacterSetIn(set);
-      r.setCharacterSetOut(set);
+      r.setCharacterSetIn(in);
+      r.setCharacterSetOut(out);
       r.setMarcRecordIn(s);
       if (r.FldCount() == 0) continue;
-      const std::string out = r.MarcRecordOut();
+      const std::string written = r.MarcRecordOut();
       Utf8MarcRecordClass again;
-      again.setCharacterSetIn(set);
-      again.setCharacterSetOut(set);
-      again.setMarcRecordIn(out);
-      EXPECT_EQ(again.IsMarcErrorText(), "");
+      again.setCharacterSetIn(out);
+      again.setCharacterSetOut(out);
+      again.setMarcRecordIn(written);
+      EXPECT_EQ(again.IsMarcErrorText(), "") << in << " to " << out;
     }
   }
 }
