@@ -16,6 +16,13 @@ using Access = Utf8MarcRecordSeriesTestAccess;
 
 namespace {
 
+// Time bounds catch runaway growth; sanitizer builds run several times slower.
+#ifdef __SANITIZE_ADDRESS__
+constexpr double kSlowdown = 4.0;
+#else
+constexpr double kSlowdown = 1.0;
+#endif
+
 struct ModeCase {
   std::int16_t mode;
   std::string numbering;
@@ -257,7 +264,7 @@ TEST(SeriesNumberTiming, RandomNumberingsFinishQuickly) {
     r.NormalizeSeriesNumberForSorting(4, "Heading", "HEADING", longText);
   }
   const auto seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  EXPECT_LT(seconds, 10.0);
+  EXPECT_LT(seconds, 10.0 * kSlowdown);
 }
 
 // Long runs of caption letters, hyphens and separators stay near linear in the text's length.
@@ -278,5 +285,5 @@ TEST(SeriesNumberTiming, LongRepetitiveNumberingsFinishQuickly) {
     for (const std::string& text : texts) r.NormalizeSeriesNumberForSorting(4, "Heading (Body)", "HEADING", text);
   }
   const auto seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  EXPECT_LT(seconds, 5.0);
+  EXPECT_LT(seconds, 5.0 * kSlowdown);
 }
