@@ -565,6 +565,31 @@ class Utf8MarcRecordClass {
   bool IsThisARomanNumeral(const std::string& sPotentialRomanNumeral) const;
   std::string FindDateInString(const std::string& sText) const;
 
+  // ---- Display encodings (marc/display/utf8_marc_record_display_*.cpp) -----------------------
+  // They read only the mode and the output set (and, for RTF of 8-bit text, the current field's
+  // tag and indicators); the combining-mark queue is empty before and after each call.
+  // Hexadecimal notation: the delimiter as "|", octets outside plain text as "\&H" and two digits.
+  std::string Marc2HexDisplay(const std::string& sField);
+  std::string HexDisplay2Marc(const std::string& sField) const;
+  // RTF body text (the delimiter as U+2021, non-ASCII as "\u" escapes), optionally a document.
+  // Raises 6 when twice the font size does not fit 16 bits (wrapper only).
+  std::string TranslateMarc2RTF(const std::string& sIn, bool bIncludeRtfWrapper, std::int16_t iFontSizeForRtfInPoints);
+  std::string TranslateRTF2Marc(const std::string& sIn);
+  // Subject-proposal notation ("$" codes, "{(}label{)}") and plain text of a field text.
+  std::string Marc2SacoProposal(const std::string& sIn);
+  std::string Marc2PlainText(const std::string& sIn);
+  // "<-label->" back to the characters TranslateDiacriticsIntoLabels labelled.
+  std::string TranslateLabelsIntoDiacritics(const std::string& sText);
+
+ private:
+  // ---- Display encodings: internals ----
+  // UTF-8 text in the single-byte Voyager set, characters of other scripts left out.
+  std::string Utf8TextInVoyagerBytes(std::string_view text);
+  // Reading 0 Voyager, 1 ANSEL, as the mode and output set choose.
+  int DisplayByteReading() const;
+
+ public:
+
  private:
   // ---- Field conversions, filing forms, dates, Roman numerals: internals ----
   friend struct Utf8MarcRecordFilingTestAccess;

@@ -8,18 +8,13 @@
 
 #include "marc/utf8_marc_record_backward_text.h"
 #include "marc/utf8_marc_record_class.h"
+#include "marc/utf8_marc_record_diacritic_labels.h"
 
 using namespace marc_record_internal;
 
 namespace {
 
-using Getter = std::string (Utf8MarcRecordClass::*)() const;
-
-struct LabelRow {
-  const char* label;
-  const char* plain;  // the character itself, for the rows without a getter
-  Getter getter;
-};
+using LabelRow = DiacriticLabelRow;
 
 // In the order the rows are tested; the last seven have no 8-bit form.
 const LabelRow kLabelRows[] = {
@@ -97,6 +92,8 @@ const LabelRow kLabelRows[] = {
 std::string labelText(const char* label) { return std::string("<-") + label + "->"; }
 
 }  // namespace
+
+std::span<const DiacriticLabelRow> marc_record_internal::DiacriticLabelRows() { return kLabelRows; }
 
 std::string Utf8MarcRecordClass::TranslateDiacriticsIntoLabels(const std::string& sText) {
   if (sText.empty()) return sText;
