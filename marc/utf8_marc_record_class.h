@@ -581,12 +581,42 @@ class Utf8MarcRecordClass {
   // "<-label->" back to the characters TranslateDiacriticsIntoLabels labelled.
   std::string TranslateLabelsIntoDiacritics(const std::string& sText);
 
+  // ---- Field and record display (marc/display/utf8_marc_record_display_*.cpp) ---------------
+  // Text of the current field limited to subfield codes ("" include: digits and lower-case
+  // letters); a control field gives its data. Moves no cursor.
+  std::string FldTextWithOnlyCertainSubfields(const std::string& sSubfieldsToInclude,
+                                              const std::string& sSubfieldsToExclude) const;
+  // The current field in output style 0-14 (others ""); styles 4, 13 and 14 leave no current
+  // subfield. The wrapper and size matter for styles 10-14 only.
+  std::string FldTextFormatted(std::int32_t iOutput, bool bIncludeRtfWrapper, std::int16_t iRtfFontSizeInPoints,
+                               const std::string& sSubfieldsToInclude, const std::string& sSubfieldsToExclude);
+  // The current subfield in output style 0-9 (others ""); "" in the subfield top state.
+  std::string SfdTextFormatted(const std::int32_t& iOutput);
+  // The record as display text: a head (leader line for output 3, else the labelled fixed-field
+  // block of style iFixedFieldFormat 0-2), then one line per field. The field cursor is kept.
+  // In RTF mode (outputs 10, 11, 13, 14 with the wrapper) a size beyond 327 points raises 6.
+  std::string TextFormatted(std::int32_t iOutput, std::int32_t iFixedFieldFormat, const std::string& sTagList,
+                            const bool& bIncludeRtfWrapper, std::int16_t iRtfFontSizeInPoints);
+  // One line broken to the printer's width (platform/printer.h), continuation lines indented.
+  std::string BreakLongLinesForPrinter(const std::string& sIn);
+  // The raw display: TextFormatted in output 3.
+  std::string TextRaw();
+
  private:
   // ---- Display encodings: internals ----
   // UTF-8 text in the single-byte Voyager set, characters of other scripts left out.
   std::string Utf8TextInVoyagerBytes(std::string_view text);
   // Reading 0 Voyager, 1 ANSEL, as the mode and output set choose.
   int DisplayByteReading() const;
+  // Field display steps: the proposal notation of the whole field (style 4) and the normalized
+  // subfield forms (styles 13, 14); both walk the subfield cursor past the last subfield.
+  std::string FldTextProposal();
+  std::string FldTextNormalizedForms(bool naco, const std::string& sSubfieldsToInclude,
+                                     const std::string& sSubfieldsToExclude);
+  // The labelled fixed-field block of label style 0, 1 or 2 ("" for another style).
+  std::string FixedFieldBlock(std::int32_t style, const std::string& leader, const std::string& format,
+                              std::string_view prepared008, std::string_view lineEnd, bool rtf) const;
+  friend struct Utf8MarcRecordDisplayTestAccess;
 
  public:
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string_view>
 
+#include "marc/display/utf8_marc_record_display_internal.h"
 #include "marc/utf8_marc_record_class.h"
 #include "marc/utf8_marc_record_internal.h"
 #include "platform/error.h"
@@ -61,6 +62,20 @@ std::size_t findControlWord(std::string_view text, std::string_view word) {
 
 }  // namespace
 
+std::string marc_record_internal::rtfDocument(std::string_view body, std::int16_t points) {
+  const std::int32_t halfPoints = 2 * static_cast<std::int32_t>(points);
+  if (halfPoints > 32767 || halfPoints < -32768) platform::raiseOverflow();
+  std::string out =
+      "{\\rtf1\\ansi\\ansicpg1252\\deff0\\deflang1033"
+      "{\\fonttbl{\\f0\\fswiss\\fprq2\\fcharset0 Arial Unicode MS;}}"
+      "\\viewkind4\\uc1\\pard\\f0\\fs";
+  out += std::to_string(halfPoints);
+  out += ' ';
+  out += body;
+  out += "\\par}";
+  return out;
+}
+
 std::string Utf8MarcRecordClass::TranslateMarc2RTF(const std::string& sIn, bool bIncludeRtfWrapper,
                                                    std::int16_t iFontSizeForRtfInPoints) {
   std::string text = sIn;
@@ -95,13 +110,7 @@ std::string Utf8MarcRecordClass::TranslateMarc2RTF(const std::string& sIn, bool 
     }
     i += std::max<std::size_t>(1, static_cast<std::size_t>(charObject_.Utf8CharOctets({})));
   }
-  if (!bIncludeRtfWrapper) return out;
-  const std::int32_t halfPoints = 2 * static_cast<std::int32_t>(iFontSizeForRtfInPoints);
-  if (halfPoints > 32767 || halfPoints < -32768) platform::raiseOverflow();
-  return "{\\rtf1\\ansi\\ansicpg1252\\deff0\\deflang1033"
-         "{\\fonttbl{\\f0\\fswiss\\fprq2\\fcharset0 Arial Unicode MS;}}"
-         "\\viewkind4\\uc1\\pard\\f0\\fs" +
-         std::to_string(halfPoints) + " " + out + "\\par}";
+  return bIncludeRtfWrapper ? rtfDocument(out, iFontSizeForRtfInPoints) : out;
 }
 
 // In UTF-8 mode the escapes are decoded as by a walk that always takes the first "\u" of the text
