@@ -83,6 +83,7 @@ std::string Utf8MarcRecordClass::TextFormatted(std::int32_t iOutput, std::int32_
     text += " \\f0";
   }
 
+  static const std::string allSubfields(kDisplaySubfields);
   const bool skipDeleted = true;
   if (FldMoveTop()) {
     while (FldMoveNext(skipDeleted)) {
@@ -122,7 +123,7 @@ std::string Utf8MarcRecordClass::TextFormatted(std::int32_t iOutput, std::int32_
         text += ':';
         text += FldInd();
         text += rtf ? ": \\f0 " : ": ";
-        text += FldTextFormatted(iOutput, false, 10, std::string(kDisplaySubfields), "");
+        text += FldTextFormatted(iOutput, false, 10, allSubfields, "");
       }
       setFldPointer(index);
     }
