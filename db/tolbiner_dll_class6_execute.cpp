@@ -86,6 +86,7 @@ void TolbinerDllClass6::ExecuteSQL(std::int16_t ixSet) {
     // A new text, or one not yet prepared on this set, is prepared before binding.
     if (SQLChanged_ || !rs.Prepared) {
       rs.Prepared = true;
+      ++StatementsPrepared_;
       SQLPrepare(stmt, sqlText(rs.SQLString), SQL_NTS);
     }
     rs.ParameterCount = PendingParameterCount_;
@@ -120,6 +121,7 @@ void TolbinerDllClass6::MyExecuteSQL(const std::string& sSql, SQLHANDLE lStmt, b
   if (rs.BlockBound && rs.RowsPerFetch < 2) ResetBlockBinding(rs);
 
   SQLRETURN rc;
+  ++StatementsExecuted_;
   if (rs.Prepared) {
     BindStatementParameters(lStmt);
     rc = SQLExecute(lStmt);
