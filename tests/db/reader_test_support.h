@@ -65,6 +65,7 @@ class ReaderTest : public ::testing::TestWithParam<sampledb::Dialect> {
     settings = std::make_unique<SettingsFolder>();
     db = makeSample(GetParam());
     if (!db) GTEST_SKIP() << "PostgreSQL test server not configured (scripts/pg_test_server start)";
+    loadSampleRows();
   }
   void TearDown() override {
     db.reset();
@@ -82,6 +83,14 @@ class ReaderTest : public ::testing::TestWithParam<sampledb::Dialect> {
     return reader;
   }
   std::string readerPassword() const { return Ini::ReadIniKeyOrEmpty(db->settingsFile(), "Reader", "PWD", 256); }
+
+  // The reference rows of db/sql/sample_rows.sql (version, library, locations, operator, ...).
+  void loadSampleRows() {
+    std::ifstream in(std::string(CORVEX_DB_SQL_DIR) + "/sample_rows.sql", std::ios::binary);
+    std::string script{std::istreambuf_iterator<char>(in), {}};
+    for (std::size_t at; (at = script.find("@PREFIX@")) != std::string::npos;) script.replace(at, 8, db->prefix());
+    sampledb::RunScript(db->writer(), script);
+  }
 
   // Runs statements with the writing sign-on.
   void write(const std::string& script) { sampledb::RunScript(db->writer(), script); }
