@@ -100,6 +100,7 @@ TolbinerDllClass6& TolbinerClass7::layer() {
     layer_->setPWD(pwd_);
     versionRead_ = false;
     characterSetTested_ = false;
+    ownSets_.clear();
     connectionValuesPresent_ = false;
   }
   return *layer_;
@@ -171,6 +172,7 @@ void TolbinerClass7::Disconnect() {
   platform::doEvents();
   platform::doEvents();
   layer_.reset();
+  ownSets_.clear();
 }
 
 std::string TolbinerClass7::Version() const { return CORVEX_VERSION_TEXT; }

@@ -208,7 +208,7 @@ class TolbinerClass7 {
   std::string CurrentRow(std::int16_t iResultSetOrColumn, std::int16_t iColumnNumber = -1);
   void DumpTable(const std::string& sTableName, const std::string& sOutputFileName, std::int32_t lDumpTableLimit);
   // 37. (tolbiner_class7_locations.cpp, _metadata.cpp)
-  std::string HoldLocationID() const;
+  std::string HoldLocationID();
   const std::string& HoldCallNoNormalized() const { return holdCallNoNormalized_; }
   const std::string& HoldCallNoDisplay() const { return holdCallNoDisplay_; }
   const std::string& HoldCallNoType() const { return holdCallNoType_; }
@@ -282,7 +282,7 @@ class TolbinerClass7 {
   std::string BaseCurrencyCountry();
   std::string BaseCurrencyCode();
   std::string BaseCurrencyName();
-  std::int16_t BaseCurrencyDecimals();
+  std::int32_t BaseCurrencyDecimals();
   std::string BaseCurrencyDecimalDelimiter();
   // 53.
   bool SearchCallNumberNative() const;
@@ -384,6 +384,27 @@ class TolbinerClass7 {
   struct HistoryValues {
     std::string createDate, createOperator, updateDate, updateOperator;
   };
+  enum class RecordKind { Bibliographic, Holdings, Authority };
+  struct LocationCacheEntry {
+    std::string code, displayName, name, locationId, spineLabel;
+    std::int32_t useCount = 0;
+    bool suppressed = false;
+  };
+  struct LibraryCacheEntry {
+    std::string libraryId, displayName, name, nucCode;
+  };
+  // Saves the caller's current set and retrieval mode and puts both back on every exit.
+  class RetrievalScope {
+   public:
+    explicit RetrievalScope(TolbinerDllClass6& layer);
+    ~RetrievalScope();
+    RetrievalScope(const RetrievalScope&) = delete;
+    RetrievalScope& operator=(const RetrievalScope&) = delete;
+
+   private:
+    TolbinerDllClass6& layer_;
+    bool retrieval_;
+  };
 
   // ---- Object and layer (tolbiner_class7.cpp)
   TolbinerDllClass6& layer();
@@ -404,7 +425,45 @@ class TolbinerClass7 {
   void MyGetVgerVersion();
   bool ReadVersionRow(const std::string& module);
   void TestDatabaseForUnicode();
-  std::string FirstColumnOfRetrieval(const std::string& sql, std::int16_t columns);
+
+  // ---- Statements of the reader's own (tolbiner_class7_records.cpp)
+  // Runs a statement in the result set the reader keeps for its text (made and prepared once
+  // per connection; later runs only bind the new values) and leaves that set current. Callers
+  // hold a RetrievalScope.
+  void RunOwnStatement(const std::string& sql, const std::vector<SqlInput>& inputs);
+  // Fetches the next row of the current set; true when its column 1 is not empty.
+  bool FetchOwnRow();
+  std::string OwnColumn(std::int16_t column);
+  // Connection checks that every retrieval makes first.
+  void PrepareRetrieval();
+
+  // ---- Records (tolbiner_class7_records.cpp)
+  static bool IsAllDigits(std::string& text);
+  void setRecordNumber(RecordKind kind, const std::string& value);
+  void ReassembleRecord(RecordKind kind, const std::string& number, std::string& record);
+  void ClearBibData();
+  void ClearHoldData();
+  void ClearAuthData();
+
+  // ---- Metadata (tolbiner_class7_metadata.cpp)
+  void LoadBibMetadata();
+  void LoadHoldingsMetadata(const std::string& number);
+  void LoadAuthorityHistory();
+  void ReadHistoryPair(std::string_view table, std::string_view idColumn, std::int32_t id, HistoryValues& values);
+  void SearchLinks(const std::string& sql, std::int32_t id, std::int16_t& iResultSet);
+
+  // ---- Locations and libraries (tolbiner_class7_locations.cpp)
+  void StoreLocation(LocationCacheEntry entry);
+  LibraryCacheEntry LookUpLibrary(const std::string& libraryId);
+  void LibraryNameStep(const std::string& libraryId);
+  std::string KnownOwningLibraryNumber();
+  void EnsureLibraryNames(const std::string& testedField);
+  void EnsureHoldLocation(const std::string& testedField);
+
+  // ---- Operators and currency (tolbiner_class7_operators.cpp)
+  void ChooseOperator(const std::string& sOperatorId);
+  std::string OperatorLocationList(const std::string& sql);
+  void LoadBaseCurrency();
 
   // Connection values and flags
   std::unique_ptr<TolbinerDllClass6> layer_;
@@ -448,7 +507,19 @@ class TolbinerClass7 {
   std::string holdCallNoNormalized_, holdCallNoDisplay_, holdCallNoType_;
   HistoryValues auth_, bib_, hold_;
 
-  // Operators
+  std::string bibOwningLibraryNumber_, bibOwningLibraryName_, bibOwningLibraryDisplayName_, bibOwningLibraryNucCode_;
+  std::string holdLocationCode_, holdLocationName_, holdLocationDisplay_, holdLocationSpine_;
+
+  // Caches, kept for the life of the object
+  std::vector<LocationCacheEntry> locationCache_;
+  std::vector<LibraryCacheEntry> libraryCache_;
+  // The reader's own result sets, one per statement text, for the life of the connection.
+  std::unordered_map<std::string, std::int16_t> ownSets_;
+
+  // Operators and base currency
   std::string operatorId_;
   std::array<bool, 12> operatorRights_{};
+  std::string baseCurrencyCountry_, baseCurrencyCode_, baseCurrencyName_, baseCurrencyDecimalDelimiter_;
+  std::int32_t baseCurrencyDecimals_ = 0;
+  bool baseCurrencyLoaded_ = false;
 };

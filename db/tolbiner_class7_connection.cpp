@@ -65,14 +65,6 @@ void TolbinerClass7::MyCheckVoyagerConnection() {
   MyGetVgerVersion();
 }
 
-std::string TolbinerClass7::FirstColumnOfRetrieval(const std::string& sql, std::int16_t columns) {
-  TolbinerDllClass6& l = layer();
-  l.MyExecuteSQL(sql, l.RetrieveStatement(), false);
-  l.setResultSetColumns(columns);
-  l.RealNextRow(l.RetrieveStatement());
-  return l.CurrentRow(1);
-}
-
 bool TolbinerClass7::ReadVersionRow(const std::string& module) {
   TolbinerDllClass6& l = layer();
   try {

@@ -22,3 +22,10 @@ std::int16_t MajorVersion(std::string_view text);
 bool IsAllDigits(std::string_view text);
 
 }  // namespace tolbiner_internal
+
+namespace tolbiner_internal {
+
+// The value of a text of digits that fits 32 bits; false for anything else.
+bool IdValue(std::string_view digitsOnly, std::int32_t& value);
+
+}  // namespace tolbiner_internal
