@@ -123,6 +123,9 @@ class TolbinerDllClass6 {
   const std::string& LastMessage() const { return LastMessage_; }
   // SQLSTATEs of the last diagnostic text, one per record, in order.
   const std::vector<std::string>& LastSqlStates() const { return LastSqlStates_; }
+  // Statements executed and statements prepared by this layer so far (tests and figures).
+  std::int64_t StatementsExecuted() const { return StatementsExecuted_; }
+  std::int64_t StatementsPrepared() const { return StatementsPrepared_; }
 
   // --- Bound parameters (output, as the system binds them)
   void BindParameter(std::int16_t iSequence, std::int16_t iInOut, std::int16_t iValueType,
@@ -202,6 +205,8 @@ class TolbinerDllClass6 {
   std::string ColumnSeparator_ = "\n";
   std::string LastMessage_;
   std::vector<std::string> LastSqlStates_;
+  std::int64_t StatementsExecuted_ = 0;
+  std::int64_t StatementsPrepared_ = 0;
   platform::BoundedArray<ParameterRecord> PendingParameters_;
   std::int16_t PendingParameterCount_ = 0;
   std::int16_t PendingParameterCapacity_ = 0;

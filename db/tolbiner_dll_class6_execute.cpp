@@ -55,6 +55,10 @@ void TolbinerDllClass6::ExecuteSQL(std::int16_t ixSet) {
   ResultSetInfo& rs = set(CurrentSet_);
   SQLHANDLE stmt = rs.Statement;
 
+  // The same text again on a set that holds it prepared runs that statement with the new values.
+  const bool preparedAlready = rs.Prepared && rs.SQLString == PendingSQL_;
+  // Column names are read once per statement text.
+  if (rs.SQLString != PendingSQL_) rs.ColumnHeaders.clear();
   rs.SQLString = PendingSQL_;
   rs.ScrollStarted = false;
   rs.RowsPerFetch = PendingRowsPerFetch_;
@@ -84,8 +88,9 @@ void TolbinerDllClass6::ExecuteSQL(std::int16_t ixSet) {
 
   if (PendingParameterCount_ > 0) {
     // A new text, or one not yet prepared on this set, is prepared before binding.
-    if (SQLChanged_ || !rs.Prepared) {
+    if (!preparedAlready) {
       rs.Prepared = true;
+      ++StatementsPrepared_;
       SQLPrepare(stmt, sqlText(rs.SQLString), SQL_NTS);
     }
     rs.ParameterCount = PendingParameterCount_;
@@ -120,6 +125,7 @@ void TolbinerDllClass6::MyExecuteSQL(const std::string& sSql, SQLHANDLE lStmt, b
   if (rs.BlockBound && rs.RowsPerFetch < 2) ResetBlockBinding(rs);
 
   SQLRETURN rc;
+  ++StatementsExecuted_;
   if (rs.Prepared) {
     BindStatementParameters(lStmt);
     rc = SQLExecute(lStmt);

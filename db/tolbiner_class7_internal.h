@@ -1,0 +1,31 @@
+#pragma once
+// Helpers shared by the sources of TolbinerClass7.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace tolbiner_internal {
+
+// "DebuggingOn" as a truth value: "TRUE", "FALSE" (any case) or a number (non-zero is true);
+// anything else raises 13 "Type mismatch".
+bool DebuggingSwitch(std::string_view value);
+// The present date and time, "yyyymmdd hh:mm:ss".
+std::string DateTimeStamp();
+// The tick count as a signed 32-bit decimal number.
+std::string TickText();
+// "True" or "False".
+std::string TrueFalse(bool b);
+// The major version of a version text ("2000.1.3" 2000, "99.1" 1999, "" 0).
+std::int16_t MajorVersion(std::string_view text);
+// True when the text is not empty and holds only the digits 0-9.
+bool IsAllDigits(std::string_view text);
+
+}  // namespace tolbiner_internal
+
+namespace tolbiner_internal {
+
+// The value of a text of digits that fits 32 bits; false for anything else.
+bool IdValue(std::string_view digitsOnly, std::int32_t& value);
+
+}  // namespace tolbiner_internal
