@@ -153,9 +153,9 @@ std::string SettingsFileFromCommandLine(std::string_view commandLine) {
   if (!text.empty()) text.insert(0, 1, ' ');
   const std::size_t option = text.find(" -i");
   if (option == std::string::npos) return std::string(kDefaultSettingsFile);
-  std::string name = platform::Trim(std::string_view(text).substr(option + 3));
-  if (!name.empty() && name.front() == '"') {
-    name.erase(0, 1);
+  std::string name(std::string_view(text).substr(option + 3));
+  if (const std::string lead = platform::LTrim(name); !lead.empty() && lead.front() == '"') {
+    name = lead.substr(1);
     const std::size_t close = name.find('"');
     if (close != std::string::npos) name.erase(close);
   } else {
