@@ -118,6 +118,8 @@ void OptionsWindowView::build() {
   Command1[1] = new QPushButton("&Cancel", this);
   for (int index : {2, 3, 1}) buttons->addWidget(Command1[static_cast<std::size_t>(index)]);
   grid->addLayout(buttons, row, 0, 1, 4);
+  grid->setColumnStretch(1, 3);
+  grid->setColumnStretch(3, 2);
   for (int index = 0; index < 4; ++index) {
     connect(Command1[static_cast<std::size_t>(index)], &QPushButton::clicked, this, [this, index] {
       form_.Command1_Click(index);
