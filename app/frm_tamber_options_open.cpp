@@ -11,6 +11,8 @@
 #include "platform/events.h"
 
 void frmTamberMain::mnuOptions_Click() {
+  // The window is open already (this window is then disabled): keep the loaded one.
+  if (Options()) return;
   ProgramState& p = program_;
   UtliMiscNonUtf8::ShowHourglass(true);
   p.optionsLoading = true;
