@@ -52,6 +52,8 @@ class TextBox : public TextBoxControl {
 // Message box stand-in. Batch code never blocks on it: the default sink records every message
 // and answers with the default button.
 enum MessageAnswer { kAnswerOk = 1, kAnswerCancel = 2, kAnswerYes = 6, kAnswerNo = 7 };
+// Buttons of a message box.
+enum MessageStyle { kOkOnly = 0, kOkCancel = 1, kYesNo = 4 };
 
 struct Message {
   std::string text;

@@ -1,0 +1,119 @@
+#include "app/run_settings.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "app/frm_tamber_main.h"
+#include "app/program_state.h"
+#include "common/ini.h"
+#include "marc/utf8_marc_record_class.h"
+#include "platform/runtime.h"
+
+namespace TamberMyCode {
+namespace {
+
+constexpr std::string_view kAllTrue = "TTTTTTTTTT";
+
+// The number of the text's leading digits (blanks before them skipped); 0 when there are none.
+std::int32_t leadingNumber(std::string_view text) {
+  std::size_t i = 0;
+  while (i < text.size() && text[i] == ' ') ++i;
+  std::int64_t value = 0;
+  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+    value = value * 10 + (text[i] - '0');
+    if (value > INT32_MAX) return 0;
+  }
+  return static_cast<std::int32_t>(value);
+}
+
+std::string twoDigits(std::int32_t n) {
+  const std::string text = "00" + std::to_string(n);
+  return text.substr(text.size() - 2);
+}
+
+std::string dateText(const frmTamberMain& f, std::size_t i) {
+  return std::to_string(f.updYear[i].Value()) + twoDigits(f.updMonth[i].Value()) + twoDigits(f.updDay[i].Value());
+}
+
+// Switch positions 1 to 8 and their boxes.
+std::array<platform::CheckBox*, 8> switchBoxes(frmTamberMain& f) {
+  return {&f.chkVerification, &f.chkValidation,      &f.chkSelectByDate,   &f.chkSelectByRecordID,
+          &f.chkSelectByCreateID, &f.chkSelectBy035Field, &f.chkSubjectsOnly, &f.chkVerificationOnlyBad};
+}
+
+void loadDate(frmTamberMain& f, std::size_t i, const std::string& text) {
+  auto part = [&](std::size_t from, std::size_t length) {
+    return from < text.size() ? leadingNumber(std::string_view(text).substr(from, length)) : 0;
+  };
+  f.updYear[i].setValue(std::clamp(part(0, 4), f.updYear[i].Min(), f.updYear[i].Max()));
+  f.updMonth[i].setValue(std::clamp(part(4, 2), 1, 12));
+  f.updDay[i].setValue(std::clamp(part(6, 2), 1, f.updDay[i].Max() - 1));
+}
+
+}  // namespace
+
+void SaveRunSettings(ProgramState& program, frmTamberMain& f) {
+  ProgramSettings& s = program.settings;
+  const std::string& p = s.settingsFileName;
+  const int tab = f.SSTab1.Tab();
+  Ini::WriteIniKey(p, "File", "SourceType", std::to_string(tab));
+  if (tab != 2) {
+    s.fileName = platform::Trim(f.txtInputFile[static_cast<std::size_t>(tab)].Text());
+    Ini::WriteIniKey(p, "File", "Name", s.fileName);
+  }
+  s.recordType = f.optFileType.Value(0) ? 0 : f.optFileType.Value(2) ? 2 : 1;
+  Ini::WriteIniKey(p, "File", "Type", std::to_string(s.recordType));
+
+  std::string switches(kAllTrue);
+  const auto boxes = switchBoxes(f);
+  for (std::size_t k = 0; k < boxes.size(); ++k)
+    if (!boxes[k]->Value()) switches[k] = 'F';
+  Ini::WriteIniKey(p, "Booleans", "DefaultTrue", switches);
+
+  Ini::WriteIniKey(p, "Criteria", "BeginDate", dateText(f, 0));
+  Ini::WriteIniKey(p, "Criteria", "EndDate", dateText(f, 1));
+  Ini::WriteIniKey(p, "Criteria", "BeginBibID", f.txtVoyagerID[0].Text());
+  Ini::WriteIniKey(p, "Criteria", "EndBibID", f.txtVoyagerID[1].Text());
+  Ini::WriteIniKey(p, "Criteria", "OperatorID", f.txtOperatorIDs.Text());
+  Ini::WriteIniKey(p, "Criteria", "Field035", f.txt035Field.Text());
+}
+
+void LoadRunSettings(ProgramState& program, frmTamberMain& f) {
+  ProgramSettings& s = program.settings;
+  const std::string& p = s.settingsFileName;
+
+  std::int32_t source = leadingNumber(Ini::ReadIniKey(p, "File", "SourceType", "0", 15));
+  if (source < 0 || source > 2) source = 0;
+  f.SSTab1.setTab(source);
+
+  s.fileName = Ini::ReadIniKeyOrEmpty(p, "File", "Name", 300);
+  f.txtInputFile[1].setText(s.fileName);
+
+  std::string switches = Ini::ReadIniKey(p, "Booleans", "DefaultTrue", kAllTrue, 10);
+  if (switches.size() < kAllTrue.size()) switches += kAllTrue;
+  Utf8MarcRecordClass& record = program.SharedRecord();
+  auto on = [&](std::size_t position) { return record.IsTrue(switches.substr(position - 1, 1)); };
+  if (!on(1)) f.chkVerification.setValue(false);
+  if (!on(2)) f.chkValidation.setValue(false);
+  const auto boxes = switchBoxes(f);
+  bool anySelection = false;
+  for (std::size_t position = 3; position <= 8; ++position) {
+    if (!on(position)) continue;
+    anySelection = true;
+    boxes[position - 1]->setValue(true);
+  }
+  if (!anySelection) f.chkSelectByDate.setValue(true);
+
+  loadDate(f, 0, Ini::ReadIniKey(p, "Criteria", "BeginDate", dateText(f, 0), 25));
+  loadDate(f, 1, Ini::ReadIniKey(p, "Criteria", "EndDate", dateText(f, 1), 25));
+
+  f.txtVoyagerID[0].setText(Ini::ReadIniKeyOrEmpty(p, "Criteria", "BeginBibID", 15));
+  f.txtVoyagerID[1].setText(Ini::ReadIniKeyOrEmpty(p, "Criteria", "EndBibID", 15));
+  f.txtOperatorIDs.setText(Ini::ReadIniKeyOrEmpty(p, "Criteria", "OperatorID", 500));
+  f.txt035Field.setText(Ini::ReadIniKeyOrEmpty(p, "Criteria", "Field035", 200));
+}
+
+}  // namespace TamberMyCode

@@ -1,0 +1,40 @@
+#pragma once
+// The Qt front end of the program: starts the main window's form, keeps one view per loaded
+// form, shows and hides them as the forms say, and quits when the program ends.
+
+#include <memory>
+#include <string_view>
+
+class ProgramState;
+class frmTamberMain;
+
+namespace gui {
+
+class MainWindowView;
+class OptionsWindowView;
+
+class FrontEnd {
+ public:
+  FrontEnd(ProgramState& program, frmTamberMain& form);
+  ~FrontEnd();
+  FrontEnd(const FrontEnd&) = delete;
+  FrontEnd& operator=(const FrontEnd&) = delete;
+
+  // Runs the start-up and shows the main window.
+  void start(std::string_view commandLine);
+  // Shows the forms' state after an event; run by the views after each event they hand on.
+  void sync();
+
+  MainWindowView* mainView() { return main_.get(); }
+  // The options window's view while the window is loaded, else null.
+  OptionsWindowView* optionsView() { return options_.get(); }
+
+ private:
+  ProgramState& program_;
+  frmTamberMain& form_;
+  std::unique_ptr<MainWindowView> main_;
+  std::unique_ptr<OptionsWindowView> options_;
+  bool syncing_ = false;
+};
+
+}  // namespace gui

@@ -1,0 +1,95 @@
+#include "gui/services.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QMessageBox>
+#include <QScreen>
+
+#include "gui/text.h"
+#include "platform/controls.h"
+#include "platform/events.h"
+
+namespace gui {
+
+int QtMessageSink::show(const std::string& text, int style, const std::string& title) {
+  QMessageBox box(QMessageBox::NoIcon, qtText(title), qtText(text));
+  switch (style) {
+    case platform::kOkCancel:
+      box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
+      break;
+    case platform::kYesNo:
+      box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+      break;
+    default:
+      box.setStandardButtons(QMessageBox::Ok);
+      break;
+  }
+  switch (box.exec()) {
+    case QMessageBox::Cancel:
+      return platform::kAnswerCancel;
+    case QMessageBox::Yes:
+      return platform::kAnswerYes;
+    case QMessageBox::No:
+      return platform::kAnswerNo;
+    default:
+      return platform::kAnswerOk;
+  }
+}
+
+std::string qtNameFilter(const std::string& filter) {
+  std::string result;
+  std::size_t at = 0;
+  while (at <= filter.size()) {
+    const std::size_t bar = filter.find('|', at);
+    if (bar == std::string::npos) break;
+    const std::size_t end = std::min(filter.find('|', bar + 1), filter.size());
+    const std::string text = filter.substr(at, bar - at);
+    std::string pattern = filter.substr(bar + 1, end - bar - 1);
+    if (pattern == "*.*") pattern = "*";
+    if (!result.empty()) result += ";;";
+    result += text + " (" + pattern + ")";
+    at = end + 1;
+  }
+  return result;
+}
+
+std::optional<std::string> QtFileDialog::openFile(const platform::FileDialogRequest& request) {
+  const QString chosen = QFileDialog::getOpenFileName(QApplication::activeWindow(), qtText(request.title),
+                                                      qtText(request.initialFolder),
+                                                      qtText(qtNameFilter(request.filter)));
+  if (chosen.isEmpty()) return std::nullopt;
+  return formText(chosen);
+}
+
+void QtScreenCursor::set(platform::Cursor cursor) {
+  if (cursor == cursor_) return;
+  if (cursor_ == platform::Cursor::Hourglass) QGuiApplication::restoreOverrideCursor();
+  if (cursor == platform::Cursor::Hourglass) QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+  cursor_ = cursor;
+}
+
+InstalledServices::InstalledServices(bool interactive) : interactive_(interactive) {
+  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+    const QRect area = screen->geometry();
+    platform::setScreenSize({area.width() * kTwipsPerPixel, area.height() * kTwipsPerPixel});
+  }
+  platform::setEventHook([] { QCoreApplication::processEvents(); });
+  if (interactive_) {
+    platform::setMessageSink(&sink_);
+    platform::setFileDialogService(&dialog_);
+    platform::setScreenCursor(&cursor_);
+  }
+}
+
+InstalledServices::~InstalledServices() {
+  platform::setEventHook({});
+  if (interactive_) {
+    platform::setMessageSink(nullptr);
+    platform::setFileDialogService(nullptr);
+    platform::setScreenCursor(nullptr);
+  }
+}
+
+}  // namespace gui

@@ -1,0 +1,53 @@
+#pragma once
+// The platform services a Qt front end plugs in: message boxes, the file dialog, the screen
+// cursor, the screen size and the event pump.
+
+#include <optional>
+#include <string>
+
+#include "platform/file_dialog.h"
+#include "platform/ui.h"
+
+class QWidget;
+
+namespace gui {
+
+class QtMessageSink : public platform::MessageSink {
+ public:
+  int show(const std::string& text, int style, const std::string& title) override;
+};
+
+class QtFileDialog : public platform::FileDialogService {
+ public:
+  std::optional<std::string> openFile(const platform::FileDialogRequest& request) override;
+};
+
+class QtScreenCursor : public platform::ScreenCursor {
+ public:
+  platform::Cursor current() const override { return cursor_; }
+  void set(platform::Cursor cursor) override;
+
+ private:
+  platform::Cursor cursor_ = platform::Cursor::Default;
+};
+
+// The Qt name filter of a dialog filter ("text|pattern|text|pattern...").
+std::string qtNameFilter(const std::string& filter);
+
+// Installs the screen size and the event pump (Qt's pending events processed once per call);
+// the message, dialog and cursor services when `interactive`. The destructor restores them all.
+class InstalledServices {
+ public:
+  explicit InstalledServices(bool interactive);
+  ~InstalledServices();
+  InstalledServices(const InstalledServices&) = delete;
+  InstalledServices& operator=(const InstalledServices&) = delete;
+
+ private:
+  bool interactive_;
+  QtMessageSink sink_;
+  QtFileDialog dialog_;
+  QtScreenCursor cursor_;
+};
+
+}  // namespace gui

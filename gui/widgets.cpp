@@ -1,0 +1,75 @@
+#include "gui/widgets.h"
+
+#include <QSignalBlocker>
+
+#include "gui/text.h"
+
+namespace gui {
+
+void showCheck(QCheckBox* widget, const platform::CheckBox& control) {
+  const QSignalBlocker block(widget);
+  widget->setChecked(control.Value());
+  widget->setEnabled(control.Enabled());
+}
+
+void showEdit(QLineEdit* widget, const platform::EditBox& control) {
+  const QSignalBlocker block(widget);
+  const QString text = qtText(control.Text());
+  if (widget->text() != text) widget->setText(text);
+  widget->setReadOnly(control.Locked());
+  widget->setEnabled(control.Enabled());
+  widget->setEchoMode(control.Masked() ? QLineEdit::Password : QLineEdit::Normal);
+  if (control.HasFocus() && !widget->hasFocus()) widget->setFocus();
+}
+
+void showUpDown(QSpinBox* widget, const platform::UpDown& control) {
+  const QSignalBlocker block(widget);
+  widget->setWrapping(false);
+  widget->setRange(control.Min(), control.Max());
+  widget->setValue(control.Value());
+  widget->setEnabled(control.Enabled());
+}
+
+void showList(QListWidget* widget, const platform::ListControl& control) {
+  const QSignalBlocker block(widget);
+  bool same = widget->count() == control.ListCount();
+  for (int i = 0; same && i < control.ListCount(); ++i) same = widget->item(i)->text() == qtText(control.List(i));
+  if (!same) {
+    widget->clear();
+    for (int i = 0; i < control.ListCount(); ++i) widget->addItem(qtText(control.List(i)));
+  }
+  for (int i = 0; i < control.ListCount(); ++i) widget->item(i)->setSelected(control.Selected(i));
+  widget->setEnabled(control.Enabled());
+}
+
+void showCombo(QComboBox* widget, const platform::ListControl& control) {
+  const QSignalBlocker block(widget);
+  bool same = widget->count() == control.ListCount();
+  for (int i = 0; same && i < control.ListCount(); ++i) same = widget->itemText(i) == qtText(control.List(i));
+  if (!same) {
+    widget->clear();
+    for (int i = 0; i < control.ListCount(); ++i) widget->addItem(qtText(control.List(i)));
+  }
+  widget->setCurrentIndex(control.ListIndex());
+  if (widget->isEditable() && widget->currentText() != qtText(control.Text()))
+    widget->setEditText(qtText(control.Text()));
+  widget->setEnabled(control.Enabled());
+}
+
+FocusLineEdit::FocusLineEdit(platform::EditBox& box, std::function<void()> afterEvent, QWidget* parent)
+    : QLineEdit(parent), box_(box), afterEvent_(std::move(afterEvent)) {}
+
+void FocusLineEdit::focusInEvent(QFocusEvent* event) {
+  QLineEdit::focusInEvent(event);
+  if (box_.HasFocus()) return;
+  box_.SetFocus();
+  if (box_.SelLength() > 0) setSelection(static_cast<int>(box_.SelStart()), static_cast<int>(box_.SelLength()));
+  if (afterEvent_) afterEvent_();
+}
+
+void FocusLineEdit::focusOutEvent(QFocusEvent* event) {
+  QLineEdit::focusOutEvent(event);
+  box_.LostFocus();
+}
+
+}  // namespace gui

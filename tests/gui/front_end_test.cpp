@@ -1,0 +1,172 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QEvent>
+#include <QImage>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPixmap>
+#include <QPushButton>
+#include <QSpinBox>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "app/frm_tamber_main.h"
+#include "app/frm_tamber_options.h"
+#include "app/program_state.h"
+#include "common/ini.h"
+#include "gui/front_end.h"
+#include "gui/main_window_view.h"
+#include "gui/options_window_view.h"
+#include "gui/services.h"
+#include "app/settings_folder_test.h"
+
+namespace {
+
+// One application object for the program, on the offscreen platform unless another is named.
+QApplication& application() {
+  static int argc = 1;
+  static char name[] = "test_gui";
+  static char* argv[] = {name, nullptr};
+  static std::unique_ptr<QApplication> app = [] {
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    return std::make_unique<QApplication>(argc, argv);
+  }();
+  return *app;
+}
+
+class FrontEndTest : public SettingsFolderTest {
+ protected:
+  void SetUp() override {
+    SettingsFolderTest::SetUp();
+    application();
+    previousSink_ = platform::setMessageSink(&sink);
+    services = std::make_unique<gui::InstalledServices>(false);
+    program = std::make_unique<ProgramState>();
+    form = std::make_unique<frmTamberMain>(*program);
+    frontEnd = std::make_unique<gui::FrontEnd>(*program, *form);
+  }
+  void TearDown() override {
+    frontEnd.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    form.reset();
+    program.reset();
+    services.reset();
+    platform::setMessageSink(previousSink_);
+    SettingsFolderTest::TearDown();
+  }
+
+  // Saves the widget's picture and returns its size.
+  QSize screenshot(QWidget& widget, const std::string& name) {
+    std::filesystem::create_directories(CORVEX_SCREENSHOT_DIR);
+    const std::string file = std::string(CORVEX_SCREENSHOT_DIR) + "/" + name + ".png";
+    EXPECT_TRUE(widget.grab().save(QString::fromStdString(file)));
+    const QImage saved(QString::fromStdString(file));
+    return saved.size();
+  }
+
+  platform::RecordingMessageSink sink;
+  std::unique_ptr<gui::InstalledServices> services;
+  std::unique_ptr<ProgramState> program;
+  std::unique_ptr<frmTamberMain> form;
+  std::unique_ptr<gui::FrontEnd> frontEnd;
+
+ private:
+  platform::MessageSink* previousSink_ = nullptr;
+};
+
+TEST_F(FrontEndTest, MainWindowOpens) {
+  frontEnd->start("");
+  gui::MainWindowView* view = frontEnd->mainView();
+  ASSERT_NE(view, nullptr);
+  EXPECT_TRUE(view->isVisible());
+  EXPECT_EQ(view->windowTitle(), "Basic Corvex");
+  EXPECT_EQ(view->width(), 10170 / 15);
+  const QSize size = screenshot(*view, "main_window");
+  EXPECT_EQ(size.width(), view->width());
+  EXPECT_GT(size.height(), 0);
+}
+
+TEST_F(FrontEndTest, OptionsWindowOpensFromTheMenu) {
+  frontEnd->start("");
+  frontEnd->mainView()->mnuOptions->trigger();
+  gui::OptionsWindowView* options = frontEnd->optionsView();
+  ASSERT_NE(options, nullptr);
+  EXPECT_TRUE(options->isVisible());
+  EXPECT_FALSE(frontEnd->mainView()->isVisible());
+  EXPECT_EQ(options->windowTitle(), "Basic Corvex - Options");
+  EXPECT_EQ(options->txtReadPWD->echoMode(), QLineEdit::Password);
+  EXPECT_GT(screenshot(*options, "options_window").width(), 0);
+
+  options->Command1[1]->click();
+  EXPECT_EQ(frontEnd->optionsView(), nullptr);
+  EXPECT_TRUE(frontEnd->mainView()->isVisible());
+}
+
+TEST_F(FrontEndTest, BoxesCheckedAtStartUpShowInTheirWidgets) {
+  Ini::WriteIniKey("CorvexBasic.INI", "Booleans", "DefaultTrue", "TTFFFFTFFF");
+  Ini::WriteIniKey("CorvexBasic.INI", "Criteria", "BeginDate", "20090305");
+  frontEnd->start("");
+  gui::MainWindowView& view = *frontEnd->mainView();
+  EXPECT_TRUE(view.chkSubjectsOnly->isChecked());
+  EXPECT_TRUE(view.chkVerification->isChecked());
+  EXPECT_TRUE(view.chkValidation->isChecked());
+  EXPECT_FALSE(view.chkSelectByDate->isChecked());
+  EXPECT_FALSE(view.chkProductionRun->isEnabled());
+  EXPECT_EQ(view.updMonth[0]->value(), 3);
+  EXPECT_EQ(view.txtDay[0]->text(), "5");
+  EXPECT_EQ(view.updDay[0]->maximum(), 32);
+}
+
+TEST_F(FrontEndTest, WidgetChangesReachTheFormsHandlers) {
+  frontEnd->start("");
+  gui::MainWindowView& view = *frontEnd->mainView();
+  // Checking "only show if uppercased" unchecks verification through the form's interlock.
+  view.chkVerification->click();
+  ASSERT_TRUE(form->chkVerification.Value());
+  view.chkVerificationOnlyBad->click();
+  EXPECT_TRUE(form->chkVerificationOnlyBad.Value());
+  EXPECT_FALSE(form->chkVerification.Value());
+  EXPECT_FALSE(view.chkVerification->isChecked());
+  // The day's up-down steps past the month's end to 1, once.
+  view.updDay[1]->setValue(31);
+  view.updDay[1]->stepUp();
+  EXPECT_EQ(form->updDay[1].Value(), 1);
+  EXPECT_EQ(view.updDay[1]->value(), 1);
+  EXPECT_EQ(view.txtDay[1]->text(), "1");
+  // Stepping the month to February lowers the day's bound in the spin box too.
+  view.updMonth[1]->stepUp();
+  EXPECT_EQ(view.updDay[1]->maximum(), MonthLength(2, form->updYear[1].Value()) + 1);
+  // Typing reaches the box; a tab change reaches the tab control.
+  view.txtOperatorIDs->setText("cat1");
+  emit view.txtOperatorIDs->textEdited("cat1");
+  EXPECT_EQ(form->txtOperatorIDs.Text(), "cat1");
+  view.SSTab1->setCurrentIndex(2);
+  EXPECT_EQ(form->SSTab1.Tab(), 2);
+}
+
+TEST_F(FrontEndTest, PerformOnAnEmptyFileTabStaysAndExitQuits) {
+  frontEnd->start("");
+  frontEnd->mainView()->mnuPerform->trigger();
+  ASSERT_EQ(sink.messages.size(), 1u);
+  EXPECT_EQ(sink.messages[0].text, "Supply a file name");
+  EXPECT_FALSE(form->EndRequested());
+  EXPECT_TRUE(frontEnd->mainView()->isVisible());
+  frontEnd->mainView()->mnuExit->trigger();
+  EXPECT_TRUE(form->EndRequested());
+  EXPECT_FALSE(frontEnd->mainView()->isVisible());
+}
+
+TEST(QtNameFilter, TurnsDialogFiltersIntoQtFilters) {
+  EXPECT_EQ(gui::qtNameFilter("all files (*.*)|*.*"), "all files (*.*) (*)");
+  EXPECT_EQ(gui::qtNameFilter(".INI files|*.ini"), ".INI files (*.ini)");
+  EXPECT_EQ(gui::qtNameFilter("a|*.a|b|*.b"), "a (*.a);;b (*.b)");
+  EXPECT_EQ(gui::qtNameFilter(""), "");
+}
+
+}  // namespace
