@@ -478,6 +478,9 @@ class TolbinerClass7 {
   std::string NormalizeHeading(const std::string& text);
   void ChooseBibIndexCodes(const std::string& category);
 
+  // ---- Call numbers (tolbiner_class7_call_numbers.cpp)
+  void LoadCallNumberTypes();
+
   // ---- Operators and currency (tolbiner_class7_operators.cpp)
   void ChooseOperator(const std::string& sOperatorId);
   std::string OperatorLocationList(const std::string& sql);
@@ -540,6 +543,18 @@ class TolbinerClass7 {
   std::string standardNumberNormalized_, standardNumberIndexCodes_;
   bool standardNumberIsTruncated_ = false;
   bool doNotNormalizeStandardNumber_ = false;
+
+  // Call numbers
+  struct CallNumberTypeEntry {
+    char CallNoType = ' ';
+    std::string CallNoCode;
+  };
+  std::string callNumber_, callNumberType_, callNumberNormalized_, pendingCallNumberCode_;
+  bool callNumberIsTruncated_ = false;
+  bool searchCallNumberNative_ = false;
+  bool trimSpacesFromNormalizedCallNumber_ = false;
+  std::vector<CallNumberTypeEntry> callNumberTypes_;
+  bool callNumberTypesLoaded_ = false;
 
   // Operators and base currency
   std::string operatorId_;

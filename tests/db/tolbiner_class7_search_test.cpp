@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <map>
 
+#include "marc/utf8_marc_record_class.h"
 #include "reader_test_support.h"
 
 namespace {
@@ -345,6 +346,84 @@ TEST_P(ReaderSearch, RepeatedHeadingSearchesPrepareOneStatement) {
   for (int i = 0; i < 1000; ++i) reader->SearchHeading(i % 2 ? "ABC" : "ABD", set, true, false, "", "");
   EXPECT_EQ(reader->Layer().StatementsPrepared(), prepared);
   EXPECT_EQ(firstColumns(*reader, set), Ids{"1"});
+}
+
+}  // namespace
+
+namespace {
+
+using namespace dbtest;
+
+class ReaderCallNumbers : public ReaderTest {};
+INSTANTIATE_TEST_SUITE_P(Sample, ReaderCallNumbers, ::testing::Values(sampledb::Dialect::SQLite,
+                                                                      sampledb::Dialect::PostgreSQL),
+                         dialectName);
+
+TEST_P(ReaderCallNumbers, TypesOnTheSixDefaults) {
+  write("DROP TABLE " + db->prefix() + "CALL_NO_TYPE;");
+  auto reader = makeReader();
+  const std::pair<std::string, std::string> cases[] = {
+      {"lcc", "0"}, {"LCC", "0"}, {"7DDC", "1"}, {"NLM", "2"},    {"NAL", "n"},    {"National Agricultural Library", "n"},
+      {"SuDoc", "3"}, {"c", "c"}, {"CAM ME", "b"}, {"Canadian", "c"}, {"CAM MA", "m"}, {"Other", "8"}, {"*", "*"}};
+  for (const auto& [value, type] : cases) {
+    reader->setCallNumberType(value);
+    EXPECT_EQ(reader->CallNumberType(), type) << value;
+  }
+  for (std::string bad : {"5", ""}) {
+    const auto e = raised([&] { reader->setCallNumberType(bad); });
+    EXPECT_EQ(e.number(), 380) << bad;
+    EXPECT_EQ(e.description(), "Invalid value for CallNumberType property");
+  }
+  reader->setCallNumberType("1");
+  EXPECT_EQ(raised([&] { reader->setCallNumberType("7xyz"); }).number(), 380);
+  EXPECT_EQ(reader->CallNumberType(), "7xyz");
+  reader->setCallNumberType("1");
+  EXPECT_EQ(reader->CallNumberType(), "1");
+}
+
+TEST_P(ReaderCallNumbers, TypesFromTheDatabaseTable) {
+  auto reader = makeReader();
+  reader->setCallNumberType("DDC");  // the sample's CALL_NO_CODE, matched exactly
+  EXPECT_EQ(reader->CallNumberType(), "1");
+  // A $2 code is lower-cased and compared exactly: the sample's codes are upper case.
+  EXPECT_EQ(raised([&] { reader->setCallNumberType("7LC"); }).number(), 380);
+  EXPECT_EQ(reader->CallNumberType(), "7lc");
+}
+
+TEST_P(ReaderCallNumbers, SearchKeepsATrailingBlankOfTheCallNumber) {
+  Utf8MarcRecordClass normalizer;
+  auto l = loader();
+  std::int32_t id = 300;
+  for (std::string display : {"QA76 .A1", "QA76", "QA761 .B2"}) {
+    auto h = stored(holdingsRecord(std::to_string(++id), "1"));
+    h.displayCallNumber = display;
+    h.normalizedCallNumber = normalizer.NormalizeCallNumber(display, "0");
+    l.Store(h);
+  }
+  auto reader = makeReader();
+  std::int16_t set = 0;
+  reader->SearchCallNumber("0", "QA76 ", set, true, false, false, false);
+  EXPECT_EQ(reader->CallNumberNormalized(), "QA   76 ");
+  std::vector<std::string> rows;
+  while (reader->GetNextRow(set)) rows.push_back(reader->CurrentRow(1) + " " + reader->CurrentRow(3));
+  EXPECT_EQ(rows, (std::vector<std::string>{"301 QA76 .A1"}));
+  reader->SearchCallNumber("0", "QA76 ", set, true, false, true, false);
+  rows.clear();
+  while (reader->GetNextRow(set)) rows.push_back(reader->CurrentRow(1));
+  std::sort(rows.begin(), rows.end());
+  EXPECT_EQ(rows, (std::vector<std::string>{"301", "302"}));
+  // Native search of the display form, any type.
+  reader->SearchCallNumber("*", "QA761", set, true, true, false, false);
+  ASSERT_TRUE(reader->GetNextRow(set));
+  EXPECT_EQ(reader->CurrentRow(1), "303");
+  auto fresh = makeReader();
+  std::int16_t zero = 0;
+  EXPECT_EQ(raised([&] { fresh->SearchCallNumber("", "", zero, false, false, false, false); }).description(),
+            "No CallNumber supplied");
+  EXPECT_EQ(raised([&] { fresh->SearchCallNumber("", "QA76", zero, false, false, false, false); }).number(),
+            kBase + 0x401);
+  EXPECT_EQ(raised([&] { fresh->SearchCallNumber("0", "   ", zero, false, false, true, false); }).description(),
+            "No (normalized) CallNumber supplied");
 }
 
 }  // namespace
