@@ -37,11 +37,12 @@ struct SqlBinary {
 using SqlInput = std::variant<std::int32_t, std::string, SqlBinary>;
 
 // A caller's object whose properties the reader sets by name (names compared without regard to
-// case); setProperty raises when the object has no property of that name.
+// case); setProperty throws when the object has no such property or rejects the value.
 class NamedPropertySink {
  public:
+  using Value = std::variant<double, std::string, bool>;
   virtual ~NamedPropertySink() = default;
-  virtual void setProperty(std::string_view name, const std::string& value) = 0;
+  virtual void setProperty(std::string_view name, const Value& value) = 0;
 };
 
 class TolbinerClass7 {
@@ -481,6 +482,12 @@ class TolbinerClass7 {
   // ---- Call numbers (tolbiner_class7_call_numbers.cpp)
   void LoadCallNumberTypes();
 
+  // ---- Items (tolbiner_class7_items.cpp)
+  void LoadItemData();
+  void ClearItemData();
+  void ClearItem();
+  std::string ItemLocationValue(const std::string& locationNumber, int which);
+
   // ---- Operators and currency (tolbiner_class7_operators.cpp)
   void ChooseOperator(const std::string& sOperatorId);
   std::string OperatorLocationList(const std::string& sql);
@@ -555,6 +562,16 @@ class TolbinerClass7 {
   bool trimSpacesFromNormalizedCallNumber_ = false;
   std::vector<CallNumberTypeEntry> callNumberTypes_;
   bool callNumberTypesLoaded_ = false;
+
+  // The current item
+  struct ItemValues {
+    std::string permLocation, tempLocation, copyNumber, spineLabel, typeId, tempTypeId, pieces, price, mediaType,
+        createDate, updateDate, createOperator, updateOperator, magneticMedia, sensitize, holdRecordNumber, enumeration,
+        chron, year, caption, freeText, status, bibRecordNumber, note;
+  };
+  std::string itemRecordNumber_, itemBarcode_;
+  bool itemBarcodeActive_ = false;
+  ItemValues item_;
 
   // Operators and base currency
   std::string operatorId_;
