@@ -183,3 +183,28 @@ TEST_F(FendrixServerTest, OnlyTheFourEntryPointsAreExported) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(FendrixServerTest, ListMembersWorkThroughTheInterface) {
+  ASSERT_EQ(runRegistration(""), 0);
+  com::Ptr<Fendrix> object = create();
+  const Raised noMessages = raisedBy([&] { com::putProperty(object.get(), "LogMessageNumber", com::Variant::ofInt16(1)); });
+  EXPECT_EQ(noMessages.description, "Invalid value (1) for LogMesageNumber property; there are no messages");
+  com::Variant out;
+  EXPECT_EQ(object->get_LogMessageOldField(&out), com::kException);
+  EXPECT_EQ(raisedBy([&] { com::raiseOnFailure(com::kException, object.get()); }).description,
+            "Invalid request for LogMessageOldField; there are no messages to display");
+
+  com::Variant caption[] = {com::Variant::ofString("v.")};
+  EXPECT_EQ(raisedBy([&] { com::callMethod(object.get(), "AddVolumeCaptionEquivalent", caption, 1); }).description,
+            "Invalid value (v.) for volume caption equivalent (no equals sign)");
+  EXPECT_EQ(object->AddVolumeCaptionEquivalent("v.=vol."), com::kOk);
+  EXPECT_EQ(object->ClearVolumeCaptionEquivalents(), com::kOk);
+  EXPECT_EQ(object->AddMultipleExtension("65", "  ", "\x1f" "aX"), com::kException);
+  EXPECT_EQ(raisedBy([&] { com::raiseOnFailure(com::kException, object.get()); }).description,
+            "Invalid value for Tag in AddMultipleExtension (65): must have 3 characters");
+  EXPECT_EQ(object->AddMultipleExtension("651", " 0", "\x1f" "aRome"), com::kOk);
+}
+
+}  // namespace
