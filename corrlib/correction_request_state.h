@@ -87,6 +87,22 @@ struct CaptionPattern {
 };
 using CaptionPatternList = StepList<CaptionPattern, 5>;
 
+// A $v or $x code of the old heading's comparison form: its 1-based position and its weight.
+struct VxPosition {
+  std::int16_t Position = 0;
+  std::int32_t Weight = 0;
+};
+
+// What an engine seam was given, kept until the engines are built (cleared by each
+// ChangeThisRecord).
+struct EngineCall {
+  std::string Engine;  // "WholeHeading", "GeographicInterposition", "SubdivisionOnly"
+  std::string PassOldTag, PassOldIndicators, PassNewTag, PassNewIndicators, PassSearchTags;
+  bool InMainEntryPass = false;
+  std::string OldPart, NewPart;
+  bool MayFollow = false;
+};
+
 struct MultipleExtension {
   std::string Tag;
   std::string Indicators;
@@ -136,8 +152,8 @@ struct CorrectionRequestState {
   bool Tag10To11 = false, Tag11To10 = false, SubjectSystemChange = false, SameKeys = false;
   PatternTokenList OldPattern, NewPattern;
   CaptionPatternList OldCaptionPatterns, NewCaptionPatterns;
-  StepList<std::int16_t, 10> VxPositions;
-  StepList<std::string, 10> VxVariants;
+  StepList<VxPosition, 5> VxPositions;
+  StepList<std::string, 5> VxVariants;
 
   // ---- Per-pass and working fields of the driver and the engines ----
   std::string PassOldTag, PassNewTag, PassOldIndicators, PassNewIndicators;
@@ -153,6 +169,7 @@ struct CorrectionRequestState {
   PatternTokenList SavedSubfields;
   bool Utf8Records = false;
   bool AnalysisNeeded = false;
+  std::vector<EngineCall> EngineCalls;
 
   // ---- Lists, objects and constants ----
   StepList<CorrectionLogEntry, 5> Log;

@@ -127,6 +127,14 @@ class FendrixClassUtf8 {
   // Comparison form of a heading; bAllSubfields null means omitted (false).
   std::string StandardFieldNormalization(std::string& sxIn, bool* bAllSubfields);
 
+  // ---- Request analysis, search tags and comparison forms ----
+  // (fendrix_class_utf8_analysis.cpp, fendrix_class_utf8_normalization.cpp)
+  // On failure writes 20, 21 or 22 into iResult and leaves AnalysisNeeded set.
+  void AnalyseRequest(std::int16_t& iResult);
+  std::string BuildSearchTags(const std::string& sOldTag, bool bBibliographic) const;
+  void BuildVxVariants(const std::string& sForm);
+  bool VxOnlyDifference(const std::string& sTag, const std::string& sForm) const;
+
   // ---- Engine steps called through the interface ----
   std::int16_t PrivateFendrix_Special490Handling(std::int32_t& lPtr, std::string& sInField, std::int16_t& iReturnCode);
   void PrivateFendrixSubdivisionOnlyCopyFieldThusFar(std::string& sReplacementHeading, std::string& sBibField,
@@ -148,6 +156,10 @@ class FendrixClassUtf8 {
     field = value;
     S().AnalysisNeeded = true;
   }
+  // The engines (seams that record the pass they got and return 1).
+  std::int16_t WholeHeadingEngine();
+  std::int16_t GeographicInterpositionEngine();
+  std::int16_t SubdivisionOnlyEngine(const std::string& sOldPart, const std::string& sNewPart, bool bMayFollow);
   // Tag setters' check: empty, or three digits.
   static void checkTag(const std::string& value, const char* property);
 };
