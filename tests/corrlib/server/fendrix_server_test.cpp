@@ -13,6 +13,7 @@
 #include <string>
 
 #include "common/test_folder.h"
+#include "marc/iso_record_builder.h"
 #include "corrlib/fendrix_interface.h"
 #include "platform/com.h"
 #include "platform/error.h"
@@ -80,7 +81,13 @@ TEST_F(FendrixServerTest, RegisteredClassIsCreatedByItsIdentifier) {
   std::int16_t flag = 0;
   ASSERT_EQ(object->get_SubjectsOnly(&flag), com::kOk);
   EXPECT_EQ(flag, -1);
-  const std::string record = "00026nam a2200025 a 4500\x1e\x1d";
+  ASSERT_EQ(object->Reset(), com::kOk);
+  ASSERT_EQ(object->put_ActionType(1), com::kOk);
+  ASSERT_EQ(object->put_OldTag("650"), com::kOk);
+  ASSERT_EQ(object->put_OldIndicators(" 0"), com::kOk);
+  ASSERT_EQ(object->put_OldField("\x1f" "aCats"), com::kOk);
+  const std::string record =
+      marc_test::isoRecord(marc_test::kBookLeader, {{"245", "10$aDogs."}, {"650", " 0$aDogs$xHistory."}});
   com::Variant args[] = {com::Variant::ofString(record)};
   const com::Variant result = com::callMethod(object.get(), "ChangeThisRecord", args, 1);
   EXPECT_EQ(result.type, com::Variant::Type::Int16);
