@@ -34,4 +34,18 @@ void ApplyCaptionEquivalents(std::string& text);
 // ---- Carry-over patterns (correction_receiver2_patterns.cpp) ----
 void ParseCarryOverPattern(const std::string& pattern, PatternTokenList& tokens);
 
+// ---- Punctuation and subfield coding of rewritten fields (correction_receiver2_punctuation.cpp) ----
+// The heading with the punctuation its first appended subfield asks for, then that subfield
+// (code and rest); rest is emptied. With an empty rest a 1XX/6XX/7XX/8XX heading gets its full
+// stop (not in name/title mode).
+std::string AppendRestWithPunctuation(const std::string& tag, const std::string& heading, std::string& rest,
+                                      const std::string& code, bool nameTitle, bool seriesField);
+// Removes the subfields whose codes are listed (a title's $n stays, a title's $k goes) and what
+// precedes the first $a (else $k); the removed codes go in front of removedCodes, removedKey
+// gets the delimiter and comparison form of the leftmost removed subfield.
+void SplitOffListedSubfields(std::string& field, const std::string& codes, std::string& removedCodes,
+                             std::string& removedKey);
+// With PreserveVXCodingDuringChange, the old heading's $v/$x coding put back into the new text.
+std::string RestoreVXCoding(const std::string& oldText, const std::string& newText);
+
 }  // namespace CorrectionReceiver2
