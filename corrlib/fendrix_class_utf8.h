@@ -149,6 +149,15 @@ class FendrixClassUtf8 {
                                                std::string& sFloatingSubfields);
   bool PFHOF_DoSubfieldCodesMatch(std::string& sSfc1, std::string& sSfc2);
 
+  // ---- Shared steps of the matchers (fendrix_class_utf8_engine_steps.cpp) ----
+  // Takes the first subfield off the rest: its text (trimmed) and the code after it.
+  void SplitNextSubfield(std::string& sRest, std::string& sText, std::string& sCode);
+  // Appends the pattern's literal subfields and the matching saved subfields.
+  void AppendCarriedSubfields(std::string& sField, PatternTokenList& tokens);
+  // Duplicates, redundant uniform titles and 830/490 pairs after a change (not built yet).
+  void ReconcileAfterChange(std::int16_t iFieldPosition, std::int16_t iAddedPosition, const std::string& sTag,
+                            const std::string& sIndicators, const std::string& sText, const std::string& sSeriesArticle);
+
  private:
   static CorrectionRequestState& S() { return CorrectionReceiver2::State(); }
   template <typename T, typename V>

@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "corrlib/correction_engine.h"
 #include "corrlib/correction_receiver2.h"
 #include "corrlib/correction_text.h"
 #include "corrlib/fendrix_class_utf8.h"
@@ -209,7 +210,7 @@ std::int16_t FendrixClassUtf8::WholeHeadingEngine() {
   CorrectionRequestState& s = S();
   s.EngineCalls.push_back({"WholeHeading", s.PassOldTag, s.PassOldIndicators, s.PassNewTag, s.PassNewIndicators,
                            s.PassSearchTags, s.InMainEntryPass, {}, {}, false});
-  return 1;
+  return CorrectionEngine::RunWholeHeadingEngine(*this);
 }
 
 std::int16_t FendrixClassUtf8::GeographicInterpositionEngine() {

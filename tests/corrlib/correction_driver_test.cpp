@@ -17,8 +17,8 @@ TEST_F(FendrixTest, ResultCodesOfRequestsAndRecords) {
     int expected;
   };
   const std::vector<Case> cases = {
-      {"remove with empty new values", {1, "650", " 0", "$aDogs", "", "", ""}, bookRecord(), 1},
-      {"delete with empty new values", {2, "650", " 0", "$aDogs", "", "", ""}, bookRecord(), 1},
+      {"remove with empty new values", {1, "650", " 0", "$aDogs", "", "", ""}, unmatchedRecord(), 1},
+      {"delete with empty new values", {2, "650", " 0", "$aDogs", "", "", ""}, unmatchedRecord(), 1},
       {"replace without new tag, without old tag", {0, "", " 0", "$aDogs", "", " 0", "$aX"}, bookRecord(), 16},
       {"replace without new indicators", {0, "650", " 0", "$aDogs", "650", "", "$aX"}, bookRecord(), 17},
       {"replace without new field", {3, "650", " 0", "$aDogs", "650", " 0", ""}, bookRecord(), 18},
@@ -30,7 +30,8 @@ TEST_F(FendrixTest, ResultCodesOfRequestsAndRecords) {
       {"holdings", valid, holdingsRecord(), 12},
       {"authority", {0, "100", "1 ", "$aDoe, John", "100", "1 ", "$aDoe, Jane"}, authorityRecord(), 1},
       {"authority without search tags", {0, "155", " 0", "$aMaps", "155", " 0", "$aCharts"}, authorityRecord(), 19},
-      {"bibliographic, seam engines", valid, bookRecord(), 1},
+      {"bibliographic, nothing to change", valid, unmatchedRecord(), 1},
+      {"remove, nothing to change", {1, "650", " 0", "$aDogs", "", "", ""}, unmatchedRecord(), 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -49,7 +50,7 @@ TEST_F(FendrixTest, ActionTypeAloneBetweenRecordsCausesNoNewAnalysis) {
   onFreshThread([] {
     FendrixClassUtf8 object;
     setRequest(object, {0, "650", " 0", "$aDogs", "650", " 0", "$aCanines"});
-    std::string record = bookRecord();
+    std::string record = unmatchedRecord();
     ASSERT_EQ(object.ChangeThisRecord(record), 1);
     CorrectionRequestState& s = State();
     EXPECT_FALSE(s.AnalysisNeeded);
@@ -139,7 +140,7 @@ TEST_F(FendrixTest, PassPlanOfRequests) {
       FendrixClassUtf8 object;
       setRequest(object, c.request);
       c.extra(object);
-      std::string record = bookRecord();
+      std::string record = unmatchedRecord();
       const std::string before = record;
       EXPECT_EQ(object.ChangeThisRecord(record), 1);
       EXPECT_EQ(record, before);

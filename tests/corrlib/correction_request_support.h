@@ -34,6 +34,10 @@ inline std::string bookRecord(const std::vector<marc_test::IsoField>& fields = {
                                                                               {"650", " 0$aDogs$xHistory."}}) {
   return marc_test::isoRecord(marc_test::kBookLeader, fields);
 }
+// A record that carries none of the test requests' old headings.
+inline std::string unmatchedRecord() {
+  return marc_test::isoRecord(marc_test::kBookLeader, {{"245", "10$aBirds."}, {"650", " 0$aBirds$xHistory."}});
+}
 inline std::string authorityRecord() {
   return marc_test::isoRecord("00000nz  a2200000n  4500", {{"100", "1 $aDoe, John"}, {"400", "1 $aDoe, J."}});
 }
