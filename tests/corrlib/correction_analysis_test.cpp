@@ -45,8 +45,8 @@ TEST_F(FendrixTest, KindsOfOldAndNewHeadingMustFit) {
       {2, "$aDogs", "$vMaps", 0},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.oldField) + " -> " + c.newField + " action " + std::to_string(c.action));
     onFreshThread([&] {
+      SCOPED_TRACE(std::string(c.oldField) + " -> " + c.newField + " action " + std::to_string(c.action));
       FendrixClassUtf8 object;
       setRequest(object, {c.action, "650", " 0", c.oldField, "650", " 0", c.newField});
       EXPECT_EQ(analyse(object), c.expected);
@@ -82,8 +82,8 @@ TEST_F(FendrixTest, SubjectModeOfA150Heading) {
   const std::vector<std::tuple<std::string, std::string, bool>> cases = {
       {"n", "n", false}, {"c", "a", true}, {"n", "a", true}};
   for (const auto& [descCat, subjectCode, subjectsOnly] : cases) {
-    SCOPED_TRACE(descCat + "/" + subjectCode);
     onFreshThread([&] {
+      SCOPED_TRACE(descCat + "/" + subjectCode);
       FendrixClassUtf8 object;
       setRequest(object, {0, "150", " 0", "$aDogs", "150", " 0", "$aCanines"});
       object.setAuthorityDescCatCode(descCat);
@@ -198,8 +198,8 @@ TEST_F(FendrixTest, SearchTagsByRecordKindAndSwitches) {
       {"100", false, [](auto& s) { s.ChangeOnly651s = true; }, "651"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.tag + (c.bibliographic ? " bibliographic" : " authority"));
     onFreshThread([&] {
+      SCOPED_TRACE(c.tag + (c.bibliographic ? " bibliographic" : " authority"));
       FendrixClassUtf8 object;
       object.Reset();
       c.switches(State());
@@ -229,8 +229,8 @@ TEST_F(FendrixTest, ComparisonFormOfAHeading) {
       {"$aParis$z*$xHistory", false, "PARIS$z*$xHISTORY", 2},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.heading);
     onFreshThread([&] {
+      SCOPED_TRACE(c.heading);
       FendrixClassUtf8 object;
       std::string heading = d(c.heading);
       bool all = c.all;
@@ -260,8 +260,8 @@ TEST_F(FendrixTest, FieldsFitTheRequestThesaurus) {
       {"810 relaxes the pass", "810", "X0", "", "810", "2 ", "$aBody", true, "XX"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
     onFreshThread([&] {
+      SCOPED_TRACE(c.name);
       FendrixClassUtf8 object;
       object.Reset();
       CorrectionRequestState& s = State();

@@ -34,8 +34,8 @@ TEST_F(FendrixTest, ResultCodesOfRequestsAndRecords) {
       {"remove, nothing to change", {1, "650", " 0", "$aDogs", "", "", ""}, unmatchedRecord(), 1},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
     onFreshThread([&] {
+      SCOPED_TRACE(c.name);
       FendrixClassUtf8 object;
       setRequest(object, c.request);
       std::string record = c.record;
@@ -135,8 +135,8 @@ TEST_F(FendrixTest, PassPlanOfRequests) {
        {{"WholeHeading", "X50", "XX", "X50", "X0", "650"}}},
   };
   for (const PlanCase& c : cases) {
-    SCOPED_TRACE(c.name);
     onFreshThread([&] {
+      SCOPED_TRACE(c.name);
       FendrixClassUtf8 object;
       setRequest(object, c.request);
       c.extra(object);

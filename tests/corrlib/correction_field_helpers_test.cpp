@@ -21,8 +21,8 @@ TEST_F(FendrixTest, NumberingToVolumeJoinsNumberingPieces) {
       {"Bd. 1,$x1234-5678$vH. 2;", "Bd. 1,  H. 2"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.rest);
     onFreshThread([&] {
+      SCOPED_TRACE(c.rest);
       FendrixClassUtf8 object;
       std::string code = "p";
       EXPECT_EQ(CorrectionEngine::NumberingToVolume(code, d(c.rest)), d(c.expected));
@@ -91,8 +91,8 @@ TEST_F(FendrixTest, FillHeldSubfieldSlots) {
       {"$aParis$z*", "$zFrance", "$aParis$z*", false},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.text + " / " + c.held);
     onFreshThread([&] {
+      SCOPED_TRACE(c.text + " / " + c.held);
       FendrixClassUtf8 object;
       if (c.saved) State().SavedSubfields.Append().Used = true;
       std::string text = d(c.text), held = d(c.held);
@@ -117,8 +117,8 @@ TEST_F(FendrixTest, EnsureTerminalPeriod) {
       {"$aSymphony no. 5", "$aSymphony no. 5."},
   };
   for (const auto& [text, expected] : cases) {
-    SCOPED_TRACE(text);
     onFreshThread([&] {
+      SCOPED_TRACE(text);
       FendrixClassUtf8 object;
       EXPECT_EQ(CorrectionEngine::EnsureTerminalPeriod(d(text)), d(expected));
     });

@@ -33,8 +33,8 @@ TEST_F(FendrixTest, LogSelectionAndGettersRaiseTheirTexts) {
       {3, [](auto& o) { o.setLogMessageNumber(0); }, ""},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.error);
     onFreshThread([&] {
+      SCOPED_TRACE(c.error);
       FendrixClassUtf8 object;
       EXPECT_EQ(object.LogMessageCount(), 0);
       for (int i = 0; i < c.entries; ++i) AppendLogEntry("650", " 0", "old", "650", " 0", "new");

@@ -38,8 +38,8 @@ TEST_F(FendrixTest, PunctuationBeforeTheFirstAppendedSubfield) {
       {"100", "$aDoe, John", "", "x", true, false, false, "$aDoe, John"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.tag + " " + c.heading + " " + c.code);
     onFreshThread([&] {
+      SCOPED_TRACE(c.tag + " " + c.heading + " " + c.code);
       FendrixClassUtf8 object;
       State().IsbdPunctuation = c.isbd;
       std::string rest = c.rest;
@@ -62,8 +62,8 @@ TEST_F(FendrixTest, ListedSubfieldSplitAndVxCoding) {
       {"$aDoe$d1900$fWorks", "df", "$aDoe", "df", "$1900"},
   };
   for (const SplitCase& c : splits) {
-    SCOPED_TRACE(c.field);
     onFreshThread([&] {
+      SCOPED_TRACE(c.field);
       FendrixClassUtf8 object;
       std::string field = d(c.field), codes, key = "unchanged";
       CorrectionReceiver2::SplitOffListedSubfields(field, c.codes, codes, key);

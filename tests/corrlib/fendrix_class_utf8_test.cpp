@@ -76,8 +76,8 @@ TEST_F(FendrixTest, SettersCheckTheirValuesWithExactTexts) {
        [](auto& o, State&) { EXPECT_FALSE(o.SubdivisionsCanFloat()); }},
   };
   for (const SetterCase& c : cases) {
-    SCOPED_TRACE(c.name);
     onFreshThread([&] {
+      SCOPED_TRACE(c.name);
       FendrixClassUtf8 object;
       State& s = CorrectionReceiver2::State();
       c.prepare(object);
