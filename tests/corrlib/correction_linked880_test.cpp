@@ -139,10 +139,11 @@ std::vector<std::string> tagsOfRecord() {
 TEST_F(FendrixTest, RemovedUniformTitleTakesItsLinkedField) {
   onFreshThread([] {
     FendrixClassUtf8 object;
-    setRequest(object, {0, "100", "1 ", "$aDoe, John$tWorks", "100", "1 ", "$aSmith, Jane$tDogs"});
+    // The title with its $l equals the title statement; the title proper alone does not.
+    setRequest(object, {0, "100", "1 ", "$aDoe, John$tWorks", "100", "1 ", "$aSmith, Jane$tDogs$lEnglish"});
     std::string record = marc_test::isoRecord(marc_test::kBookLeader, {{"100", "1 $aDoe, John."},
                                                                        {"240", "10$6880-01$aWorks."},
-                                                                       {"245", "10$aDogs."},
+                                                                       {"245", "10$aDogs English."},
                                                                        {"880", "10$6240-01/(N$aw"}});
     EXPECT_EQ(object.ChangeThisRecord(record), 0);
     EXPECT_EQ(tagsOfRecord(), (std::vector<std::string>{"100", "245"}));
