@@ -215,3 +215,37 @@ TEST_F(FendrixServerTest, ListMembersWorkThroughTheInterface) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(FendrixServerTest, OneCorrectionThroughTheInterface) {
+  ASSERT_EQ(runRegistration(""), 0);
+  com::Ptr<Fendrix> object = create();
+  ASSERT_EQ(object->Reset(), com::kOk);
+  ASSERT_EQ(object->put_ActionType(0), com::kOk);
+  ASSERT_EQ(object->put_NewTag("650"), com::kOk);
+  ASSERT_EQ(object->put_NewIndicators(" 0"), com::kOk);
+  ASSERT_EQ(object->put_NewField("\x1f" "aCanines"), com::kOk);
+  ASSERT_EQ(object->put_OldTag("650"), com::kOk);
+  ASSERT_EQ(object->put_OldIndicators(" 0"), com::kOk);
+  ASSERT_EQ(object->put_OldField("\x1f" "aDogs"), com::kOk);
+  std::string record =
+      marc_test::isoRecord(marc_test::kBookLeader, {{"245", "10$aDogs."}, {"650", " 0$aDogs$xHistory."}});
+  std::int16_t result = -1;
+  ASSERT_EQ(object->ChangeThisRecord(&record, &result), com::kOk);
+  EXPECT_EQ(result, 0);
+  EXPECT_NE(record.find("\x1f" "aCanines\x1fxHistory."), std::string::npos);
+  std::int16_t count = 0;
+  ASSERT_EQ(object->get_LogMessageCount(&count), com::kOk);
+  ASSERT_EQ(count, 1);
+  com::putProperty(object.get(), "LogMessageNumber", com::Variant::ofInt16(1));
+  std::string tag, indicators;
+  ASSERT_EQ(object->get_LogMessageNewTag(&tag), com::kOk);
+  ASSERT_EQ(object->get_LogMessageNewIndicators(&indicators), com::kOk);
+  EXPECT_EQ(tag, "650");
+  EXPECT_EQ(indicators, " 0");
+  EXPECT_EQ(com::getProperty(object.get(), "LogMessageOldField").text, "\x1f" "aDogs\x1fxHistory.");
+  EXPECT_EQ(com::getProperty(object.get(), "LogMessageNewField").text, "\x1f" "aCanines\x1fxHistory.");
+}
+
+}  // namespace
