@@ -174,3 +174,20 @@ TEST_F(FendrixTest, FourPassRequestKeepsEveryResult) {
 }
 
 }  // namespace
+
+namespace {
+
+// A field grown past what the record string can express fails the call; the string is kept.
+TEST_F(FendrixTest, OversizedResultFailsTheCallAndKeepsTheString) {
+  onFreshThread([] {
+    FendrixClassUtf8 object;
+    setRequest(object, {0, "650", " 0", "$aDogs", "650", " 0", "$a" + std::string(10000, 'x')});
+    const std::string original = bookRecord();
+    std::string record = original;
+    const RaisedError e = raisedBy([&] { object.ChangeThisRecord(record); });
+    EXPECT_EQ(e.number, platform::comErrorNumber(0x3EA));
+    EXPECT_EQ(record, original);
+  });
+}
+
+}  // namespace
