@@ -1,0 +1,76 @@
+// One heading-correction request over 20,000 generated bibliographic records, one in fifty
+// carrying the old heading, as a batch of ChangeThisRecord calls drives the library.
+
+#include <benchmark/benchmark.h>
+
+#include <string>
+#include <vector>
+
+#include "corrlib/fendrix_class_utf8.h"
+
+namespace {
+
+constexpr int kRecords = 20000;
+
+std::string isoRecord(const std::vector<std::pair<std::string, std::string>>& fields) {
+  std::string directory, data;
+  for (const auto& [tag, text] : fields) {
+    std::string field = text;
+    for (char& c : field)
+      if (c == '$') c = '\x1f';
+    field += '\x1e';
+    char entry[16];
+    std::snprintf(entry, sizeof entry, "%s%04zu%05zu", tag.c_str(), field.size(), data.size());
+    directory += entry;
+    data += field;
+  }
+  std::string leader = "00000nam a2200000 i 4500";
+  char number[8];
+  const std::size_t base = 24 + directory.size() + 1;
+  std::snprintf(number, sizeof number, "%05zu", base);
+  leader.replace(12, 5, number);
+  std::snprintf(number, sizeof number, "%05zu", base + data.size() + 1);
+  leader.replace(0, 5, number);
+  return leader + directory + "\x1e" + data + "\x1d";
+}
+
+std::vector<std::string> generatedRecords() {
+  std::vector<std::string> records;
+  records.reserve(kRecords);
+  for (int i = 0; i < kRecords; ++i) {
+    const std::string n = std::to_string(i);
+    const std::string subject = i % 50 == 0 ? "Dogs" : "Birds " + n;
+    records.push_back(isoRecord({{"001", n},
+                                 {"100", "1 $aAuthor, Number " + n + ",$d1900-"},
+                                 {"245", "10$aTitle " + n + " :$ba study /$cby Author."},
+                                 {"260", "  $aParis :$bPublisher,$c2001."},
+                                 {"650", " 0$a" + subject + "$xHistory$y20th century."},
+                                 {"650", " 0$aAnimals$zFrance."},
+                                 {"700", "1 $aEditor, Number " + n + "."}}));
+  }
+  return records;
+}
+
+void BM_ChangeThisRecord(benchmark::State& state) {
+  const std::vector<std::string> records = generatedRecords();
+  FendrixClassUtf8 object;
+  object.Reset();
+  object.setNewTag("650");
+  object.setNewIndicators(" 0");
+  object.setNewField("\x1f" "aCanines");
+  object.setOldTag("650");
+  object.setOldIndicators(" 0");
+  object.setOldField("\x1f" "aDogs");
+  int changed = 0;
+  for (auto _ : state) {
+    for (const std::string& original : records) {
+      std::string record = original;
+      changed += object.ChangeThisRecord(record) == 0;
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * kRecords);
+  state.counters["changed"] = changed / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_ChangeThisRecord)->Unit(benchmark::kMillisecond);
+
+}  // namespace

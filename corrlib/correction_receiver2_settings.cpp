@@ -1,0 +1,99 @@
+// First-order subdivisions from the settings file, and the geographic-form answers.
+#include <array>
+#include <string>
+#include <string_view>
+
+#include "corrlib/correction_ini.h"
+#include "corrlib/correction_receiver2.h"
+#include "corrlib/fendrix_class_utf8.h"
+#include "platform/runtime.h"
+
+namespace {
+
+constexpr std::array<std::string_view, 9> kDefaultFirstOrderSubdivisions = {
+    "AUTONOMOUS COMMUNITIES", "CANTONS", "DEPARTMENTS", "PROVINCES", "REGIONS",
+    "REPUBLICS", "STATES", "UNION TERRITORIES", "VOIVODESHIPS"};
+
+constexpr std::size_t kSettingsValueBuffer = 260;
+
+std::string comparisonForm(const std::string& text) {
+  return platform::Trim(CorrectionReceiver2::RecordObject().NormString(text, true));
+}
+
+platform::Dictionary<std::string>& dictionary(std::unique_ptr<platform::Dictionary<std::string>>& d) {
+  if (!d) d = std::make_unique<platform::Dictionary<std::string>>(platform::CompareMode::Binary);
+  return *d;
+}
+
+// Common end of both look-ups once the key is present: the text becomes the stored value.
+bool storedAnswer(platform::Dictionary<std::string>& answers, const std::string& key, std::string& text) {
+  text = answers.Item(key);
+  return text != CorrectionReceiver2::kNoAnswer && !text.empty();
+}
+
+}  // namespace
+
+namespace CorrectionReceiver2 {
+
+void LoadFirstOrderSubdivisions() {
+  CorrectionRequestState& s = State();
+  for (int n = 1;; ++n) {
+    const std::string value =
+        Ini::ReadKeyOrEmpty(kSettingsFile, "FirstOrderSubdivision", std::to_string(n), kSettingsValueBuffer);
+    if (value.empty()) break;
+    s.FirstOrderSubdivisions.Append() = comparisonForm(value);
+  }
+  if (s.FirstOrderSubdivisions.Count() == 0) {
+    if (s.FirstOrderSubdivisions.Capacity() < 9) s.FirstOrderSubdivisions.reserveTo(9);
+    for (std::string_view name : kDefaultFirstOrderSubdivisions) s.FirstOrderSubdivisions.Append() = std::string(name);
+  }
+}
+
+bool IsFirstOrderSubdivision(const std::string& text) {
+  for (const std::string& entry : State().FirstOrderSubdivisions)
+    if (entry == text) return true;
+  return false;
+}
+
+bool FindIndirectForm(std::string& text) {
+  platform::Dictionary<std::string>& answers = dictionary(State().IndirectForms);
+  if (answers.Exists(text)) return storedAnswer(answers, text, text);
+  answers.Add(text, std::string(kNoAnswer));
+  return false;
+}
+
+bool FindDirectForm(std::string& text, const std::string& secondPart) {
+  const std::string key = comparisonForm(text) + RecordObject().MarcDelimiter() + comparisonForm(secondPart);
+  platform::Dictionary<std::string>& answers = dictionary(State().DirectForms);
+  if (answers.Exists(key)) return storedAnswer(answers, key, text);
+  answers.Add(key, std::string(kNoAnswer));
+  text.clear();
+  return false;
+}
+
+std::string PreparedAnswer(const std::string& answer) {
+  const std::string delimiter = RecordObject().MarcDelimiter();
+  if (answer.compare(0, delimiter.size(), delimiter) == 0) return platform::Trim(answer.substr(std::min(answer.size(), delimiter.size() + 1)));
+  return platform::Trim(answer);
+}
+
+}  // namespace CorrectionReceiver2
+
+void FendrixClassUtf8::setIndirectForm(const std::string& answer) {
+  CorrectionRequestState& s = S();
+  dictionary(s.IndirectForms).setItem(s.DirectForm, CorrectionReceiver2::PreparedAnswer(answer));
+}
+
+void FendrixClassUtf8::setDirectForm(const std::string& answer) {
+  CorrectionRequestState& s = S();
+  const std::string delimiter = CorrectionReceiver2::RecordObject().MarcDelimiter();
+  std::string form = s.IndirectForm;
+  if (form.compare(0, delimiter.size(), delimiter) == 0) form = form.substr(std::min(form.size(), delimiter.size() + 1));
+  std::string key;
+  const std::size_t split = form.find(delimiter);
+  if (split != std::string::npos)
+    key = comparisonForm(form.substr(0, split)) + delimiter + comparisonForm(form.substr(split + delimiter.size()));
+  else
+    key = comparisonForm(form);
+  dictionary(s.DirectForms).setItem(key, CorrectionReceiver2::PreparedAnswer(answer));
+}

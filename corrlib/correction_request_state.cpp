@@ -1,0 +1,20 @@
+#include "corrlib/correction_request_state.h"
+
+namespace CorrectionReceiver2 {
+namespace {
+thread_local std::unique_ptr<CorrectionRequestState> threadBlock;
+}  // namespace
+
+CorrectionRequestState& State() {
+  if (!threadBlock) threadBlock = std::make_unique<CorrectionRequestState>();
+  return *threadBlock;
+}
+
+Utf8MarcRecordClass& RecordObject() {
+  CorrectionRequestState& s = State();
+  if (!s.RecordObject)
+    s.RecordObject = std::make_unique<Utf8MarcRecordClass>(Utf8MarcRecordClass::Variant::CorrectionLibrary);
+  return *s.RecordObject;
+}
+
+}  // namespace CorrectionReceiver2

@@ -1,0 +1,193 @@
+#pragma once
+// CorrectionRequestState: everything a correction request holds, one block per thread, shared
+// by every FendrixClassUtf8 object of that thread (module CorrectionReceiver2).
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "charset/utf8_char_class.h"
+#include "marc/utf8_marc_record_class.h"
+#include "platform/dictionary.h"
+#include "platform/error.h"
+
+// A list with a 16-bit count and an allocation that grows in fixed steps; emptying keeps the
+// allocation. Entries count from 0 here (the system numbers them from 1).
+template <typename T, std::int16_t Step>
+class StepList {
+ public:
+  std::int16_t Count() const { return count_; }
+  std::int16_t Capacity() const { return static_cast<std::int16_t>(items_.size()); }
+  // Raises 6 (overflow) past 32,767 entries.
+  T& Append() {
+    if (count_ == INT16_MAX) platform::raiseOverflow();
+    if (count_ == Capacity()) reserveTo(static_cast<std::int32_t>(items_.size()) + Step);
+    T& slot = items_[static_cast<std::size_t>(count_++)];
+    slot = T{};
+    return slot;
+  }
+  void Clear() { count_ = 0; }
+  // Sets the allocation (never below the count).
+  void reserveTo(std::int32_t capacity) {
+    if (capacity > INT16_MAX) capacity = INT16_MAX;
+    if (capacity >= count_) items_.resize(static_cast<std::size_t>(capacity));
+  }
+  T& operator[](std::int16_t i) { return items_[static_cast<std::size_t>(i)]; }
+  const T& operator[](std::int16_t i) const { return items_[static_cast<std::size_t>(i)]; }
+  const T* begin() const { return items_.data(); }
+  const T* end() const { return items_.data() + count_; }
+  T* begin() { return items_.data(); }
+  T* end() { return items_.data() + count_; }
+
+ private:
+  std::vector<T> items_;
+  std::int16_t count_ = 0;
+};
+
+// One token of a parsed pattern: a match pattern, a carry-over pattern or a captured subfield.
+struct PatternToken {
+  std::string Text;
+  std::string TextKey;
+  std::string Code;
+  bool HasText = false;
+  bool Used = false;
+  std::int16_t Count = 0;
+  bool OrMore = false;
+  bool Capture = false;
+  bool HasWildcard = false;
+  bool MatchStart = false;
+  bool MatchEnd = false;
+  bool MatchInside = false;
+  bool Excluded = false;
+  std::int16_t KeyLength = 0;
+  std::string Group;
+};
+using PatternTokenList = StepList<PatternToken, 10>;
+
+// One change-log entry; tags and indicators are fixed-width (padded or cut).
+struct CorrectionLogEntry {
+  std::string OldTag;
+  std::string OldIndicators;
+  std::string NewTag;
+  std::string NewIndicators;
+  std::string OldField;
+  std::string NewField;
+};
+
+struct VolumeCaptionEquivalent {
+  std::string OldText;
+  std::string NewText;
+};
+
+struct CaptionPattern {
+  std::string Pattern;
+  std::string Key;
+};
+using CaptionPatternList = StepList<CaptionPattern, 5>;
+
+// A $v or $x code of the old heading's comparison form: its 1-based position and its weight.
+struct VxPosition {
+  std::int16_t Position = 0;
+  std::int32_t Weight = 0;
+};
+
+// What an engine seam was given, kept until the engines are built (cleared by each
+// ChangeThisRecord).
+struct EngineCall {
+  std::string Engine;  // "WholeHeading", "GeographicInterposition", "SubdivisionOnly"
+  std::string PassOldTag, PassOldIndicators, PassNewTag, PassNewIndicators, PassSearchTags;
+  bool InMainEntryPass = false;
+  std::string OldPart, NewPart;
+  bool MayFollow = false;
+};
+
+struct MultipleExtension {
+  std::string Tag;
+  std::string Indicators;
+  std::string Text;
+  std::string LastCode;
+  PatternTokenList Pattern;
+};
+
+struct CorrectionRequestState {
+  // ---- Request fields ----
+  std::string OldTag, NewTag, OldIndicators, NewIndicators, OldField, NewField;
+  std::string OldGeographicSubdivision, NewGeographicSubdivision, GeographicSubdivisionsComeAfter;
+  std::string CharacterSet;
+  std::string AuthorityDescCatCode, AuthoritySeriesCode, AuthoritySubjectSystemCode, NewAuthoritySubjectSystemCode;
+  std::int16_t ActionType = 0;
+  bool SubjectsOnly = false, NonSubjectsOnly = false, RomanizationChange = false;
+  bool ChangeOnlyWholeGeographicSubdivision = false, GeographicSubdivisionCanFollow = false;
+  bool OverlookSubfieldVXDifferences = false, MoveTerminalNOrPToV = false, TreatFormGenreAsTopical = false;
+  bool CreateAddedEntryForDroppedMainEntry = false, PreserveVXCodingDuringChange = false;
+  bool SubdivisionsCanFloat = false;
+  bool ChangeOnly651s = false, ChangeOnlyIfNotWholeGeographicSubdivision = false, RemoveSingleSfdZKeepDoubleZ = false;
+  std::string OldCaption, NewCaption;
+  std::string ValidationConfigurationFilePath, FldOrderFolder;
+  std::string IndirectForm, DirectForm;
+  std::int16_t LogMessageNumber = 0;
+
+  // ---- Derived fields of the request analysis ----
+  std::string OldSubjectSource, NewSubjectSource;
+  std::string OldThesaurusIndicator, NewThesaurusIndicator;
+  std::string OldGenreSource;
+  std::string OldHeadingMain, OldHeadingTitle, OldHeadingMainKey, OldHeadingTitleKey;
+  std::string OldFieldKey;
+  std::int16_t OldFieldKeyLength = 0;
+  std::string NewHeading;
+  std::string NewFieldKey;
+  std::int16_t NewFieldKeyLength = 0;
+  std::string NewFieldTitleRaw, NewFieldTitleKey;
+  std::string OldIndicatorsAdjusted, NewIndicatorsAdjusted;
+  std::string GeographicAfterKey, OldGeographicKey, NewAfterGeographic;
+  std::string NewFieldSubjectForm;
+  bool NewFieldSubjectFormDiffers = false;
+  std::int16_t WildcardSubfield = 0;
+  std::int16_t LastWildcardSubfield = 0;
+  bool SeriesHeading = false, PersonalNameHeading = false, SubjectFieldsOnly = false;
+  bool GeographicInterposition = false, SubdivisionOnly = false, NewBeginsWithSubdivision = false;
+  bool NewIsGeographicAfter = false, GeographicBothZ = false, GeographicChange = false;
+  bool Tag10To11 = false, Tag11To10 = false, SubjectSystemChange = false, SameKeys = false;
+  PatternTokenList OldPattern, NewPattern;
+  CaptionPatternList OldCaptionPatterns, NewCaptionPatterns;
+  StepList<VxPosition, 5> VxPositions;
+  StepList<std::string, 5> VxVariants;
+
+  // ---- Per-pass and working fields of the driver and the engines ----
+  std::string PassOldTag, PassNewTag, PassOldIndicators, PassNewIndicators;
+  std::string PassSearchTags;
+  std::string PassGenreSource;
+  bool InMainEntryPass = false;
+  bool EnginesEnabled = false;
+  bool Pass651 = false;
+  std::string MainEntryText;
+  bool LinkedFieldMissing = false;
+  // Empty until the record's cataloguing form is first judged.
+  std::optional<bool> IsbdPunctuation;
+  PatternTokenList SavedSubfields;
+  bool Utf8Records = false;
+  bool AnalysisNeeded = false;
+  std::vector<EngineCall> EngineCalls;
+
+  // ---- Lists, objects and constants ----
+  StepList<CorrectionLogEntry, 5> Log;
+  StepList<std::string, 10> FirstOrderSubdivisions;
+  std::unique_ptr<platform::Dictionary<std::string>> IndirectForms, DirectForms;
+  StepList<VolumeCaptionEquivalent, 5> CaptionEquivalents;
+  StepList<MultipleExtension, 5> Extensions;
+  std::string InitialArticles;
+  std::unique_ptr<Utf8MarcRecordClass> RecordObject;
+  std::unique_ptr<Utf8CharClass> CharObject;
+  std::string FindB, FindE, FindK, FindT, FindV, FindX, FindY, FindZ;
+};
+
+namespace CorrectionReceiver2 {
+
+// The calling thread's block, created (zeroed) on first use.
+CorrectionRequestState& State();
+// The thread's record object (correction-library variant), created on first use.
+Utf8MarcRecordClass& RecordObject();
+
+}  // namespace CorrectionReceiver2

@@ -1,0 +1,30 @@
+#pragma once
+// Small text helpers of the correction library, over plain byte strings.
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace CorrectionText {
+
+// Characters from the 0-based offset on; "" past the end.
+inline std::string from(std::string_view s, std::size_t offset) {
+  return offset < s.size() ? std::string(s.substr(offset)) : std::string();
+}
+// Up to count characters from the 0-based offset; "" past the end.
+inline std::string mid(std::string_view s, std::size_t offset, std::size_t count) {
+  return offset < s.size() ? std::string(s.substr(offset, count)) : std::string();
+}
+// Positions 2-3 of a tag.
+inline std::string tagTail(std::string_view tag) { return mid(tag, 1, 2); }
+// The character at the 0-based offset as a string ("" past the end).
+inline std::string at(std::string_view s, std::size_t offset) { return mid(s, offset, 1); }
+// Sets the character at the 0-based offset, padding with blanks when the text is shorter.
+inline void setAt(std::string& s, std::size_t offset, char c) {
+  if (s.size() <= offset) s.resize(offset + 1, ' ');
+  s[offset] = c;
+}
+inline bool holds(std::string_view s, std::string_view part) { return s.find(part) != std::string_view::npos; }
+inline bool startsWith(std::string_view s, std::string_view part) { return s.substr(0, part.size()) == part; }
+
+}  // namespace CorrectionText

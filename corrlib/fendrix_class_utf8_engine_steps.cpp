@@ -1,0 +1,92 @@
+// Engine steps that the engines call through the interface; each stands as a seam until its
+// engine is built.
+#include <string_view>
+
+#include "corrlib/fendrix_class_utf8.h"
+#include "platform/runtime.h"
+
+std::int16_t FendrixClassUtf8::PrivateFendrix_Special490Handling(std::int32_t& /*lPtr*/, std::string& /*sInField*/,
+                                                                  std::int16_t& iReturnCode) {
+  return iReturnCode;
+}
+
+void FendrixClassUtf8::PrivateFendrixSubdivisionOnlyCopyFieldThusFar(std::string& /*sReplacementHeading*/,
+                                                                     std::string& /*sBibField*/, std::string& /*sLeft*/,
+                                                                     std::int16_t /*iSubdivisions*/) {}
+
+void FendrixClassUtf8::PrivateFendrixSubdivisionOnlyEndgame(std::string& /*sReplacementHeading*/,
+                                                            std::string& /*sField*/, std::int16_t& /*iReturnCode*/,
+                                                            const std::string& /*sBibField*/,
+                                                            const std::string& /*sOriginal*/,
+                                                            const std::string& /*sTag*/,
+                                                            const std::string& /*sIndicators*/,
+                                                            const std::string& /*sOldTag*/,
+                                                            const std::string& /*sOldIndicators*/,
+                                                            const std::string& /*sSavedField*/) {}
+
+// Without a match pattern every field is accepted and the rest stays; the pattern matcher is
+// not built yet, so a pattern accepts every field too, taking nothing.
+std::int16_t FendrixClassUtf8::PrivateFendrixHandleOldFloaters(std::string& /*sSfc*/, std::string& /*sNextSfc*/,
+                                                               std::string& /*sSubfield*/, std::string& /*sBibField*/,
+                                                               std::string& sSkippedSubfields,
+                                                               std::string& /*sFloatingSubfields*/) {
+  S().SavedSubfields.Clear();
+  sSkippedSubfields.clear();
+  return 0;
+}
+
+bool FendrixClassUtf8::PFHOF_DoSubfieldCodesMatch(std::string& sSfc1, std::string& sSfc2) {
+  if (!sSfc2.empty() && sSfc1.find(sSfc2) != std::string::npos) return true;
+  const auto vx = [](const std::string& c) { return !c.empty() && std::string("vx").find(c) != std::string::npos; };
+  return S().OverlookSubfieldVXDifferences && vx(sSfc1) && vx(sSfc2);
+}
+
+void FendrixClassUtf8::SplitNextSubfield(std::string& sRest, std::string& sText, std::string& sCode) {
+  const std::size_t p = sRest.find('\x1f');
+  if (p == std::string::npos) {
+    sText = sRest;
+    sRest.clear();
+    sCode = " ";
+    return;
+  }
+  sCode = p + 1 < sRest.size() ? sRest.substr(p + 1, 1) : std::string(" ");
+  sText = platform::Trim(std::string_view(sRest).substr(0, p));
+  sRest = platform::Trim(p + 2 < sRest.size() ? std::string_view(sRest).substr(p + 2) : std::string_view());
+}
+
+void FendrixClassUtf8::AppendCarriedSubfields(std::string& sField, PatternTokenList& tokens) {
+  if (tokens.Count() == 0) return;
+  CorrectionRequestState& s = S();
+  for (PatternToken& saved : s.SavedSubfields) saved.Used = false;
+  const std::string delimiter(1, '\x1f');
+  const auto inGroup = [](const PatternToken& token, const PatternToken& saved) {
+    return token.Group.find(saved.Group) != std::string::npos || token.Group == "*";
+  };
+  const auto hasCode = [](const PatternToken& token, const PatternToken& saved) {
+    return !saved.Code.empty() && token.Code.find(saved.Code) != std::string::npos;
+  };
+  for (const PatternToken& token : tokens) {
+    if (token.HasText) {
+      sField += delimiter + token.Code + token.Text;
+    } else if (token.Code == "*") {
+      for (PatternToken& saved : s.SavedSubfields)
+        if (!saved.Used && !saved.Text.empty() && inGroup(token, saved)) {
+          saved.Used = true;
+          sField += delimiter + saved.Code + saved.Text;
+        }
+    } else {
+      std::string collected;
+      int count = 0;
+      for (PatternToken& saved : s.SavedSubfields)
+        if (!saved.Used && inGroup(token, saved) && hasCode(token, saved)) {
+          saved.Used = true;
+          collected += delimiter + saved.Code + saved.Text;
+          ++count;
+        }
+      if (token.Count == 0 || count == token.Count) sField += collected;
+    }
+  }
+}
+
+void FendrixClassUtf8::ReconcileAfterChange(std::int16_t, std::int16_t, const std::string&, const std::string&,
+                                            const std::string&, const std::string&) {}
