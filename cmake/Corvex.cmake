@@ -12,14 +12,12 @@ function(corvex_warnings target)
 endfunction()
 
 # corvex_library(<name> [DEPS <targets>...])
-# Builds every .cpp below the calling folder (except *_main.cpp) into the static library <name>;
+# Builds every .cpp below the calling folder into the static library <name>;
 # the project root is the include root, so headers are included as "folder/file.h".
 function(corvex_library name)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
   list(FILTER sources INCLUDE REGEX "\\.cpp$")
-  # A program's main (<name>_main.cpp) is built by the folder's own CMake lines.
-  list(FILTER sources EXCLUDE REGEX "_main\\.cpp$")
   if(NOT sources)
     # A folder without sources yet still provides its include root and dependencies.
     add_library(${name} INTERFACE)
