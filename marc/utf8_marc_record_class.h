@@ -466,6 +466,41 @@ class Utf8MarcRecordClass {
   std::string Hex2CharString(const std::string& sIn) const;
   void TranslateUtf8Text2Marc(const std::string&, const std::string&) {}
 
+  // ---- XML renderings and character entity references (marc/xml/) ---------------------------
+  // One document in form 0 MARCXML, 1 and 3 MODS (MADS for an authority record), 2 Dublin Core
+  // in RDF, 4 OAI Dublin Core, 5 MODS for an image collection; "" for another form or format.
+  // The output set and both cursors are restored on every exit (utf8_marc_record_xml_out.cpp).
+  std::string XMLRecordOut(const std::int32_t& form);
+  // Element helpers (utf8_marc_record_xml_helpers.cpp). AddQuotes escapes its text.
+  std::string AddQuotes(const std::string& text) const;
+  std::string XmlTags(const std::string& specification, const std::string& text) const;
+  std::string XmlConditionText(const std::string& text) const;
+  // Character references back into UTF-8 characters; only in UTF-8 output mode
+  // (utf8_marc_record_xml_entities.cpp).
+  std::string XmlUnconditionText(std::string sText, bool bTranslateUnknownAmpsersandNotations);
+  static std::int32_t LesserNonZero(std::int32_t lNumeral1, std::int32_t lNumeral2);
+
+ private:
+  friend struct Utf8MarcRecordXmlTestAccess;
+  // One call of XMLRecordOut: the document and the image-collection switch.
+  struct XmlOut {
+    std::string Text;
+    bool ImageCollection = false;
+  };
+  static constexpr std::string_view kXmlLevel2 = "\r\n\t\t";
+  static constexpr std::string_view kXmlLevel3 = "\r\n\t\t\t";
+  static constexpr std::string_view kXmlThreeTabs = "\t\t\t";
+  std::string XmlElementFromSubfields(std::string sElement, std::int16_t iNonfilingCount, const std::string& sTake,
+                                      const std::string& sStop, const std::string& sSeparator, bool bTrim,
+                                      bool bDropDisplayLabel);
+  void XmlDeclaration(XmlOut& out) const;
+  void XmlRecordOutMarcXml(XmlOut& out);
+  // Seams of the other forms (their own files).
+  void XmlRecordOutMods(XmlOut& out);
+  void XmlRecordOutMads(XmlOut& out);
+  void XmlRecordOutDublinCore(XmlOut& out, bool oai);
+
+ public:
   // ---- Field-text helpers (utf8_marc_record_field_text.cpp) -------------------------------------
   // Positions count octets from 1; an empty text to search for or step over finds nothing.
   std::string AddSpacesAroundDelimiters(const std::string& sInputMarcString) const;
