@@ -479,6 +479,19 @@ class Utf8MarcRecordClass {
   // (utf8_marc_record_xml_entities.cpp).
   std::string XmlUnconditionText(std::string sText, bool bTranslateUnknownAmpsersandNotations);
   static std::int32_t LesserNonZero(std::int32_t lNumeral1, std::int32_t lNumeral2);
+  // MODS name assemblers: append a "name" of the current field after sPrefix; nothing for a
+  // field without $a (utf8_marc_record_xml_mods_titles.cpp).
+  void XmlModsAssembleNamePersonal(std::string& sOut, const std::string& sRole, const std::string& sType,
+                                   const std::string& sPrefix, std::string& sAuthority);
+  void XmlModsAssembleNameCorporate(std::string& sOut, const std::string& sRole, const std::string& sType,
+                                    const std::string& sPrefix, std::string& sAuthority);
+  void XmlModsAssembleNameConference(std::string& sOut, const std::string& sRole, const std::string& sType,
+                                     const std::string& sPrefix, std::string& sAuthority);
+  void XmlModsAssembleNameGeneric(std::string& sOut, const std::string& sNameParts, const std::string& sType,
+                                  const std::string& sRole, const std::string& sPrefix, std::string& sAuthority);
+  // Genre terms of the coded values, one line each after sPrefix; returns sOut
+  // (utf8_marc_record_xml_mods_genre.cpp).
+  std::string XmlRecordOutGenreSection(std::string& sOut, const std::string& sPrefix);
 
  private:
   friend struct Utf8MarcRecordXmlTestAccess;
@@ -497,6 +510,15 @@ class Utf8MarcRecordClass {
   void XmlRecordOutMarcXml(XmlOut& out);
   // Seams of the other forms (their own files).
   void XmlRecordOutMods(XmlOut& out);
+  // MODS sections in their order (utf8_marc_record_xml_mods_*.cpp).
+  void XmlModsTitles(XmlOut& out);
+  void XmlModsNames(XmlOut& out);
+  void XmlModsTypeOfResource(XmlOut& out);
+  void XmlModsGenres655(XmlOut& out);
+  void XmlModsOriginInfo(XmlOut& out);
+  void XmlModsLanguages(XmlOut& out);
+  void XmlModsPhysicalDescription(XmlOut& out);
+  void XmlModsAbstractsContentsAudience(XmlOut& out);
   void XmlRecordOutMads(XmlOut& out);
   void XmlRecordOutDublinCore(XmlOut& out, bool oai);
 

@@ -10,5 +10,14 @@ void Utf8MarcRecordClass::XmlRecordOutMods(XmlOut& out) {
   x += "\r\n     xsi:schemaLocation=" +
        AddQuotes("http://www.loc.gov/mods/v3 http://www.loc.gov/standards/mods/v3/mods-3-2.xsd");
   x += ">\r\n\t<mods>";
+  XmlModsTitles(out);
+  XmlModsNames(out);
+  XmlModsTypeOfResource(out);
+  XmlRecordOutGenreSection(out.Text, std::string(kXmlLevel2));
+  XmlModsGenres655(out);
+  XmlModsOriginInfo(out);
+  XmlModsLanguages(out);
+  XmlModsPhysicalDescription(out);
+  XmlModsAbstractsContentsAudience(out);
   x += "\r\n\t</mods>\r\n</modsCollection>";
 }
