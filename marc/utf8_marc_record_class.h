@@ -492,6 +492,13 @@ class Utf8MarcRecordClass {
   // Genre terms of the coded values, one line each after sPrefix; returns sOut
   // (utf8_marc_record_xml_mods_genre.cpp).
   std::string XmlRecordOutGenreSection(std::string& sOut, const std::string& sPrefix);
+  // Base URL of the "Handle" identifiers of MODS: resolver, handle prefix and path prefix. Until
+  // set, the setting HandleBaseUrl of section [XmlExport] in CorvexBasic.INI (empty default).
+  std::string HandleBaseUrl();
+  void setHandleBaseUrl(const std::string& v) {
+    handleBaseUrl_ = v;
+    handleBaseUrlSet_ = true;
+  }
 
  private:
   friend struct Utf8MarcRecordXmlTestAccess;
@@ -519,6 +526,15 @@ class Utf8MarcRecordClass {
   void XmlModsLanguages(XmlOut& out);
   void XmlModsPhysicalDescription(XmlOut& out);
   void XmlModsAbstractsContentsAudience(XmlOut& out);
+  void XmlModsNotesAndSubjects(XmlOut& out);
+  // Subject of the current field (heading and subdivisions, no enclosing element) for MADS; ""
+  // for a tag it does not handle (utf8_marc_record_xml_mods_subjects.cpp).
+  std::string XmlModsAssembleSubject(const std::string& sAuthority);
+  void XmlModsCodedSubjectsAndClassification(XmlOut& out);
+  void XmlModsRelatedItems(XmlOut& out);
+  void XmlModsIdentifiersLocationRecordInfo(XmlOut& out);
+  std::string handleBaseUrl_;
+  bool handleBaseUrlSet_ = false;
   void XmlRecordOutMads(XmlOut& out);
   void XmlRecordOutDublinCore(XmlOut& out, bool oai);
 

@@ -19,5 +19,9 @@ void Utf8MarcRecordClass::XmlRecordOutMods(XmlOut& out) {
   XmlModsLanguages(out);
   XmlModsPhysicalDescription(out);
   XmlModsAbstractsContentsAudience(out);
+  XmlModsNotesAndSubjects(out);
+  XmlModsCodedSubjectsAndClassification(out);
+  XmlModsRelatedItems(out);
+  XmlModsIdentifiersLocationRecordInfo(out);
   x += "\r\n\t</mods>\r\n</modsCollection>";
 }
