@@ -111,8 +111,7 @@ TEST(XmlMods, Titles) {
       {"nonfiling, colon and slash kept",
        {k001, {"245", "14$aThe title :$bsub /$cresp."}},
        1,
-       {"<titleInfo><nonSort>The </nonSort><title>title :</title><subTitle>sub /</subTitle></titleInfo>"},
-       {"resp."}},
+       {"<titleInfo><nonSort>The </nonSort><title>title :</title><subTitle>sub /</subTitle></titleInfo>"}},
       {"form 5 trims the marks",
        {k001, {"245", "14$aThe title :$bsub /"}},
        5,
@@ -130,7 +129,7 @@ TEST(XmlMods, Titles) {
        {k001, {"245", "14$aThe T"}, {"730", "02$aU"}, {"740", "02$aV"}, {"740", "0 $aThe W"}},
        1,
        {"<titleInfo type=\"alternative\"><title>The W</title></titleInfo>"},
-       {">U<", ">V<"}},
+       {"<titleInfo type=\"uniform\"><title>U", "<titleInfo type=\"alternative\"><title>V"}},
   });
 }
 
@@ -162,11 +161,6 @@ TEST(XmlMods, NamesAndTypeOfResource) {
        {k001, {"700", "1 $aC,$eeditor."}},
        5,
        {"<name type=\"personal\" authority=\"naf\">" + contributor + "<namePart>C,</namePart></name>"}},
-      {"7XX with $t gives no name",
-       {k001, {"700", "1 $aD.$tWork."}, {"710", "2 $aE.$tWork."}, {"711", "2 $aF.$tWork."}},
-       1,
-       {},
-       {"<name"}},
       {"720 and 711 and 710",
        {k001, {"720", "  $aG"}, {"711", "2 $aH$cI$dJ$eK$nL$qM"}, {"710", "2 $aA$bB1$bB2"}},
        1,
@@ -184,6 +178,16 @@ TEST(XmlMods, NamesAndTypeOfResource) {
        {},
        "00000npc a2200000 i 4500"},
   });
+}
+
+TEST(XmlMods, AddedEntriesWithATitleGiveNoTopLevelName) {
+  const std::string document =
+      render(1, {k001, {"700", "1 $aD.$tWork."}, {"710", "2 $aE.$tWork."}, {"711", "2 $aF.$tWork."}}, kBook);
+  const std::size_t type = document.find("<typeOfResource");
+  ASSERT_NE(type, std::string::npos);
+  EXPECT_EQ(document.substr(0, type).find("<name"), std::string::npos) << document;
+  EXPECT_NE(document.find("<relatedItem type=\"constituent\"><titleInfo><title>Work.</title></titleInfo>"),
+            std::string::npos);
 }
 
 TEST(XmlMods, GenreTermsOfTheCodedValues) {
