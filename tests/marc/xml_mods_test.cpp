@@ -332,3 +332,204 @@ TEST(XmlMods, LanguagesDescriptionAbstractsAndAudience) {
         "<targetAudience authority=\"marctarget\">juvenile</targetAudience>"}},
   });
 }
+
+TEST(XmlMods, NotesAndSubjects) {
+  const std::string l2 = "\r\n\t\t";
+  checkCases({
+      {"653, 650 authorities and subdivisions in field order",
+       {k001, {"650", " 0$aA$zB$xC"}, {"650", " 7$aD$2local"}, {"650", " 7$aE"}, {"650", " 4$aF"}, {"653", "  $aG$aH"}},
+       1,
+       {"<subject authority=\"lcsh\"><topic>A</topic><geographic>B</geographic><topic>C</topic></subject>",
+        "<subject><topic>F</topic></subject>", "<subject><topic>E</topic></subject>",
+        "<subject authority=\"local\"><topic>D</topic></subject>", "<subject><topic>G</topic><topic>H</topic></subject>"}},
+      {"600, 610, 630",
+       {k001, {"600", "10$aSmith, J."}, {"610", "20$aX$bY$bZ"}, {"630", "00$aT$nN$pP"}},
+       1,
+       {"<subject authority=\"lcsh\"><name type=\"personal\"><namePart>Smith, J.</namePart></name></subject>",
+        "<name type=\"corporate\"><namePart>X</namePart><namePart>Y</namePart><namePart>Z</namePart></name>",
+        "<titleInfo><title>T</title><partNumber>N</partNumber><partName>P</partName></titleInfo>"}},
+      {"a 6XX without content writes no subject", {k001, {"600", "17$2x$0y"}, {"655", " 0$aGenre"}}, 1, {}, {"<subject"}},
+      {"notes: labels, types, no 520, empty line",
+       {k001, {"245", "10$aT$cBy me\tResp <label>"}, {"500", "  $aText\tLabel <x>"}, {"511", "0 $aP."},
+        {"518", "  $aV."}, {"520", "  $aAbstract."}, {"530", "  $aAlso available as film."},
+        {"590", "  $6880-01$8x$uhttp://x.org/"}},
+       1,
+       {"<note displayLabel=\"Label &lt;x&gt;\">Text</note>", "<note type=\"performers\">P.</note>",
+        "<note type=\"venue\">V.</note>", "<note>Also available as film.</note>", l2 + l2,
+        "<note type=\"statement of responsibility\" displayLabel=\"Resp &lt;label&gt;\">By me</note>"},
+       {"<note>Abstract.</note>"}},
+      {"form 5 leaves out ALSO AVAILABLE AS", {k001, {"530", "  $aAlso available as film."}}, 5, {}, {"Also available"}},
+  });
+}
+
+TEST(XmlMods, StatementOfResponsibilityLabelRewritesTheRecordsSubfield) {
+  Utf8MarcRecordClass r;
+  xml_test::load(r, {k001, {"245", "10$aT$cBy me\tL"}}, "U", kBook);
+  r.XMLRecordOut(1);
+  ASSERT_TRUE(r.FldFindFirst("245", ""));
+  ASSERT_TRUE(r.SfdFindFirst("c", ""));
+  EXPECT_EQ(r.SfdText(), "By me");
+}
+
+TEST(XmlMods, SubjectBuilder) {
+  struct Case {
+    std::string name;
+    IsoField field;
+    std::string authority;
+    bool top;  // start in the top state, else on the first subfield
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"150 groups subdivisions by code", {"150", " 0$aA$zB$xC"}, "", true, "<topic>A</topic><topic>C</topic><geographic>B</geographic>"},
+      {"100 given name", {"100", "0 $aJohn$d1900-"}, "naf", false,
+       "<name type=\"personal\" authority=\"naf\"><namePart type=\"given\">John</namePart>"
+       "<namePart type=\"date\">1900-</namePart></name>"},
+      {"111 parts", {"111", "2 $aA$nN$dD$cC"}, "", false,
+       "<name type=\"conference\"><namePart>A N D C</namePart></name><titleInfo><partNumber>N D</partNumber></titleInfo>"},
+      {"180 gives nothing", {"180", "  $xA$zB"}, "", true, ""},
+      {"151 with only $z", {"151", "  $zB"}, "", true, "<geographic>B</geographic>"},
+      {"151 with a code", {"151", "  $aA"}, "lcsh", false, "<geographic authority=\"lcsh\">A</geographic>"},
+      {"130 title", {"130", " 0$aT$pP"}, "", false, "<titleInfo><title>T</title><partName>P</partName></titleInfo>"},
+  };
+  for (const Case& c : cases) {
+    std::string leader = marc_test::kBookLeader;
+    leader[6] = 'z';
+    Utf8MarcRecordClass r;
+    xml_test::load(r, {k001, {"008", "020805n| azannaabn          |a aaa      "}, c.field}, "U", leader);
+    ASSERT_TRUE(r.FldFindFirst(c.field.tag, "")) << c.name;
+    if (c.top)
+      r.SfdMoveTop();
+    else
+      r.SfdMoveFirst();
+    EXPECT_EQ(Utf8MarcRecordXmlTestAccess::AssembleSubject(r, c.authority), c.expected) << c.name;
+  }
+}
+
+TEST(XmlMods, CodedSubjectsAndClassification) {
+  const std::string temporal = "<subject><temporal encoding=\"iso8601\"";
+  checkCases({
+      {"045 first indicator 0", {k001, {"045", "0 $b1$b2"}}, 1, {temporal + ">1</temporal></subject>"}, {">2</temporal>"}},
+      {"045 first indicator 1", {k001, {"045", "1 $b1$b2"}}, 1, {temporal + ">1<", temporal + ">2<"}},
+      {"045 blank", {k001, {"045", "  $b1"}}, 1, {}, {"<temporal"}},
+      {"045 first indicator 2 with one $b", {k001, {"045", "2 $b1"}}, 1, {temporal + " point=\"start\">1<"}, {"\"end\""}},
+      {"043 and a second 043",
+       {k001, {"043", "  $an-us---$bx$cus"}, {"043", "  $ae-fr---"}},
+       1,
+       {"<geographicCode authority=\"marcgac\">n-us---</geographicCode>",
+        "<geographicCode authority=\"iso3166\">us</geographicCode>"},
+       {"e-fr", ">x<"}},
+      {"752, 034, 255, 656",
+       {k001, {"034", "1 $aa$b1$dD$eE$fF$gG"}, {"255", "  $aS$cC"}, {"656", " 7$aO1$aO2"}, {"752", "  $aA$dD$hH"}},
+       1,
+       {"<hierarchicalGeographic><country>A</country><city>D</city></hierarchicalGeographic>",
+        "<cartographics><coordinates>D E F G</coordinates></cartographics>",
+        "<cartographics><scale>S</scale><coordinates></coordinates></cartographics>",
+        "<cartographics><coordinates>C</coordinates></cartographics>", "<occupation>O1</occupation>"},
+       {"O2", ">H<"}},
+      {"classifications",
+       {k001, {"082", "04$a813$b54$2a&b"}, {"084", "  $aX"}, {"086", "  $aY"}, {"090", "  $aZ"}},
+       1,
+       {"<classification authority=\"ddc\" edition=\"a&amp;b\">813 54</classification>"},
+       {">X<", ">Y<", ">Z<"}},
+  });
+}
+
+TEST(XmlMods, RelatedItems) {
+  const std::string l2 = "\r\n\t\t";
+  checkCases({
+      {"440 without $a and $v", {k001, {"440", " 0$xISSN"}}, 1,
+       {l2 + "<relatedItem type=\"series\"><titleInfo></titleInfo></relatedItem>"}},
+      {"490 first indicator 1", {k001, {"490", "1 $aS"}}, 1, {}, {"<relatedItem"}},
+      {"490 $a $a $v",
+       {k001, {"490", "0 $aA$aB$v3"}},
+       1,
+       {"<relatedItem><titleInfo><title>A</title></titleInfo></relatedItem>",
+        "<relatedItem><titleInfo><title>B</title><partNumber>3</partNumber></titleInfo></relatedItem>"},
+       {"type=\"series\""}},
+      {"490 $a $v $a",
+       {k001, {"490", "0 $aA$v1$aB"}},
+       1,
+       {"<relatedItem><titleInfo><title>A</title><partNumber>1</partNumber></titleInfo></relatedItem>",
+        "<relatedItem type=\"series\"><titleInfo><title>B</title></titleInfo></relatedItem>"}},
+      {"490 $v $a", {k001, {"490", "0 $v1$aA"}}, 1,
+       {"<relatedItem type=\"series\"><titleInfo><title>A</title></titleInfo></relatedItem>"}, {"partNumber"}},
+      {"700 without $t, 800 without $t, conference without role",
+       {k001, {"700", "1 $aP."}, {"800", "1 $aQ."}, {"811", "2 $aR."}},
+       1,
+       {"<relatedItem type=\"series\">" + l2 +
+            "<name type=\"personal\" authority=\"naf\"><role><roleTerm type=\"text\">Contributor</roleTerm></role>"
+            "<namePart>Q.</namePart></name></relatedItem>",
+        "<relatedItem type=\"series\">" + l2 + "<name type=\"conference\" authority=\"naf\"><namePart>R.</namePart>"},
+       {"<relatedItem type=\"constituent\""}},
+      {"a linking entry with nothing of interest", {k001, {"780", "00$7x"}}, 1,
+       {"<relatedItem type=\"preceding\"><titleInfo></titleInfo></relatedItem>"}},
+      {"773 parts and labels",
+       {k001, {"773", "0 $3Vol. <1>$iIn:$tHost$q12:3:45:67:89$9doi10.1002/(SICI)1097-4571<693::AID>3.0.CO;2-0"},
+        {"773", "0 $tOther$q12:"}},
+       1,
+       {"<relatedItem type=\"host\" displayLabel=\"Vol. &lt;1&gt;\">",
+        l2 + "<identifier type=\"doi\">10.1002/(SICI)1097-4571&lt;693::AID&gt;3.0.CO;2-0</identifier>",
+        "<part><detail level=\"1\"><number>12</number></detail><detail level=\"2\"><number>3</number></detail>"
+        "<detail level=\"3\"><number>45</number></detail><extent><start>67:89</start></extent></part>",
+        "<identifier type=\"unknown\"></identifier><part><detail level=\"1\"><number>12</number></detail></part>"}},
+  });
+}
+
+TEST(XmlMods, HostTitleLabelIsCutFromTheRecordsSubfield) {
+  Utf8MarcRecordClass r;
+  xml_test::load(r, {k001, {"773", "0 $tT\tL"}}, "U", kBook);
+  EXPECT_NE(r.XMLRecordOut(1).find("<titleInfo><title>T</title></titleInfo>"), std::string::npos);
+  ASSERT_TRUE(r.FldFindFirst("773", ""));
+  ASSERT_TRUE(r.SfdFindFirst("t", ""));
+  EXPECT_EQ(r.SfdText(), "T");
+}
+
+TEST(XmlMods, IdentifiersLocationsAndRecordInformation) {
+  const std::string l2 = "\r\n\t\t";
+  const std::string l3 = "\r\n\t\t\t";
+  checkCases({
+      {"856 identifiers",
+       {k001, {"856", "40$udoi:10.1000/1"}, {"856", "40$uhttp://x.org/"}, {"856", "40$uurn:hdl:1/2$9id"}},
+       1,
+       {"<identifier type=\"doi\">:10.1000/1</identifier>", "<identifier type=\"hdl\">:1/2</identifier>"},
+       {"Object ID", "http://x.org/</identifier>"}},
+      {"standard numbers",
+       {k001, {"020", "  $aA1$aA2"}, {"020", "  $zZ1"}, {"024", "1 $bB"}, {"028", "5 $aX"}},
+       1,
+       {"<identifier type=\"isbn\">A1</identifier>", "<identifier type=\"isbn\" invalid=\"yes\">Z1</identifier>",
+        "<identifier type=\"upd\"></identifier>"},
+       {"A2", ">X<"}},
+      {"form 5: a first 856 without $u uses up the primary display",
+       {k001, {"856", "40$yNo link"}, {"856", "40$uhttp://x.org/"}},
+       5,
+       {"<location><url>http://x.org/</url></location>"},
+       {"primary display"}},
+      {"form 5: primary display on the first",
+       {k001, {"856", "40$uhttp://x.org/$3Part"}},
+       5,
+       {"<location><url displayLabel=\"Part\" usage=\"primary display\">http://x.org/</url></location>"}},
+      {"no 040: creation date; empty lines for 852, 506, 540",
+       {k001, {"852", "  $hX"}, {"506", "  $fX"}, {"540", "  $fX"}},
+       1,
+       {l2 + l2 + l2 + l2 + "<recordInfo>" + l3 + "<recordCreationDate encoding=\"marc\"></recordCreationDate>"}},
+      {"040 $b after the identifier, no English default",
+       {k001, {"008", f008({})}, {"040", "  $aXY$bger"}},
+       5,
+       {"<recordContentSource authority=\"marcorg\">XY</recordContentSource>",
+        "<recordCreationDate encoding=\"marc\">020805</recordCreationDate>", "<recordIdentifier>m1</recordIdentifier>",
+        "<languageOfCataloging><languageTerm authority=\"iso639-2b\">ger</languageTerm></languageOfCataloging>"},
+       {">eng</languageTerm></languageOfCataloging>"}},
+  });
+}
+
+TEST(XmlMods, HandleIdentifiersUseTheConfiguredBase) {
+  Utf8MarcRecordClass r;
+  r.setHandleBaseUrl("http://hdl.example.org/123/coll-");
+  xml_test::load(r, {k001, {"856", "40$9obj&1"}}, "U", kBook);
+  const std::string document = r.XMLRecordOut(1);
+  EXPECT_NE(document.find("<identifier displayLabel=\"Object ID\" type=\"local\">obj&amp;1</identifier>\r\n\t\t"
+                          "<identifier displayLabel=\"Handle\" type=\"hdl\">http://hdl.example.org/123/coll-obj&amp;1"
+                          "</identifier>"),
+            std::string::npos)
+      << document;
+}

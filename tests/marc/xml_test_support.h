@@ -21,6 +21,9 @@ struct Utf8MarcRecordXmlTestAccess {
                                           const std::string& separator, bool trim, bool dropLabel) {
     return r.XmlElementFromSubfields(element, nonfiling, take, stop, separator, trim, dropLabel);
   }
+  static std::string AssembleSubject(Utf8MarcRecordClass& r, const std::string& authority) {
+    return r.XmlModsAssembleSubject(authority);
+  }
 };
 
 namespace xml_test {
