@@ -20,9 +20,17 @@ const std::vector<std::string> kExpectedSchemaMessages = {
     "'family', 'given', 'termsOfAddress'}",
     // the link of abstracts and contents
     "The attribute '{http://www.w3.org/1999/xlink}simplelink' is not allowed.",
+    // the link of notes
+    "The attribute '{http://www.w3.org/1999/xlink}simpleLink' is not allowed.",
     // resource types of sound recordings written with blanks around the hyphen
     "The value 'sound recording - musical' is not an element of the set",
     "The value 'sound recording - nonmusical' is not an element of the set",
+    // roles of subject names written as a typed "role" with text and no roleTerm
+    "Element '{http://www.loc.gov/mods/v3}role', attribute 'type': The attribute 'type' is not allowed.",
+    "Element '{http://www.loc.gov/mods/v3}role': Character content other than whitespace is not allowed because "
+    "the content type is 'element-only'.",
+    "Element '{http://www.loc.gov/mods/v3}role': Missing child element(s). Expected is ( "
+    "{http://www.loc.gov/mods/v3}roleTerm ).",
 };
 
 // The schema messages of a document that are not expected ones.
@@ -348,14 +356,22 @@ TEST(XmlMods, NotesAndSubjects) {
        {"<subject authority=\"lcsh\"><name type=\"personal\"><namePart>Smith, J.</namePart></name></subject>",
         "<name type=\"corporate\"><namePart>X</namePart><namePart>Y</namePart><namePart>Z</namePart></name>",
         "<titleInfo><title>T</title><partNumber>N</partNumber><partName>P</partName></titleInfo>"}},
+      {"600 roles and affiliation, 611 code",
+       {k001, {"600", "10$aA,$cSir,$d1900-$eauthor.$4aut$uUniv."}, {"611", "20$aM$4x"}},
+       1,
+       {"<name type=\"personal\"><namePart>A,</namePart><namePart type=\"termsOfAddress\">Sir,</namePart>"
+        "<namePart type=\"date\">1900-</namePart><role type=\"text\">author.</role><role type=\"code\">aut</role>"
+        "<affiliation>Univ.</affiliation></name>",
+        "<name type=\"conference\"><namePart>M</namePart><role type=\"code\">x</role></name>"}},
       {"a 6XX without content writes no subject", {k001, {"600", "17$2x$0y"}, {"655", " 0$aGenre"}}, 1, {}, {"<subject"}},
       {"notes: labels, types, no 520, empty line",
        {k001, {"245", "10$aT$cBy me\tResp <label>"}, {"500", "  $aText\tLabel <x>"}, {"511", "0 $aP."},
         {"518", "  $aV."}, {"520", "  $aAbstract."}, {"530", "  $aAlso available as film."},
-        {"590", "  $6880-01$8x$uhttp://x.org/"}},
+        {"555", "  $aFinding aid$uhttp://x.org/?a=1&b=2"}, {"590", "  $6880-01$8x$uhttp://x.org/"}},
        1,
        {"<note displayLabel=\"Label &lt;x&gt;\">Text</note>", "<note type=\"performers\">P.</note>",
-        "<note type=\"venue\">V.</note>", "<note>Also available as film.</note>", l2 + l2,
+        "<note type=\"venue\">V.</note>", "<note>Also available as film.</note>",
+        "<note xlink:simpleLink=\"http://x.org/?a=1&amp;b=2\">Finding aid</note>", l2 + l2,
         "<note type=\"statement of responsibility\" displayLabel=\"Resp &lt;label&gt;\">By me</note>"},
        {"<note>Abstract.</note>"}},
       {"form 5 leaves out ALSO AVAILABLE AS", {k001, {"530", "  $aAlso available as film."}}, 5, {}, {"Also available"}},
