@@ -174,6 +174,12 @@ TEST(XmlMarcXml, Marc8TextsGiveTheirUtf8FormsAndSuperscriptZeroBecomesTheDegreeS
   xml_test::load(r, {{"001", "x"}, {"245", "10$ap\xE2o 98\x1Bp0\x1Bs and 45\xC0"}}, "M");
   const std::string document = r.XMLRecordOut(0);
   EXPECT_NE(document.find(">po\xCC\x81 98\xC2\xB0 and 45\xC2\xB0</marc:subfield>"), std::string::npos) << document;
+  // The other forms are built in the record's set and converted at the end.
+  for (std::int32_t form : {1, 2, 4, 5}) {
+    const std::string other = r.XMLRecordOut(form);
+    EXPECT_NE(other.find("po\xCC\x81 98\xC2\xB0 and 45\xC2\xB0"), std::string::npos) << form << other;
+    EXPECT_EQ(r.CharacterSetOut(), "M") << form;
+  }
   Utf8MarcRecordClass u;
   xml_test::load(u, {{"001", "x"}, {"245", "10$a98\xE2\x81\xB0"}});
   EXPECT_NE(u.XMLRecordOut(0).find(">98\xC2\xB0</marc:subfield>"), std::string::npos);
