@@ -515,8 +515,10 @@ class Utf8MarcRecordClass {
                                       bool bDropDisplayLabel);
   void XmlDeclaration(XmlOut& out) const;
   void XmlRecordOutMarcXml(XmlOut& out);
-  // Seams of the other forms (their own files).
+  // The other forms (utf8_marc_record_xml_mods.cpp, _mads.cpp, _dublin_core.cpp).
   void XmlRecordOutMods(XmlOut& out);
+  void XmlRecordOutMads(XmlOut& out);
+  void XmlRecordOutDublinCore(XmlOut& out, bool oai);
   // MODS sections in their order (utf8_marc_record_xml_mods_*.cpp).
   void XmlModsTitles(XmlOut& out);
   void XmlModsNames(XmlOut& out);
@@ -527,16 +529,14 @@ class Utf8MarcRecordClass {
   void XmlModsPhysicalDescription(XmlOut& out);
   void XmlModsAbstractsContentsAudience(XmlOut& out);
   void XmlModsNotesAndSubjects(XmlOut& out);
-  // Subject of the current field (heading and subdivisions, no enclosing element) for MADS; ""
-  // for a tag it does not handle (utf8_marc_record_xml_mods_subjects.cpp).
-  std::string XmlModsAssembleSubject(const std::string& sAuthority);
   void XmlModsCodedSubjectsAndClassification(XmlOut& out);
   void XmlModsRelatedItems(XmlOut& out);
   void XmlModsIdentifiersLocationRecordInfo(XmlOut& out);
+  // Subject of the current field (heading and subdivisions, no enclosing element) for MADS; ""
+  // for a tag it does not handle (utf8_marc_record_xml_mods_subjects.cpp).
+  std::string XmlModsAssembleSubject(const std::string& sAuthority);
   std::string handleBaseUrl_;
   bool handleBaseUrlSet_ = false;
-  void XmlRecordOutMads(XmlOut& out);
-  void XmlRecordOutDublinCore(XmlOut& out, bool oai);
 
  public:
   // ---- Field-text helpers (utf8_marc_record_field_text.cpp) -------------------------------------

@@ -82,7 +82,7 @@ void Utf8MarcRecordClass::XmlModsPhysicalDescription(XmlOut& out) {
   // Form of item.
   const std::string format = MarcRecordFormat();
   if (format == "D") {
-    children += "\t\t\t" + XmlTags(marcform, "electronic");
+    children += std::string(kXmlThreeTabs) + XmlTags(marcform, "electronic");
   } else if (format == "B" || format == "M" || format == "F" || format == "P") {
     const std::string value = Get008Value(format == "B" || format == "M" ? 23 : 29, 1);
     for (const FormOfItem& f : kFormsOfItem) {

@@ -71,7 +71,7 @@ void Utf8MarcRecordClass::XmlModsGenres655(XmlOut& out) {
 
 void Utf8MarcRecordClass::XmlModsOriginInfo(XmlOut& out) {
   std::vector<std::string> children;
-  auto child = [&children](const std::string& element) { children.push_back("\t\t\t" + element); };
+  auto child = [&children](const std::string& element) { children.push_back(std::string(kXmlThreeTabs) + element); };
   auto placeTerm = [this](const std::string& type, const std::string& escapedText) {
     return "<place><placeTerm type=" + AddQuotes(type) + " authority=" + AddQuotes("marccountry") + ">" +
            escapedText + "</placeTerm></place>";
