@@ -57,6 +57,7 @@ std::vector<std::string> unexpectedSchemaMessages(const std::string& document) {
 
 std::string render(std::int32_t form, const std::vector<IsoField>& fields, const std::string& leader) {
   Utf8MarcRecordClass r;
+  r.setHandleBaseUrl("");  // the documents do not depend on the machine's settings
   xml_test::load(r, fields, "U", leader);
   return r.XMLRecordOut(form);
 }
