@@ -550,3 +550,20 @@ TEST(XmlMods, HandleIdentifiersUseTheConfiguredBase) {
             std::string::npos)
       << document;
 }
+
+TEST(XmlMods, HandleBaseUrlComesFromTheSettingsUntilSet) {
+  const auto folder = xml_test::tempFolder();
+  xml_test::writeFile(folder / "CorvexBasic.INI", "[XmlExport]\nHandleBaseUrl=http://hdl.example.org/9/\n");
+  const char* previous = std::getenv("CORVEX_SETTINGS_DIR");
+  const std::string saved = previous ? previous : "";
+  ::setenv("CORVEX_SETTINGS_DIR", folder.c_str(), 1);
+  Utf8MarcRecordClass r;
+  EXPECT_EQ(r.HandleBaseUrl(), "http://hdl.example.org/9/");
+  r.setHandleBaseUrl("x/");
+  EXPECT_EQ(r.HandleBaseUrl(), "x/");
+  if (previous)
+    ::setenv("CORVEX_SETTINGS_DIR", saved.c_str(), 1);
+  else
+    ::unsetenv("CORVEX_SETTINGS_DIR");
+  std::filesystem::remove_all(folder);
+}
