@@ -58,6 +58,7 @@ std::string Utf8MarcRecordClass::XMLRecordOut(const std::int32_t& form) {
 
   XmlOut out;
   out.ImageCollection = form == 5;
+  if (form >= 0 && form <= 5) out.Text.reserve(marcRecordIn_.size() * 2 + 1024);
   const std::string format = MarcRecordFormat();
   switch (form) {
     case 0:
@@ -99,7 +100,6 @@ void Utf8MarcRecordClass::XmlDeclaration(XmlOut& out) const {
 
 void Utf8MarcRecordClass::XmlRecordOutMarcXml(XmlOut& out) {
   if (CharacterSetOut() != "U") setCharacterSetOut("U");
-  out.Text.reserve(marcRecordIn_.size() * 2 + 1024);
   XmlDeclaration(out);
   std::string& x = out.Text;
   x += "<marc:collection xmlns:marc=" + AddQuotes(std::string(kMarcSlimNamespace));
