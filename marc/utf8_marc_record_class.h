@@ -466,6 +466,79 @@ class Utf8MarcRecordClass {
   std::string Hex2CharString(const std::string& sIn) const;
   void TranslateUtf8Text2Marc(const std::string&, const std::string&) {}
 
+  // ---- XML renderings and character entity references (marc/xml/) ---------------------------
+  // One document in form 0 MARCXML, 1 and 3 MODS (MADS for an authority record), 2 Dublin Core
+  // in RDF, 4 OAI Dublin Core, 5 MODS for an image collection; "" for another form or format.
+  // The output set and both cursors are restored on every exit (utf8_marc_record_xml_out.cpp).
+  std::string XMLRecordOut(const std::int32_t& form);
+  // Element helpers (utf8_marc_record_xml_helpers.cpp). AddQuotes escapes its text.
+  std::string AddQuotes(const std::string& text) const;
+  std::string XmlTags(const std::string& specification, const std::string& text) const;
+  std::string XmlConditionText(const std::string& text) const;
+  // Character references back into UTF-8 characters; only in UTF-8 output mode
+  // (utf8_marc_record_xml_entities.cpp).
+  std::string XmlUnconditionText(std::string sText, bool bTranslateUnknownAmpsersandNotations);
+  static std::int32_t LesserNonZero(std::int32_t lNumeral1, std::int32_t lNumeral2);
+  // MODS name assemblers: append a "name" of the current field after sPrefix; nothing for a
+  // field without $a (utf8_marc_record_xml_mods_titles.cpp).
+  void XmlModsAssembleNamePersonal(std::string& sOut, const std::string& sRole, const std::string& sType,
+                                   const std::string& sPrefix, std::string& sAuthority);
+  void XmlModsAssembleNameCorporate(std::string& sOut, const std::string& sRole, const std::string& sType,
+                                    const std::string& sPrefix, std::string& sAuthority);
+  void XmlModsAssembleNameConference(std::string& sOut, const std::string& sRole, const std::string& sType,
+                                     const std::string& sPrefix, std::string& sAuthority);
+  void XmlModsAssembleNameGeneric(std::string& sOut, const std::string& sNameParts, const std::string& sType,
+                                  const std::string& sRole, const std::string& sPrefix, std::string& sAuthority);
+  // Genre terms of the coded values, one line each after sPrefix; returns sOut
+  // (utf8_marc_record_xml_mods_genre.cpp).
+  std::string XmlRecordOutGenreSection(std::string& sOut, const std::string& sPrefix);
+  // Base URL of the "Handle" identifiers of MODS: resolver, handle prefix and path prefix. Until
+  // set, the setting HandleBaseUrl of section [XmlExport] in CorvexBasic.INI (empty default).
+  std::string HandleBaseUrl();
+  void setHandleBaseUrl(const std::string& v) {
+    handleBaseUrl_ = v;
+    handleBaseUrlSet_ = true;
+  }
+
+ private:
+  friend struct Utf8MarcRecordXmlTestAccess;
+  // One call of XMLRecordOut: the document and the image-collection switch.
+  struct XmlOut {
+    std::string Text;
+    bool ImageCollection = false;
+  };
+  static constexpr std::string_view kXmlLevel2 = "\r\n\t\t";
+  static constexpr std::string_view kXmlLevel3 = "\r\n\t\t\t";
+  static constexpr std::string_view kXmlThreeTabs = "\t\t\t";
+  std::string XmlElementFromSubfields(std::string sElement, std::int16_t iNonfilingCount, const std::string& sTake,
+                                      const std::string& sStop, const std::string& sSeparator, bool bTrim,
+                                      bool bDropDisplayLabel);
+  void XmlDeclaration(XmlOut& out) const;
+  void XmlRecordOutMarcXml(XmlOut& out);
+  // The other forms (utf8_marc_record_xml_mods.cpp, _mads.cpp, _dublin_core.cpp).
+  void XmlRecordOutMods(XmlOut& out);
+  void XmlRecordOutMads(XmlOut& out);
+  void XmlRecordOutDublinCore(XmlOut& out, bool oai);
+  // MODS sections in their order (utf8_marc_record_xml_mods_*.cpp).
+  void XmlModsTitles(XmlOut& out);
+  void XmlModsNames(XmlOut& out);
+  void XmlModsTypeOfResource(XmlOut& out);
+  void XmlModsGenres655(XmlOut& out);
+  void XmlModsOriginInfo(XmlOut& out);
+  void XmlModsLanguages(XmlOut& out);
+  void XmlModsPhysicalDescription(XmlOut& out);
+  void XmlModsAbstractsContentsAudience(XmlOut& out);
+  void XmlModsNotesAndSubjects(XmlOut& out);
+  void XmlModsCodedSubjectsAndClassification(XmlOut& out);
+  void XmlModsRelatedItems(XmlOut& out);
+  void XmlModsIdentifiersLocationRecordInfo(XmlOut& out);
+  // Subject of the current field (heading and subdivisions, no enclosing element) for MADS; ""
+  // for a tag it does not handle (utf8_marc_record_xml_mods_subjects.cpp).
+  std::string XmlModsAssembleSubject(const std::string& sAuthority);
+  std::string handleBaseUrl_;
+  bool handleBaseUrlSet_ = false;
+
+ public:
   // ---- Field-text helpers (utf8_marc_record_field_text.cpp) -------------------------------------
   // Positions count octets from 1; an empty text to search for or step over finds nothing.
   std::string AddSpacesAroundDelimiters(const std::string& sInputMarcString) const;

@@ -53,4 +53,31 @@ inline std::string subfieldValue(std::string_view text, char code, bool& found) 
   return std::string(rest.substr(0, rest.find(kDelimiter)));
 }
 
+// The code point of a hexadecimal character reference's digits: 1 to 6 digits naming a code
+// point other than 0 and the surrogates, up to U+10FFFF, or 8 digits forming a surrogate pair.
+inline bool hexReferenceCodePoint(std::string_view digits, char32_t& cp) {
+  auto value = [](char c) -> int {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+  };
+  for (char c : digits)
+    if (value(c) < 0) return false;
+  const std::size_t k = digits.size();
+  cp = 0;
+  if (k >= 1 && k <= 6) {
+    for (char c : digits) cp = cp * 16 + static_cast<char32_t>(value(c));
+    return cp != 0 && cp <= 0x10FFFF && (cp < 0xD800 || cp > 0xDFFF);
+  }
+  if (k != 8) return false;
+  char32_t hi = 0;
+  char32_t lo = 0;
+  for (std::size_t j = 0; j < 4; ++j) hi = hi * 16 + static_cast<char32_t>(value(digits[j]));
+  for (std::size_t j = 4; j < 8; ++j) lo = lo * 16 + static_cast<char32_t>(value(digits[j]));
+  if (hi < 0xD800 || hi > 0xDBFF || lo < 0xDC00 || lo > 0xDFFF) return false;
+  cp = 0x10000 + ((hi - 0xD800) << 10) + (lo - 0xDC00);
+  return true;
+}
+
 }  // namespace marc_record_internal

@@ -52,19 +52,7 @@ bool readReference(std::string_view text, std::size_t& length, std::string& char
   while (3 + k < text.size() && k < 9 && hexValue(text[3 + k]) >= 0) ++k;
   if (3 + k >= text.size() || text[3 + k] != ';') return false;
   char32_t cp = 0;
-  if (k >= 1 && k <= 6) {
-    for (std::size_t j = 0; j < k; ++j) cp = cp * 16 + static_cast<char32_t>(hexValue(text[3 + j]));
-    if (cp == 0 || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
-  } else if (k == 8) {
-    char32_t hi = 0;
-    char32_t lo = 0;
-    for (std::size_t j = 0; j < 4; ++j) hi = hi * 16 + static_cast<char32_t>(hexValue(text[3 + j]));
-    for (std::size_t j = 4; j < 8; ++j) lo = lo * 16 + static_cast<char32_t>(hexValue(text[3 + j]));
-    if (hi < 0xD800 || hi > 0xDBFF || lo < 0xDC00 || lo > 0xDFFF) return false;
-    cp = 0x10000 + ((hi - 0xD800) << 10) + (lo - 0xDC00);
-  } else {
-    return false;
-  }
+  if (!hexReferenceCodePoint(text.substr(3, k), cp)) return false;
   character = Utf8CharClass::Utf8Of(cp);
   length = 3 + k + 1;
   return true;
