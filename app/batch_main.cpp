@@ -101,7 +101,8 @@ bool IsBatchRequest(const std::vector<std::string>& arguments) {
   return false;
 }
 
-int RunBatch(const std::vector<std::string>& arguments, std::ostream& err) {
+int RunBatch(const std::vector<std::string>& arguments, std::ostream& err,
+             const std::function<void(ProgramState&)>& configure) {
   const std::string argumentText = ProgramArgumentText(arguments);
   const std::string settingsName = SettingsFileFromCommandLine(argumentText);
   const std::string settingsPath = platform::resolveSettingsFile(settingsName);
@@ -128,6 +129,7 @@ int RunBatch(const std::vector<std::string>& arguments, std::ostream& err) {
   progress.attach(program.ProgressWindow());
   program.performRun = [](ProgramState& p, frmTamberMain& f) { TamberMyCode::PerformRun(p, f); };
 
+  if (configure) configure(program);
   frmTamberMain form(program);
   form.Form_Load(argumentText);
   const int tab = form.SSTab1.Tab();
