@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/batch_run.h"
+#include "app/frm_tamber_splash.h"
 #include "app/record_checks.h"
 #include "db/sample_library.h"
 #include "db_test_support.h"
