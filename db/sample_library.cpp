@@ -1,6 +1,5 @@
 #include "db/sample_library.h"
 
-#include <cstdio>
 #include <fstream>
 #include <iterator>
 
@@ -13,9 +12,9 @@ constexpr char kFieldEnd = '\x1E';
 constexpr char kRecordEnd = '\x1D';
 constexpr char kDelimiter = '\x1F';
 
-std::string digits(std::size_t value, int width) {
-  char text[16];
-  std::snprintf(text, sizeof text, "%0*zu", width, value);
+std::string digits(std::size_t value, std::size_t width) {
+  std::string text = std::to_string(value);
+  if (text.size() < width) text.insert(0, width - text.size(), '0');
   return text;
 }
 
