@@ -65,13 +65,11 @@ std::string BatchRun::OutputPath(std::string_view ending) const {
 void BatchRun::Perform() {
   outcome_ = RunOutcome{};
   bool disconnect = false;
-  bool reportDue = false;
   try {
     if (!SetUp()) {
-      reportDue = !runStamp_.empty() && !report_.runErrorText.empty();
-      if (reportDue) EndRun(false);
+      // An early end skips to the report; a criteria message ends the run without one.
+      if (!runStamp_.empty()) EndRun(false);
     } else {
-      reportDue = true;
       disconnect = true;
       RecordLoop();
       EndRun(true);
@@ -83,7 +81,13 @@ void BatchRun::Perform() {
     platform::MsgBox(report_.runErrorText, platform::kOkOnly, std::string(kProgramTitle));
     if (!runStamp_.empty()) {
       try {
-        EndRun(disconnect);
+        if (disconnect) {
+          try {
+            program_.Reader().Disconnect();
+          } catch (const platform::Error&) {
+          }
+        }
+        EndRun(false);
       } catch (const platform::Error& again) {
         platform::MsgBox("The report could not be written: " + again.description(), platform::kOkOnly,
                          std::string(kProgramTitle));
@@ -116,6 +120,7 @@ bool BatchRun::SetUp() {
   splash.setLabel(splash.lblRecordsChanged, "");
   const platform::ScreenSize screen = platform::screenSize();
   splash.Form.centre(screen.width, screen.height);
+  splash.Command1.setVisible(true);
   splash.Command1.setEnabled(false);
   platform::doEvents();
   splash.Form.setVisible(true);
@@ -260,7 +265,6 @@ void BatchRun::SelectRecords() {
 }
 
 void BatchRun::RecordLoop() {
-  TolbinerClass7& reader = program_.Reader();
   for (;;) {
     checks_.StartRecord(*this);
     if (!NextRecord()) break;
@@ -288,7 +292,6 @@ void BatchRun::RecordLoop() {
       break;
     }
   }
-  (void)reader;
 }
 
 bool BatchRun::NextRecord() {
@@ -411,10 +414,7 @@ void BatchRun::ShowRead() {
 }
 
 void BatchRun::EndRun(bool disconnect) {
-  if (disconnect) {
-    disconnect = false;
-    program_.Reader().Disconnect();
-  }
+  if (disconnect) program_.Reader().Disconnect();
   frmTamberSplash& splash = program_.ProgressWindow();
   splash_ = &splash;
   splash.setLabel(splash.lblProcessingStepText, "Preparing report");
