@@ -65,6 +65,7 @@ TEST_F(BatchMainTest, BadInputGivesAMessageAndAStatus) {
        {"Error reading your input file: Input past end of file"}, {"       1 records read"}},
       {"ID that is no number", {"--batch"}, 0, ids, 2, {"severe format problems"},
        {"       2 records read", "abc\tType mismatch"}},
+      {"no file name", {"--batch"}, 0, "", 1, {"Supply a file name"}, {}},
       {"normal run", {"--batch"}, 0, writeFile("good.txt", std::to_string(sampledb::kNovelId) + "\r\n"), 0,
        {"Retrieving records", "Read: 1", "Preparing report"}, {"       1 records read"}},
   };
