@@ -22,6 +22,9 @@
 // Record checks that note each record and run a test's step on it.
 class NotingChecks : public RecordChecks {
  public:
+  void SetUp(BatchRun& run) override {
+    if (onSetUp) onSetUp(run);
+  }
   void CheckRecord(BatchRun& run) override {
     ids.push_back(run.RecordIdText());
     std::vector<std::string> tags;
@@ -34,6 +37,7 @@ class NotingChecks : public RecordChecks {
   std::vector<std::string> ids;
   std::vector<std::vector<std::string>> recordTags;
   std::function<void(BatchRun&)> onRecord;
+  std::function<void(BatchRun&)> onSetUp;
 };
 
 inline platform::TimePoint localTimePoint(int year, int month, int day, int hour, int minute, int second) {

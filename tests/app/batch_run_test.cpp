@@ -305,6 +305,14 @@ TEST_F(BatchRunTest, GuardsOfTheRecordChecks) {
   EXPECT_EQ(outcome().status, RunOutcome::Status::EndedEarly);
 }
 
+TEST_F(BatchRunTest, CancelDuringSetUpIsNoticedAtTheFirstRecord) {
+  checks->onSetUp = [](BatchRun&) { platform::requestStop(); };
+  runIds("96000001\r\n96000002\r\n");
+  EXPECT_NE(report().find("       0 records read\r\n\r\n\r\n"), std::string::npos) << report();
+  EXPECT_TRUE(checks->ids.empty());
+  EXPECT_EQ(outcome().status, RunOutcome::Status::EndedEarly);
+}
+
 TEST_F(BatchRunTest, AnUnguardedErrorStillWritesTheReport) {
   checks->onRecord = [](BatchRun& run) {
     if (run.RecordIdText() == "96000002") platform::raise(11, "Matchel", "Division by zero in the checks");
