@@ -1,5 +1,8 @@
 #include "app/program_state.h"
 
+#include "app/batch_run.h"
+#include "app/frm_tamber_splash.h"
+#include "app/record_checks.h"
 #include "db/tolbiner_class7.h"
 #include "marc/utf8_marc_record_class.h"
 #include "platform/error.h"
@@ -10,6 +13,16 @@ ProgramState::~ProgramState() = default;
 Utf8MarcRecordClass& ProgramState::SharedRecord() {
   if (!sharedRecord_) sharedRecord_ = std::make_unique<Utf8MarcRecordClass>();
   return *sharedRecord_;
+}
+
+frmTamberSplash& ProgramState::ProgressWindow() {
+  if (!progressWindow_) progressWindow_ = std::make_unique<frmTamberSplash>();
+  return *progressWindow_;
+}
+
+RunOutcome& ProgramState::LastRun() {
+  if (!lastRun_) lastRun_ = std::make_unique<RunOutcome>();
+  return *lastRun_;
 }
 
 TolbinerClass7& ProgramState::Reader() {

@@ -14,6 +14,9 @@
 class TolbinerClass7;
 class Utf8MarcRecordClass;
 class frmTamberMain;
+class frmTamberSplash;
+class RecordChecks;
+struct RunOutcome;
 
 // One owning library of the options window's list; listIndex is the line that shows it.
 struct OwningLibraryEntry {
@@ -76,9 +79,19 @@ class ProgramState {
   std::function<void(ProgramState&)> createResultWindows;
   std::function<void(ProgramState&, frmTamberMain&)> performRun;
 
+  // The run's progress window, made by the run; a front end shows it when told.
+  frmTamberSplash& ProgressWindow();
+  std::function<void(frmTamberSplash&)> progressWindowShown;
+  // The record checks of a run (null: a stand-in that checks nothing).
+  std::unique_ptr<RecordChecks> recordChecks;
+  // How the last run ended.
+  RunOutcome& LastRun();
+
  private:
   std::unique_ptr<TolbinerClass7> reader_;
   std::unique_ptr<Utf8MarcRecordClass> sharedRecord_;
+  std::unique_ptr<frmTamberSplash> progressWindow_;
+  std::unique_ptr<RunOutcome> lastRun_;
 };
 
 // The title of the program's message boxes.

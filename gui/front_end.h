@@ -12,6 +12,7 @@ namespace gui {
 
 class MainWindowView;
 class OptionsWindowView;
+class ProgressWindowView;
 
 class FrontEnd {
  public:
@@ -28,12 +29,15 @@ class FrontEnd {
   MainWindowView* mainView() { return main_.get(); }
   // The options window's view while the window is loaded, else null.
   OptionsWindowView* optionsView() { return options_.get(); }
+  // The run's progress window once a run has shown it, else null.
+  ProgressWindowView* progressView() { return progress_.get(); }
 
  private:
   ProgramState& program_;
   frmTamberMain& form_;
   std::unique_ptr<MainWindowView> main_;
   std::unique_ptr<OptionsWindowView> options_;
+  std::unique_ptr<ProgressWindowView> progress_;
   bool syncing_ = false;
 };
 

@@ -1,19 +1,25 @@
-// The program: the main window's form behind the Qt front end.
+// The program: the main window's form behind the Qt front end, or the headless main job.
 
 #include <QApplication>
+#include <iostream>
 #include <string>
 #include <vector>
 
+#include "app/batch_main.h"
+#include "app/batch_run.h"
 #include "app/frm_tamber_main.h"
 #include "app/program_state.h"
 #include "gui/front_end.h"
 #include "gui/services.h"
 
 int main(int argc, char** argv) {
-  QApplication application(argc, argv);
   const std::vector<std::string> arguments(argv + 1, argv + argc);
+  // The headless run makes no Qt application: it needs no display.
+  if (IsBatchRequest(arguments)) return RunBatch(arguments, std::cerr);
+  QApplication application(argc, argv);
   gui::InstalledServices services(true);
   ProgramState program;
+  program.performRun = [](ProgramState& p, frmTamberMain& f) { TamberMyCode::PerformRun(p, f); };
   frmTamberMain form(program);
   gui::FrontEnd frontEnd(program, form);
   frontEnd.start(ProgramArgumentText(arguments));

@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QEvent>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPixmap>
@@ -17,12 +18,16 @@
 #include <string>
 
 #include "app/frm_tamber_main.h"
+#include "app/batch_run.h"
 #include "app/frm_tamber_options.h"
+#include "app/frm_tamber_splash.h"
 #include "app/program_state.h"
 #include "common/ini.h"
 #include "gui/front_end.h"
 #include "gui/main_window_view.h"
 #include "gui/options_window_view.h"
+#include "gui/progress_window_view.h"
+#include "platform/events.h"
 #include "gui/services.h"
 #include "app/settings_folder_test.h"
 
@@ -160,6 +165,40 @@ TEST_F(FrontEndTest, PerformOnAnEmptyFileTabStaysAndExitQuits) {
   frontEnd->mainView()->mnuExit->trigger();
   EXPECT_TRUE(form->EndRequested());
   EXPECT_FALSE(frontEnd->mainView()->isVisible());
+}
+
+TEST_F(FrontEndTest, PerformShowsTheProgressWindowAndEnds) {
+  const std::string reports = (std::filesystem::path(folder_) / "reports").string() + "/";
+  std::filesystem::create_directories(reports);
+  Ini::WriteIniKey("CorvexBasic.INI", "Folders", "FolderForReports", reports);
+  program->performRun = [](ProgramState& p, frmTamberMain& f) { TamberMyCode::PerformRun(p, f); };
+  frontEnd->start("");
+  form->SSTab1.setTab(1);
+  form->txtInputFile[1].setText(reports + "missing.mrc");
+  frontEnd->mainView()->mnuPerform->trigger();
+
+  gui::ProgressWindowView* view = frontEnd->progressView();
+  ASSERT_NE(view, nullptr);
+  EXPECT_TRUE(view->isVisible());
+  EXPECT_EQ(view->windowTitle(), "Basic Corvex");
+  EXPECT_EQ(view->size(), QSize(5085 / 15, 3345 / 15));
+  EXPECT_TRUE(view->lblStarted->text().startsWith("Started: "));
+  EXPECT_EQ(view->lblProcessingStepText->text(), "Preparing report");
+  EXPECT_TRUE(view->Command1->isHidden());
+  EXPECT_GT(screenshot(*view, "progress_window").width(), 0);
+  EXPECT_TRUE(form->EndRequested());
+  EXPECT_FALSE(program->LastRun().reportPath.empty());
+  EXPECT_TRUE(std::filesystem::exists(program->LastRun().reportPath));
+
+  // Cancel sets the stop flag and nothing else.
+  frmTamberSplash& splash = program->ProgressWindow();
+  splash.Command1.setVisible(true);
+  splash.Command1.setEnabled(true);
+  view->refresh();
+  platform::clearStop();
+  view->Command1->click();
+  EXPECT_TRUE(platform::stopRequested());
+  platform::clearStop();
 }
 
 TEST(QtNameFilter, TurnsDialogFiltersIntoQtFilters) {

@@ -1,0 +1,152 @@
+#include "app/batch_main.h"
+
+#include <csignal>
+#include <cstdio>
+
+#include "app/batch_run.h"
+#include "app/frm_tamber_main.h"
+#include "app/frm_tamber_splash.h"
+#include "app/program_state.h"
+#include "common/ini.h"
+#include "marc/utf8_marc_record_class.h"
+#include "platform/clock.h"
+#include "platform/events.h"
+#include "platform/paths.h"
+#include "platform/ui.h"
+
+namespace {
+
+constexpr std::string_view kBatchSwitch = "--batch";
+constexpr std::string_view kForceQuestion = "Force CharSetIn to 'M'?";
+
+// Messages on standard error; questions take their headless answers.
+class StandardErrorSink : public platform::MessageSink {
+ public:
+  StandardErrorSink(std::ostream& err, bool forceMarc8) : err_(err), forceMarc8_(forceMarc8) {}
+  int show(const std::string& text, int style, const std::string&) override {
+    ++count_;
+    if (style == platform::kYesNo) {
+      const bool yes = text == kForceQuestion && forceMarc8_;
+      err_ << "corvex: " << text << ' ' << (yes ? "Yes" : "No") << '\n';
+      return yes ? platform::kAnswerYes : platform::kAnswerNo;
+    }
+    err_ << "corvex: " << text << '\n';
+    return style == platform::kOkCancel ? platform::kAnswerCancel : platform::kAnswerOk;
+  }
+  int count() const { return count_; }
+
+ private:
+  std::ostream& err_;
+  bool forceMarc8_;
+  int count_ = 0;
+};
+
+extern "C" void onInterrupt(int) { platform::requestStop(); }
+
+// Progress texts on standard error, "Read: n" at most once a second and at the end.
+class ProgressPrinter {
+ public:
+  explicit ProgressPrinter(std::ostream& err) : err_(err) {}
+  void attach(frmTamberSplash& splash) {
+    splash.labelChanged = [this, &splash](const platform::ControlState& label, const std::string& text) {
+      if (&label == &splash.lblProcessingStepText) {
+        if (text == "Preparing report" && !lastRead_.empty()) printRead();
+        err_ << "corvex: " << text << '\n';
+      } else if (&label == &splash.lblRecordsRetrieved && !text.empty()) {
+        lastRead_ = text;
+        const std::uint32_t now = platform::tickCount();
+        if (!printed_ || now - lastTick_ >= 1000) {
+          printRead();
+          lastTick_ = now;
+          printed_ = true;
+        }
+      }
+    };
+  }
+
+ private:
+  void printRead() {
+    std::string digits = lastRead_.substr(lastRead_.find(':') + 1);
+    digits.erase(0, digits.find_first_not_of(' '));
+    err_ << "corvex: Read: " << digits << '\n';
+    lastRead_.clear();
+  }
+  std::ostream& err_;
+  std::string lastRead_;
+  std::uint32_t lastTick_ = 0;
+  bool printed_ = false;
+};
+
+struct SignalHandlers {
+  using Handler = void (*)(int);
+  Handler oldInt, oldTerm;
+  SignalHandlers() : oldInt(std::signal(SIGINT, onInterrupt)), oldTerm(std::signal(SIGTERM, onInterrupt)) {}
+  ~SignalHandlers() {
+    std::signal(SIGINT, oldInt);
+    std::signal(SIGTERM, oldTerm);
+  }
+};
+
+struct SinkInstalled {
+  platform::MessageSink* previous;
+  explicit SinkInstalled(platform::MessageSink* sink) : previous(platform::setMessageSink(sink)) {}
+  ~SinkInstalled() { platform::setMessageSink(previous); }
+};
+
+}  // namespace
+
+bool IsBatchRequest(const std::vector<std::string>& arguments) {
+  for (const std::string& a : arguments)
+    if (a == kBatchSwitch) return true;
+  return false;
+}
+
+int RunBatch(const std::vector<std::string>& arguments, std::ostream& err,
+             const std::function<void(ProgramState&)>& configure) {
+  const std::string argumentText = ProgramArgumentText(arguments);
+  const std::string settingsName = SettingsFileFromCommandLine(argumentText);
+  const std::string settingsPath = platform::resolveSettingsFile(settingsName);
+  if (std::FILE* probe = std::fopen(settingsPath.c_str(), "rb")) {
+    const bool readable = std::fgetc(probe) != EOF || !std::ferror(probe);
+    std::fclose(probe);
+    if (!readable) {
+      err << "corvex: The settings file " << settingsPath << " cannot be read.\n";
+      return 1;
+    }
+  } else {
+    err << "corvex: The settings file " << settingsPath << " is missing or cannot be read.\n";
+    return 1;
+  }
+
+  ProgramState program;
+  const bool forceMarc8 =
+      program.SharedRecord().IsTrue(Ini::ReadIniKeyOrEmpty(settingsPath, kBatchSection, kForceMarc8Key, 20));
+  StandardErrorSink sink(err, forceMarc8);
+  SinkInstalled installed(&sink);
+  SignalHandlers signals;
+  ProgressPrinter progress(err);
+  program.progressWindowShown = [&progress](frmTamberSplash& splash) { progress.attach(splash); };
+  progress.attach(program.ProgressWindow());
+  program.performRun = [](ProgramState& p, frmTamberMain& f) { TamberMyCode::PerformRun(p, f); };
+
+  if (configure) configure(program);
+  frmTamberMain form(program);
+  form.Form_Load(argumentText);
+  const int tab = form.SSTab1.Tab();
+  if (tab == 0 || tab == 1) form.txtInputFile[static_cast<std::size_t>(tab)].setText(program.settings.fileName);
+  form.mnuPerform_Click();
+
+  const RunOutcome& outcome = program.LastRun();
+  if (outcome.status == RunOutcome::Status::NotRun) return 1;  // Perform refused (no file name)
+  if (!outcome.runErrorText.empty() && !outcome.reportPath.empty()) err << "corvex: " << outcome.runErrorText << '\n';
+  if (!outcome.reportPath.empty()) err << "corvex: Report: " << outcome.reportPath << '\n';
+  switch (outcome.status) {
+    case RunOutcome::Status::Normal:
+      return 0;
+    case RunOutcome::Status::NormalWithBadRecords:
+      err << "corvex: The run ended with records listed as severe format problems.\n";
+      return 2;
+    default:
+      return 1;
+  }
+}

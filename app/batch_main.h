@@ -1,0 +1,23 @@
+#pragma once
+// The headless main job: start-up without a window, then Perform, with messages and progress on
+// standard error. Exit statuses: 0 a normal end, 1 the run could not start or ended early,
+// 2 a normal end with records listed as severe format problems.
+
+#include <functional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+// True when the arguments ask for the headless run ("--batch").
+bool IsBatchRequest(const std::vector<std::string>& arguments);
+
+class ProgramState;
+
+// Runs the main job with the program's arguments; messages and progress go to `err`.
+// `configure` (tests) adjusts the program's state before start-up.
+int RunBatch(const std::vector<std::string>& arguments, std::ostream& err,
+             const std::function<void(ProgramState&)>& configure = {});
+
+// The settings key whose truth word answers "Force CharSetIn to 'M'?" in a headless run.
+inline constexpr const char* kBatchSection = "Batch";
+inline constexpr const char* kForceMarc8Key = "ForceCharSetInM";

@@ -1,0 +1,443 @@
+// The batch run: set-up, the record loop, the end steps and the report.
+
+#include "app/batch_run.h"
+
+#include <cerrno>
+#include <cstdio>
+
+#include "app/frm_tamber_main.h"
+#include "app/frm_tamber_splash.h"
+#include "app/program_state.h"
+#include "app/record_checks.h"
+#include "db/tolbiner_class7.h"
+#include "marc/utf8_marc_record_class.h"
+#include "platform/clock.h"
+#include "platform/error_text.h"
+#include "platform/events.h"
+#include "platform/paths.h"
+#include "platform/runtime.h"
+#include "platform/ui.h"
+
+namespace {
+
+constexpr std::string_view kOpenError = "Error opening your input file: ";
+
+RunTimes timesNow() {
+  const platform::LocalTime t = platform::localTime(platform::now());
+  return RunTimeTexts(t.year, t.month, t.day, t.hour, t.minute, t.second);
+}
+
+// The value of the decimal number at the start of the text (0 without one); saturates.
+std::int64_t leadingNumber(std::string_view text) {
+  std::int64_t value = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') break;
+    if (value > (INT64_MAX - (c - '0')) / 10) return INT64_MAX;
+    value = value * 10 + (c - '0');
+  }
+  return value;
+}
+
+// The input file as it exists on disk.
+std::string inputPath(const std::string& name) { return platform::resolveExisting(platform::toSlashes(name)); }
+
+// 0 when the file opens for reading, else its run-time error number.
+std::int32_t tryOpening(const std::string& path) {
+  RecordIdFile probe;
+  return probe.Open(path);
+}
+
+}  // namespace
+
+BatchRun::BatchRun(ProgramState& program, frmTamberMain& form, RecordChecks& checks)
+    : program_(program), form_(form), checks_(checks) {}
+
+BatchRun::~BatchRun() = default;
+
+Utf8MarcRecordClass& BatchRun::Record() { return program_.SharedRecord(); }
+
+const std::string& BatchRun::ReportsFolder() const { return program_.settings.reportsFolder; }
+
+std::string BatchRun::OutputPath(std::string_view ending) const {
+  return platform::toSlashes(RunFileName(ReportsFolder(), runStamp_, ending));
+}
+
+void BatchRun::Perform() {
+  outcome_ = RunOutcome{};
+  bool disconnect = false;
+  try {
+    if (!SetUp()) {
+      // An early end skips to the report; a criteria message ends the run without one.
+      if (!runStamp_.empty()) EndRun(false);
+    } else {
+      disconnect = true;
+      RecordLoop();
+      EndRun(true);
+    }
+  } catch (const platform::Error& e) {
+    // An error no guard covers: the report still goes out, with the error's number and text.
+    report_.runErrorText = "Error " + std::to_string(e.number()) + " (" + e.source() + "): " + e.description();
+    endedEarly_ = true;
+    platform::MsgBox(report_.runErrorText, platform::kOkOnly, std::string(kProgramTitle));
+    if (!runStamp_.empty()) {
+      try {
+        if (disconnect) {
+          try {
+            program_.Reader().Disconnect();
+          } catch (const platform::Error&) {
+          }
+        }
+        EndRun(false);
+      } catch (const platform::Error& again) {
+        platform::MsgBox("The report could not be written: " + again.description(), platform::kOkOnly,
+                         std::string(kProgramTitle));
+      }
+    }
+  }
+  if (outcome_.status == RunOutcome::Status::NotRun || endedEarly_) outcome_.status = RunOutcome::Status::EndedEarly;
+  outcome_.runErrorText = report_.runErrorText;
+}
+
+bool BatchRun::SetUp() {
+  ProgramSettings& s = program_.settings;
+  // 1. Start time and stamp.
+  const RunTimes start = timesNow();
+  report_.startTime = start.text;
+  runStamp_ = start.stamp;
+  report_.production = program_.productionRun;
+  report_.dataSourceName = s.dataSourceName;
+  report_.tableNamePrefix = s.tableNamePrefix;
+  report_.readUserId = s.readUserId;
+  report_.writeUserId = s.writeUserId;
+
+  // 2. Progress window.
+  frmTamberSplash& splash = program_.ProgressWindow();
+  splash_ = &splash;
+  splash.Form_Load();
+  splash.setLabel(splash.lblStarted, "Started: " + start.text);
+  splash.setLabel(splash.lblProcessingStepText, "Performing task");
+  splash.setLabel(splash.lblRecordsRetrieved, "");
+  splash.setLabel(splash.lblRecordsChanged, "");
+  const platform::ScreenSize screen = platform::screenSize();
+  splash.Form.centre(screen.width, screen.height);
+  splash.Command1.setVisible(true);
+  splash.Command1.setEnabled(false);
+  platform::doEvents();
+  splash.Form.setVisible(true);
+  if (program_.progressWindowShown) program_.progressWindowShown(splash);
+
+  // 3. Subjects only; the main window hides.
+  subjectsOnly_ = form_.chkSubjectsOnly.Value();
+  form_.Form.setVisible(false);
+
+  // 4. Connection values.
+  TamberCommonRoutines::SetReaderConnection(program_, s.dataSourceName, s.tableNamePrefix, s.readUserId,
+                                            s.readPassword);
+  // 5. The record checks' components.
+  checks_.SetUp(*this);
+
+  const int tab = form_.SSTab1.Tab();
+  source_ = tab == 1 ? Source::MarcFile : tab == 2 ? Source::Criteria : Source::RecordIds;
+
+  // 6. Record type of the ID file.
+  if (source_ == Source::RecordIds) {
+    switch (s.recordType) {
+      case 0:
+        recordTypeLetter_ = "A";
+        break;
+      case 1:
+        recordTypeLetter_ = "B";
+        break;
+      case 2:
+        recordTypeLetter_ = "H";
+        break;
+      default:
+        report_.runErrorText = "Unrecognized record type code: " + std::to_string(s.recordType);
+        endedEarly_ = true;
+        return false;
+    }
+  }
+  // 7. The source.
+  if (!OpenSource()) return false;
+
+  // 8. The MARC output file stays empty.
+  WriteWholeFile(OutputPath(".Authority.mrc"), "");
+
+  // 9. Character sets of the shared record.
+  Utf8MarcRecordClass& record = Record();
+  TolbinerClass7& reader = program_.Reader();
+  std::string characterSet;
+  if (source_ == Source::MarcFile) {
+    const int answer = platform::MsgBox("Force CharSetIn to 'M'?", platform::kYesNo, std::string(kProgramTitle));
+    characterSet = answer == platform::kAnswerYes ? "M" : marcFile_.CharacterizeCharacterSet();
+  } else {
+    characterSet = reader.VgerCharacterSet();
+  }
+  record.setCharacterSetIn(characterSet);
+  record.setCharacterSetOut(characterSet);
+  record.setNormalizationScheme("V");
+
+  // 10. The operator's rights and locations.
+  reader.RetrieveOperatorPermissions(s.writeUserId);
+  operatorLocations_ = " " + reader.RetrieveOperatorCatLocations(s.writeUserId) + " ";
+
+  // 11. Cancel enabled; the checks take the progress label.
+  splash.Command1.setEnabled(true);
+  platform::doEvents();
+  checks_.AttachProgressLabel(*this);
+
+  // 12. The selection.
+  if (source_ == Source::Criteria) SelectRecords();
+  // 13. The problems file.
+  checks_.OpenProblemsFile(*this);
+  // 14.
+  splash.setLabel(splash.lblProcessingStepText, "Retrieving records");
+  return true;
+}
+
+bool BatchRun::OpenSource() {
+  ProgramSettings& s = program_.settings;
+  if (source_ == Source::Criteria) {
+    recordTypeLetter_ = "B";
+    SelectionCriteria c;
+    c.byDate = form_.chkSelectByDate.Value();
+    c.byOperators = form_.chkSelectByCreateID.Value();
+    c.by035 = form_.chkSelectBy035Field.Value();
+    c.byRange = form_.chkSelectByRecordID.Value();
+    c.beginYear = form_.updYear[0].Value();
+    c.beginMonth = form_.updMonth[0].Value();
+    c.beginDay = form_.updDay[0].Value();
+    c.endYear = form_.updYear[1].Value();
+    c.endMonth = form_.updMonth[1].Value();
+    c.endDay = form_.updDay[1].Value();
+    c.operatorIds = form_.txtOperatorIDs.Text();
+    c.field035 = form_.txt035Field.Text();
+    c.firstId = form_.txtVoyagerID[0].Text();
+    c.lastId = form_.txtVoyagerID[1].Text();
+    SelectionStatement statement = BuildSelectionSql(c, program_.Reader().TableNamePrefix());
+    if (!statement.message.empty()) {
+      platform::MsgBox(statement.message, platform::kOkOnly, std::string(kProgramTitle));
+      report_.runErrorText = statement.message;
+      endedEarly_ = true;
+      runStamp_.clear();  // nothing is written
+      return false;
+    }
+    selection_ = std::move(statement);
+    return true;
+  }
+  const std::string path = inputPath(s.fileName);
+  const std::int32_t error = tryOpening(path);
+  if (error != 0) {
+    report_.runErrorText = std::string(kOpenError) + platform::StandardErrorText(error);
+    endedEarly_ = true;
+    return false;
+  }
+  if (source_ == Source::RecordIds) {
+    idFile_.Open(path);
+  } else {
+    marcFile_.OpenFile(path);
+  }
+  return true;
+}
+
+void BatchRun::SelectRecords() {
+  TolbinerClass7& reader = program_.Reader();
+  const std::string scratch = platform::toSlashes(ReportsFolder() + "Scratch.$$$");
+  std::FILE* file = std::fopen(scratch.c_str(), "wb");
+  if (!file) platform::raise(OpenErrorNumber(errno), "Corvex", "Path/File access error: " + scratch);
+  std::int16_t& set = program_.resultSets.numbers[0];
+  bool ok = true;
+  try {
+    reader.ExecuteSQL(selection_.sql, set, selection_.inputs);
+    while (reader.GetNextRow(set)) {
+      platform::doEvents();
+      const std::string id = reader.CurrentRow(1);
+      ok = ok && std::fwrite(id.data(), 1, id.size(), file) == id.size() && std::fwrite("\r\n", 1, 2, file) == 2;
+    }
+  } catch (...) {
+    std::fclose(file);
+    throw;
+  }
+  if (std::fclose(file) != 0) ok = false;
+  if (!ok) platform::raise(75, "Corvex", "Path/File access error: " + scratch);
+  if (const std::int32_t error = idFile_.Open(scratch); error != 0)
+    platform::raise(error, "Corvex", platform::StandardErrorText(error) + ": " + scratch);
+}
+
+void BatchRun::RecordLoop() {
+  for (;;) {
+    checks_.StartRecord(*this);
+    if (!NextRecord()) break;
+    if (platform::stopRequested()) {
+      endedEarly_ = true;
+      break;
+    }
+    platform::doEvents();
+    ++report_.counts.recordsRead;
+    ShowRead();
+    platform::doEvents();
+    recordNumber_ = leadingNumber(recordIdText_);
+    try {
+      if (source_ != Source::MarcFile && !FetchRecord()) continue;
+      if (Record().Leader().empty()) {
+        ListRecord(report_.emptyList, report_.counts.recordsEmpty);
+        continue;
+      }
+      checks_.CheckRecord(*this);
+    } catch (const SevereFormatError& e) {
+      ListSevereFormat(e);
+    } catch (const VerificationError& e) {
+      report_.runErrorText = "Error during verification: " + platform::StandardErrorText(e.number());
+      endedEarly_ = true;
+      break;
+    }
+  }
+}
+
+bool BatchRun::NextRecord() {
+  if (source_ != Source::MarcFile) return idFile_.Next(recordIdText_);
+  Utf8MarcRecordClass& record = Record();
+  for (;;) {
+    std::string text;
+    if (!marcFile_.ReadNextRecord(text)) {
+      if (marcFile_.ReadFailed()) {
+        report_.runErrorText = "Error reading your input file: " + platform::StandardErrorText(62) + " (after record " +
+                               std::to_string(marcFile_.RecordIndex()) + ")";
+        endedEarly_ = true;
+      }
+      return false;
+    }
+    platform::doEvents();
+    recordIdText_.clear();
+    try {
+      GuardSevereFormat([&] { record.setMarcRecordIn(text); });
+    } catch (const SevereFormatError& e) {
+      ListSevereFormat(e);
+      continue;
+    }
+    if (subjectsOnly_ && !record.FldFindFirst("6", "")) continue;
+    recordIdText_ = record.FldFindFirst("001", "") ? record.FldText() : "00000000";
+    if (subjectsOnly_) {
+      record.FldMoveTop();
+      while (record.FldMoveNext(true)) {
+        const std::string tag = record.FldTag();
+        if (tag >= "100" && tag != "245" && !(tag >= "600" && tag <= "655")) record.FldDelete();
+      }
+    }
+    return true;
+  }
+}
+
+bool BatchRun::FetchRecord() {
+  ProgramSettings& s = program_.settings;
+  TolbinerClass7& reader = program_.Reader();
+  if (!RecordNumberOf(recordIdText_)) {
+    ListSevereFormat(platform::Error(13, "Corvex", "Type mismatch"));
+    return false;
+  }
+  const bool checkOwner = !s.allOwningLibraries;
+  auto ownedHere = [&] {
+    return s.owningLibraryString.find(" " + reader.BibOwningLibraryNumber() + " ") != std::string::npos;
+  };
+  auto listEmpty = [&] {
+    ListRecord(report_.emptyList, report_.counts.recordsEmpty);
+    return false;
+  };
+  if (recordTypeLetter_ == "A") {
+    if (!reader.OperatorAuthUpdate()) {
+      ListRecord(report_.notAllowedList, report_.counts.recordsNotAllowed);
+      return false;
+    }
+    reader.RetrieveAuthRecord(recordIdText_);
+    if (reader.AuthRecord().empty()) return listEmpty();
+    Load(reader.AuthRecord());
+  } else if (recordTypeLetter_ == "B") {
+    if (!reader.OperatorBibUpdate()) {
+      ListRecord(report_.notAllowedList, report_.counts.recordsNotAllowed);
+      return false;
+    }
+    reader.RetrieveBibRecord(recordIdText_);
+    if (reader.BibRecord().empty()) return listEmpty();
+    if (checkOwner && !ownedHere()) {
+      ++report_.counts.recordsExcluded;
+      return false;
+    }
+    Load(reader.BibRecord());
+  } else {
+    if (!reader.OperatorHoldUpdate()) {
+      ListRecord(report_.notAllowedList, report_.counts.recordsNotAllowed);
+      return false;
+    }
+    reader.RetrieveHoldRecord(recordIdText_);
+    if (reader.HoldRecord().empty()) return listEmpty();
+    if (checkOwner) {
+      const std::string bib = reader.HoldBibRecordNumber();
+      if (bib.empty()) {
+        ++report_.counts.recordsExcluded;
+        return false;
+      }
+      reader.setBibRecordNumber(bib);
+      reader.RetrieveBibRecord();
+      if (!ownedHere()) {
+        ++report_.counts.recordsExcluded;
+        return false;
+      }
+    }
+    if (operatorLocations_.find(" " + reader.HoldLocationID() + " ") == std::string::npos) {
+      ListRecord(report_.notAllowedHereList, report_.counts.recordsNotAllowedHere);
+      return false;
+    }
+    Load(reader.HoldRecord());
+  }
+  return true;
+}
+
+void BatchRun::Load(const std::string& record) {
+  GuardSevereFormat([&] { Record().setMarcRecordIn(record); });
+}
+
+void BatchRun::ListRecord(std::string& list, std::int64_t& count) {
+  TamberCommonRoutines::AddToReportList(list, recordTypeLetter_ + " " + std::to_string(recordNumber_));
+  ++count;
+}
+
+void BatchRun::ListSevereFormat(const platform::Error& error) {
+  std::string& list = report_.severeFormatList;
+  if (!list.empty()) list += "\r\n";
+  list += recordIdText_;
+  list += '\t';
+  list += platform::StandardErrorText(error.number());
+}
+
+void BatchRun::ShowRead() {
+  splash_->setLabel(splash_->lblRecordsRetrieved, "Read:  " + std::to_string(report_.counts.recordsRead));
+}
+
+void BatchRun::EndRun(bool disconnect) {
+  if (disconnect) program_.Reader().Disconnect();
+  frmTamberSplash& splash = program_.ProgressWindow();
+  splash_ = &splash;
+  splash.setLabel(splash.lblProcessingStepText, "Preparing report");
+  splash.Command1.setVisible(false);
+  platform::doEvents();
+  report_.endTime = timesNow().text;
+  checks_.Close(*this);
+  report_.characterSet = Record().CharacterSetIn();
+  const std::string path = OutputPath(".Report.txt");
+  WriteWholeFile(path, RunReportText(report_));
+  outcome_.reportPath = path;
+  outcome_.status = !report_.severeFormatList.empty() ? RunOutcome::Status::NormalWithBadRecords
+                                                      : RunOutcome::Status::Normal;
+}
+
+namespace TamberMyCode {
+
+void PerformRun(ProgramState& program, frmTamberMain& form) {
+  HandOverOnlyChecks standIn;
+  RecordChecks& checks = program.recordChecks ? *program.recordChecks : standIn;
+  BatchRun run(program, form, checks);
+  run.Perform();
+  program.LastRun() = run.Outcome();
+}
+
+}  // namespace TamberMyCode

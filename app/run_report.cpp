@@ -1,0 +1,116 @@
+#include "app/run_report.h"
+
+#include <cstdio>
+
+#include "platform/error.h"
+
+namespace {
+
+constexpr std::string_view kCrLf = "\r\n";
+constexpr std::string_view kStars = "**************************************";
+
+void line(std::string& out, std::string_view text) {
+  out += text;
+  out += kCrLf;
+}
+
+std::string padded(int value, int width) {
+  std::string text = std::to_string(value);
+  if (static_cast<int>(text.size()) < width) text.insert(0, static_cast<std::size_t>(width) - text.size(), '0');
+  return text;
+}
+
+void listBlock(std::string& out, std::string_view heading, const std::string& list) {
+  if (list.empty()) return;
+  line(out, heading);
+  line(out, list);
+  out += kCrLf;
+}
+
+}  // namespace
+
+namespace TamberCommonRoutines {
+
+void AddToReportList(std::string& list, std::string_view entry) {
+  if (!list.empty()) list += kCrLf;
+  list += '\t';
+  list += entry;
+}
+
+void PrintCountLine(std::string& out, std::int64_t count, std::string_view label, bool force) {
+  if (count <= 0 && !force) return;
+  const std::string digits = std::to_string(count);
+  if (digits.size() < 8) out.append(8 - digits.size(), ' ');
+  out += digits;
+  out += ' ';
+  out += label;
+  out += kCrLf;
+}
+
+}  // namespace TamberCommonRoutines
+
+std::string RunReportText(const RunReport& r) {
+  using TamberCommonRoutines::PrintCountLine;
+  std::string out;
+  line(out, kStars);
+  line(out, "*");
+  line(out, "* Basic Corvex");
+  line(out, "*");
+  line(out, "* Run started: " + r.startTime);
+  line(out, "* Run ended:   " + r.endTime);
+  line(out, "*");
+  line(out, kStars);
+  line(out, "");
+  line(out, r.production ? "Run performed as production" : "Run performed as test");
+  line(out, "");
+  line(out, "Voyager connection information:");
+  line(out, "\tData source:       " + r.dataSourceName);
+  line(out, "\tTable name prefix: " + r.tableNamePrefix);
+  line(out, "\tRead-only UID:     " + r.readUserId);
+  line(out, "\tVoyager UID:       " + r.writeUserId);
+  line(out, "");
+  line(out, "Character set: " + r.characterSet);
+  line(out, "");
+  const RunCounts& c = r.counts;
+  PrintCountLine(out, c.recordsRead, "records read", true);
+  PrintCountLine(out, c.recordsEmpty, "records recalled but empty (listed below)", false);
+  PrintCountLine(out, c.recordsNotAllowed, "operator not allowed to update (listed below)", false);
+  PrintCountLine(out, c.recordsNotAllowedHere, "operator not allowed to update this location (listed below)", false);
+  PrintCountLine(out, c.recordsExcluded, "records excluded by owning library", false);
+  PrintCountLine(out, c.headingsChecked, "headings checked", false);
+  PrintCountLine(out, c.problemsReported, "problems reported", false);
+  PrintCountLine(out, c.recordsWithProblems, "distinct bibs with problems reported", false);
+  line(out, "");
+  line(out, "");
+  if (!r.runErrorText.empty()) {
+    line(out, r.runErrorText);
+    line(out, "");
+  }
+  listBlock(out, "These records came up 'empty' when retrieved", r.emptyList);
+  listBlock(out, "These records couldn't be updated; operator not allowed", r.notAllowedList);
+  listBlock(out, "These records couldn't be updated; operator not allowed in this location", r.notAllowedHereList);
+  listBlock(out, "These records contain severe format problems", r.severeFormatList);
+  return out;
+}
+
+RunTimes RunTimeTexts(int year, int month, int day, int hour, int minute, int second) {
+  const std::string y = padded(year, 4), mo = padded(month, 2), d = padded(day, 2);
+  const std::string h = padded(hour, 2), mi = padded(minute, 2), s = padded(second, 2);
+  return {y + "-" + mo + "-" + d + " " + h + ":" + mi + ":" + s, y + mo + d + "." + h + mi + s};
+}
+
+std::string RunFileName(std::string_view folder, std::string_view stamp, std::string_view ending) {
+  std::string name(folder);
+  name += "Corvex.";
+  name += stamp;
+  name += ending;
+  return name;
+}
+
+void WriteWholeFile(const std::string& path, std::string_view text) {
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  bool ok = file != nullptr;
+  if (ok && !text.empty()) ok = std::fwrite(text.data(), 1, text.size(), file) == text.size();
+  if (file && std::fclose(file) != 0) ok = false;
+  if (!ok) platform::raise(75, "Corvex", "Path/File access error: " + path);
+}

@@ -1,0 +1,327 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "batch_run_support.h"
+#include "db/tolbiner_class7.h"
+#include "platform/error_text.h"
+
+namespace {
+
+using sampledb::kBranchNovelId;
+using sampledb::kFirstAnselId;
+using sampledb::kNovelId;
+
+std::string fileText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// The sample MARC records, plain (ISO 2709 one after another).
+std::string sampleRecords() {
+  return fileText(std::string(CORVEX_DATA_DIR) + "/samples/two-novels.mrc");
+}
+
+TEST_F(BatchRunTest, BibliographicIdFileRunWritesTheExpectedReport) {
+  runIds(std::to_string(kNovelId) + "\r\n99999999\r\n" + std::to_string(kBranchNovelId) + "\r\n" +
+         std::to_string(kFirstAnselId + 2) + "\r\n");
+  EXPECT_EQ(report(), expected("bibliographic_id_run.txt"));
+  EXPECT_TRUE(exists(".Authority.mrc"));
+  EXPECT_EQ(output(".Authority.mrc"), "");
+  EXPECT_EQ(checks->ids, (std::vector<std::string>{std::to_string(kNovelId), std::to_string(kFirstAnselId + 2)}));
+  EXPECT_EQ(outcome().status, RunOutcome::Status::Normal);
+  EXPECT_EQ(outcome().reportPath, reports + "Corvex.20101207.143005.Report.txt");
+  EXPECT_TRUE(program->ProgressWindow().Form.Visible());
+  EXPECT_EQ(program->ProgressWindow().lblProcessingStepText.Caption(), "Preparing report");
+  EXPECT_EQ(program->ProgressWindow().lblRecordsRetrieved.Caption(), "Read:  4");
+  EXPECT_FALSE(main->Form.Visible());
+}
+
+TEST_F(BatchRunTest, HoldingsRunListsRecordsOutsideTheOperatorsLocations) {
+  runIds("5001\r\n5002\r\n5003\r\n", 2);
+  EXPECT_EQ(report(), expected("holdings_id_run.txt"));
+  EXPECT_EQ(checks->ids, (std::vector<std::string>{"5001", "5003"}));
+}
+
+TEST_F(BatchRunTest, EmptinessComesBeforeTheOwningLibraryCheck) {
+  // A missing bib and a missing holdings record are empty, not excluded; a holdings record
+  // without a linked bib is excluded by owning library.
+  sampledb::RecordLoader loader(db->writer(), db->dialect(), db->prefix());
+  sampledb::StoredRecord orphan;
+  orphan.record = sampledb::MakeRecord("00000nx  a22000001n 4500", {{"001", "5009"}, {"004", "77777777"}});
+  orphan.linkedBibId = -1;
+  loader.Store(orphan);
+
+  runIds("88888888\r\n", 1);
+  EXPECT_NE(report().find("       1 records recalled but empty (listed below)\r\n"), std::string::npos);
+  EXPECT_NE(report().find("\tB 88888888\r\n"), std::string::npos);
+
+  main = std::make_unique<frmTamberMain>(*program);
+  std::filesystem::remove_all(reports);
+  std::filesystem::create_directories(reports);
+  runIds("6666\r\n5009\r\n", 2);
+  EXPECT_NE(report().find("       2 records read\r\n       1 records recalled but empty (listed below)\r\n"
+                          "       1 records excluded by owning library\r\n"),
+            std::string::npos)
+      << report();
+  EXPECT_NE(report().find("\tH 6666\r\n"), std::string::npos);
+}
+
+TEST_F(BatchRunTest, EarlyEnds) {
+  struct Case {
+    const char* name;
+    std::function<void()> run;
+    std::string errorLine;
+    bool marcOutput;
+  } cases[] = {
+      {"empty ID file", [&] { runIds(""); }, "", true},
+      {"missing ID file", [&] { perform(0, path("no-such-file.txt")); }, "Error opening your input file: File not found", false},
+      {"missing MARC file", [&] { perform(1, path("no-such-file.mrc")); }, "Error opening your input file: File not found", false},
+      {"record type 5",
+       [&] {
+         main->Form_Load("");
+         main->SSTab1.setTab(0);
+         program->settings.recordType = 5;
+         program->settings.fileName = writeFile("ids.txt", "1\r\n");
+         TamberMyCode::PerformRun(*program, *main);
+       },
+       "Unrecognized record type code: 5", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove_all(reports);
+    std::filesystem::create_directories(reports);
+    main = std::make_unique<frmTamberMain>(*program);
+    c.run();
+    const std::string text = report();
+    const std::string counts = "Character set: " + program->SharedRecord().CharacterSetIn() +
+                               "\r\n\r\n       0 records read\r\n\r\n\r\n";
+    ASSERT_NE(text.find(counts), std::string::npos) << text;
+    const std::string tail = text.substr(text.find(counts) + counts.size());
+    EXPECT_EQ(tail, c.errorLine.empty() ? "" : c.errorLine + "\r\n\r\n");
+    EXPECT_EQ(exists(".Authority.mrc"), c.marcOutput);
+    EXPECT_EQ(outcome().status, c.errorLine.empty() ? RunOutcome::Status::Normal : RunOutcome::Status::EndedEarly);
+  }
+}
+
+TEST_F(BatchRunTest, CriteriaMessagesEndTheRunWithoutFiles) {
+  const std::vector<std::pair<std::function<void(frmTamberMain&)>, std::string>> cases = {
+      {[](frmTamberMain& f) {
+         f.chkSelectByCreateID.setValue(true);
+         f.txtOperatorIDs.setText("  ");
+       },
+       std::string(kNoOperatorMessage)},
+      {[](frmTamberMain& f) {
+         f.chkSelectBy035Field.setValue(true);
+         f.txt035Field.setText("");
+       },
+       std::string(kNo035Message)},
+      {[](frmTamberMain& f) {
+         f.chkSelectByRecordID.setValue(true);
+         f.txtVoyagerID[0].setText("1");
+         f.txtVoyagerID[1].setText("x");
+       },
+       std::string(kBadRangeMessage)},
+  };
+  for (const auto& [prepare, message] : cases) {
+    SCOPED_TRACE(message);
+    main = std::make_unique<frmTamberMain>(*program);
+    sink.messages.clear();
+    main->Form_Load("");
+    main->SSTab1.setTab(2);
+    for (platform::CheckBox* box : {&main->chkSelectByDate, &main->chkSelectByCreateID, &main->chkSelectBy035Field,
+                                    &main->chkSelectByRecordID})
+      box->setValue(false);
+    prepare(*main);
+    main->mnuPerform_Click();
+    ASSERT_FALSE(sink.messages.empty());
+    EXPECT_EQ(sink.messages.back().text, message);
+    EXPECT_TRUE(std::filesystem::is_empty(reports));
+    EXPECT_EQ(outcome().status, RunOutcome::Status::EndedEarly);
+    EXPECT_TRUE(outcome().reportPath.empty());
+    EXPECT_TRUE(main->EndRequested());
+  }
+}
+
+TEST_F(BatchRunTest, SelectionWritesDistinctIdsToTheScratchFile) {
+  main->Form_Load("");
+  main->SSTab1.setTab(2);
+  main->chkSelectByDate.setValue(true);
+  main->updYear[0].setValue(2010);
+  main->updMonth[0].setValue(11);
+  main->updDay[0].setValue(1);
+  main->updYear[1].setValue(2010);
+  main->updMonth[1].setValue(12);
+  main->updDay[1].setValue(31);
+  main->mnuPerform_Click();
+  const std::string scratch = fileText(reports + "Scratch.$$$");
+  std::vector<std::string> lines;
+  for (std::size_t at = 0, end; (end = scratch.find("\r\n", at)) != std::string::npos; at = end + 2)
+    lines.push_back(scratch.substr(at, end - at));
+  EXPECT_EQ(scratch.size(), lines.size() * 10);  // eight digits and CR LF each
+  std::sort(lines.begin(), lines.end());
+  std::vector<std::string> wanted;
+  for (int i = 0; i < 8; ++i) wanted.push_back(std::to_string(kFirstAnselId + i));
+  EXPECT_EQ(lines, wanted);
+  EXPECT_NE(report().find("       8 records read\r\n"), std::string::npos) << report();
+}
+
+TEST_F(BatchRunTest, SelectionByOperatorAnd035BindsTheTexts) {
+  struct Case {
+    const char* operators;
+    const char* text035;
+    std::vector<std::string> ids;
+  } cases[] = {
+      {"cat1 cat2", "1193", {std::to_string(kNovelId)}},
+      {"cat2", "", {}},
+      {"O'Brien", "", {}},
+      {"", "' OR ''='", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.operators) + "|" + c.text035);
+    std::filesystem::remove_all(reports);
+    std::filesystem::create_directories(reports);
+    main = std::make_unique<frmTamberMain>(*program);
+    checks->ids.clear();
+    main->Form_Load("");
+    main->SSTab1.setTab(2);
+    main->chkSelectByDate.setValue(false);
+    main->chkSelectByCreateID.setValue(*c.operators != 0);
+    main->txtOperatorIDs.setText(c.operators);
+    main->chkSelectBy035Field.setValue(*c.text035 != 0);
+    main->txt035Field.setText(c.text035);
+    main->chkSelectByRecordID.setValue(true);
+    main->txtVoyagerID[0].setText("1");
+    main->txtVoyagerID[1].setText("96000003");
+    main->mnuPerform_Click();
+    std::vector<std::string> ids = checks->ids;
+    std::sort(ids.begin(), ids.end());
+    if (std::string(c.operators) == "cat2") {
+      // cat2 created the novels and updated the even-numbered ANSEL records 1 and 3.
+      EXPECT_EQ(ids, (std::vector<std::string>{std::to_string(kNovelId), std::to_string(kFirstAnselId),
+                                               std::to_string(kFirstAnselId + 2)}));
+    } else {
+      EXPECT_EQ(ids, c.ids);
+    }
+    EXPECT_EQ(outcome().status, RunOutcome::Status::Normal) << report();
+  }
+}
+
+TEST_F(BatchRunTest, MarcFilesPlainAndSegmented) {
+  const std::string segmented = std::string(CORVEX_DATA_DIR) + "/sample/sample-records.seg.mrc";
+  perform(1, segmented);
+  EXPECT_EQ(checks->ids.size(), 10u);
+  EXPECT_EQ(checks->ids.front(), "tes96000001 ");
+  EXPECT_EQ(checks->ids.back(), std::to_string(kBranchNovelId));
+  EXPECT_NE(report().find("Character set: U\r\n\r\n      10 records read\r\n\r\n\r\n"), std::string::npos) << report();
+
+  // A record without 001 is named "00000000"; subjects only drops a record without 6XX and
+  // keeps 001-099, 245 and 600-655 of the others.
+  const std::string plain = sampleRecords() +
+                            sampledb::MakeRecord("00000nam a2200000 a 4500", {{"008", std::string(40, ' ')},
+                                                                             {"245", "10\x1F" "aNo subjects."}}) +
+                            sampledb::MakeRecord("00000nam a2200000 a 4500",
+                                                 {{"008", std::string(40, ' ')},
+                                                  {"100", "1 \x1F" "aSomeone."},
+                                                  {"245", "10\x1F" "aSubjects."},
+                                                  {"500", "  \x1F" "aNote."},
+                                                  {"650", " 0\x1F" "aCats."},
+                                                  {"655", " 7\x1F" "aNovels."},
+                                                  {"656", " 7\x1F" "aCatters."},
+                                                  {"700", "1 \x1F" "aOther."}});
+  const std::string file = writeFile("plain.mrc", plain);
+  std::filesystem::remove_all(reports);
+  std::filesystem::create_directories(reports);
+  main = std::make_unique<frmTamberMain>(*program);
+  checks->ids.clear();
+  checks->recordTags.clear();
+  perform(1, file);
+  EXPECT_EQ(checks->ids, (std::vector<std::string>{std::to_string(kNovelId), std::to_string(kBranchNovelId),
+                                                   "00000000", "00000000"}));
+
+  std::filesystem::remove_all(reports);
+  std::filesystem::create_directories(reports);
+  main = std::make_unique<frmTamberMain>(*program);
+  checks->ids.clear();
+  checks->recordTags.clear();
+  setKey("Booleans", "DefaultTrue", "TTFFFFTF");
+  perform(1, file);
+  EXPECT_EQ(checks->ids, (std::vector<std::string>{std::to_string(kNovelId), std::to_string(kBranchNovelId),
+                                                   "00000000"}));
+  EXPECT_EQ(checks->recordTags.back(), (std::vector<std::string>{"008", "245", "650", "655"}));
+  for (const auto& tags : checks->recordTags)
+    for (const std::string& tag : tags) EXPECT_TRUE(tag < "100" || tag == "245" || (tag >= "600" && tag <= "655"));
+  EXPECT_NE(report().find("       3 records read\r\n\r\n\r\n"), std::string::npos) << report();
+}
+
+TEST_F(BatchRunTest, GuardsOfTheRecordChecks) {
+  const std::string ids = "96000001\r\nabc\r\n96000002\r\n96000003\r\n96000004\r\n";
+  // A hand-over that raises lists the record with the standard text and the run goes on.
+  checks->onRecord = [](BatchRun& run) {
+    if (run.RecordIdText() == "96000002")
+      GuardSevereFormat([] { platform::raise(platform::kInvalidPropertyValue, "Rulex", "Invalid value for MarcRecordIn property: bad"); });
+  };
+  runIds(ids);
+  EXPECT_NE(report().find("These records contain severe format problems\r\nabc\tType mismatch\r\n96000002\tInvalid "
+                          "property value\r\n\r\n"),
+            std::string::npos)
+      << report();
+  EXPECT_NE(report().find("       5 records read\r\n"), std::string::npos);
+  EXPECT_EQ(checks->ids.size(), 4u);
+  EXPECT_EQ(outcome().status, RunOutcome::Status::NormalWithBadRecords);
+
+  // A verification error ends the loop; the reader is disconnected and the report written.
+  std::filesystem::remove_all(reports);
+  std::filesystem::create_directories(reports);
+  main = std::make_unique<frmTamberMain>(*program);
+  checks->ids.clear();
+  checks->onRecord = [](BatchRun& run) {
+    if (run.RecordIdText() == "96000002") GuardVerification([] { platform::raise(91, "Matchel", "no object here"); });
+  };
+  runIds(ids);
+  EXPECT_NE(report().find("       3 records read\r\n\r\n\r\nError during verification: " +
+                          platform::StandardErrorText(91) + "\r\n\r\n"),
+            std::string::npos)
+      << report();
+  EXPECT_EQ(checks->ids, (std::vector<std::string>{"96000001", "96000002"}));
+  EXPECT_EQ(outcome().status, RunOutcome::Status::EndedEarly);
+  EXPECT_EQ(program->Reader().Layer().StatementsExecuted(), 0) << "the reader was disconnected";
+
+  // Cancel while record 3 is checked: 3 read.
+  std::filesystem::remove_all(reports);
+  std::filesystem::create_directories(reports);
+  main = std::make_unique<frmTamberMain>(*program);
+  checks->ids.clear();
+  checks->onRecord = [](BatchRun& run) {
+    if (run.Counts().recordsRead == 3) run.Splash().Command1_Click();
+  };
+  runIds("96000001\r\n96000002\r\n96000003\r\n96000004\r\n96000005\r\n");
+  EXPECT_NE(report().find("       3 records read\r\n\r\n\r\n"), std::string::npos) << report();
+  EXPECT_EQ(checks->ids.size(), 3u);
+  EXPECT_EQ(outcome().status, RunOutcome::Status::EndedEarly);
+}
+
+TEST_F(BatchRunTest, CancelDuringSetUpIsNoticedAtTheFirstRecord) {
+  checks->onSetUp = [](BatchRun&) { platform::requestStop(); };
+  runIds("96000001\r\n96000002\r\n");
+  EXPECT_NE(report().find("       0 records read\r\n\r\n\r\n"), std::string::npos) << report();
+  EXPECT_TRUE(checks->ids.empty());
+  EXPECT_EQ(outcome().status, RunOutcome::Status::EndedEarly);
+}
+
+TEST_F(BatchRunTest, AnUnguardedErrorStillWritesTheReport) {
+  checks->onRecord = [](BatchRun& run) {
+    if (run.RecordIdText() == "96000002") platform::raise(11, "Matchel", "Division by zero in the checks");
+  };
+  runIds("96000001\r\n96000002\r\n96000003\r\n");
+  EXPECT_NE(report().find("       2 records read\r\n\r\n\r\nError 11 (Matchel): Division by zero in the checks\r\n"),
+            std::string::npos)
+      << report();
+  EXPECT_EQ(outcome().status, RunOutcome::Status::EndedEarly);
+}
+
+}  // namespace

@@ -1,0 +1,201 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/record_sources.h"
+#include "app/run_report.h"
+#include "common/test_folder.h"
+
+namespace {
+
+// The bound values as texts: "i:" integers, "t:" texts.
+std::vector<std::string> described(const std::vector<SqlInput>& inputs) {
+  std::vector<std::string> out;
+  for (const SqlInput& v : inputs) {
+    if (const auto* i = std::get_if<std::int32_t>(&v)) out.push_back("i:" + std::to_string(*i));
+    if (const auto* t = std::get_if<std::string>(&v)) out.push_back("t:" + *t);
+    if (std::holds_alternative<SqlBinary>(v)) out.push_back("b");
+  }
+  return out;
+}
+
+TEST(RunReport, CountLinesAndLists) {
+  struct Case {
+    std::int64_t count;
+    bool force;
+    const char* line;
+  } cases[] = {
+      {0, true, "       0 records read\r\n"},
+      {0, false, ""},
+      {-3, false, ""},
+      {-3, true, "      -3 records read\r\n"},
+      {12345, false, "   12345 records read\r\n"},
+      {99999999, false, "99999999 records read\r\n"},
+      {123456789, false, "123456789 records read\r\n"},  // every digit shows
+  };
+  for (const Case& c : cases) {
+    std::string out;
+    TamberCommonRoutines::PrintCountLine(out, c.count, "records read", c.force);
+    EXPECT_EQ(out, c.line) << c.count;
+  }
+  std::string list;
+  TamberCommonRoutines::AddToReportList(list, "B 12");
+  TamberCommonRoutines::AddToReportList(list, " 7");
+  EXPECT_EQ(list, "\tB 12\r\n\t 7");
+}
+
+TEST(RunReport, EarlyEndHasOnlyTheReadLineAndTheErrorLine) {
+  RunReport r;
+  r.startTime = "2010-12-07 14:30:05";
+  r.endTime = "2010-12-07 14:30:06";
+  r.dataSourceName = "DSN";
+  r.tableNamePrefix = "main.";
+  r.readUserId = "reader";
+  r.writeUserId = "cat1";
+  r.characterSet = "V";
+  r.runErrorText = "Unrecognized record type code: 5";
+  EXPECT_EQ(RunReportText(r),
+            "**************************************\r\n*\r\n* Basic Corvex\r\n*\r\n"
+            "* Run started: 2010-12-07 14:30:05\r\n* Run ended:   2010-12-07 14:30:06\r\n*\r\n"
+            "**************************************\r\n\r\nRun performed as test\r\n\r\n"
+            "Voyager connection information:\r\n\tData source:       DSN\r\n\tTable name prefix: main.\r\n"
+            "\tRead-only UID:     reader\r\n\tVoyager UID:       cat1\r\n\r\nCharacter set: V\r\n\r\n"
+            "       0 records read\r\n\r\n\r\nUnrecognized record type code: 5\r\n\r\n");
+  EXPECT_EQ(RunTimeTexts(2010, 12, 7, 14, 30, 5).stamp, "20101207.143005");
+  EXPECT_EQ(RunFileName("D:\\Reports\\", "20101207.143005", ".Report.txt"),
+            "D:\\Reports\\Corvex.20101207.143005.Report.txt");
+}
+
+TEST(SelectionSql, DayAfterTheEndDate) {
+  struct Case {
+    int y, m, d;
+    const char* text;
+  } cases[] = {{2009, 12, 31, "2010 01 01"}, {2011, 2, 28, "2011 03 01"}, {2012, 2, 28, "2012 02 29"},
+               {2000, 2, 29, "2000 03 01"}, {1900, 2, 28, "1900 03 01"}, {2010, 4, 30, "2010 05 01"},
+               {2010, 1, 15, "2010 01 16"}};
+  for (const Case& c : cases) {
+    int y = c.y, m = c.m, d = c.d;
+    DayAfter(y, m, d);
+    EXPECT_EQ(SelectionDateText(y, m, d), c.text) << c.y << "-" << c.m << "-" << c.d;
+  }
+}
+
+TEST(SelectionSql, AllFifteenCombinations) {
+  const std::string D =
+      "T1.ACTION_DATE BETWEEN TO_DATE('2010 12 01', 'yyyy mm dd') AND TO_DATE('2011 01 01', 'yyyy mm dd')";
+  const std::string O = " T1.OPERATOR_ID IN(?, ?)";
+  const std::string I = "T5.INDEX_CODE = '035A' AND T5.NORMAL_HEADING LIKE ?";
+  const std::string R = "T6.BIB_ID BETWEEN ? AND ?";
+  const std::string H = "main.BIB_HISTORY T1", X = "main.BIB_INDEX T5", M = "main.BIB_MASTER T6";
+  const std::string J5 = " T5.BIB_ID = T1.BIB_ID ";
+  struct Case {
+    bool d, o, i, r;
+    std::string sql;
+  } cases[] = {
+      {1, 0, 0, 0, "SELECT DISTINCT T1.BIB_ID FROM " + H + " WHERE " + D},
+      {0, 1, 0, 0, "SELECT DISTINCT T1.BIB_ID FROM " + H + " WHERE " + O},
+      {1, 1, 0, 0, "SELECT DISTINCT T1.BIB_ID FROM " + H + " WHERE " + D + " AND " + O},
+      {0, 0, 1, 0, "SELECT DISTINCT T5.BIB_ID FROM " + X + " WHERE " + I},
+      {1, 0, 1, 0, "SELECT DISTINCT T1.BIB_ID FROM " + H + ", " + X + " WHERE " + D + " AND " + I + " AND " + J5},
+      {0, 1, 1, 0, "SELECT DISTINCT T1.BIB_ID FROM " + H + ", " + X + " WHERE " + O + " AND " + I + " AND " + J5},
+      {1, 1, 1, 0,
+       "SELECT DISTINCT T1.BIB_ID FROM " + H + ", " + X + " WHERE " + D + " AND " + O + " AND " + I + " AND " + J5},
+      {0, 0, 0, 1, "SELECT DISTINCT T6.BIB_ID FROM " + M + " WHERE " + R},
+      {1, 0, 0, 1,
+       "SELECT DISTINCT T1.BIB_ID FROM " + H + ", " + M + " WHERE " + D + "  AND " + R + " AND T6.BIB_ID = T1.BIB_ID"},
+      {0, 1, 0, 1,
+       "SELECT DISTINCT T1.BIB_ID FROM " + H + ", " + M + " WHERE " + O + "  AND " + R + " AND T6.BIB_ID = T1.BIB_ID"},
+      {1, 1, 0, 1,
+       "SELECT DISTINCT T1.BIB_ID FROM " + H + ", " + M + " WHERE " + D + " AND " + O + "  AND " + R +
+           " AND T6.BIB_ID = T1.BIB_ID"},
+      {0, 0, 1, 1,
+       "SELECT DISTINCT T5.BIB_ID FROM " + X + ", " + M + " WHERE " + I + "  AND " + R + " AND T6.BIB_ID = T5.BIB_ID"},
+      {1, 0, 1, 1,
+       "SELECT DISTINCT T1.BIB_ID FROM " + H + ", " + X + ", " + M + " WHERE " + D + " AND " + I + "  AND " + R +
+           " AND " + J5 + " AND T6.BIB_ID = T1.BIB_ID"},
+      {0, 1, 1, 1,
+       "SELECT DISTINCT T1.BIB_ID FROM " + H + ", " + X + ", " + M + " WHERE " + O + " AND " + I + "  AND " + R +
+           " AND " + J5 + " AND T6.BIB_ID = T1.BIB_ID"},
+      {1, 1, 1, 1,
+       "SELECT DISTINCT T1.BIB_ID FROM " + H + ", " + X + ", " + M + " WHERE " + D + " AND " + O + " AND " + I +
+           "  AND " + R + " AND " + J5 + " AND T6.BIB_ID = T1.BIB_ID"},
+  };
+  for (const Case& c : cases) {
+    SelectionCriteria s;
+    s.byDate = c.d;
+    s.byOperators = c.o;
+    s.by035 = c.i;
+    s.byRange = c.r;
+    s.beginYear = 2010, s.beginMonth = 12, s.beginDay = 1;
+    s.endYear = 2010, s.endMonth = 12, s.endDay = 31;
+    s.operatorIds = "  cat1   O'Brien  ";
+    s.field035 = " 119 ";
+    s.firstId = "1";
+    s.lastId = "99999999";
+    const SelectionStatement st = BuildSelectionSql(s, "main.");
+    EXPECT_EQ(st.sql, c.sql) << c.d << c.o << c.i << c.r;
+    EXPECT_TRUE(st.message.empty());
+    std::vector<std::string> inputs;
+    if (c.o) inputs.insert(inputs.end(), {"t:cat1", "t:O'Brien"});
+    if (c.i) inputs.emplace_back("t:119%");
+    if (c.r) inputs.insert(inputs.end(), {"i:1", "i:99999999"});
+    EXPECT_EQ(described(st.inputs), inputs) << c.d << c.o << c.i << c.r;
+  }
+}
+
+TEST(SelectionSql, OneOperatorAndIncompleteCriteria) {
+  SelectionCriteria one;
+  one.byOperators = true;
+  one.operatorIds = " cat1 ";
+  EXPECT_EQ(BuildSelectionSql(one, "").sql, "SELECT DISTINCT T1.BIB_ID FROM BIB_HISTORY T1 WHERE  T1.OPERATOR_ID = ?");
+
+  struct Case {
+    bool o, i, r;
+    const char* ops;
+    const char* text035;
+    const char* first;
+    const char* last;
+    std::string_view message;
+  } cases[] = {
+      {0, 0, 0, "", "", "", "", kNotLogicalMessage},
+      {1, 0, 0, "   ", "", "", "", kNoOperatorMessage},
+      {0, 1, 0, "", "  ", "", "", kNo035Message},
+      {0, 0, 1, "", "", "", "9", kBadRangeMessage},
+      {0, 0, 1, "", "", "1 ", "9", kBadRangeMessage},
+      {0, 0, 1, "", "", "1", "1 OR 1=1", kBadRangeMessage},
+      {0, 0, 1, "", "", "1", "99999999999", kBadRangeMessage},
+  };
+  for (const Case& c : cases) {
+    SelectionCriteria s;
+    s.byOperators = c.o;
+    s.by035 = c.i;
+    s.byRange = c.r;
+    s.operatorIds = c.ops;
+    s.field035 = c.text035;
+    s.firstId = c.first;
+    s.lastId = c.last;
+    const SelectionStatement st = BuildSelectionSql(s, "main.");
+    EXPECT_EQ(st.message, c.message);
+    EXPECT_TRUE(st.sql.empty());
+  }
+}
+
+class RecordIdFileTest : public TempFolderTest {};
+
+TEST_F(RecordIdFileTest, LinesLoseLineEndsAndBlanks) {
+  RecordIdFile file;
+  ASSERT_EQ(file.Open(writeFile("ids.txt", " 12 \r\n\r\n   \n7\nabc\r\n99")), 0);
+  std::vector<std::string> ids;
+  for (std::string id; file.Next(id);) ids.push_back(id);
+  EXPECT_EQ(ids, (std::vector<std::string>{"12", "7", "abc", "99"}));
+  EXPECT_EQ(file.Open(path("missing.txt")), 53);
+  EXPECT_EQ(file.Open(folder_.string()), 75);
+  EXPECT_EQ(RecordNumberOf("0012"), 12);
+  EXPECT_EQ(RecordNumberOf("9223372036854775807"), INT64_MAX);
+  EXPECT_FALSE(RecordNumberOf("9223372036854775808"));
+  EXPECT_FALSE(RecordNumberOf("12a"));
+  EXPECT_FALSE(RecordNumberOf(""));
+}
+
+}  // namespace
