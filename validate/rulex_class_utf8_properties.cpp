@@ -91,7 +91,7 @@ void RulexClassUtf8::setNucCode(const std::string& v) {
 void RulexClassUtf8::setCharacterSetIn(const std::string& v) {
   const std::string code = characterSetCode(v);
   if (code.empty()) {
-    if (!isBlankOrEmpty(v)) raise380("Invalid value for CharacterSetIn property");
+    if (!isBlankOrEmpty(v)) platform::raiseInvalidProperty(rulex::kSource, "CharacterSetIn");
     CharacterSetIn_.clear();
     return;
   }
@@ -103,7 +103,7 @@ void RulexClassUtf8::setCharacterSetIn(const std::string& v) {
 void RulexClassUtf8::setCharacterSetOut(const std::string& v) {
   const std::string code = characterSetCode(v);
   if (code.empty()) {
-    if (!isBlankOrEmpty(v)) raise380("Invalid value for CharacterSetOut property");
+    if (!isBlankOrEmpty(v)) platform::raiseInvalidProperty(rulex::kSource, "CharacterSetOut");
     CharacterSetOut_.clear();
     return;
   }
@@ -157,7 +157,7 @@ void RulexClassUtf8::setSubjectIndicatorsOfInterest(const std::string& v) {
 void RulexClassUtf8::setPccModelIn(const std::string& v) {
   const std::string model = pccModel(v);
   if (model.empty()) {
-    if (!isBlankOrEmpty(v)) raise380("Invalid value for PccModelIn property");
+    if (!isBlankOrEmpty(v)) platform::raiseInvalidProperty(rulex::kSource, "PccModelIn");
     PccModelIn_.clear();
     m_bConvertPccModel = false;
     m_bTestPccModel = false;
@@ -171,7 +171,7 @@ void RulexClassUtf8::setPccModelIn(const std::string& v) {
 void RulexClassUtf8::setPccModelOut(const std::string& v) {
   const std::string model = pccModel(v);
   if (model.empty()) {
-    if (!isBlankOrEmpty(v)) raise380("Invalid value for PccModelOut property");
+    if (!isBlankOrEmpty(v)) platform::raiseInvalidProperty(rulex::kSource, "PccModelOut");
     PccModelOut_.clear();
     m_bConvertPccModel = false;
     return;
