@@ -102,3 +102,21 @@ struct ConfigTags {
   std::vector<VfdEntry> Vfd{1};
   std::vector<ObsoleteEntry> Obsolete{1};
 };
+
+// One URL pattern exempt from testing.
+struct UrlNotToTest {
+  std::string RecordType;  // 1 character: "B", "A" or "H"
+  std::int16_t MatchKind = 0;  // 0 equal, 1 begins with, 2 ends with, 3 contains
+  std::int16_t PatternLength = 0;
+  std::string Pattern;  // upper case, without the asterisks
+};
+
+// One diacritic (or one combination of diacritics) with the base characters it may stand on.
+struct DiacriticEntry {
+  std::string Diacritic;       // octets in the output character set
+  std::string Name;
+  std::string BaseCharacters;  // " " + tokens separated by blanks + " "
+  bool PairFlag = false;
+  bool FirstHalf = false;
+  bool SecondHalf = false;
+};

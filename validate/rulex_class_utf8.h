@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <fstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "marc/utf8_marc_record_class.h"
@@ -336,6 +337,10 @@ class RulexClassUtf8 {
   void ReadSettings();
   void WriteSettings();
 
+  // ---- Configuration tables (validate/config/) ----------------------------------------------------
+  // Rebuilds the diacritics tables from "diacritics.cfg" in the form of CharacterSetOut; never raises.
+  void ReadAdditionalConfigurationDiacritics();
+
  private:
   friend struct RulexClassUtf8TestAccess;
 
@@ -350,6 +355,24 @@ class RulexClassUtf8 {
                       const std::string& operatorCorrection);
   void ReportOneChange(std::int16_t ruleNumber, std::int16_t severityCode1, std::int16_t severityCode2,
                        const std::string& tag, std::int16_t offset, std::int16_t length, const std::string& text);
+
+  // ---- Configuration readers (validate/config/) ----
+  // Tag tables (rulex_class_utf8_tag_tables.cpp).
+  void EmptyTagTable(ConfigTags& table);
+  // Field and subfield order (rulex_class_utf8_field_order.cpp).
+  void ReadFieldOrder(ConfigTags& table, const std::string& path);
+  void ParseSubfieldOrder(VfdEntry& entry, const std::string& spec);
+  void AddSfdOrderGroup(VfdEntry& entry, std::int16_t& kind, std::string& codes);
+  // The rules seam: field orders of the three tables, then the URL exemptions.
+  void ReadRules();
+  // URL exemptions (rulex_class_utf8_urls.cpp).
+  void ReadUrlsNotToTest(const std::string& sectionPrefix, const std::string& recordType);
+  // True when an exemption of the record type matches the URL (any letter case).
+  bool UrlIsNotToTest(const std::string& recordType, const std::string& url);
+  // Built-in message slots and coded subfields (rulex_class_utf8_additional_configuration.cpp).
+  void ReadAdditionalConfiguration();
+  // A configuration file of the configuration folder.
+  std::string ConfigurationFile(std::string_view name) const;
 
   // ---- Status texts ----
   void CommunicationLabelShow(const std::string& text);
@@ -377,6 +400,16 @@ class RulexClassUtf8 {
   std::vector<InternalMessageSlot> gblaInternalError = std::vector<InternalMessageSlot>(INTERR_Max + 1);
   std::vector<InternalMessageSlot> gblaInternalChange = std::vector<InternalMessageSlot>(INTCHG_Max + 1);
   std::array<std::string, 8> m_aInitialArticlesToTest;  // B, D, F, M, P, S, U, A
+  std::string CodedSubfieldList;
+  std::vector<UrlNotToTest> UrlsNotToTest = std::vector<UrlNotToTest>(1);
+  std::int16_t UrlsNotToTestCount = 0;
+  std::int16_t UrlsNotToTestMax = 0;
+  std::vector<DiacriticEntry> SingleDiacritics = std::vector<DiacriticEntry>(1);
+  std::int16_t SingleDiacriticsCount = 0;
+  std::vector<DiacriticEntry> DiacriticCombinations = std::vector<DiacriticEntry>(1);
+  std::int16_t DiacriticCombinationsCount = 0;
+  std::string AllSingleDiacritics;
+  std::string DiacriticCombinationKeys;
   std::string m_sTagTablePath;
   std::string m_sTagTableParentPath;
   std::string m_sMasterCfgPath;

@@ -13,6 +13,8 @@
 #include "platform/ui.h"
 #include "validate/rulex_class_utf8.h"
 
+inline std::string fixturePath(const std::string& name) { return std::string(CORVEX_FIXTURES_DIR) + "/" + name; }
+
 struct RulexClassUtf8TestAccess {
   static Utf8MarcRecordClass& record(RulexClassUtf8& r) { return r.m_oMarcRecord; }
   static Utf8MarcRecordClass& workRecord(RulexClassUtf8& r) { return r.m_oWorkRecord; }
@@ -34,6 +36,34 @@ struct RulexClassUtf8TestAccess {
   static ConfigTags& tags(RulexClassUtf8& r, char kind) {
     return kind == 'A' ? r.gblsConfigATags : kind == 'H' ? r.gblsConfigHTags : r.gblsConfigBTags;
   }
+  // Configuration readers.
+  static void emptyTagTable(RulexClassUtf8& r, ConfigTags& t) { r.EmptyTagTable(t); }
+  static void readFieldOrder(RulexClassUtf8& r, ConfigTags& t, const std::string& path) { r.ReadFieldOrder(t, path); }
+  static void parseSubfieldOrder(RulexClassUtf8& r, VfdEntry& e, const std::string& spec) {
+    r.ParseSubfieldOrder(e, spec);
+  }
+  static void readRules(RulexClassUtf8& r) { r.ReadRules(); }
+  static bool urlIsNotToTest(RulexClassUtf8& r, const std::string& kind, const std::string& url) {
+    return r.UrlIsNotToTest(kind, url);
+  }
+  static std::int16_t urlCount(const RulexClassUtf8& r) { return r.UrlsNotToTestCount; }
+  static const UrlNotToTest& url(const RulexClassUtf8& r, std::size_t i) { return r.UrlsNotToTest[i]; }
+  static void readAdditionalConfiguration(RulexClassUtf8& r) { r.ReadAdditionalConfiguration(); }
+  static const InternalMessageSlot& errorSlot(const RulexClassUtf8& r, std::size_t i) { return r.gblaInternalError[i]; }
+  static const InternalMessageSlot& changeSlot(const RulexClassUtf8& r, std::size_t i) {
+    return r.gblaInternalChange[i];
+  }
+  static const std::vector<InternalMessageSlot>& errorSlots(const RulexClassUtf8& r) { return r.gblaInternalError; }
+  static const std::vector<InternalMessageSlot>& changeSlots(const RulexClassUtf8& r) { return r.gblaInternalChange; }
+  static const std::string& codedSubfieldList(const RulexClassUtf8& r) { return r.CodedSubfieldList; }
+  static std::int16_t singleCount(const RulexClassUtf8& r) { return r.SingleDiacriticsCount; }
+  static const DiacriticEntry& single(const RulexClassUtf8& r, std::size_t i) { return r.SingleDiacritics[i]; }
+  static std::int16_t combinationCount(const RulexClassUtf8& r) { return r.DiacriticCombinationsCount; }
+  static const DiacriticEntry& combination(const RulexClassUtf8& r, std::size_t i) {
+    return r.DiacriticCombinations[i];
+  }
+  static const std::string& allSingleDiacritics(const RulexClassUtf8& r) { return r.AllSingleDiacritics; }
+  static const std::string& combinationKeys(const RulexClassUtf8& r) { return r.DiacriticCombinationKeys; }
   static void markLoaded(RulexClassUtf8& r) { r.m_bConfigurationLoaded = true; }
   static bool testPccModel(const RulexClassUtf8& r) { return r.m_bTestPccModel; }
   static bool convertPccModel(const RulexClassUtf8& r) { return r.m_bConvertPccModel; }
