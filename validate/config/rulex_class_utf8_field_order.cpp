@@ -134,9 +134,11 @@ void RulexClassUtf8::ParseSubfieldOrder(VfdEntry& entry, const std::string& spec
 
 void RulexClassUtf8::AddSfdOrderGroup(VfdEntry& entry, std::int16_t& kind, std::string& codes) {
   const std::int16_t last = static_cast<std::int16_t>(entry.SfdOrderLast + 1);
+  // The array grows before the counts move, so a failed growth leaves the entry as it was.
   if (entry.SfdOrderMax == 0 || entry.SfdOrderMax < last) {
-    entry.SfdOrderMax = static_cast<std::int16_t>(entry.SfdOrderMax + 2);
-    entry.SfdOrder.resize(static_cast<std::size_t>(entry.SfdOrderMax) + 1);
+    const std::int16_t max = static_cast<std::int16_t>(entry.SfdOrderMax + 2);
+    entry.SfdOrder.resize(static_cast<std::size_t>(max) + 1);
+    entry.SfdOrderMax = max;
   }
   entry.SfdOrderLast = last;
   entry.SfdOrder[static_cast<std::size_t>(last)] = {kind, codes};
