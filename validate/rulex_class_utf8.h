@@ -363,6 +363,25 @@ class RulexClassUtf8 {
   void ReadFieldOrder(ConfigTags& table, const std::string& path);
   void ParseSubfieldOrder(VfdEntry& entry, const std::string& spec);
   void AddSfdOrderGroup(VfdEntry& entry, std::int16_t& kind, std::string& codes);
+  // Fixed-field stanzas, 008 masks and the 006 definitions (rulex_class_utf8_fixed_fields.cpp).
+  void AddValues(ConfigTags& table, const std::string& selector, const std::string& tag, std::string& stanza,
+                 const std::string& file);
+  void CompleteBib008Masks(ConfigTags& table);
+  void MakeBib006Elements();
+  // Fixed fields of the newer layout (rulex_class_utf8_fixed_fields_2000.cpp).
+  void ReadLeaderElements2000(ConfigTags& table, const std::string& recordType);
+  std::string ReadLeaderElementLines2000(const std::string& file);
+  void AddValues2000(ConfigTags& table, const std::string& selector, const std::string& tag, std::string& lines,
+                     const std::string& file);
+  bool AddElement2000(ConfigTags& table, std::int16_t definition, std::int16_t start, std::int16_t length,
+                      const std::string& label, std::int16_t kind);
+  void Read007Elements2000(ConfigTags& table);
+  void Read008Elements2000(ConfigTags& table, const std::string& recordType);
+  // Obsolete fixed-field codes of the newer layout (rulex_class_utf8_obsolete_2000.cpp).
+  void ReadLeaderObsoleteCodes2000(ConfigTags& table, const std::string& recordType);
+  void ReadObsoleteFixedFieldCodes2000(ConfigTags& table, const std::string& tag, const std::string& selector);
+  // Variable fields of the newer layout (rulex_class_utf8_variable_fields_2000.cpp).
+  void ReadVariableFields2000(ConfigTags& table, const std::string& recordType);
   // The rules seam: field orders of the three tables, then the URL exemptions.
   void ReadRules();
   // URL exemptions (rulex_class_utf8_urls.cpp).
@@ -414,6 +433,7 @@ class RulexClassUtf8 {
   std::string m_sTagTableParentPath;
   std::string m_sMasterCfgPath;
   std::string m_sTagTableFormat;
+  std::string m_sFfdStanzasPath;  // set at every read of the tag-table files
   std::string m_sConfigurationFilePath;
   std::string m_sCompressedTagTablePath;
   std::string m_sTableNamePrefix;
