@@ -64,6 +64,32 @@ struct RulexClassUtf8TestAccess {
   }
   static const std::string& allSingleDiacritics(const RulexClassUtf8& r) { return r.AllSingleDiacritics; }
   static const std::string& combinationKeys(const RulexClassUtf8& r) { return r.DiacriticCombinationKeys; }
+  // Tag-table readers.
+  static void setFfdStanzasPath(RulexClassUtf8& r, const std::string& p) { r.m_sFfdStanzasPath = p; }
+  static void addValues(RulexClassUtf8& r, char kind, const std::string& selector, const std::string& tag,
+                        std::string stanza, const std::string& file) {
+    r.AddValues(tags(r, kind), selector, tag, stanza, file);
+  }
+  static void completeMasksAndMake006(RulexClassUtf8& r) {
+    ConfigTags& b = r.gblsConfigBTags;
+    b.FfdPointer[3] = {1, b.FfdLast};
+    r.CompleteBib008Masks(b);
+    r.MakeBib006Elements();
+  }
+  // The readers of the newer layout for one table, as the loader runs them.
+  static void readNewerLayout(RulexClassUtf8& r, char kind) {
+    ConfigTags& t = tags(r, kind);
+    const std::string type(1, kind);
+    r.EmptyTagTable(t);
+    r.ReadLeaderElements2000(t, type);
+    if (kind == 'B') r.Read007Elements2000(t);
+    r.Read008Elements2000(t, type);
+    r.ReadVariableFields2000(t, type);
+  }
+  static void readNewerLayoutFixed007(RulexClassUtf8& r) { r.Read007Elements2000(r.gblsConfigBTags); }
+  static void readVariableFields(RulexClassUtf8& r, char kind, const std::string& type) {
+    r.ReadVariableFields2000(tags(r, kind), type);
+  }
   static void markLoaded(RulexClassUtf8& r) { r.m_bConfigurationLoaded = true; }
   static bool testPccModel(const RulexClassUtf8& r) { return r.m_bTestPccModel; }
   static bool convertPccModel(const RulexClassUtf8& r) { return r.m_bConvertPccModel; }
