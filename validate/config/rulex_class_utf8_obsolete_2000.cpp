@@ -38,7 +38,7 @@ bool digitLineValue(const std::string& line, bool noZero, std::string& value) {
 // Marks the code obsolete ("+") in the list, appending it first when the list lacks it.
 void markCode(std::string& codes, const std::string& code, const std::string& appended) {
   std::size_t at = codes.find(code);
-  if (at == std::string::npos) {
+  if (at == std::string::npos || at + code.size() >= codes.size()) {
     codes += appended + "*";
     at = codes.find(code);
   }

@@ -216,7 +216,7 @@ void RulexClassUtf8::ReadVariableFields2000(ConfigTags& table, const std::string
       if (from == -1) from = static_cast<std::int16_t>(table.ObsoleteLast + 1);
       for (char c : values) {
         const std::string v = c == '_' ? " " : c == '|' ? fill : std::string(1, c);
-        if (const std::size_t at = list.find(v); at != std::string::npos)
+        if (const std::size_t at = list.find(v); at != std::string::npos && at + v.size() < list.size())
           list[at + v.size()] = '+';
         else
           list += v + "+";
