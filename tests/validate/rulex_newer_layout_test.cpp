@@ -199,3 +199,90 @@ TEST_F(NewerLayoutTest, VariableFieldEdgeCases) {
 }
 
 }  // namespace
+
+namespace {
+
+// Fields of the ISO 2709 records of a file: (leader, tag, field data) for each field.
+struct RawField {
+  std::string leader, tag, data;
+};
+std::vector<RawField> rawFields(const std::string& file) {
+  std::ifstream in(file, std::ios::binary);
+  const std::string all(std::istreambuf_iterator<char>(in), {});
+  std::vector<RawField> out;
+  std::size_t from = 0;
+  while (from + 24 < all.size()) {
+    const std::size_t end = all.find('\x1D', from);
+    if (end == std::string::npos) break;
+    const std::string rec = all.substr(from, end - from);
+    from = end + 1;
+    const std::size_t base = std::stoul(rec.substr(12, 5));
+    for (std::size_t e = 24; e + 12 <= base - 1; e += 12) {
+      const std::size_t length = std::stoul(rec.substr(e + 3, 4)), start = std::stoul(rec.substr(e + 7, 5));
+      out.push_back({rec.substr(0, 24), rec.substr(e, 3), rec.substr(base + start, length - 1)});
+    }
+  }
+  return out;
+}
+
+const VfdEntry* vfdOf(const ConfigTags& t, const std::string& tag) {
+  for (int i = 1; i <= t.VfdLast; ++i)
+    if (t.Vfd[i].Tag == tag) return &t.Vfd[i];
+  return nullptr;
+}
+
+TEST_F(RulexTest, SampleTagTablesDefineTheSampleRecords) {
+  RulexClassUtf8 r;
+  r.setTagTablePath(std::string(CORVEX_DATA_DIR) + "/tagtables/marc21");
+  r.setConfigurationFilePath(std::string(CORVEX_DATA_DIR) + "/validation");
+  A::setFfdStanzasPath(r, path("FfdStanzas.cfg"));
+  for (char kind : {'B', 'A', 'H'}) A::readNewerLayout(r, kind);
+  EXPECT_TRUE(sink_.messages.empty());
+
+  const ConfigTags& b = A::tags(r, 'B');
+  EXPECT_EQ(b.FfdPointer[3].Last - b.FfdPointer[3].First + 1, 7);  // one 008 per format
+  EXPECT_EQ(b.FfdPointer[1].Last - b.FfdPointer[1].First + 1, 7);  // and one 006 each
+  EXPECT_EQ(b.FfdPointer[2].Last - b.FfdPointer[2].First + 1, 6);
+  EXPECT_EQ(b.MandatoryFields, "008 245");
+  EXPECT_EQ(vfdOf(b, "440")->FieldObsolete, "Y");
+  const FfdEntry* books = findDefinition(b, "008", "B");
+  ASSERT_NE(books, nullptr);
+  bool language = false;
+  for (int k = 1; k <= books->DataCount; ++k)
+    if (books->Data[k].Start == 36) language = books->Data[k].Codes.substr(0, 9) == "*aar*abk*";
+  EXPECT_TRUE(language);  // the ISO 639-2 list
+  ASSERT_NE(findDefinition(A::tags(r, 'A'), "008", "A"), nullptr);
+  ASSERT_NE(findDefinition(A::tags(r, 'H'), "008", "H"), nullptr);
+
+  auto vfd = [&](const std::string& tag) -> const VfdEntry* {
+    for (int i = 1; i <= b.VfdLast; ++i)
+      if (b.Vfd[i].Tag == tag) return &b.Vfd[i];
+    return nullptr;
+  };
+  // A value is defined when it is listed, valid or obsolete (a list that begins with a blank
+  // begins with "*").
+  auto holds = [](const std::string& list, char value) {
+    for (std::size_t i = !list.empty() && list[0] == '*' ? 1 : 0; i + 1 < list.size(); i += 2)
+      if (list[i] == value) return true;
+    return false;
+  };
+  for (const char* file : {"one-novel.mrc", "two-novels.mrc", "ansel-test-records.marc8.mrc"}) {
+    for (const RawField& f : rawFields(std::string(CORVEX_DATA_DIR) + "/samples/" + file)) {
+      SCOPED_TRACE(std::string(file) + " " + f.tag);
+      const VfdEntry* v = vfd(f.tag);
+      ASSERT_NE(v, nullptr);
+      if (f.tag.compare(0, 2, "00") == 0) continue;
+      EXPECT_TRUE(holds(v->Ind1Values, f.data[0])) << v->Ind1Values;
+      EXPECT_TRUE(holds(v->Ind2Values, f.data[1])) << v->Ind2Values;
+      // The character-set test records carry a 500 $t, which MARC 21 does not define.
+      if (std::string(file).find("ansel") != std::string::npos) continue;
+      for (std::size_t p = f.data.find('\x1F'); p != std::string::npos; p = f.data.find('\x1F', p + 1)) {
+        bool defined = false;
+        for (std::size_t t = 0; t < v->Subfields.size(); t += 3) defined = defined || v->Subfields[t] == f.data[p + 1];
+        EXPECT_TRUE(defined) << "$" << f.data[p + 1];
+      }
+    }
+  }
+}
+
+}  // namespace
