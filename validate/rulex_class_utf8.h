@@ -337,6 +337,14 @@ class RulexClassUtf8 {
   void ReadSettings();
   void WriteSettings();
 
+  // ---- Configuration loading (validate/config/rulex_class_utf8_loading.cpp) -------------------------
+  // Empties and fills the three tag tables; raises 0x80040000 + 17, 3, 2 or 4 when a folder,
+  // the format or a tag-table file is missing.
+  void ReadTagTables();
+  // Whether a field with the tag may repeat in a record of the format; loads the configuration
+  // when it is not loaded.
+  bool IsFieldRepeatable(const std::string& sRecordType, const std::string& sTag);
+
   // ---- Configuration tables (validate/config/) ----------------------------------------------------
   // Rebuilds the diacritics tables from "diacritics.cfg" in the form of CharacterSetOut; never raises.
   void ReadAdditionalConfigurationDiacritics();
@@ -355,6 +363,13 @@ class RulexClassUtf8 {
                       const std::string& operatorCorrection);
   void ReportOneChange(std::int16_t ruleNumber, std::int16_t severityCode1, std::int16_t severityCode2,
                        const std::string& tag, std::int16_t offset, std::int16_t length, const std::string& text);
+
+  // ---- Configuration loading ----
+  void LoadConfigurationIfNeeded();
+  void ReadTagTablesByFormat();
+  void ReadTagTableFiles();
+  bool LookUpFieldRepeatability(const ConfigTags& table, const std::string& tag, std::string& repeatable,
+                                std::string& nonRepeatable) const;
 
   // ---- Configuration readers (validate/config/) ----
   // Tag tables (rulex_class_utf8_tag_tables.cpp).
@@ -434,6 +449,9 @@ class RulexClassUtf8 {
   std::string m_sMasterCfgPath;
   std::string m_sTagTableFormat;
   std::string m_sFfdStanzasPath;  // set at every read of the tag-table files
+  // Tags remembered by IsFieldRepeatable, per record-type group (A, B, H): repeatable, not.
+  std::array<std::string, 3> m_aRepeatableTags;
+  std::array<std::string, 3> m_aNonRepeatableTags;
   std::string m_sConfigurationFilePath;
   std::string m_sCompressedTagTablePath;
   std::string m_sTableNamePrefix;

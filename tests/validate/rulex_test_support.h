@@ -90,6 +90,7 @@ struct RulexClassUtf8TestAccess {
   static void readVariableFields(RulexClassUtf8& r, char kind, const std::string& type) {
     r.ReadVariableFields2000(tags(r, kind), type);
   }
+  static void loadConfigurationIfNeeded(RulexClassUtf8& r) { r.LoadConfigurationIfNeeded(); }
   static void markLoaded(RulexClassUtf8& r) { r.m_bConfigurationLoaded = true; }
   static bool testPccModel(const RulexClassUtf8& r) { return r.m_bTestPccModel; }
   static bool convertPccModel(const RulexClassUtf8& r) { return r.m_bConvertPccModel; }
