@@ -341,6 +341,8 @@ class RulexClassUtf8 {
   // Empties and fills the three tag tables; raises 0x80040000 + 17, 3, 2 or 4 when a folder,
   // the format or a tag-table file is missing.
   void ReadTagTables();
+  // A 16-bit number right-aligned in five characters (the last five of a longer text).
+  static std::string FormatNumber5(std::int16_t number);
   // Whether a field with the tag may repeat in a record of the format; loads the configuration
   // when it is not loaded.
   bool IsFieldRepeatable(const std::string& sRecordType, const std::string& sTag);
@@ -368,6 +370,12 @@ class RulexClassUtf8 {
   void LoadConfigurationIfNeeded();
   void ReadTagTablesByFormat();
   void ReadTagTableFiles();
+  // The compressed cache "QxTagTableC.txt" (rulex_class_utf8_cache.cpp). The reader checks
+  // what it reads and answers false for a cut or damaged file, leaving the tables to be read
+  // from the tag-table files.
+  void WriteCompressedTagTables();
+  bool ReadCompressedTagTables();
+  std::string CompressedTagTableFile() const;
   bool LookUpFieldRepeatability(const ConfigTags& table, const std::string& tag, std::string& repeatable,
                                 std::string& nonRepeatable) const;
 

@@ -121,3 +121,137 @@ TEST_F(LoadingTest, FieldRepeatabilityFromTheTablesAndRemembered) {
 }
 
 }  // namespace
+
+namespace {
+
+// The members a cache keeps: elements with a negative Start dropped, the bounds at the counts.
+std::string cachedForm(ConfigTags t) {
+  t.FfdMax = t.FfdLast;
+  t.VfdMax = t.VfdLast;
+  t.ObsoleteMax = t.ObsoleteLast;
+  for (int i = 1; i <= t.FfdLast; ++i) {
+    FfdEntry& f = t.Ffd[i];
+    std::vector<FfdValue> kept(1);
+    for (int k = 1; k <= f.DataCount; ++k)
+      if (f.Data[k].Start >= 0) kept.push_back(f.Data[k]);
+    f.Data = kept;
+    f.DataCount = static_cast<std::int16_t>(kept.size() - 1);
+    f.DataMax = 0;
+  }
+  return dumpTagTable(t);
+}
+
+TEST(RulexCacheNumbers, FormatNumber5) {
+  EXPECT_EQ(RulexClassUtf8::FormatNumber5(7), "    7");
+  EXPECT_EQ(RulexClassUtf8::FormatNumber5(-1), "   -1");
+  EXPECT_EQ(RulexClassUtf8::FormatNumber5(12345), "12345");
+  EXPECT_EQ(RulexClassUtf8::FormatNumber5(-12345), "12345");
+}
+
+TEST_F(LoadingTest, CacheRoundTripsEveryWrittenMember) {
+  A::loadConfigurationIfNeeded(r_);
+  const std::string cache = readFile("cache/QxTagTableC.txt");
+  ASSERT_FALSE(cache.empty());
+  EXPECT_EQ(cache.substr(cache.size() - 17), "[QxTagTableEnd]\r\n");
+
+  // A second object reads the cache alone: its tag-table folder is gone.
+  std::filesystem::remove_all(path("tables"));
+  RulexClassUtf8 second;
+  second.setTagTablePath(path("tables/marc"));
+  second.setConfigurationFilePath(path("config"));
+  second.setCompressedTagTablePath(path("cache"));
+  second.setForceUndefinedFixedFieldsToBlank(true);
+  A::loadConfigurationIfNeeded(second);
+  for (char kind : {'B', 'A', 'H'}) EXPECT_EQ(dumpTagTable(A::tags(second, kind)), cachedForm(A::tags(r_, kind))) << kind;
+  EXPECT_FALSE(second.ForceUndefinedFixedFieldsToBlank());  // as after the file road
+  EXPECT_EQ(A::errorSlot(second, 44).SeverityCode1, 3);      // the slot tables are read too
+  const VfdEntry& title = A::tags(second, 'B').Vfd[3];
+  EXPECT_EQ(title.SfdOrderLast, 4);
+  EXPECT_EQ(title.SfdOrderMarked, "n");
+  EXPECT_EQ(title.SfdOrderMax, 0);
+
+  // With a cache present nothing of the tag-table road is looked at.
+  RulexClassUtf8 third;
+  third.setConfigurationFilePath(path("config"));
+  third.setCompressedTagTablePath(path("cache"));
+  third.setTagTableFormat("");
+  A::loadConfigurationIfNeeded(third);
+  EXPECT_TRUE(third.ConfigurationLoaded());
+  EXPECT_TRUE(sink_.messages.empty());
+}
+
+TEST_F(LoadingTest, CacheLinesAndSectionsAsWritten) {
+  A::loadConfigurationIfNeeded(r_);
+  std::string cache = readFile("cache/QxTagTableC.txt");
+  auto replace = [&cache](const std::string& from, const std::string& to) {
+    const std::size_t at = cache.find(from);
+    ASSERT_NE(at, std::string::npos) << from;
+    cache.replace(at, from.size(), to);
+  };
+  replace("0001901p:1997:BDFMPSU", "0081503xx:1997:BDF");
+  replace("0001901q:1997:BDFMPSU", "no colon");
+  replace("[BMandatoryFields]\r\n245 100\r\n", "");
+  // The authority sections first.
+  const std::size_t a = cache.find("[ATagPointers]"), h = cache.find("[HTagPointers]");
+  cache = cache.substr(a, h - a) + cache.substr(0, a) + cache.substr(h);
+  writeFile("cache/QxTagTableC.txt", cache);
+
+  RulexClassUtf8 r;
+  r.setConfigurationFilePath(path("config"));
+  r.setCompressedTagTablePath(path("cache"));
+  A::tags(r, 'B').MandatoryFields = "kept";
+  A::loadConfigurationIfNeeded(r);
+  const ConfigTags& b = A::tags(r, 'B');
+  EXPECT_EQ(b.Obsolete[1].Key, "0081503xx");
+  EXPECT_EQ(b.Obsolete[1].Date, "1997");
+  EXPECT_EQ(b.Obsolete[1].Formats, "BDF");
+  EXPECT_EQ(b.Obsolete[2].Key, "");
+  EXPECT_EQ(b.Obsolete[2].Date, "");
+  EXPECT_EQ(b.MandatoryFields, "kept");
+  EXPECT_EQ(A::tags(r, 'A').MandatoryFields, "100");
+  EXPECT_EQ(readFile("cache/QxTagTableC.txt"), cache);  // accepted, not rewritten
+}
+
+TEST_F(LoadingTest, DamagedCacheIsNeverTrusted) {
+  A::loadConfigurationIfNeeded(r_);
+  const std::string cache = readFile("cache/QxTagTableC.txt");
+  std::vector<std::string> damaged;
+  for (std::size_t at = cache.find("\r\n"); at != std::string::npos; at = cache.find("\r\n", at + 2))
+    if (at + 2 < cache.size()) damaged.push_back(cache.substr(0, at + 2));  // cut after each line
+  std::string count = cache;
+  count.replace(count.find("[BibliographicVariableFields]\r\n6"), 32, "[BibliographicVariableFields]\r\n5");
+  damaged.push_back(count);
+  std::string noHoldings = cache;
+  noHoldings.erase(noHoldings.find("[HTagPointers]"), noHoldings.find("[QxTagTableEnd]") - noHoldings.find("[HTagPointers]"));
+  damaged.push_back(noHoldings);
+  std::string badNumber = cache;
+  badNumber.replace(badNumber.find("[    1000"), 9, "[    x000");
+  damaged.push_back(badNumber);
+
+  for (std::size_t i = 0; i < damaged.size(); ++i) {
+    SCOPED_TRACE(i);
+    writeFile("cache/QxTagTableC.txt", damaged[i]);
+    RulexClassUtf8 r;
+    r.setTagTablePath(path("tables/marc"));
+    r.setConfigurationFilePath(path("config"));
+    r.setCompressedTagTablePath(path("cache"));
+    A::loadConfigurationIfNeeded(r);
+    ASSERT_EQ(dumpTagTable(A::tags(r, 'H')), dumpTagTable(A::tags(r_, 'H')));
+    ASSERT_EQ(readFile("cache/QxTagTableC.txt"), cache);  // read from the files and written afresh
+  }
+}
+
+TEST_F(LoadingTest, UnwritableCacheFailsTheLoadWithoutAHalfFile) {
+  r_.setCompressedTagTablePath(path("no such folder"));
+  const platform::Error e = raised([&] { A::loadConfigurationIfNeeded(r_); });
+  EXPECT_EQ(e.number(), platform::comErrorNumber(1));
+  EXPECT_EQ(e.description().rfind("Could not open your compressed tag table file: " +
+                                      path("no such folder") + "/QxTagTableC.txt (",
+                                  0),
+            0u)
+      << e.description();
+  EXPECT_FALSE(r_.ConfigurationLoaded());
+  EXPECT_FALSE(std::filesystem::exists(path("no such folder")));
+}
+
+}  // namespace

@@ -42,7 +42,8 @@ void RulexClassUtf8::ReadTagTables() {
   EmptyTagTable(gblsConfigATags);
   if (m_sCompressedTagTablePath.empty())
     platform::raise(platform::comErrorNumber(17), rulex::kSource, "No CompressedTagTablePath property");
-  // The compressed cache is read here once it is built; until then every load reads the files.
+  // A cut or damaged cache is passed over: the files are read and the cache written afresh.
+  if (fileExists(CompressedTagTableFile()) && ReadCompressedTagTables()) return;
   if (m_sTagTablePath.empty()) platform::raise(platform::comErrorNumber(3), rulex::kSource, "No TagTablePath property");
   ReadTagTablesByFormat();
 }
@@ -51,6 +52,7 @@ void RulexClassUtf8::ReadTagTablesByFormat() {
   if (m_sTagTableFormat != "V")
     platform::raise(platform::comErrorNumber(2), rulex::kSource, "No TagTableFormat property");
   ReadTagTableFiles();
+  WriteCompressedTagTables();
   ReadAdditionalConfiguration();
 }
 
