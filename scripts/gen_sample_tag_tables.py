@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Writes the sample tag tables of the validation configuration in the newer layout.
 
-data/tagtables/            parent folder: bmarcfix.cfg (bibliographic leader, 007, 008), lang.cfg
+data/tagtables/            parent folder: bmarcfix.cfg (bibliographic leader, 007, 008), lang.cfg,
+                           country.cfg (an empty [Country] section)
 data/tagtables/marc21/     child folder (the tag-table folder): master.cfg, amarcfix.cfg, hmarcfix.cfg
                            and the hundred files bmarc0xx.cfg ... hmarc9xx.cfg
 
@@ -587,6 +588,10 @@ def main():
         name = entry["name"].encode("latin-1", "replace").decode("latin-1")
         lines.append(f"{code}={name}")
     write(f"{PARENT}/lang.cfg", "\n".join(lines) + "\n")
+
+    # No Debian package used here ships the MARC country list: the section stays empty, so the
+    # place-of-publication elements have no codes and are not tested.
+    write(f"{PARENT}/country.cfg", "[Country]\n")
 
 
 if __name__ == "__main__":

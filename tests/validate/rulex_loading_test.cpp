@@ -255,3 +255,35 @@ TEST_F(LoadingTest, UnwritableCacheFailsTheLoadWithoutAHalfFile) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(RulexTest, SampleConfigurationLoadsEndToEnd) {
+  namespace fs = std::filesystem;
+  fs::copy(std::string(CORVEX_DATA_DIR) + "/tagtables", path("tagtables"), fs::copy_options::recursive);
+  fs::copy(std::string(CORVEX_DATA_DIR) + "/validation", path("validation"), fs::copy_options::recursive);
+  fs::create_directories(path("cache"));
+  auto configured = [this](RulexClassUtf8& r) {
+    r.setTagTablePath(path("tagtables/marc21"));
+    r.setConfigurationFilePath(path("validation"));
+    r.setCompressedTagTablePath(path("cache"));
+  };
+  RulexClassUtf8 first;
+  configured(first);
+  A::loadConfigurationIfNeeded(first);
+  EXPECT_TRUE(sink_.messages.empty());
+  EXPECT_TRUE(fs::exists(path("cache/QxTagTableC.txt")));
+  EXPECT_TRUE(fs::exists(path("validation/FfdStanzas.cfg")));
+  EXPECT_GT(A::tags(first, 'B').VfdLast, 100);
+
+  RulexClassUtf8 second;
+  configured(second);
+  A::loadConfigurationIfNeeded(second);
+  for (char kind : {'B', 'A', 'H'})
+    EXPECT_EQ(dumpTagTable(A::tags(second, kind)), cachedForm(A::tags(first, kind))) << kind;
+  EXPECT_TRUE(second.IsFieldRepeatable("B", "650"));
+  EXPECT_FALSE(second.IsFieldRepeatable("B", "245"));
+  EXPECT_TRUE(sink_.messages.empty());
+}
+
+}  // namespace
