@@ -403,8 +403,19 @@ class RulexClassUtf8 {
   // Obsolete fixed-field codes of the newer layout (rulex_class_utf8_obsolete_2000.cpp).
   void ReadLeaderObsoleteCodes2000(ConfigTags& table, const std::string& recordType);
   void ReadObsoleteFixedFieldCodes2000(ConfigTags& table, const std::string& tag, const std::string& selector);
+  // Fixed fields of the older layout: built-in stanzas (rulex_class_utf8_fixed_fields_older.cpp).
+  void ReadLeaderElements(ConfigTags& table, const std::string& recordType);
+  void ReadBib007Elements(ConfigTags& table);
+  void ReadBib008Elements(ConfigTags& table);
+  void ReadAuthHold008Elements(ConfigTags& table, const std::string& recordType);
+  // Obsolete fixed-field codes of the older layout (numbered keys; same file).
+  void ReadLeaderObsoleteCodes(ConfigTags& table, const std::string& recordType);
+  void ReadObsoleteFixedFieldCodes(ConfigTags& table, const std::string& tag, const std::string& selector);
   // Variable fields of the newer layout (rulex_class_utf8_variable_fields_2000.cpp).
   void ReadVariableFields2000(ConfigTags& table, const std::string& recordType);
+  // The same from the older layout's numbered keys.
+  void ReadVariableFields(ConfigTags& table, const std::string& recordType);
+  void ReadVariableFieldDefinitions(ConfigTags& table, const std::string& recordType, bool older);
   // The rules seam: field orders of the three tables, then the URL exemptions.
   void ReadRules();
   // URL exemptions (rulex_class_utf8_urls.cpp).

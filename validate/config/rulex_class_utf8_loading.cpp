@@ -93,14 +93,26 @@ void RulexClassUtf8::ReadTagTableFiles() {
     if (!fileExists(path)) missing(path);
   }
 
-  // The newer layout (the older layout's readers are not built; see the loading notes).
+  // The layout of the library system's version: 2000 and later, or the older one.
   const std::pair<ConfigTags*, const char*> tables[] = {
       {&gblsConfigBTags, "B"}, {&gblsConfigATags, "A"}, {&gblsConfigHTags, "H"}};
   for (const auto& [table, type] : tables) {
-    ReadLeaderElements2000(*table, type);
-    if (std::string_view(type) == "B") Read007Elements2000(*table);
-    Read008Elements2000(*table, type);
-    ReadVariableFields2000(*table, type);
+    const bool bibliographic = std::string_view(type) == "B";
+    if (VgerMajorVersion_ > 1999) {
+      ReadLeaderElements2000(*table, type);
+      if (bibliographic) Read007Elements2000(*table);
+      Read008Elements2000(*table, type);
+      ReadVariableFields2000(*table, type);
+    } else {
+      ReadLeaderElements(*table, type);
+      if (bibliographic) {
+        ReadBib007Elements(*table);
+        ReadBib008Elements(*table);
+      } else {
+        ReadAuthHold008Elements(*table, type);
+      }
+      ReadVariableFields(*table, type);
+    }
   }
 }
 

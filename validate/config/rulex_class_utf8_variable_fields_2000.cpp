@@ -30,12 +30,48 @@ void forEachKeyLine(const std::string& file, const std::string& section, F&& f) 
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
+// How the lines of a section are keyed: the newer layout walks whole sections (keys led by a
+// digit, or of one or two digits); the older one reads numbered keys from 0 up to the first
+// missing one, or from 1 to the section's MaxCodes.
+enum class Keys { DigitLed, OneOrTwoDigits, FromZero, UpToMaxCodes };
+
 // A hundred-file line: a key of one or two digits.
 bool shortDigitKey(const std::string& line, std::size_t eq) {
   if (eq != 2 && eq != 3) return false;
   for (std::size_t i = 0; i + 1 < eq; ++i)
     if (!isDigit(line[i])) return false;
   return true;
+}
+
+// Hands each value of the section to f, keyed as told.
+template <typename F>
+void forEachValue(const std::string& file, const std::string& section, Keys keys, F&& f) {
+  switch (keys) {
+    case Keys::DigitLed:
+      forEachKeyLine(file, section, [&](const std::string& line, std::size_t eq) {
+        if (isDigit(line[0])) f(line.substr(eq));
+      });
+      return;
+    case Keys::OneOrTwoDigits:
+      forEachKeyLine(file, section, [&](const std::string& line, std::size_t eq) {
+        if (shortDigitKey(line, eq)) f(line.substr(eq));
+      });
+      return;
+    case Keys::FromZero:
+      for (int n = 0;; ++n) {
+        const std::string value = Ini::ReadIniKey(file, section, std::to_string(n), "NONE", 80);
+        if (value == "NONE") return;
+        f(value);
+      }
+    case Keys::UpToMaxCodes: {
+      const std::int16_t count = platform::CInt(platform::Val(Ini::ReadIniKey(file, section, "MaxCodes", "0", 80)));
+      for (int n = 1; n <= count; ++n) {
+        const std::string value = Ini::ReadIniKey(file, section, std::to_string(n), "NONE", 80);
+        if (value != "NONE") f(value);
+      }
+      return;
+    }
+  }
 }
 
 // The hundred a tag is filed under: its first digit 0 to 8, else 9 (tags of 9 and tags that
@@ -65,6 +101,14 @@ bool takeKey(std::string& keys, const std::string& prefix, std::string& key) {
 }  // namespace
 
 void RulexClassUtf8::ReadVariableFields2000(ConfigTags& table, const std::string& recordType) {
+  ReadVariableFieldDefinitions(table, recordType, false);
+}
+
+void RulexClassUtf8::ReadVariableFields(ConfigTags& table, const std::string& recordType) {
+  ReadVariableFieldDefinitions(table, recordType, true);
+}
+
+void RulexClassUtf8::ReadVariableFieldDefinitions(ConfigTags& table, const std::string& recordType, bool older) {
   std::string typeName, prefix, supName, obsName, formats;
   if (recordType == "B") {
     typeName = "Bibliographic", prefix = "b", supName = "bibsup.cfg", obsName = "bibobs.cfg", formats = "BDFMPSU";
@@ -80,6 +124,7 @@ void RulexClassUtf8::ReadVariableFields2000(ConfigTags& table, const std::string
   const std::string sup = ConfigurationFile(supName);
   const std::string obs = ConfigurationFile(obsName);
   const std::string fill = m_oMarcRecord.MarcFill();
+  const Keys sectionKeys = older ? Keys::FromZero : Keys::OneOrTwoDigits;
 
   auto addObsolete = [&](std::int16_t& from, std::int16_t& to, std::string key, std::string date, std::string fmts,
                          const char* title) {
@@ -101,9 +146,9 @@ void RulexClassUtf8::ReadVariableFields2000(ConfigTags& table, const std::string
 
     // Mandatory fields.
     std::string mandatory;
-    forEachKeyLine(master, "Mandatory " + typeName + " Fields", [&](const std::string& line, std::size_t eq) {
-      if (!isDigit(line[0])) return;
-      std::string value = line.substr(eq);
+    forEachValue(master, "Mandatory " + typeName + " Fields", older ? Keys::FromZero : Keys::DigitLed,
+                 [&](std::string value) {
+      if (older) value = platform::Trim(value);
       if (const std::size_t blank = value.find(' '); blank != std::string::npos)
         value = platform::Trim(value.substr(0, blank));
       if (value.size() != 3) return;
@@ -113,9 +158,7 @@ void RulexClassUtf8::ReadVariableFields2000(ConfigTags& table, const std::string
     table.MandatoryFields = mandatory;
 
     // Fields.
-    forEachKeyLine(master, typeName + " Fields", [&](const std::string& line, std::size_t eq) {
-      if (!isDigit(line[0])) return;
-      const std::string value = line.substr(eq);
+    forEachValue(master, typeName + " Fields", older ? Keys::FromZero : Keys::DigitLed, [&](const std::string& value) {
       const std::int16_t last = static_cast<std::int16_t>(table.VfdLast + 1);
       try {
         rulex::growByTen(table.Vfd, last, table.VfdMax);
@@ -158,9 +201,8 @@ void RulexClassUtf8::ReadVariableFields2000(ConfigTags& table, const std::string
 
       for (const int ind : {1, 2}) {
         std::string& values = ind == 1 ? v.Ind1Values : v.Ind2Values;
-        forEachKeyLine(hundredFile, v.Tag + "Ind" + std::to_string(ind), [&](const std::string& l, std::size_t e) {
-          if (!shortDigitKey(l, e)) return;
-          const char c = charAt(l, e + 1);
+        forEachValue(hundredFile, v.Tag + "Ind" + std::to_string(ind), sectionKeys, [&](const std::string& value) {
+          const char c = charAt(value, 1);
           if (c == '_')
             values += values.empty() ? "* *" : " *";
           else if (c == '|')
@@ -169,9 +211,7 @@ void RulexClassUtf8::ReadVariableFields2000(ConfigTags& table, const std::string
             values += std::string(1, c) + "*";
         });
       }
-      forEachKeyLine(hundredFile, v.Tag, [&](const std::string& l, std::size_t e) {
-        if (!shortDigitKey(l, e)) return;
-        const std::string value = l.substr(e);
+      forEachValue(hundredFile, v.Tag, sectionKeys, [&](const std::string& value) {
         const char c = charAt(value, 1);
         if (charAt(value, 4) == 'M')
           v.MandatorySubfields += std::string(1, c) +
@@ -186,9 +226,7 @@ void RulexClassUtf8::ReadVariableFields2000(ConfigTags& table, const std::string
     });
 
     // Obsolete indicator values.
-    forEachKeyLine(obs, "Indicators", [&](const std::string& line, std::size_t eq) {
-      if (!isDigit(line[0])) return;
-      const std::string value = line.substr(eq);
+    forEachValue(obs, "Indicators", older ? Keys::UpToMaxCodes : Keys::DigitLed, [&](const std::string& value) {
       if (value.find(' ') != 3) return;
       const std::string tag = value.substr(0, 3);
       std::string rest = platform::Trim(value.substr(4)), number, values, fmts;
