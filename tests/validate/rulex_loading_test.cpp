@@ -287,3 +287,87 @@ TEST_F(RulexTest, SampleConfigurationLoadsEndToEnd) {
 }
 
 }  // namespace
+
+namespace {
+
+// The older-layout fixture in the case's own folder.
+class OlderLayoutTest : public RulexTest {
+ protected:
+  void SetUp() override {
+    RulexTest::SetUp();
+    std::filesystem::copy(fixturePath("validate/tags1999"), folder_, std::filesystem::copy_options::recursive);
+    std::filesystem::create_directories(path("cache"));
+    r_.setTagTablePath(path("tables/marc"));
+    r_.setConfigurationFilePath(path("config"));
+    r_.setCompressedTagTablePath(path("cache"));
+    r_.setVgerMajorVersion(1999);
+    platform::profile::clearCache();
+  }
+  const FfdEntry* definition(char kind, const std::string& tag, const std::string& selector) {
+    const ConfigTags& t = A::tags(r_, kind);
+    for (int i = 1; i <= t.FfdLast; ++i)
+      if (t.Ffd[i].Tag == tag && t.Ffd[i].Selector == selector) return &t.Ffd[i];
+    return nullptr;
+  }
+  RulexClassUtf8 r_;
+};
+
+std::string elements(const FfdEntry& d) {
+  std::string out;
+  for (int k = 1; k <= d.DataCount; ++k)
+    out += std::to_string(d.Data[k].Start) + "," + std::to_string(d.Data[k].Length) + "," +
+           std::to_string(d.Data[k].Kind) + ":" + d.Data[k].Codes + " ";
+  return out;
+}
+
+TEST_F(OlderLayoutTest, TablesFromBuiltInStanzasAndNumberedKeys) {
+  A::loadConfigurationIfNeeded(r_);
+  EXPECT_TRUE(sink_.messages.empty());
+  const ConfigTags& b = A::tags(r_, 'B');
+  // Leader: key 0 of [Leader] read, key 1 not (MaxCodes 1).
+  const FfdEntry* leader = definition('B', "000", "BDFMPSU");
+  ASSERT_NE(leader, nullptr);
+  EXPECT_EQ(elements(*leader), "6,1,1:*a*c*n* 7,1,1:*a*c* 8,1,1:*a*m*b+ 18,1,1:* * 19,1,1:*a* 20,1,1:* * ");
+  EXPECT_EQ(b.Obsolete[1].Key, "0000801b");
+  EXPECT_EQ(b.Obsolete[1].Date, "1997");
+  // 007: categories a, c, h, z (x ignored); c holds both computer stanzas; h ends with the ratio.
+  EXPECT_EQ(b.FfdPointer[2].Last - b.FfdPointer[2].First + 1, 4);
+  EXPECT_EQ(elements(*definition('B', "007", "c")), "2,1,1:*j* 7,3,8:*001*mmm* 10,1,1:*a* ");
+  const FfdEntry* h = definition('B', "007", "h");
+  ASSERT_NE(h, nullptr);
+  EXPECT_EQ(h->Data[h->DataCount].Start, 7);
+  EXPECT_EQ(h->Data[h->DataCount].Length, 3);
+  EXPECT_EQ(h->Data[h->DataCount].Kind, 4);
+  EXPECT_EQ(h->Data[h->DataCount].Label, "Reduction ratio");
+  EXPECT_EQ(definition('B', "007", "x"), nullptr);
+  // 008: [008B] 22 1 x appends x "+"; the three-word line is skipped.
+  const FfdEntry* books = definition('B', "008", "B");
+  ASSERT_NE(books, nullptr);
+  EXPECT_EQ(elements(*books), "19,4,2:* *a* 23,1,1:* *j*x+ ");
+  bool found = false;
+  for (int i = 1; i <= b.ObsoleteLast; ++i) found = found || (b.Obsolete[i].Key == "0082301x" && b.Obsolete[i].Date == "1990");
+  EXPECT_TRUE(found);
+  const FfdEntry* common = definition('B', "008", "BDFMPSU");
+  ASSERT_NE(common, nullptr);
+  EXPECT_EQ(elements(*common), "7,1,1:*s*m* 16,3,1:*xxu*us * 36,3,1:*eng*fre*xyz+ 39,1,1:* * 40,1,1:* *d* ");
+  EXPECT_EQ(b.FfdPointer[1].Last - b.FfdPointer[1].First + 1, 7);  // a 006 per format
+  // Variable fields: keys 0, 1 read, 3 not; [Indicators] keys 1 and 3 both applied.
+  ASSERT_EQ(b.VfdLast, 2);
+  EXPECT_EQ(b.MandatoryFields, "245 100");
+  EXPECT_EQ(b.Vfd[2].Ind1Values, "* *0*9+");
+  EXPECT_EQ(b.Vfd[1].Ind1Values, "* *1+");
+  // Authority 008: 17 of the first stanza, a second language of catalog, three heading uses.
+  EXPECT_EQ(definition('A', "008", "A")->DataCount, 21);
+  // Holdings: the 1999 item-information list from hmarcfix.cfg; the 008 section named by [008Code].
+  EXPECT_EQ(elements(*definition('H', "000", "H")), "6,1,1:*n* 7,1,1:*x* 18,1,1:*1* 19,1,1:*i*n* ");
+  EXPECT_EQ(elements(*definition('H', "008", "H")), "7,1,1:*0* 13,1,1:*8* ");
+}
+
+TEST_F(OlderLayoutTest, EarlierVersionsTakeTheSupplementaryLists) {
+  r_.setVgerMajorVersion(1998);
+  A::loadConfigurationIfNeeded(r_);
+  EXPECT_EQ(elements(*definition('H', "000", "H")), "6,1,1:*n* 7,1,1:*x* 18,1,1:*1* 19,1,1:*i* ");
+  EXPECT_EQ(elements(*definition('B', "007", "c")), "2,1,1:*j* ");  // the second stanza's lists are not in bibsup.cfg
+}
+
+}  // namespace
