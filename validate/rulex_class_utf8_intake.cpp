@@ -1,3 +1,4 @@
+#include <bitset>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -67,6 +68,8 @@ Fault checkStructure(const std::string& s, std::string& tagsPresent) {
 
   const std::string_view data = sv.substr(p);
   tagsPresent = "*000*";
+  std::bitset<1000> listed;  // the directory is all digits: a tag is a number below 1000
+  listed.set(0);
   for (std::size_t e = 0; e < directory.size(); e += 12) {
     const std::string tag(directory.substr(e, 3));
     const std::size_t length = number(directory.substr(e + 3, 4));
@@ -74,7 +77,10 @@ Fault checkStructure(const std::string& s, std::string& tagsPresent) {
     // A field that runs past the data cannot end with its terminator inside the record.
     if (length == 0 || start > data.size() || length > data.size() - start || data[start + length - 1] != rulex::kEndOfField)
       return fault(12, "field " + tag + " does not end with end-of-field marker");
-    if (tagsPresent.find(tag) == std::string::npos) tagsPresent += "*" + tag;
+    if (const std::size_t n = number(tag); !listed.test(n)) {
+      listed.set(n);
+      tagsPresent += "*" + tag;
+    }
     const std::string_view field = data.substr(start, length);
     if (tag.compare(0, 2, "00") == 0) {
       if (field.find(rulex::kDelimiter) != std::string_view::npos) return fault(10, "field " + tag + " contains delimiter");
