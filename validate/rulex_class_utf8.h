@@ -384,7 +384,7 @@ class RulexClassUtf8 {
   void EmptyTagTable(ConfigTags& table);
   // Field and subfield order (rulex_class_utf8_field_order.cpp).
   void ReadFieldOrder(ConfigTags& table, const std::string& path);
-  void ParseSubfieldOrder(VfdEntry& entry, const std::string& spec);
+  void ParseSubfieldOrder(VfdEntry& entry, const std::string& orderText);
   void AddSfdOrderGroup(VfdEntry& entry, std::int16_t& kind, std::string& codes);
   // Fixed-field stanzas, 008 masks and the 006 definitions (rulex_class_utf8_fixed_fields.cpp).
   void AddValues(ConfigTags& table, const std::string& selector, const std::string& tag, std::string& stanza,

@@ -98,7 +98,7 @@ std::string groups(const VfdEntry& e) {
 
 TEST_F(RulexTest, SubfieldOrderSpecificationsBecomeGroups) {
   struct Case {
-    const char* spec;
+    const char* orderText;
     const char* groups;
     const char* marked;
     std::int16_t max;
@@ -114,9 +114,9 @@ TEST_F(RulexTest, SubfieldOrderSpecificationsBecomeGroups) {
   };
   RulexClassUtf8 r;
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.spec);
+    SCOPED_TRACE(c.orderText);
     VfdEntry e;
-    A::parseSubfieldOrder(r, e, c.spec);
+    A::parseSubfieldOrder(r, e, c.orderText);
     EXPECT_EQ(groups(e), c.groups);
     EXPECT_EQ(e.SfdOrderMarked, c.marked);
     EXPECT_EQ(e.SfdOrderMax, c.max);

@@ -39,8 +39,8 @@ struct RulexClassUtf8TestAccess {
   // Configuration readers.
   static void emptyTagTable(RulexClassUtf8& r, ConfigTags& t) { r.EmptyTagTable(t); }
   static void readFieldOrder(RulexClassUtf8& r, ConfigTags& t, const std::string& path) { r.ReadFieldOrder(t, path); }
-  static void parseSubfieldOrder(RulexClassUtf8& r, VfdEntry& e, const std::string& spec) {
-    r.ParseSubfieldOrder(e, spec);
+  static void parseSubfieldOrder(RulexClassUtf8& r, VfdEntry& e, const std::string& orderText) {
+    r.ParseSubfieldOrder(e, orderText);
   }
   static void readRules(RulexClassUtf8& r) { r.ReadRules(); }
   static bool urlIsNotToTest(RulexClassUtf8& r, const std::string& kind, const std::string& url) {

@@ -94,15 +94,15 @@ void RulexClassUtf8::ReadFieldOrder(ConfigTags& table, const std::string& path) 
   }
 }
 
-void RulexClassUtf8::ParseSubfieldOrder(VfdEntry& entry, const std::string& spec) {
+void RulexClassUtf8::ParseSubfieldOrder(VfdEntry& entry, const std::string& orderText) {
   std::string pending, marked, at;
   std::int16_t kind = 0;
-  for (std::size_t i = 0; i < spec.size(); ++i) {
-    const char c = spec[i];
+  for (std::size_t i = 0; i < orderText.size(); ++i) {
+    const char c = orderText[i];
     if (c == '{') {
       if (!pending.empty()) AddSfdOrderGroup(entry, kind, pending);
-      const char next = i + 1 < spec.size() ? spec[i + 1] : '\0';
-      const char after = i + 2 < spec.size() ? spec[i + 2] : '\0';
+      const char next = i + 1 < orderText.size() ? orderText[i + 1] : '\0';
+      const char after = i + 2 < orderText.size() ? orderText[i + 2] : '\0';
       if (next == '#' || next == '!' || next == '^' || next == '@') {
         ++i;  // the marker
         kind = next == '#' ? 1 : next == '!' ? 2 : next == '^' ? 3 : 4;
