@@ -109,3 +109,17 @@ TEST_F(RulexTest, VersionIsMajorMinorRevision) {
 }
 
 }  // namespace
+
+namespace {
+
+// Once the debugging log was opened, a later error of construction reaches the creator.
+TEST_F(RulexTest, ErrorAfterTheDebuggingLogReachesTheCreator) {
+  writeSettings("[General]\r\nDebuggingTurnedOn=Y\r\nDebuggingPath=" + folder_.string() +
+                "\r\nBooleansDefaultTrue=TTTTTTTT\r\n[Codes]\r\nNUC=%%NUC\r\n");
+  const platform::Error e = raised([] { RulexClassUtf8 r; });
+  EXPECT_EQ(e.number(), 380);
+  EXPECT_EQ(e.description(), "Invalid value (%%NUC) for NucCode property");
+  EXPECT_TRUE(sink_.messages.empty());
+}
+
+}  // namespace
