@@ -10,6 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/files.h"
 #include "platform/paths.h"
 #include "platform/runtime.h"
 
@@ -223,24 +224,12 @@ bool writeString(std::string_view section, std::string_view key, std::string_vie
     out += line;
     out += "\r\n";
   }
-  const std::string temp = path + ".tmp";
-  {
-    std::ofstream o(temp, std::ios::binary | std::ios::trunc);
-    if (!o) return false;
-    o.write(out.data(), static_cast<std::streamsize>(out.size()));
-    if (!o) return false;
-  }
-  std::error_code ec;
-  std::filesystem::rename(temp, path, ec);
+  const bool written = replaceFileContent(path, out);
   {
     std::lock_guard lock(cacheMutex);
     cache.erase(path);
   }
-  if (ec) {
-    std::filesystem::remove(temp, ec);
-    return false;
-  }
-  return true;
+  return written;
 }
 
 void clearCache() {

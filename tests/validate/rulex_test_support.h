@@ -1,0 +1,145 @@
+#pragma once
+// Test access to the private steps of RulexClassUtf8, and a fixture that gives each test case
+// a settings folder of its own (RULEX.INI is a bare name) and a recording message sink.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "common/test_folder.h"
+#include "platform/error.h"
+#include "platform/profile.h"
+#include "platform/ui.h"
+#include "validate/rulex_class_utf8.h"
+
+inline std::string fixturePath(const std::string& name) { return std::string(CORVEX_FIXTURES_DIR) + "/" + name; }
+
+struct RulexClassUtf8TestAccess {
+  static Utf8MarcRecordClass& record(RulexClassUtf8& r) { return r.m_oMarcRecord; }
+  static Utf8MarcRecordClass& workRecord(RulexClassUtf8& r) { return r.m_oWorkRecord; }
+  static void reportError(RulexClassUtf8& r, std::int16_t rule, std::int16_t s1, std::int16_t s2,
+                          const std::string& tag, const std::string& text) {
+    r.ReportOneError(rule, s1, s2, tag, 0, 0, text, "");
+  }
+  static void reportChange(RulexClassUtf8& r, std::int16_t rule, std::int16_t s1, std::int16_t s2,
+                           const std::string& tag, const std::string& text) {
+    r.ReportOneChange(rule, s1, s2, tag, 0, 0, text);
+  }
+  static std::int16_t errorMax(const RulexClassUtf8& r) { return r.m_iErrorMessageMax; }
+  static const ValidationMessage& errorEntry(const RulexClassUtf8& r, std::size_t i) { return r.m_aErrorMessage[i]; }
+  static void showStatus(RulexClassUtf8& r, const std::string& text) { r.CommunicationLabelShow(text); }
+  static const std::string& communicationLabelKind(const RulexClassUtf8& r) { return r.m_sCommunicationLabelKind; }
+  static const ConfigTags& tags(const RulexClassUtf8& r, char kind) {
+    return kind == 'A' ? r.gblsConfigATags : kind == 'H' ? r.gblsConfigHTags : r.gblsConfigBTags;
+  }
+  static ConfigTags& tags(RulexClassUtf8& r, char kind) {
+    return kind == 'A' ? r.gblsConfigATags : kind == 'H' ? r.gblsConfigHTags : r.gblsConfigBTags;
+  }
+  // Configuration readers.
+  static void emptyTagTable(RulexClassUtf8& r, ConfigTags& t) { r.EmptyTagTable(t); }
+  static void readFieldOrder(RulexClassUtf8& r, ConfigTags& t, const std::string& path) { r.ReadFieldOrder(t, path); }
+  static void parseSubfieldOrder(RulexClassUtf8& r, VfdEntry& e, const std::string& orderText) {
+    r.ParseSubfieldOrder(e, orderText);
+  }
+  static void readRules(RulexClassUtf8& r) { r.ReadRules(); }
+  static bool urlIsNotToTest(RulexClassUtf8& r, const std::string& kind, const std::string& url) {
+    return r.UrlIsNotToTest(kind, url);
+  }
+  static std::int16_t urlCount(const RulexClassUtf8& r) { return r.UrlsNotToTestCount; }
+  static const UrlNotToTest& url(const RulexClassUtf8& r, std::size_t i) { return r.UrlsNotToTest[i]; }
+  static void readAdditionalConfiguration(RulexClassUtf8& r) { r.ReadAdditionalConfiguration(); }
+  static const InternalMessageSlot& errorSlot(const RulexClassUtf8& r, std::size_t i) { return r.gblaInternalError[i]; }
+  static const InternalMessageSlot& changeSlot(const RulexClassUtf8& r, std::size_t i) {
+    return r.gblaInternalChange[i];
+  }
+  static const std::vector<InternalMessageSlot>& errorSlots(const RulexClassUtf8& r) { return r.gblaInternalError; }
+  static const std::vector<InternalMessageSlot>& changeSlots(const RulexClassUtf8& r) { return r.gblaInternalChange; }
+  static const std::string& codedSubfieldList(const RulexClassUtf8& r) { return r.CodedSubfieldList; }
+  static std::int16_t singleCount(const RulexClassUtf8& r) { return r.SingleDiacriticsCount; }
+  static const DiacriticEntry& single(const RulexClassUtf8& r, std::size_t i) { return r.SingleDiacritics[i]; }
+  static std::int16_t combinationCount(const RulexClassUtf8& r) { return r.DiacriticCombinationsCount; }
+  static const DiacriticEntry& combination(const RulexClassUtf8& r, std::size_t i) {
+    return r.DiacriticCombinations[i];
+  }
+  static const std::string& allSingleDiacritics(const RulexClassUtf8& r) { return r.AllSingleDiacritics; }
+  static const std::string& combinationKeys(const RulexClassUtf8& r) { return r.DiacriticCombinationKeys; }
+  // Tag-table readers.
+  static void setFfdStanzasPath(RulexClassUtf8& r, const std::string& p) { r.m_sFfdStanzasPath = p; }
+  static void addValues(RulexClassUtf8& r, char kind, const std::string& selector, const std::string& tag,
+                        std::string stanza, const std::string& file) {
+    r.AddValues(tags(r, kind), selector, tag, stanza, file);
+  }
+  static void completeMasksAndMake006(RulexClassUtf8& r) {
+    ConfigTags& b = r.gblsConfigBTags;
+    b.FfdPointer[3] = {1, b.FfdLast};
+    r.CompleteBib008Masks(b);
+    r.MakeBib006Elements();
+  }
+  // The readers of the newer layout for one table, as the loader runs them.
+  static void readNewerLayout(RulexClassUtf8& r, char kind) {
+    ConfigTags& t = tags(r, kind);
+    const std::string type(1, kind);
+    r.EmptyTagTable(t);
+    r.ReadLeaderElements2000(t, type);
+    if (kind == 'B') r.Read007Elements2000(t);
+    r.Read008Elements2000(t, type);
+    r.ReadVariableFields2000(t, type);
+  }
+  static void readNewerLayoutFixed007(RulexClassUtf8& r) { r.Read007Elements2000(r.gblsConfigBTags); }
+  static void readVariableFields(RulexClassUtf8& r, char kind, const std::string& type) {
+    r.ReadVariableFields2000(tags(r, kind), type);
+  }
+  static void loadConfigurationIfNeeded(RulexClassUtf8& r) { r.LoadConfigurationIfNeeded(); }
+  static void markLoaded(RulexClassUtf8& r) { r.m_bConfigurationLoaded = true; }
+  static bool testPccModel(const RulexClassUtf8& r) { return r.m_bTestPccModel; }
+  static bool convertPccModel(const RulexClassUtf8& r) { return r.m_bConvertPccModel; }
+  static const std::string& dateCharacters(const RulexClassUtf8& r) { return r.m_sDateCharacters; }
+  static const std::string& innerSubjectIndicators(const RulexClassUtf8& r) { return r.SubjectIndicatorsOfInterest_; }
+  static bool debugging(const RulexClassUtf8& r) { return r.m_bDebugging; }
+  // Per-record values of the intake.
+  static const std::string& yearOfEntry(const RulexClassUtf8& r) { return r.m_sYearOfEntry; }
+  static const std::string& obsoleteFrom(const RulexClassUtf8& r) { return r.m_sObsoleteFrom; }
+  static const std::string& tagsPresent(const RulexClassUtf8& r) { return r.m_sTagsPresent; }
+  static const std::string& recordKind(const RulexClassUtf8& r) { return r.m_sRecordKind; }
+  static const std::string& urlSubfields(const RulexClassUtf8& r) { return r.m_sUrlSubfields; }
+  static const std::string& storedRecord(const RulexClassUtf8& r) { return r.m_sMarcRecordIn; }
+  static const std::string& headingLanguage(const RulexClassUtf8& r) { return r.m_sHeadingLanguage; }
+  static const std::string& language1(const RulexClassUtf8& r) { return r.m_sLanguage1; }
+  static const std::string& language2(const RulexClassUtf8& r) { return r.m_sLanguage2; }
+  static const std::string& language1Norm(const RulexClassUtf8& r) { return r.m_sLanguage1Norm; }
+  static const std::string& language2Norm(const RulexClassUtf8& r) { return r.m_sLanguage2Norm; }
+};
+
+// Each case gets its own settings folder and an empty recording message sink.
+class RulexTest : public TempFolderTest {
+ protected:
+  void SetUp() override {
+    TempFolderTest::SetUp();
+    ::setenv("CORVEX_SETTINGS_DIR", folder_.c_str(), 1);
+    platform::profile::clearCache();
+    previousSink_ = platform::setMessageSink(&sink_);
+  }
+  void TearDown() override {
+    platform::setMessageSink(previousSink_);
+    TempFolderTest::TearDown();
+  }
+  void writeSettings(const std::string& content) {
+    writeFile("RULEX.INI", content);
+    platform::profile::clearCache();
+  }
+
+  platform::RecordingMessageSink sink_;
+  platform::MessageSink* previousSink_ = nullptr;
+};
+
+// Runs the statement and returns the error it raised (number 0 when none).
+template <typename F>
+platform::Error raised(F&& f) {
+  try {
+    f();
+  } catch (const platform::Error& e) {
+    return e;
+  }
+  return platform::Error(0, "", "");
+}

@@ -1,0 +1,566 @@
+#pragma once
+// RulexClassUtf8: the validation object. One object per run; it is handed every record, checks
+// it against the tag tables and rules of the validation configuration and leaves two message
+// lists (errors and changes) for its caller.
+//
+// The implementation is split by concern into validate/rulex_class_utf8_<concern>.cpp; each
+// block of members below names its file.
+
+#include <sql.h>
+
+#include <array>
+#include <cstdint>
+#include <fstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "marc/utf8_marc_record_class.h"
+#include "platform/dictionary.h"
+#include "platform/ui.h"
+#include "validate/config_tags.h"
+#include "validate/url_fetcher.h"
+
+// One entry of the error list or of the change list.
+struct ValidationMessage {
+  std::int16_t RuleNumber = 0;
+  std::string Tag;  // 3 characters
+  std::int16_t Offset = 0;
+  std::int16_t Length = 0;
+  std::int16_t SeverityCode1 = 0;
+  std::int16_t SeverityCode2 = 0;
+  std::string Text;
+  std::string OperatorCorrection;
+};
+
+// Severities and operator correction of one built-in message.
+struct InternalMessageSlot {
+  std::int16_t SeverityCode1 = 0;
+  std::int16_t SeverityCode2 = 0;
+  std::string OperatorCorrection;
+};
+
+class RulexClassUtf8 {
+ public:
+  static constexpr std::int16_t INTERR_Max = 59;
+  static constexpr std::int16_t INTCHG_Max = 9;
+
+  RulexClassUtf8();
+  ~RulexClassUtf8();
+  RulexClassUtf8(const RulexClassUtf8&) = delete;
+  RulexClassUtf8& operator=(const RulexClassUtf8&) = delete;
+
+  // ---- Messages (rulex_class_utf8_messages.cpp) --------------------------------------------
+  std::int16_t ErrorMessageCount() const { return m_iErrorMessageLast; }
+  std::int16_t ErrorMessage() const { return m_iErrorMessageSelected; }
+  // Selects entry i (0-based); raises 380 outside the list.
+  void setErrorMessage(std::int16_t i);
+  std::int16_t ErrorMessageRuleNumber() const { return m_oSelectedError.RuleNumber; }
+  const std::string& ErrorMessageTag() const { return m_oSelectedError.Tag; }
+  std::int16_t ErrorMessageOffset() const { return m_oSelectedError.Offset; }
+  std::int16_t ErrorMessageLength() const { return m_oSelectedError.Length; }
+  std::int16_t ErrorMessageSeverityCode1() const { return m_oSelectedError.SeverityCode1; }
+  std::int16_t ErrorMessageSeverityCode2() const { return m_oSelectedError.SeverityCode2; }
+  const std::string& ErrorMessageText() const { return m_oSelectedError.Text; }
+  const std::string& ErrorMessageOperatorCorrection() const { return m_oSelectedError.OperatorCorrection; }
+  std::int16_t ChangeMessageCount() const { return m_iChangeMessageLast; }
+  std::int16_t ChangeMessage() const { return m_iChangeMessageSelected; }
+  void setChangeMessage(std::int16_t i);
+  std::int16_t ChangeMessageRuleNumber() const { return m_oSelectedChange.RuleNumber; }
+  const std::string& ChangeMessageTag() const { return m_oSelectedChange.Tag; }
+  std::int16_t ChangeMessageOffset() const { return m_oSelectedChange.Offset; }
+  std::int16_t ChangeMessageLength() const { return m_oSelectedChange.Length; }
+  std::int16_t ChangeMessageSeverityCode1() const { return m_oSelectedChange.SeverityCode1; }
+  std::int16_t ChangeMessageSeverityCode2() const { return m_oSelectedChange.SeverityCode2; }
+  const std::string& ChangeMessageText() const { return m_oSelectedChange.Text; }
+
+  // ---- Record intake and output (rulex_class_utf8_intake.cpp) ------------------------------
+  // The record as the record object last loaded it.
+  const std::string& MarcRecordIn() const { return m_oMarcRecord.MarcRecordIn(); }
+  // Checks the record string's structure and loads it; raises 0x80040000 + n for a bad record.
+  void setMarcRecordIn(const std::string& record);
+  // The rebuilt record when it was modified, else the record as loaded.
+  std::string MarcRecordOut();
+  bool MarcRecordModified() const { return m_bRecordModified; }
+  void setMarcRecordModified(bool) {}
+  const std::string& MarcRecordNumber() const { return m_sMarcRecordNumber; }
+  const std::string& MarcRecordFormat() const { return m_sMarcRecordFormat; }
+
+  // ---- Configuration properties (rulex_class_utf8_configuration.cpp) -----------------------
+  // Folders are stored with "/" separators and a trailing "/"; an empty value stays empty.
+  const std::string& TagTablePath() const { return m_sTagTablePath; }
+  void setTagTablePath(const std::string& value);
+  const std::string& TagTableParentPath() const { return m_sTagTableParentPath; }
+  const std::string& MasterCfgPath() const { return m_sMasterCfgPath; }
+  const std::string& TagTableFormat() const { return m_sTagTableFormat; }
+  // "" or "V"; anything else raises 380.
+  void setTagTableFormat(const std::string& value);
+  const std::string& ConfigurationFilePath() const { return m_sConfigurationFilePath; }
+  // Also hands the folder to both record objects as their field-order folder.
+  void setConfigurationFilePath(const std::string& value);
+  const std::string& CompressedTagTablePath() const { return m_sCompressedTagTablePath; }
+  void setCompressedTagTablePath(const std::string& value);
+  const std::string& TableNamePrefix() const { return m_sTableNamePrefix; }
+  void setTableNamePrefix(const std::string& value);
+  // Lent ODBC handles for the object's own database reader.
+  SQLHANDLE EnvironmentHandle() const { return m_hEnvironment; }
+  void setEnvironmentHandle(SQLHANDLE h) { m_hEnvironment = h; }
+  SQLHANDLE DatabaseHandle() const { return m_hDatabase; }
+  void setDatabaseHandle(SQLHANDLE h) { m_hDatabase = h; }
+  bool ConfigurationLoaded() const { return m_bConfigurationLoaded; }
+  const std::string& SupplementaryAuthConfigFile() const { return m_sSupplementaryAuthConfigFile; }
+  void setSupplementaryAuthConfigFile(const std::string& v);
+  const std::string& SupplementaryBibConfigFile() const { return m_sSupplementaryBibConfigFile; }
+  void setSupplementaryBibConfigFile(const std::string& v);
+  const std::string& SupplementaryHoldConfigFile() const { return m_sSupplementaryHoldConfigFile; }
+  void setSupplementaryHoldConfigFile(const std::string& v);
+
+  // ---- Settings: switches that only store (rulex_class_utf8_properties.cpp for the rest) ----
+  bool TestLeader() const { return TestLeader_; }
+  void setTestLeader(bool v) { TestLeader_ = v; }
+  bool Test006() const { return Test006_; }
+  void setTest006(bool v) { Test006_ = v; }
+  bool Test007() const { return Test007_; }
+  void setTest007(bool v) { Test007_ = v; }
+  bool Test008() const { return Test008_; }
+  void setTest008(bool v) { Test008_ = v; }
+  bool Test005() const { return Test005_; }
+  void setTest005(bool v) { Test005_ = v; }
+  bool TestFixedFields() const { return TestFixedFields_; }
+  void setTestFixedFields(bool v) { TestFixedFields_ = v; }
+  bool TestVariableFields() const { return TestVariableFields_; }
+  void setTestVariableFields(bool v) { TestVariableFields_ = v; }
+  bool TestIndicators() const { return TestIndicators_; }
+  void setTestIndicators(bool v) { TestIndicators_ = v; }
+  bool TestSubfields() const { return TestSubfields_; }
+  void setTestSubfields(bool v) { TestSubfields_ = v; }
+  bool TestCodedFields() const { return TestCodedFields_; }
+  void setTestCodedFields(bool v) { TestCodedFields_ = v; }
+  bool TestInitialArticles() const { return TestInitialArticles_; }
+  void setTestInitialArticles(bool v) { TestInitialArticles_ = v; }
+  bool TestSubjectsAgainst043() const { return TestSubjectsAgainst043_; }
+  void setTestSubjectsAgainst043(bool v) { TestSubjectsAgainst043_ = v; }
+  bool ReportObsolete() const { return ReportObsolete_; }
+  void setReportObsolete(bool v) { ReportObsolete_ = v; }
+  bool ReportAllObsolete() const { return ReportAllObsolete_; }
+  void setReportAllObsolete(bool v) { ReportAllObsolete_ = v; }
+  bool IncludeDateOfCreationInObsoleteMessages() const { return IncludeDateOfCreationInObsoleteMessages_; }
+  void setIncludeDateOfCreationInObsoleteMessages(bool v) { IncludeDateOfCreationInObsoleteMessages_ = v; }
+  bool ForceUndefinedFixedFieldsToBlank() const { return ForceUndefinedFixedFieldsToBlank_; }
+  void setForceUndefinedFixedFieldsToBlank(bool v) { ForceUndefinedFixedFieldsToBlank_ = v; }
+  bool Replace005IfRecordModified() const { return Replace005IfRecordModified_; }
+  void setReplace005IfRecordModified(bool v) { Replace005IfRecordModified_ = v; }
+  bool IgnoreEmpty005Field() const { return IgnoreEmpty005Field_; }
+  void setIgnoreEmpty005Field(bool v) { IgnoreEmpty005Field_ = v; }
+  bool MakeNoChange() const { return MakeNoChange_; }
+  void setMakeNoChange(bool v) { MakeNoChange_ = v; }
+  bool IgnoreNoncriticalNonfilingProblems() const { return IgnoreNoncriticalNonfilingProblems_; }
+  void setIgnoreNoncriticalNonfilingProblems(bool v) { IgnoreNoncriticalNonfilingProblems_ = v; }
+  bool TestAuthorityWAlsoAsCodedSubfield() const { return TestAuthorityWAlsoAsCodedSubfield_; }
+  void setTestAuthorityWAlsoAsCodedSubfield(bool v) { TestAuthorityWAlsoAsCodedSubfield_ = v; }
+  bool TestSeriesDuplication() const { return TestSeriesDuplication_; }
+  void setTestSeriesDuplication(bool v) { TestSeriesDuplication_ = v; }
+  bool RemoveDuplicateSeries() const { return RemoveDuplicateSeries_; }
+  void setRemoveDuplicateSeries(bool v) { RemoveDuplicateSeries_ = v; }
+  bool InsertCodesInto041() const { return InsertCodesInto041_; }
+  void setInsertCodesInto041(bool v) { InsertCodesInto041_ = v; }
+  bool TestBibliographicPunctuation() const { return TestBibliographicPunctuation_; }
+  void setTestBibliographicPunctuation(bool v) { TestBibliographicPunctuation_ = v; }
+  bool AdjustBibliographicPunctuation() const { return AdjustBibliographicPunctuation_; }
+  void setAdjustBibliographicPunctuation(bool v) { AdjustBibliographicPunctuation_ = v; }
+  bool AdjustBlankX00FirstIndicator() const { return AdjustBlankX00FirstIndicator_; }
+  void setAdjustBlankX00FirstIndicator(bool v) { AdjustBlankX00FirstIndicator_ = v; }
+  bool BibDupAllOwning() const { return BibDupAllOwning_; }
+  void setBibDupAllOwning(bool v) { BibDupAllOwning_ = v; }
+  bool TestForSubfieldsThatNormalizeToNothing() const { return TestForSubfieldsThatNormalizeToNothing_; }
+  void setTestForSubfieldsThatNormalizeToNothing(bool v) { TestForSubfieldsThatNormalizeToNothing_ = v; }
+  bool TestForBlankSubfieldCodes() const { return TestForBlankSubfieldCodes_; }
+  void setTestForBlankSubfieldCodes(bool v) { TestForBlankSubfieldCodes_ = v; }
+  bool TestLeadingSubfieldCode() const { return TestLeadingSubfieldCode_; }
+  void setTestLeadingSubfieldCode(bool v) { TestLeadingSubfieldCode_ = v; }
+  bool IgnoreExisting043Field() const { return IgnoreExisting043Field_; }
+  void setIgnoreExisting043Field(bool v) { IgnoreExisting043Field_ = v; }
+  // Kept and saved; no test reads it.
+  bool TestAuthorityPunctuation() const { return TestAuthorityPunctuation_; }
+  void setTestAuthorityPunctuation(bool v) { TestAuthorityPunctuation_ = v; }
+  bool MoveIsbnsFrom024To020() const { return MoveIsbnsFrom024To020_; }
+  void setMoveIsbnsFrom024To020(bool v) { MoveIsbnsFrom024To020_ = v; }
+  bool CreateDuplicateISBNs() const { return CreateDuplicateISBNs_; }
+  void setCreateDuplicateISBNs(bool v) { CreateDuplicateISBNs_ = v; }
+  bool RemoveDuplicateISBNs() const { return RemoveDuplicateISBNs_; }
+  void setRemoveDuplicateISBNs(bool v) { RemoveDuplicateISBNs_ = v; }
+  bool RemoveDuplicateOclcNumbers() const { return RemoveDuplicateOclcNumbers_; }
+  void setRemoveDuplicateOclcNumbers(bool v) { RemoveDuplicateOclcNumbers_ = v; }
+  bool Series4XXBecomes8XX() const { return Series4XXBecomes8XX_; }
+  void setSeries4XXBecomes8XX(bool v) { Series4XXBecomes8XX_ = v; }
+  bool RetainSubfieldXInNew8XX() const { return RetainSubfieldXInNew8XX_; }
+  void setRetainSubfieldXInNew8XX(bool v) { RetainSubfieldXInNew8XX_ = v; }
+  bool IgnoreNonRoman4xxFields() const { return IgnoreNonRoman4xxFields_; }
+  void setIgnoreNonRoman4xxFields(bool v) { IgnoreNonRoman4xxFields_ = v; }
+  bool Create034From255() const { return Create034From255_; }
+  void setCreate034From255(bool v) { Create034From255_ = v; }
+  bool TestFixedFieldLength() const { return TestFixedFieldLength_; }
+  void setTestFixedFieldLength(bool v) { TestFixedFieldLength_ = v; }
+  bool TestAuthority670WithNoBForParens() const { return TestAuthority670WithNoBForParens_; }
+  void setTestAuthority670WithNoBForParens(bool v) { TestAuthority670WithNoBForParens_ = v; }
+  bool TestUrlsForParens() const { return TestUrlsForParens_; }
+  void setTestUrlsForParens(bool v) { TestUrlsForParens_ = v; }
+  bool ConvertLcshMapSubdivisions() const { return ConvertLcshMapSubdivisions_; }
+  void setConvertLcshMapSubdivisions(bool v) { ConvertLcshMapSubdivisions_ = v; }
+  bool Use655IndicatorsWherePossible() const { return Use655IndicatorsWherePossible_; }
+  void setUse655IndicatorsWherePossible(bool v) { Use655IndicatorsWherePossible_ = v; }
+  bool NoMapConversionForMapItself() const { return NoMapConversionForMapItself_; }
+  void setNoMapConversionForMapItself(bool v) { NoMapConversionForMapItself_ = v; }
+  bool SettingsAreAutomatic() const { return SettingsAreAutomatic_; }
+  void setSettingsAreAutomatic(bool v) { SettingsAreAutomatic_ = v; }
+  bool CommunicationLabelActive() const { return CommunicationLabelActive_; }
+  void setCommunicationLabelActive(bool v) { CommunicationLabelActive_ = v; }
+  // Balance, subfield $h and 041 switches: stored here, read by their tests.
+  bool TestForUnmatchedParentheses() const { return TestForUnmatchedParentheses_; }
+  void setTestForUnmatchedParentheses(bool v) { TestForUnmatchedParentheses_ = v; }
+  bool TestForUnmatchedBrackets() const { return TestForUnmatchedBrackets_; }
+  void setTestForUnmatchedBrackets(bool v) { TestForUnmatchedBrackets_ = v; }
+  bool TestForUnmatchedBraces() const { return TestForUnmatchedBraces_; }
+  void setTestForUnmatchedBraces(bool v) { TestForUnmatchedBraces_ = v; }
+  bool TestForUnmatchedNonfiling() const { return TestForUnmatchedNonfiling_; }
+  void setTestForUnmatchedNonfiling(bool v) { TestForUnmatchedNonfiling_ = v; }
+  bool TestSubfieldH() const { return TestSubfieldH_; }
+  void setTestSubfieldH(bool v) { TestSubfieldH_ = v; }
+  bool Test041RepeatabilityPattern() const { return Test041RepeatabilityPattern_; }
+  void setTest041RepeatabilityPattern(bool v) { Test041RepeatabilityPattern_ = v; }
+
+  // ---- Settings with checks or hand-on (rulex_class_utf8_properties.cpp) -------------------
+  bool TestSubfieldOrder() const { return TestSubfieldOrder_; }
+  void setTestSubfieldOrder(bool v);
+  bool TestFieldOrder() const { return !m_bNoFieldOrderTest; }
+  void setTestFieldOrder(bool v);
+  bool AllowFillCharacterInDates() const { return AllowFillCharacterInDates_; }
+  void setAllowFillCharacterInDates(bool v);
+  std::int16_t MinimumSeverityLevel1() const { return MinimumSeverityLevel1_; }
+  void setMinimumSeverityLevel1(std::int16_t v);
+  std::int16_t MinimumSeverityLevel2() const { return MinimumSeverityLevel2_; }
+  void setMinimumSeverityLevel2(std::int16_t v);
+  std::int16_t AdjustmentForObsoleteData() const { return AdjustmentForObsoleteData_; }
+  void setAdjustmentForObsoleteData(std::int16_t v);
+  std::int16_t VgerMajorVersion() const { return VgerMajorVersion_; }
+  void setVgerMajorVersion(std::int16_t v) { VgerMajorVersion_ = v; }
+  std::int16_t VgerMainVersion() const { return VgerMajorVersion_; }
+  void setVgerMainVersion(std::int16_t v) { VgerMajorVersion_ = v; }
+  const std::string& NucCode() const { return NucCode_; }
+  void setNucCode(const std::string& v);
+  const std::string& CharacterSetIn() const { return CharacterSetIn_; }
+  void setCharacterSetIn(const std::string& v);
+  const std::string& CharacterSetOut() const { return CharacterSetOut_; }
+  void setCharacterSetOut(const std::string& v);
+  // Outward form ("0//7lcsh"); held inside with a delimiter and "2" after each 7.
+  std::string SubjectIndicatorsOfInterest() const;
+  void setSubjectIndicatorsOfInterest(const std::string& v);
+  const std::string& PccModelIn() const { return PccModelIn_; }
+  void setPccModelIn(const std::string& v);
+  const std::string& PccModelOut() const { return PccModelOut_; }
+  void setPccModelOut(const std::string& v);
+  const std::string& PccEncodingLevelWith042pcc() const { return PccEncodingLevelWith042pcc_; }
+  void setPccEncodingLevelWith042pcc(const std::string& v);
+  const std::string& PccSourceCodeWith042pcc() const { return PccSourceCodeWith042pcc_; }
+  void setPccSourceCodeWith042pcc(const std::string& v);
+  const std::string& SortingIndicatorFor653Field() const { return SortingIndicatorFor653Field_; }
+  void setSortingIndicatorFor653Field(const std::string& v);
+  const std::string& FieldsToTestForEmptySubfieldsAuth() const { return FieldsToTestForEmptySubfieldsAuth_; }
+  void setFieldsToTestForEmptySubfieldsAuth(const std::string& v);
+  const std::string& FieldsToTestForEmptySubfieldsBib() const { return FieldsToTestForEmptySubfieldsBib_; }
+  void setFieldsToTestForEmptySubfieldsBib(const std::string& v);
+  const std::string& FieldsToTestForEmptySubfieldsHold() const { return FieldsToTestForEmptySubfieldsHold_; }
+  void setFieldsToTestForEmptySubfieldsHold(const std::string& v);
+  // The program's version, major.minor.revision.
+  std::string Version() const;
+
+  // ---- Settings: texts that only store --------------------------------------------------------
+  const std::string& ValidateBibAsHoldings() const { return ValidateBibAsHoldings_; }
+  void setValidateBibAsHoldings(const std::string& v) { ValidateBibAsHoldings_ = v; }
+  const std::string& ValidateHoldingsAsBib() const { return ValidateHoldingsAsBib_; }
+  void setValidateHoldingsAsBib(const std::string& v) { ValidateHoldingsAsBib_ = v; }
+  const std::string& ValidateAuthAsHoldings() const { return ValidateAuthAsHoldings_; }
+  void setValidateAuthAsHoldings(const std::string& v) { ValidateAuthAsHoldings_ = v; }
+  const std::string& AuthUrlSubfields() const { return AuthUrlSubfields_; }
+  void setAuthUrlSubfields(const std::string& v) { AuthUrlSubfields_ = v; }
+  const std::string& BibUrlSubfields() const { return BibUrlSubfields_; }
+  void setBibUrlSubfields(const std::string& v) { BibUrlSubfields_ = v; }
+  const std::string& HoldUrlSubfields() const { return HoldUrlSubfields_; }
+  void setHoldUrlSubfields(const std::string& v) { HoldUrlSubfields_ = v; }
+  const std::string& StandardNumbersToTestForDuplication() const { return StandardNumbersToTestForDuplication_; }
+  void setStandardNumbersToTestForDuplication(const std::string& v) { StandardNumbersToTestForDuplication_ = v; }
+  const std::string& VgerBibOwningLibrary() const { return VgerBibOwningLibrary_; }
+  void setVgerBibOwningLibrary(const std::string& v) { VgerBibOwningLibrary_ = v; }
+  const std::string& AdjustBibliographicPunctuationExclusions() const {
+    return AdjustBibliographicPunctuationExclusions_;
+  }
+  void setAdjustBibliographicPunctuationExclusions(const std::string& v) {
+    AdjustBibliographicPunctuationExclusions_ = v;
+  }
+  const std::string& DSN() const { return DSN_; }
+  void setDSN(const std::string& v) { DSN_ = v; }
+  const std::string& uID() const { return uID_; }
+  void setuID(const std::string& v) { uID_ = v; }
+  const std::string& PWD() const { return PWD_; }
+  void setPWD(const std::string& v) { PWD_ = v; }
+  const std::string& ConvertLcshMapTopicalSubdivisionsFor() const { return ConvertLcshMapTopicalSubdivisionsFor_; }
+  void setConvertLcshMapTopicalSubdivisionsFor(const std::string& v) { ConvertLcshMapTopicalSubdivisionsFor_ = v; }
+  // Characters-not-wanted lists, in their text form.
+  const std::string& BibCharactersNotWanted() const { return BibCharactersNotWanted_; }
+  void setBibCharactersNotWanted(const std::string& v) { BibCharactersNotWanted_ = v; }
+  const std::string& AuthCharactersNotWanted() const { return AuthCharactersNotWanted_; }
+  void setAuthCharactersNotWanted(const std::string& v) { AuthCharactersNotWanted_ = v; }
+  const std::string& HoldCharactersNotWanted() const { return HoldCharactersNotWanted_; }
+  void setHoldCharactersNotWanted(const std::string& v) { HoldCharactersNotWanted_ = v; }
+
+  // ---- Settings with no effect -----------------------------------------------------------------
+  void AddConfiguration() {}
+  std::string ConfigurationName() const { return {}; }
+  void setConfigurationName(const std::string&) {}
+  std::int16_t ConfigurationNumber() const { return 0; }
+  void setConfigurationNumber(std::int16_t) {}
+  std::int16_t ConfigurationLast() const { return 0; }
+  bool TranslateAllValidatedRecords() const { return false; }
+  void setTranslateAllValidatedRecords(bool) {}
+
+  // ---- Components handed in (rulex_class_utf8_properties.cpp) -----------------------------------
+  // The first fetcher given is kept; every write switches its use on.
+  UrlFetcher* InternetTransferControl() const { return m_oInternetTransferControl; }
+  void setInternetTransferControl(UrlFetcher* fetcher);
+  bool InternetTransferControlActive() const;
+  void setInternetTransferControlActive(bool v);
+  // A text box or a label; any other control raises 380 (source "Tolbin") after being kept.
+  platform::Control* CommunicationLabel() const { return m_oCommunicationLabel; }
+  void setCommunicationLabel(platform::Control* control);
+
+  // ---- Settings file RULEX.INI (rulex_class_utf8_settings_file.cpp) ------------------------------
+  void ReadSettings();
+  void WriteSettings();
+
+  // ---- Configuration loading (validate/config/rulex_class_utf8_loading.cpp) -------------------------
+  // Empties and fills the three tag tables; raises 0x80040000 + 17, 3, 2 or 4 when a folder,
+  // the format or a tag-table file is missing.
+  void ReadTagTables();
+  // A 16-bit number right-aligned in five characters (the last five of a longer text).
+  static std::string FormatNumber5(std::int16_t number);
+  // Whether a field with the tag may repeat in a record of the format; loads the configuration
+  // when it is not loaded.
+  bool IsFieldRepeatable(const std::string& sRecordType, const std::string& sTag);
+
+  // ---- Configuration tables (validate/config/) ----------------------------------------------------
+  // Rebuilds the diacritics tables from "diacritics.cfg" in the form of CharacterSetOut; never raises.
+  void ReadAdditionalConfigurationDiacritics();
+
+ private:
+  friend struct RulexClassUtf8TestAccess;
+
+  // ---- Construction (rulex_class_utf8.cpp) ----
+  void InitializeConfiguration();
+  void OpenDebuggingLog();
+  void WriteDebugLine(const std::string& line);
+
+  // ---- Messages ----
+  void ReportOneError(std::int16_t ruleNumber, std::int16_t severityCode1, std::int16_t severityCode2,
+                      const std::string& tag, std::int16_t offset, std::int16_t length, const std::string& text,
+                      const std::string& operatorCorrection);
+  void ReportOneChange(std::int16_t ruleNumber, std::int16_t severityCode1, std::int16_t severityCode2,
+                       const std::string& tag, std::int16_t offset, std::int16_t length, const std::string& text);
+
+  // ---- Configuration loading ----
+  void LoadConfigurationIfNeeded();
+  void ReadTagTablesByFormat();
+  void ReadTagTableFiles();
+  // The compressed cache "QxTagTableC.txt" (rulex_class_utf8_cache.cpp). The reader checks
+  // what it reads and answers false for a cut or damaged file, leaving the tables to be read
+  // from the tag-table files.
+  void WriteCompressedTagTables();
+  bool ReadCompressedTagTables();
+  std::string CompressedTagTableFile() const;
+  bool LookUpFieldRepeatability(const ConfigTags& table, const std::string& tag, std::string& repeatable,
+                                std::string& nonRepeatable) const;
+
+  // ---- Configuration readers (validate/config/) ----
+  // Tag tables (rulex_class_utf8_tag_tables.cpp).
+  void EmptyTagTable(ConfigTags& table);
+  // Field and subfield order (rulex_class_utf8_field_order.cpp).
+  void ReadFieldOrder(ConfigTags& table, const std::string& path);
+  void ParseSubfieldOrder(VfdEntry& entry, const std::string& orderText);
+  void AddSfdOrderGroup(VfdEntry& entry, std::int16_t& kind, std::string& codes);
+  // Fixed-field stanzas, 008 masks and the 006 definitions (rulex_class_utf8_fixed_fields.cpp).
+  void AddValues(ConfigTags& table, const std::string& selector, const std::string& tag, std::string& stanza,
+                 const std::string& file);
+  void CompleteBib008Masks(ConfigTags& table);
+  void MakeBib006Elements();
+  // Fixed fields of the newer layout (rulex_class_utf8_fixed_fields_2000.cpp).
+  void ReadLeaderElements2000(ConfigTags& table, const std::string& recordType);
+  std::string ReadLeaderElementLines2000(const std::string& file);
+  void AddValues2000(ConfigTags& table, const std::string& selector, const std::string& tag, std::string& lines,
+                     const std::string& file);
+  bool AddElement2000(ConfigTags& table, std::int16_t definition, std::int16_t start, std::int16_t length,
+                      const std::string& label, std::int16_t kind);
+  void Read007Elements2000(ConfigTags& table);
+  void Read008Elements2000(ConfigTags& table, const std::string& recordType);
+  // Obsolete fixed-field codes of the newer layout (rulex_class_utf8_obsolete_2000.cpp).
+  void ReadLeaderObsoleteCodes2000(ConfigTags& table, const std::string& recordType);
+  void ReadObsoleteFixedFieldCodes2000(ConfigTags& table, const std::string& tag, const std::string& selector);
+  // Fixed fields of the older layout: built-in stanzas (rulex_class_utf8_fixed_fields_older.cpp).
+  void ReadLeaderElements(ConfigTags& table, const std::string& recordType);
+  void ReadBib007Elements(ConfigTags& table);
+  void ReadBib008Elements(ConfigTags& table);
+  void ReadAuthHold008Elements(ConfigTags& table, const std::string& recordType);
+  // Obsolete fixed-field codes of the older layout (numbered keys; same file).
+  void ReadLeaderObsoleteCodes(ConfigTags& table, const std::string& recordType);
+  void ReadObsoleteFixedFieldCodes(ConfigTags& table, const std::string& tag, const std::string& selector);
+  // Variable fields of the newer layout (rulex_class_utf8_variable_fields_2000.cpp).
+  void ReadVariableFields2000(ConfigTags& table, const std::string& recordType);
+  // The same from the older layout's numbered keys.
+  void ReadVariableFields(ConfigTags& table, const std::string& recordType);
+  void ReadVariableFieldDefinitions(ConfigTags& table, const std::string& recordType, bool older);
+  // The rules seam: field orders of the three tables, then the URL exemptions.
+  void ReadRules();
+  // URL exemptions (rulex_class_utf8_urls.cpp).
+  void ReadUrlsNotToTest(const std::string& sectionPrefix, const std::string& recordType);
+  // True when an exemption of the record type matches the URL (any letter case).
+  bool UrlIsNotToTest(const std::string& recordType, const std::string& url);
+  // Built-in message slots and coded subfields (rulex_class_utf8_additional_configuration.cpp).
+  void ReadAdditionalConfiguration();
+  // A configuration file of the configuration folder.
+  std::string ConfigurationFile(std::string_view name) const;
+
+  // ---- Status texts ----
+  void CommunicationLabelShow(const std::string& text);
+
+  // ---- Settings file ----
+  void MyReadIniFile();
+  void MyWriteIniFile();
+
+  // ---- Owned objects ----
+  Utf8MarcRecordClass m_oMarcRecord;
+  Utf8MarcRecordClass m_oWorkRecord;
+  Utf8CharClass m_oChar;
+  UrlFetcher* m_oInternetTransferControl = nullptr;
+  bool m_bInternetTransferControlSet = false;
+  bool m_bInternetTransferActive = false;
+  platform::Control* m_oCommunicationLabel = nullptr;
+  std::string m_sCommunicationLabelKind;
+  bool m_bCommunicationLabelSet = false;
+
+  // ---- Configuration state ----
+  bool m_bConfigurationLoaded = false;
+  ConfigTags gblsConfigBTags;
+  ConfigTags gblsConfigATags;
+  ConfigTags gblsConfigHTags;
+  std::vector<InternalMessageSlot> gblaInternalError = std::vector<InternalMessageSlot>(INTERR_Max + 1);
+  std::vector<InternalMessageSlot> gblaInternalChange = std::vector<InternalMessageSlot>(INTCHG_Max + 1);
+  std::array<std::string, 8> m_aInitialArticlesToTest;  // B, D, F, M, P, S, U, A
+  std::string CodedSubfieldList;
+  std::vector<UrlNotToTest> UrlsNotToTest = std::vector<UrlNotToTest>(1);
+  std::int16_t UrlsNotToTestCount = 0;
+  std::int16_t UrlsNotToTestMax = 0;
+  std::vector<DiacriticEntry> SingleDiacritics = std::vector<DiacriticEntry>(1);
+  std::int16_t SingleDiacriticsCount = 0;
+  std::vector<DiacriticEntry> DiacriticCombinations = std::vector<DiacriticEntry>(1);
+  std::int16_t DiacriticCombinationsCount = 0;
+  std::string AllSingleDiacritics;
+  std::string DiacriticCombinationKeys;
+  std::string m_sTagTablePath;
+  std::string m_sTagTableParentPath;
+  std::string m_sMasterCfgPath;
+  std::string m_sTagTableFormat;
+  std::string m_sFfdStanzasPath;  // set at every read of the tag-table files
+  // Tags remembered by IsFieldRepeatable, per record-type group (A, B, H): repeatable, not.
+  std::array<std::string, 3> m_aRepeatableTags;
+  std::array<std::string, 3> m_aNonRepeatableTags;
+  std::string m_sConfigurationFilePath;
+  std::string m_sCompressedTagTablePath;
+  std::string m_sTableNamePrefix;
+  std::string m_sSupplementaryAuthConfigFile;
+  std::string m_sSupplementaryBibConfigFile;
+  std::string m_sSupplementaryHoldConfigFile;
+  SQLHANDLE m_hEnvironment = SQL_NULL_HANDLE;
+  SQLHANDLE m_hDatabase = SQL_NULL_HANDLE;
+
+  // ---- Caches, kept for the object's life ----
+  platform::Dictionary<std::string> m_dLanguagesByCode;
+  platform::Dictionary<std::string> m_dLccnPrefixes;
+  platform::Dictionary<std::string> m_dGeographicCodes;
+  platform::Dictionary<std::string> m_dInitialArticles;
+  platform::Dictionary<std::string> m_dCodedSubfieldCodes;
+  platform::Dictionary<std::string> m_dArticlesByLanguage;
+
+  // ---- Working values ----
+  std::string m_sDateCharacters;
+  std::string m_sOpeningMarks;
+  std::string m_sClosingMarks;
+  std::string m_sPlaceholderFF;
+
+  // ---- Debugging log ----
+  bool m_bDebugging = false;
+  bool m_bDebugLogTried = false;  // the log was opened or failed to open
+  std::ofstream m_oDebugFile;
+
+  // ---- Per-record state (intake) ----
+  std::string m_sMarcRecordIn;
+  std::string m_sMarcRecordNumber;
+  std::string m_sMarcRecordFormat;
+  std::string m_sRecordKind;
+  std::string m_sUrlSubfields;
+  std::string m_sInitialArticlesToTest;
+  std::string m_sYearOfEntry;
+  std::string m_sObsoleteFrom;
+  std::string m_sTagsPresent;
+  std::string m_sHeadingLanguage;
+  std::string m_sLanguage1;
+  std::string m_sLanguage2;
+  std::string m_sLanguage1Norm;
+  std::string m_sLanguage2Norm;
+  bool m_bRecordModified = false;
+
+  // ---- Message lists ----
+  std::vector<ValidationMessage> m_aErrorMessage;
+  std::int16_t m_iErrorMessageLast = 0;
+  std::int16_t m_iErrorMessageMax = 0;
+  std::vector<ValidationMessage> m_aChangeMessage;
+  std::int16_t m_iChangeMessageLast = 0;
+  std::int16_t m_iChangeMessageMax = 0;
+  std::int16_t m_iErrorMessageSelected = 0;
+  std::int16_t m_iChangeMessageSelected = 0;
+  ValidationMessage m_oSelectedError;
+  ValidationMessage m_oSelectedChange;
+
+  // ---- Settings storage ----
+  bool m_bNoFieldOrderTest = false;
+  bool m_bTestPccModel = false;
+  bool m_bConvertPccModel = false;
+  bool TestLeader_ = false, Test006_ = false, Test007_ = false, Test008_ = false, Test005_ = false;
+  bool TestFixedFields_ = false, TestVariableFields_ = false, TestIndicators_ = false, TestSubfields_ = false;
+  bool TestCodedFields_ = false, TestInitialArticles_ = false, TestSubjectsAgainst043_ = false;
+  bool ReportObsolete_ = false, ReportAllObsolete_ = false, IncludeDateOfCreationInObsoleteMessages_ = false;
+  bool ForceUndefinedFixedFieldsToBlank_ = false, Replace005IfRecordModified_ = false, IgnoreEmpty005Field_ = false;
+  bool MakeNoChange_ = false, IgnoreNoncriticalNonfilingProblems_ = false, TestAuthorityWAlsoAsCodedSubfield_ = false;
+  bool TestSeriesDuplication_ = false, RemoveDuplicateSeries_ = false, InsertCodesInto041_ = false;
+  bool TestBibliographicPunctuation_ = false, AdjustBibliographicPunctuation_ = false;
+  bool AdjustBlankX00FirstIndicator_ = false, BibDupAllOwning_ = false;
+  bool TestForSubfieldsThatNormalizeToNothing_ = false, TestForBlankSubfieldCodes_ = false;
+  bool TestLeadingSubfieldCode_ = false, IgnoreExisting043Field_ = false, TestAuthorityPunctuation_ = false;
+  bool MoveIsbnsFrom024To020_ = false, CreateDuplicateISBNs_ = false, RemoveDuplicateISBNs_ = false;
+  bool RemoveDuplicateOclcNumbers_ = false, Series4XXBecomes8XX_ = false, RetainSubfieldXInNew8XX_ = false;
+  bool IgnoreNonRoman4xxFields_ = false, Create034From255_ = false, TestFixedFieldLength_ = false;
+  bool TestAuthority670WithNoBForParens_ = false, TestUrlsForParens_ = false, ConvertLcshMapSubdivisions_ = false;
+  bool Use655IndicatorsWherePossible_ = false, NoMapConversionForMapItself_ = false;
+  bool SettingsAreAutomatic_ = false, CommunicationLabelActive_ = false;
+  bool TestForUnmatchedParentheses_ = false, TestForUnmatchedBrackets_ = false, TestForUnmatchedBraces_ = false;
+  bool TestForUnmatchedNonfiling_ = false, TestSubfieldH_ = false, Test041RepeatabilityPattern_ = false;
+  bool TestSubfieldOrder_ = false, AllowFillCharacterInDates_ = false;
+  std::int16_t MinimumSeverityLevel1_ = 0, MinimumSeverityLevel2_ = 0, AdjustmentForObsoleteData_ = 0;
+  std::int16_t VgerMajorVersion_ = 0;
+  std::string NucCode_, CharacterSetIn_, CharacterSetOut_, SubjectIndicatorsOfInterest_;
+  std::string PccModelIn_, PccModelOut_, PccEncodingLevelWith042pcc_, PccSourceCodeWith042pcc_;
+  std::string SortingIndicatorFor653Field_;
+  std::string FieldsToTestForEmptySubfieldsAuth_, FieldsToTestForEmptySubfieldsBib_, FieldsToTestForEmptySubfieldsHold_;
+  std::string ValidateBibAsHoldings_, ValidateHoldingsAsBib_, ValidateAuthAsHoldings_;
+  std::string AuthUrlSubfields_, BibUrlSubfields_, HoldUrlSubfields_;
+  std::string StandardNumbersToTestForDuplication_, VgerBibOwningLibrary_, AdjustBibliographicPunctuationExclusions_;
+  std::string DSN_, uID_, PWD_, ConvertLcshMapTopicalSubdivisionsFor_;
+  std::string BibCharactersNotWanted_, AuthCharactersNotWanted_, HoldCharactersNotWanted_;
+};

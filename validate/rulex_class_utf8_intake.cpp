@@ -1,0 +1,188 @@
+#include <bitset>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform/error.h"
+#include "platform/runtime.h"
+#include "validate/rulex_class_utf8.h"
+#include "validate/rulex_internal.h"
+
+namespace {
+
+constexpr std::string_view kPrefix = "Invalid value for MarcRecordIn property: ";
+
+bool allDigits(std::string_view s) {
+  for (char c : s)
+    if (c < '0' || c > '9') return false;
+  return true;
+}
+
+// Digits from the start, blanks skipped, up to the first other character; 0 without digits.
+std::size_t statedLength(std::string_view s) {
+  std::size_t n = 0;
+  for (char c : s) {
+    if (c == ' ') continue;
+    if (c < '0' || c > '9') break;
+    n = n * 10 + static_cast<std::size_t>(c - '0');
+  }
+  return n;
+}
+
+std::size_t number(std::string_view digits) {
+  std::size_t n = 0;
+  for (char c : digits) n = n * 10 + static_cast<std::size_t>(c - '0');
+  return n;
+}
+
+// The first structural fault of a record string: its error number and text; number 0 when
+// the string passes. Appends the distinct tags of a sound directory to tagsPresent.
+struct Fault {
+  std::int32_t n = 0;
+  std::string text;
+};
+
+Fault checkStructure(const std::string& s, std::string& tagsPresent) {
+  auto fault = [](std::int32_t n, std::string text) { return Fault{n, std::string(kPrefix) + text}; };
+  if (s.back() != rulex::kEndOfRecord) return fault(8, "does not end with MARC end-of-record character");
+  if (s.find(rulex::kEndOfRecord) != s.size() - 1)
+    return fault(23, "contains MARC end-of-record character within the record");
+  const std::string_view sv(s);
+  const std::string first5(sv.substr(0, 5));
+  if (statedLength(first5) != s.size())
+    return fault(20, "record's stated length (" + first5 + ") does not match actual length (" +
+                         std::to_string(s.size()) + ")");
+  if (s.size() < 24 || !allDigits(sv.substr(0, 5)))
+    return fault(16, "leader does not have proper record length (00-04)");
+  if (sv.substr(10, 2) != "22")
+    return fault(14, "leader does not have proper indicator and subfield code counts (10-11)");
+  if (!allDigits(sv.substr(12, 5))) return fault(13, "leader does not have proper 'base address of data' (12-16)");
+  if (sv.substr(20, 2) != "45") return fault(15, "leader does not have proper length information (20-21)");
+  const std::size_t terminator = s.find(rulex::kEndOfField);
+  if (terminator == std::string::npos) return fault(9, "does not have a recognizeable directory");
+  const std::size_t p = terminator + 1;  // 1-based position of the directory's terminator
+  if (number(sv.substr(12, 5)) != p) return fault(21, "leader's base address of data incorrect");
+  if (p < 25 || (p - 25) % 12 != 0) return fault(7, "directory not a multiple of 12 in length");
+  const std::string_view directory = sv.substr(24, p - 25);
+  if (!allDigits(directory)) return fault(22, "directory contains characters other than numerals");
+
+  const std::string_view data = sv.substr(p);
+  tagsPresent = "*000*";
+  std::bitset<1000> listed;  // the directory is all digits: a tag is a number below 1000
+  listed.set(0);
+  for (std::size_t e = 0; e < directory.size(); e += 12) {
+    const std::string tag(directory.substr(e, 3));
+    const std::size_t length = number(directory.substr(e + 3, 4));
+    const std::size_t start = number(directory.substr(e + 7, 5));
+    // A field that runs past the data cannot end with its terminator inside the record.
+    if (length == 0 || start > data.size() || length > data.size() - start || data[start + length - 1] != rulex::kEndOfField)
+      return fault(12, "field " + tag + " does not end with end-of-field marker");
+    if (const std::size_t n = number(tag); !listed.test(n)) {
+      listed.set(n);
+      tagsPresent += "*" + tag;
+    }
+    const std::string_view field = data.substr(start, length);
+    if (tag.compare(0, 2, "00") == 0) {
+      if (field.find(rulex::kDelimiter) != std::string_view::npos) return fault(10, "field " + tag + " contains delimiter");
+    } else if (field.find(rulex::kDelimiter) != 2) {
+      return fault(11, "field " + tag + " does not contain first delimiter in correct location");
+    }
+  }
+  return {};
+}
+
+// "20" before a two-digit year up to "66", "19" otherwise; every position that is not a
+// digit, and every missing one, becomes "0".
+std::string yearOfEntry(const std::string& yy) {
+  const std::string text = (yy <= "66" ? "20" : "19") + yy;
+  std::string year(4, '0');
+  for (std::size_t i = 0; i < 4 && i < text.size(); ++i)
+    if (text[i] >= '0' && text[i] <= '9') year[i] = text[i];
+  return year;
+}
+
+}  // namespace
+
+void RulexClassUtf8::setMarcRecordIn(const std::string& record) {
+  m_oMarcRecord.setMakeNoChange(MakeNoChange_);
+  m_sMarcRecordIn = record;
+  m_bRecordModified = false;
+  m_sMarcRecordNumber.clear();
+  m_sHeadingLanguage.clear();
+  m_sLanguage1.clear();
+  m_sLanguage2.clear();
+  m_sLanguage1Norm.clear();
+  m_sLanguage2Norm.clear();
+  if (record.empty()) {
+    m_oMarcRecord.setMarcRecordIn(record);
+    return;
+  }
+
+  std::string tagsPresent;
+  const Fault fault = checkStructure(record, tagsPresent);
+  if (fault.n != 0) {
+    m_sMarcRecordIn.clear();
+    platform::raise(platform::comErrorNumber(fault.n), rulex::kSource, fault.text);
+  }
+  m_sTagsPresent = tagsPresent;
+
+  m_oMarcRecord.setMarcRecordIn(record);
+  if (m_oMarcRecord.MarcRecordModified()) m_bRecordModified = true;
+  if (m_oMarcRecord.FldFindFirst("001", "")) m_sMarcRecordNumber = m_oMarcRecord.FldText();
+
+  m_sYearOfEntry = yearOfEntry(m_oMarcRecord.Get008Value(0, 2));
+  const std::string window =
+      std::to_string(static_cast<long>(platform::Val(m_sYearOfEntry)) - AdjustmentForObsoleteData_) + "0000";
+  m_sObsoleteFrom = window.substr(0, 4);
+
+  m_sMarcRecordFormat = m_oMarcRecord.MarcRecordFormat();
+  static constexpr std::string_view kBibFormats = "BDFMPSU";
+  const std::string& format = m_sMarcRecordFormat;
+  const std::size_t bib = format.size() == 1 ? kBibFormats.find(format[0]) : std::string_view::npos;
+  if (bib != std::string_view::npos) {
+    m_sRecordKind = "B";
+    m_sUrlSubfields = BibUrlSubfields_;
+    m_sInitialArticlesToTest = m_aInitialArticlesToTest[bib];
+  } else if (format == "A") {
+    m_sRecordKind = "A";
+    m_sUrlSubfields = AuthUrlSubfields_;
+    m_sInitialArticlesToTest = m_aInitialArticlesToTest[7];
+  } else if (format == "H") {
+    m_sRecordKind = "H";
+    m_sUrlSubfields = HoldUrlSubfields_;
+    m_sInitialArticlesToTest.clear();
+  } else {
+    m_sMarcRecordIn.clear();
+    platform::raise(platform::comErrorNumber(19), rulex::kSource,
+                    std::string(kPrefix) + "unrecognized record type (" + record.substr(6, 1) + ")");
+  }
+
+  if (m_sRecordKind == "A" && m_oMarcRecord.FldFindFirst("1", "")) {
+    if (!m_oMarcRecord.SfdFindFirst("l", "")) {
+      m_sLanguage1 = m_sLanguage2 = "unknown";
+      return;
+    }
+    m_sHeadingLanguage = m_oMarcRecord.SfdText();
+    std::size_t at = m_sHeadingLanguage.find('&');
+    std::size_t width = 1;
+    if (at == std::string::npos) {
+      at = m_sHeadingLanguage.find(" and ");
+      width = 5;
+    }
+    if (at == std::string::npos) {
+      m_sLanguage1 = m_sHeadingLanguage;
+      m_sLanguage1Norm = m_oMarcRecord.NormString(m_sLanguage1, true);
+      m_sLanguage2 = "unknown";
+      return;
+    }
+    m_sLanguage1 = platform::Trim(m_sHeadingLanguage.substr(0, at));
+    m_sLanguage2 = platform::Trim(m_sHeadingLanguage.substr(at + width));
+    m_sLanguage1Norm = m_oMarcRecord.NormString(m_sLanguage1, true);
+    m_sLanguage2Norm = m_oMarcRecord.NormString(m_sLanguage2, true);
+  }
+}
+
+std::string RulexClassUtf8::MarcRecordOut() {
+  if (m_bRecordModified) return m_oMarcRecord.MarcRecordOut();
+  return m_oMarcRecord.MarcRecordIn();
+}
