@@ -154,9 +154,27 @@ class FendrixClassUtf8 {
   void SplitNextSubfield(std::string& sRest, std::string& sText, std::string& sCode);
   // Appends the pattern's literal subfields and the matching saved subfields.
   void AppendCarriedSubfields(std::string& sField, PatternTokenList& tokens);
-  // Duplicates, redundant uniform titles and 830/490 pairs after a change (not built yet).
-  void ReconcileAfterChange(std::int16_t iFieldPosition, std::int16_t iAddedPosition, const std::string& sTag,
-                            const std::string& sIndicators, const std::string& sText, const std::string& sSeriesArticle);
+
+  // ---- Consistency after a change (fendrix_class_utf8_reconcile.cpp) ----
+  // Redundant uniform titles, a duplicate of the changed field and an 830 that repeats an
+  // untraced 490 (merged into a 440). Positions are field indexes; lNewPtr is the added field's,
+  // or -1 for a change in place; lPtr -1 stands for the last field of the record.
+  void ReconcileAfterChange(std::int32_t lPtr, std::int32_t lNewPtr, const std::string& sTag,
+                            const std::string& sIndicators, const std::string& sText, const std::string& sArticle);
+  // The key by which two fields count as duplicates; edits sText. bKeepSource keeps $2.
+  void FieldComparisonKey(const std::string& sTag, std::string& sText, std::string& sKey, bool bKeepSource = false);
+  // The 8XX deleted and the 490 made a 440 with its text, the article and the 490's ISSN.
+  void MergeSeriesInto440(std::int32_t lSeriesPtr, std::int32_t lStatementPtr, const std::string& sArticle);
+
+  // ---- Initial articles and series numbering in titles (fendrix_class_utf8_series.cpp) ----
+  // Whether the first iCount octets of the title's comparison form are an initial article; the
+  // raw article is appended to sArticle.
+  bool TestInitialArticle(const std::string& sKey, const std::string& sTitle, std::string& sArticle,
+                          std::int32_t iCount);
+  // Whether the title from the 1-based key position iStart on is series numbering; the raw
+  // numbering goes to sNumbering.
+  bool TestSeriesNumbering(const std::string& sKey, const std::string& sTitle, std::string& sNumbering,
+                           std::int32_t iStart);
 
  private:
   static CorrectionRequestState& S() { return CorrectionReceiver2::State(); }

@@ -5,11 +5,6 @@
 #include "corrlib/fendrix_class_utf8.h"
 #include "platform/runtime.h"
 
-std::int16_t FendrixClassUtf8::PrivateFendrix_Special490Handling(std::int32_t& /*lPtr*/, std::string& /*sInField*/,
-                                                                  std::int16_t& iReturnCode) {
-  return iReturnCode;
-}
-
 void FendrixClassUtf8::PrivateFendrixSubdivisionOnlyCopyFieldThusFar(std::string& /*sReplacementHeading*/,
                                                                      std::string& /*sBibField*/, std::string& /*sLeft*/,
                                                                      std::int16_t /*iSubdivisions*/) {}
@@ -87,6 +82,3 @@ void FendrixClassUtf8::AppendCarriedSubfields(std::string& sField, PatternTokenL
     }
   }
 }
-
-void FendrixClassUtf8::ReconcileAfterChange(std::int16_t, std::int16_t, const std::string&, const std::string&,
-                                            const std::string&, const std::string&) {}
