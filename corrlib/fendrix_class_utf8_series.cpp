@@ -51,11 +51,11 @@ std::vector<TitleChar> titleCharacters(const std::string& title) {
 
 bool isBlankForm(const std::string& norm) { return !norm.empty() && norm[0] == ' '; }
 
-// Adds a character's form to a running comparison form; a blank joins a blank it meets, as
-// runs of blanks collapse in comparison forms.
+// Adds a character's form to a running comparison form; as in the trimmed comparison forms,
+// runs of blanks count once and a blank at the outer end does not count.
 void addForm(std::string& form, const std::string& norm, bool atFront) {
   if (isBlankForm(norm)) {
-    if (atFront ? !form.empty() && form.front() == ' ' : !form.empty() && form.back() == ' ') return;
+    if (form.empty() || (atFront ? form.front() == ' ' : form.back() == ' ')) return;
     if (atFront) form.insert(0, " ");
     else form += ' ';
     return;
@@ -293,8 +293,13 @@ std::int16_t FendrixClassUtf8::PrivateFendrix_Special490Handling(std::int32_t& l
           std::string rest = issn;
           text = CorrectionReceiver2::AppendRestWithPunctuation(tag8, s.NewField, rest, "x", false, false);
         }
+        // The statement's numbering stays with the series.
+        if (!numbering.empty()) {
+          std::string rest = numbering;
+          text = CorrectionReceiver2::AppendRestWithPunctuation(tag4, text, rest, "v", false, true);
+        }
         if (!reused) place(tag4, " 0", text);
-        else add(tag4, " 0", s.NewField);
+        else add(tag4, " 0", text);
         done = true;
       } else if (key.size() > s.NewFieldKey.size() && !s.NewFieldKey.empty()) {
         bool found = false;
