@@ -66,6 +66,13 @@ struct PatternToken {
 };
 using PatternTokenList = StepList<PatternToken, 10>;
 
+// One subfield of a matched field's rest as the pattern matcher sees it.
+struct PatternSubfield {
+  std::string Code;
+  std::string Text;
+  std::string Norm;  // comparison form of Text
+};
+
 // One change-log entry; tags and indicators are fixed-width (padded or cut).
 struct CorrectionLogEntry {
   std::string OldTag;

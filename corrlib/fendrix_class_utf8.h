@@ -148,6 +148,12 @@ class FendrixClassUtf8 {
                                                std::string& sBibField, std::string& sSkippedSubfields,
                                                std::string& sFloatingSubfields);
   bool PFHOF_DoSubfieldCodesMatch(std::string& sSfc1, std::string& sSfc2);
+  // Pattern matcher (fendrix_class_utf8_floaters.cpp). sSfc, sSubfield and sFloatingSubfields
+  // belong to the member's signature only: the matcher neither reads nor writes them.
+  // Whether a text condition accepts the subfield's comparison form.
+  bool TokenTextMatches(const PatternToken& token, const PatternSubfield& subfield);
+  // Whether a token accepts a subfield: any code, or one of its codes (and its exact text).
+  bool TokenMatchesSubfield(const PatternToken& token, const PatternSubfield& subfield);
 
   // ---- Shared steps of the matchers (fendrix_class_utf8_engine_steps.cpp) ----
   // Takes the first subfield off the rest: its text (trimmed) and the code after it.
