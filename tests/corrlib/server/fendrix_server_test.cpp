@@ -248,4 +248,33 @@ TEST_F(FendrixServerTest, OneCorrectionThroughTheInterface) {
   EXPECT_EQ(com::getProperty(object.get(), "LogMessageNewField").text, "\x1f" "aCanines\x1fxHistory.");
 }
 
+// A place in its direct form is met by an interposition request: the call stops with 24 and
+// names the place; the client answers with its indirect form and the same record goes through.
+TEST_F(FendrixServerTest, GeographicQuestionAnsweredThroughTheInterface) {
+  ASSERT_EQ(runRegistration(""), 0);
+  com::Ptr<Fendrix> object = create();
+  ASSERT_EQ(object->Reset(), com::kOk);
+  ASSERT_EQ(object->put_ActionType(0), com::kOk);
+  ASSERT_EQ(object->put_NewTag("150"), com::kOk);
+  ASSERT_EQ(object->put_NewIndicators(" 0"), com::kOk);
+  ASSERT_EQ(object->put_NewField("\x1f" "aArt\x1fxExhibitions\x1fz*"), com::kOk);
+  ASSERT_EQ(object->put_OldTag("151"), com::kOk);
+  ASSERT_EQ(object->put_OldIndicators(" 0"), com::kOk);
+  ASSERT_EQ(object->put_OldField("\x1f" "a*\x1fxExhibitions"), com::kOk);
+  ASSERT_EQ(object->put_AuthorityDescCatCode("n"), com::kOk);
+  ASSERT_EQ(object->put_AuthoritySubjectSystemCode("a"), com::kOk);
+  const std::string original =
+      marc_test::isoRecord(marc_test::kBookLeader, {{"245", "10$aDogs."}, {"651", " 0$aFrance$xExhibitions."}});
+  std::string record = original;
+  std::int16_t result = -1;
+  ASSERT_EQ(object->ChangeThisRecord(&record, &result), com::kOk);
+  EXPECT_EQ(result, 24);
+  EXPECT_EQ(record, original);
+  EXPECT_EQ(com::getProperty(object.get(), "DirectForm").text, "France");
+  ASSERT_EQ(object->put_IndirectForm("France"), com::kOk);
+  ASSERT_EQ(object->ChangeThisRecord(&record, &result), com::kOk);
+  EXPECT_EQ(result, 0);
+  EXPECT_NE(record.find("\x1f" "aArt\x1fxExhibitions\x1fzFrance."), std::string::npos);
+}
+
 }  // namespace
