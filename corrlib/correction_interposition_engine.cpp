@@ -296,9 +296,10 @@ std::int16_t RunGeographicInterpositionEngine(FendrixClassUtf8& object) {
     const std::size_t a = c.Text.find(sub('a'));
     if (a == std::string::npos) continue;
 
-    // The new tag: the pass's characters where it has them, the field's own elsewhere.
+    // The new tag: the pass's characters where it has them, the field's own elsewhere. A
+    // removal (ActionType 1) has no new heading: the field keeps its tag and indicators.
     c.NewTag = c.Tag;
-    for (std::size_t i = 1; i < 3; ++i)
+    for (std::size_t i = 1; i < 3 && s.ActionType != 1; ++i)
       if (i < s.PassNewTag.size() && s.PassNewTag[i] != 'X') c.NewTag[i] = s.PassNewTag[i];
 
     if (!matchOldHeading(c, platform::Trim(CorrectionText::from(c.Text, a + 2)))) continue;
@@ -316,7 +317,7 @@ std::int16_t RunGeographicInterpositionEngine(FendrixClassUtf8& object) {
       record.setFldPointer(c.Position);
       continue;
     }
-    for (std::size_t i = 0; i < 2 && i < s.PassNewIndicators.size(); ++i)
+    for (std::size_t i = 0; i < 2 && i < s.PassNewIndicators.size() && s.ActionType != 1; ++i)
       if (s.PassNewIndicators[i] != 'X') CorrectionText::setAt(c.WorkingIndicators, i, s.PassNewIndicators[i]);
 
     std::string text = newText(c);

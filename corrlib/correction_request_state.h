@@ -100,8 +100,8 @@ struct VxPosition {
   std::int32_t Weight = 0;
 };
 
-// What an engine seam was given, kept until the engines are built (cleared by each
-// ChangeThisRecord).
+// The pass each engine run was given, in order (cleared by each ChangeThisRecord): the
+// driver's pass plan as it ran.
 struct EngineCall {
   std::string Engine;  // "WholeHeading", "GeographicInterposition", "SubdivisionOnly"
   std::string PassOldTag, PassOldIndicators, PassNewTag, PassNewIndicators, PassSearchTags;

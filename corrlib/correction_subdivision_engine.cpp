@@ -223,7 +223,8 @@ std::int16_t RunSubdivisionOnlyEngine(FendrixClassUtf8& object, const std::strin
             if (!copied.empty() && (tag == "651" || tag == "650")) copied[1] = tag == "651" ? 'z' : 'x';
             for (std::size_t i = 1; i < 3 && i < s.PassNewTag.size(); ++i)
               if (s.PassNewTag[i] != 'X') tag[i] = s.PassNewTag[i];
-            text = s.NewHeading + copied;
+            // A place moved out of the copied part follows it again.
+            text = s.NewHeading + copied + geographic;
             break;
           default:
             text = copied + replacement + geographic;

@@ -189,7 +189,7 @@ class FendrixClassUtf8 {
     field = value;
     S().AnalysisNeeded = true;
   }
-  // The engines (seams that record the pass they got and return 1).
+  // The engines; each records its pass in EngineCalls and runs (correction_*_engine.cpp).
   std::int16_t WholeHeadingEngine();
   std::int16_t GeographicInterpositionEngine();
   std::int16_t SubdivisionOnlyEngine(const std::string& sOldPart, const std::string& sNewPart, bool bMayFollow);

@@ -66,6 +66,23 @@ TEST_F(FendrixTest, MatchPatternOnTheRestOfAField) {
   }
 }
 
+TEST_F(FendrixTest, WholeHeadingWithMatchAndCarryOverPatterns) {
+  const std::vector<Scenario> scenarios = {
+      {"taken subdivisions are carried into the new field",
+       {0, "150", " 0", "$aArt$*v0+", "150", " 0", "$aFine arts$*v"},
+       none,
+       {{"245", "10$aDogs."},
+        {"650", " 0$aArt$vPeriodicals$vIndexes."},
+        {"650", " 0$aArt$xHistory."},
+        {"650", " 0$aArt."}},
+       0,
+       {"245|10|$aDogs.", "650| 0|$aFine arts$vPeriodicals$vIndexes.", "650| 0|$aFine arts$xHistory.",
+        "650| 0|$aArt."},
+       {}},
+  };
+  runScenarios(scenarios, &onFreshThread);
+}
+
 TEST_F(FendrixTest, CarriedSubfieldsNeedTheirQuantity) {
   onFreshThread([] {
     FendrixClassUtf8 object;
@@ -168,6 +185,12 @@ TEST_F(FendrixTest, GeographicInterposition) {
        {"245|10|$aDogs."},
        {"650| 0|$6880-01$aArt$zFrance$xExhibitions.|...|..|  <entire field removed>",
         "650| 0|$aArt$xExhibitions.|...|..|  <entire field removed>"}},
+      {"removing the heading leaves the places and the rest",
+       {1, "150", " 0", "$aArt$xExhibitions", "", "", ""}, subjectRequest,
+       {{"245", "10$aDogs."}, {"650", " 0$aArt$zFrance$xExhibitions$vCatalogs."}},
+       0,
+       {"245|10|$aDogs.", "650| 0|$zFrance$vCatalogs."},
+       {}},
       {"a rewritten field with a $6 answers 2",
        exhibitions, subjectRequest,
        {{"245", "10$aDogs."}, {"650", " 0$6880-01$aArt$zFrance$xExhibitions."}},
@@ -259,6 +282,12 @@ TEST_F(FendrixTest, SubdivisionOnly) {
        {{"245", "10$aDogs."}, {"650", " 0$aArt$xHistory."}},
        0,
        {"245|10|$aDogs.", "650| 0|$aHistoriography$xArt."},
+       {}},
+      {"a new heading keeps a place that can follow",
+       {3, "150", " 0", "$xHistory", "150", " 0", "$aHistoriography"}, follow,
+       {{"245", "10$aDogs."}, {"650", " 0$aArt$zFrance$xHistory."}},
+       0,
+       {"245|10|$aDogs.", "650| 0|$aHistoriography$xArt$zFrance."},
        {}},
       {"a place also changes as a qualifier",
        czech, none,
