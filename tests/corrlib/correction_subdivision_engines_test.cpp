@@ -191,6 +191,17 @@ TEST_F(FendrixTest, GeographicInterposition) {
        0,
        {"245|10|$aDogs.", "650| 0|$zFrance$vCatalogs."},
        {}},
+      {"an extension field is added after the rewritten one, once",
+       exhibitions,
+       [](FendrixClassUtf8& o) {
+         subjectRequest(o);
+         o.AddMultipleExtension("650", " 0", d("$aArt$vCatalogs"));
+       },
+       {{"245", "10$aDogs."}, {"650", " 0$aArt$zFrance$xExhibitions."}},
+       0,
+       {"245|10|$aDogs.", "650| 0|$aArt$vExhibitions$zFrance.", "650| 0|$aArt$vCatalogs."},
+       {"650| 0|$aArt$zFrance$xExhibitions.|650| 0|$aArt$vExhibitions$zFrance.",
+        "650| 0|$aArt$vCatalogs.|...|..|<new field added>"}},
       {"a rewritten field with a $6 answers 2",
        exhibitions, subjectRequest,
        {{"245", "10$aDogs."}, {"650", " 0$6880-01$aArt$zFrance$xExhibitions."}},
