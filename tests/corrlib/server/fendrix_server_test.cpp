@@ -277,4 +277,25 @@ TEST_F(FendrixServerTest, GeographicQuestionAnsweredThroughTheInterface) {
   EXPECT_NE(record.find("\x1f" "aArt\x1fxExhibitions\x1fzFrance."), std::string::npos);
 }
 
+// The engine steps that are members of the interface answer through it.
+TEST_F(FendrixServerTest, EngineStepsThroughTheInterface) {
+  ASSERT_EQ(runRegistration(""), 0);
+  com::Ptr<Fendrix> object = create();
+  ASSERT_EQ(object->Reset(), com::kOk);
+  std::string copied, rest = "\x1f" "aArt\x1fxHistory\x1fvPeriodicals.", left = "\x1f" "aART";
+  ASSERT_EQ(object->PrivateFendrixSubdivisionOnlyCopyFieldThusFar(&copied, &rest, &left, 1), com::kOk);
+  EXPECT_EQ(copied, "\x1f" "aArt");
+  EXPECT_EQ(rest, "\x1f" "vPeriodicals.");
+  com::Variant position = com::Variant::ofInt16(1);
+  std::string statement = "\x1f" "6880-01\x1f" "aAnnals";
+  std::int16_t code = 12, result = -1;
+  ASSERT_EQ(object->PrivateFendrix_Special490Handling(&position, &statement, &code, &result), com::kOk);
+  EXPECT_EQ(result, 12);
+  std::string current = "a", next = "v", piece = "ART", floating, skipped, bib = "Periodicals";
+  ASSERT_EQ(object->PrivateFendrixHandleOldFloaters(&current, &next, &piece, &bib, &skipped, &floating, &result),
+            com::kOk);
+  EXPECT_EQ(result, 0);
+  EXPECT_EQ(bib, "Periodicals");
+}
+
 }  // namespace
