@@ -50,6 +50,15 @@ void RewriteMatchedField(FendrixClassUtf8& object, EngineRun& run, MatchedField&
 // The whole-heading engine: 0 when it changed the record, 1 otherwise.
 std::int16_t RunWholeHeadingEngine(FendrixClassUtf8& object);
 
+// The geographic-interposition engine: 0 when every field was examined, 24 to 27 when a
+// wildcard place needs a geographic-form answer.
+std::int16_t RunGeographicInterpositionEngine(FendrixClassUtf8& object);
+
+// The subdivision-only engine: 0 when it changed a field, 1 otherwise. Raises 380 for three
+// consecutive $z under GeographicBothZ.
+std::int16_t RunSubdivisionOnlyEngine(FendrixClassUtf8& object, const std::string& oldKey,
+                                      const std::string& replacement, bool mayFollow);
+
 // Deletes the current field's 880 partner (renumbering the higher occurrences) when it has a
 // $6, and then the field; sets LinkedFieldMissing when the partner is missing.
 void DeleteFieldWithPartner();

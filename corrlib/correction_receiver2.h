@@ -31,6 +31,10 @@ std::string PreparedAnswer(const std::string& answer);
 void ParseCaption(CaptionPatternList& list, const std::string& caption);
 void ApplyCaptionEquivalents(std::string& text);
 
+// ---- Series numbering (correction_receiver2_series.cpp) ----
+// A $v in the old volume caption's form rewritten in the new caption's form.
+void RenumberSeriesVolume(const std::string& tag, std::string& field);
+
 // ---- Carry-over patterns (correction_receiver2_patterns.cpp) ----
 void ParseCarryOverPattern(const std::string& pattern, PatternTokenList& tokens);
 

@@ -66,6 +66,13 @@ struct PatternToken {
 };
 using PatternTokenList = StepList<PatternToken, 10>;
 
+// One subfield of a matched field's rest as the pattern matcher sees it.
+struct PatternSubfield {
+  std::string Code;
+  std::string Text;
+  std::string Norm;  // comparison form of Text
+};
+
 // One change-log entry; tags and indicators are fixed-width (padded or cut).
 struct CorrectionLogEntry {
   std::string OldTag;
@@ -93,8 +100,8 @@ struct VxPosition {
   std::int32_t Weight = 0;
 };
 
-// What an engine seam was given, kept until the engines are built (cleared by each
-// ChangeThisRecord).
+// The pass each engine run was given, in order (cleared by each ChangeThisRecord): the
+// driver's pass plan as it ran.
 struct EngineCall {
   std::string Engine;  // "WholeHeading", "GeographicInterposition", "SubdivisionOnly"
   std::string PassOldTag, PassOldIndicators, PassNewTag, PassNewIndicators, PassSearchTags;

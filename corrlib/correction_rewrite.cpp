@@ -172,6 +172,9 @@ void RewriteMatchedField(FendrixClassUtf8& object, EngineRun& run, MatchedField&
   if (s.RemoveSingleSfdZKeepDoubleZ && removeSingleZ(f.FinishedText) && !CorrectionText::startsWith(f.FieldTag, "4"))
     f.FinishedText = EnsureTerminalPeriod(f.FinishedText);
 
+  if (s.SeriesHeading && (s.OldCaptionPatterns.Count() > 0 || s.NewCaptionPatterns.Count() > 0))
+    CorrectionReceiver2::RenumberSeriesVolume(f.FieldTag, f.FinishedText);
+
   // 2.12-2.13: write and log.
   bool unchanged = false;
   std::string logText;
@@ -217,7 +220,7 @@ void RewriteMatchedField(FendrixClassUtf8& object, EngineRun& run, MatchedField&
       }
     }
     record.setFldPointer(f.FieldPosition);
-    object.ReconcileAfterChange(f.FieldPosition, 0, f.FieldTag, f.FieldIndicators, f.FinishedText, f.SeriesArticle);
+    object.ReconcileAfterChange(f.FieldPosition, -1, f.FieldTag, f.FieldIndicators, f.FinishedText, f.SeriesArticle);
     record.setFldPointer(f.FieldPosition);
     logText = record.FldDeleted() ? "Field changed, then deleted because it's now a duplicate" : f.FinishedText;
     if (f.NameTitleMode && !f.SplitTitle.empty()) logText += s.FindT + f.SplitTitle;

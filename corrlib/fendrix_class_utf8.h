@@ -148,15 +148,39 @@ class FendrixClassUtf8 {
                                                std::string& sBibField, std::string& sSkippedSubfields,
                                                std::string& sFloatingSubfields);
   bool PFHOF_DoSubfieldCodesMatch(std::string& sSfc1, std::string& sSfc2);
+  // Pattern matcher (fendrix_class_utf8_floaters.cpp). sSfc, sSubfield and sFloatingSubfields
+  // belong to the member's signature only: the matcher neither reads nor writes them.
+  // Whether a text condition accepts the subfield's comparison form.
+  bool TokenTextMatches(const PatternToken& token, const PatternSubfield& subfield);
+  // Whether a token accepts a subfield: any code, or one of its codes (and its exact text).
+  bool TokenMatchesSubfield(const PatternToken& token, const PatternSubfield& subfield);
 
   // ---- Shared steps of the matchers (fendrix_class_utf8_engine_steps.cpp) ----
   // Takes the first subfield off the rest: its text (trimmed) and the code after it.
   void SplitNextSubfield(std::string& sRest, std::string& sText, std::string& sCode);
   // Appends the pattern's literal subfields and the matching saved subfields.
   void AppendCarriedSubfields(std::string& sField, PatternTokenList& tokens);
-  // Duplicates, redundant uniform titles and 830/490 pairs after a change (not built yet).
-  void ReconcileAfterChange(std::int16_t iFieldPosition, std::int16_t iAddedPosition, const std::string& sTag,
-                            const std::string& sIndicators, const std::string& sText, const std::string& sSeriesArticle);
+
+  // ---- Consistency after a change (fendrix_class_utf8_reconcile.cpp) ----
+  // Redundant uniform titles, a duplicate of the changed field and an 830 that repeats an
+  // untraced 490 (merged into a 440). Positions are field indexes; lNewPtr is the added field's,
+  // or -1 for a change in place; lPtr -1 stands for the last field of the record.
+  void ReconcileAfterChange(std::int32_t lPtr, std::int32_t lNewPtr, const std::string& sTag,
+                            const std::string& sIndicators, const std::string& sText, const std::string& sArticle);
+  // The key by which two fields count as duplicates; edits sText. bKeepSource keeps $2.
+  void FieldComparisonKey(const std::string& sTag, std::string& sText, std::string& sKey, bool bKeepSource = false);
+  // The 8XX deleted and the 490 made a 440 with its text, the article and the 490's ISSN.
+  void MergeSeriesInto440(std::int32_t lSeriesPtr, std::int32_t lStatementPtr, const std::string& sArticle);
+
+  // ---- Initial articles and series numbering in titles (fendrix_class_utf8_series.cpp) ----
+  // Whether the first iCount octets of the title's comparison form are an initial article; the
+  // raw article is appended to sArticle.
+  bool TestInitialArticle(const std::string& sKey, const std::string& sTitle, std::string& sArticle,
+                          std::int32_t iCount);
+  // Whether the title from the 1-based key position iStart on is series numbering; the raw
+  // numbering goes to sNumbering.
+  bool TestSeriesNumbering(const std::string& sKey, const std::string& sTitle, std::string& sNumbering,
+                           std::int32_t iStart);
 
  private:
   static CorrectionRequestState& S() { return CorrectionReceiver2::State(); }
@@ -165,7 +189,7 @@ class FendrixClassUtf8 {
     field = value;
     S().AnalysisNeeded = true;
   }
-  // The engines (seams that record the pass they got and return 1).
+  // The engines; each records its pass in EngineCalls and runs (correction_*_engine.cpp).
   std::int16_t WholeHeadingEngine();
   std::int16_t GeographicInterpositionEngine();
   std::int16_t SubdivisionOnlyEngine(const std::string& sOldPart, const std::string& sNewPart, bool bMayFollow);

@@ -217,7 +217,7 @@ std::int16_t FendrixClassUtf8::GeographicInterpositionEngine() {
   CorrectionRequestState& s = S();
   s.EngineCalls.push_back({"GeographicInterposition", s.PassOldTag, s.PassOldIndicators, s.PassNewTag,
                            s.PassNewIndicators, s.PassSearchTags, s.InMainEntryPass, {}, {}, false});
-  return 1;
+  return CorrectionEngine::RunGeographicInterpositionEngine(*this);
 }
 
 std::int16_t FendrixClassUtf8::SubdivisionOnlyEngine(const std::string& sOldPart, const std::string& sNewPart,
@@ -225,5 +225,5 @@ std::int16_t FendrixClassUtf8::SubdivisionOnlyEngine(const std::string& sOldPart
   CorrectionRequestState& s = S();
   s.EngineCalls.push_back({"SubdivisionOnly", s.PassOldTag, s.PassOldIndicators, s.PassNewTag, s.PassNewIndicators,
                            s.PassSearchTags, s.InMainEntryPass, sOldPart, sNewPart, bMayFollow});
-  return 1;
+  return CorrectionEngine::RunSubdivisionOnlyEngine(*this, sOldPart, sNewPart, bMayFollow);
 }

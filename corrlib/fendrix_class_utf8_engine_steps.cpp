@@ -1,39 +1,8 @@
-// Engine steps that the engines call through the interface; each stands as a seam until its
-// engine is built.
+// Shared steps of the matchers: the code test, subfield splitting and carried subfields.
 #include <string_view>
 
 #include "corrlib/fendrix_class_utf8.h"
 #include "platform/runtime.h"
-
-std::int16_t FendrixClassUtf8::PrivateFendrix_Special490Handling(std::int32_t& /*lPtr*/, std::string& /*sInField*/,
-                                                                  std::int16_t& iReturnCode) {
-  return iReturnCode;
-}
-
-void FendrixClassUtf8::PrivateFendrixSubdivisionOnlyCopyFieldThusFar(std::string& /*sReplacementHeading*/,
-                                                                     std::string& /*sBibField*/, std::string& /*sLeft*/,
-                                                                     std::int16_t /*iSubdivisions*/) {}
-
-void FendrixClassUtf8::PrivateFendrixSubdivisionOnlyEndgame(std::string& /*sReplacementHeading*/,
-                                                            std::string& /*sField*/, std::int16_t& /*iReturnCode*/,
-                                                            const std::string& /*sBibField*/,
-                                                            const std::string& /*sOriginal*/,
-                                                            const std::string& /*sTag*/,
-                                                            const std::string& /*sIndicators*/,
-                                                            const std::string& /*sOldTag*/,
-                                                            const std::string& /*sOldIndicators*/,
-                                                            const std::string& /*sSavedField*/) {}
-
-// Without a match pattern every field is accepted and the rest stays; the pattern matcher is
-// not built yet, so a pattern accepts every field too, taking nothing.
-std::int16_t FendrixClassUtf8::PrivateFendrixHandleOldFloaters(std::string& /*sSfc*/, std::string& /*sNextSfc*/,
-                                                               std::string& /*sSubfield*/, std::string& /*sBibField*/,
-                                                               std::string& sSkippedSubfields,
-                                                               std::string& /*sFloatingSubfields*/) {
-  S().SavedSubfields.Clear();
-  sSkippedSubfields.clear();
-  return 0;
-}
 
 bool FendrixClassUtf8::PFHOF_DoSubfieldCodesMatch(std::string& sSfc1, std::string& sSfc2) {
   if (!sSfc2.empty() && sSfc1.find(sSfc2) != std::string::npos) return true;
@@ -87,6 +56,3 @@ void FendrixClassUtf8::AppendCarriedSubfields(std::string& sField, PatternTokenL
     }
   }
 }
-
-void FendrixClassUtf8::ReconcileAfterChange(std::int16_t, std::int16_t, const std::string&, const std::string&,
-                                            const std::string&, const std::string&) {}

@@ -248,4 +248,54 @@ TEST_F(FendrixServerTest, OneCorrectionThroughTheInterface) {
   EXPECT_EQ(com::getProperty(object.get(), "LogMessageNewField").text, "\x1f" "aCanines\x1fxHistory.");
 }
 
+// A place in its direct form is met by an interposition request: the call stops with 24 and
+// names the place; the client answers with its indirect form and the same record goes through.
+TEST_F(FendrixServerTest, GeographicQuestionAnsweredThroughTheInterface) {
+  ASSERT_EQ(runRegistration(""), 0);
+  com::Ptr<Fendrix> object = create();
+  ASSERT_EQ(object->Reset(), com::kOk);
+  ASSERT_EQ(object->put_ActionType(0), com::kOk);
+  ASSERT_EQ(object->put_NewTag("150"), com::kOk);
+  ASSERT_EQ(object->put_NewIndicators(" 0"), com::kOk);
+  ASSERT_EQ(object->put_NewField("\x1f" "aArt\x1fxExhibitions\x1fz*"), com::kOk);
+  ASSERT_EQ(object->put_OldTag("151"), com::kOk);
+  ASSERT_EQ(object->put_OldIndicators(" 0"), com::kOk);
+  ASSERT_EQ(object->put_OldField("\x1f" "a*\x1fxExhibitions"), com::kOk);
+  ASSERT_EQ(object->put_AuthorityDescCatCode("n"), com::kOk);
+  ASSERT_EQ(object->put_AuthoritySubjectSystemCode("a"), com::kOk);
+  const std::string original =
+      marc_test::isoRecord(marc_test::kBookLeader, {{"245", "10$aDogs."}, {"651", " 0$aFrance$xExhibitions."}});
+  std::string record = original;
+  std::int16_t result = -1;
+  ASSERT_EQ(object->ChangeThisRecord(&record, &result), com::kOk);
+  EXPECT_EQ(result, 24);
+  EXPECT_EQ(record, original);
+  EXPECT_EQ(com::getProperty(object.get(), "DirectForm").text, "France");
+  ASSERT_EQ(object->put_IndirectForm("France"), com::kOk);
+  ASSERT_EQ(object->ChangeThisRecord(&record, &result), com::kOk);
+  EXPECT_EQ(result, 0);
+  EXPECT_NE(record.find("\x1f" "aArt\x1fxExhibitions\x1fzFrance."), std::string::npos);
+}
+
+// The engine steps that are members of the interface answer through it.
+TEST_F(FendrixServerTest, EngineStepsThroughTheInterface) {
+  ASSERT_EQ(runRegistration(""), 0);
+  com::Ptr<Fendrix> object = create();
+  ASSERT_EQ(object->Reset(), com::kOk);
+  std::string copied, rest = "\x1f" "aArt\x1fxHistory\x1fvPeriodicals.", left = "\x1f" "aART";
+  ASSERT_EQ(object->PrivateFendrixSubdivisionOnlyCopyFieldThusFar(&copied, &rest, &left, 1), com::kOk);
+  EXPECT_EQ(copied, "\x1f" "aArt");
+  EXPECT_EQ(rest, "\x1f" "vPeriodicals.");
+  com::Variant position = com::Variant::ofInt16(1);
+  std::string statement = "\x1f" "6880-01\x1f" "aAnnals";
+  std::int16_t code = 12, result = -1;
+  ASSERT_EQ(object->PrivateFendrix_Special490Handling(&position, &statement, &code, &result), com::kOk);
+  EXPECT_EQ(result, 12);
+  std::string current = "a", next = "v", piece = "ART", floating, skipped, bib = "Periodicals";
+  ASSERT_EQ(object->PrivateFendrixHandleOldFloaters(&current, &next, &piece, &bib, &skipped, &floating, &result),
+            com::kOk);
+  EXPECT_EQ(result, 0);
+  EXPECT_EQ(bib, "Periodicals");
+}
+
 }  // namespace
