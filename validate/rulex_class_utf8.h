@@ -34,6 +34,14 @@ struct ValidationMessage {
   std::string OperatorCorrection;
 };
 
+// One medium term of subfield $h: a line's preferred term or one of its variants.
+struct SubfieldHCode {
+  bool IsPreferred = false;
+  std::string Bracketed;    // "[" + term + "]"
+  std::string Opening;      // "[" + term
+  std::string Replacement;  // variants: "[" + preferred term + "]"
+};
+
 // Severities and operator correction of one built-in message.
 struct InternalMessageSlot {
   std::int16_t SeverityCode1 = 0;
@@ -513,7 +521,10 @@ class RulexClassUtf8 {
   void Test539(const std::string& fieldText);
   void TestUrlSubfield(const std::string& tag, const std::string& code, const std::string& subfieldText,
                        bool formatTests);
+  // Medium terms of $h and the 041 pattern (validation/rulex_class_utf8_medium_and_041.cpp).
   void TestSubfieldHMedium(const std::string& tag, std::string& fieldText, bool& changed);
+  void ReadSubfieldHCodes();
+  void Check041CodeLengths(const std::string& text, bool several);
 
   // ---- Status texts ----
   void CommunicationLabelShow(const std::string& text);
@@ -589,6 +600,12 @@ class RulexClassUtf8 {
   std::int16_t m_iLanguageElement = 0;
   std::int16_t m_iLanguagePosition = 0;
   SeamObserver m_fSeamObserver;
+  std::vector<SubfieldHCode> aSubfieldHCodes = std::vector<SubfieldHCode>(1);
+  std::int16_t iSubfieldHCodesLast = 0;
+  std::int16_t iSubfieldHCodesMax = 0;
+  std::string m_sSubfieldHIsMediumIn;
+  bool m_bSubfieldHCodesLoaded = false;
+  std::string m_s041RepeatabilitySwitch;
 
   // ---- Working values ----
   std::string m_sDateCharacters;

@@ -180,7 +180,7 @@ TEST_F(ValidationTest, DriverStepsRunInTheirOrder) {
                                              "TestUrlSubfield", "ValidateMarcVariableFieldCIA_Bib",
                                              "TestUrlSubfield", "ValidateMarcVariableFieldCIA_Bib", "CheckDiacritics",
                                              "CheckSubjectsAgainst043", "EvaluateTestRules",
-                                             "Validate041Repeatability", "CheckCharactersNotWanted"}));
+                                             "CheckCharactersNotWanted"}));
 }
 
 TEST_F(ValidationTest, NoRecordRaisesItsError) {
@@ -712,6 +712,79 @@ TEST_F(ValidationTest, SubfieldOrderReportedOncePerTag) {
   if (listed.find("245") != std::string::npos) {
     EXPECT_EQ(order, (std::vector<Msg>{{-38, "245", 0, "Subfields out of order in 245"}}));
   }
+}
+
+TEST_F(ValidationTest, MediumTermsOf245h) {
+  writeFile("config/codes.cfg",
+            "[SubfieldHCodes]\r\n1=electronic resource//computer file// \r\n#2=ignored\r\n3=sound recording\r\n"
+            "[SubfieldHIsMediumIn]\r\n1=B245\r\n");
+  platform::profile::clearCache();
+  r_.setTestLeader(false);
+  r_.setTest008(false);
+  r_.setTestSubfieldH(true);
+  A::tags(r_, 'B').Vfd[3].Subfields = "aN*bN*cN*hN*";
+  struct Case {
+    const char* name;
+    std::string f245;
+    bool makeNoChange;
+    std::vector<Msg> expected;
+    std::string after;  // the 245 text in the record afterwards ("" = unchanged)
+  };
+  const std::vector<Case> cases = {
+      {"preferred term", "10$aT$h[electronic resource] :$bsub", false, {}, ""},
+      {"variant replaced", "10$aT$h[computer file] :$bsub", false, {}, "\x1F" "aT\x1F" "h[electronic resource] :\x1F" "bsub"},
+      {"variant reported", "10$aT$h[computer file] :$bsub", true,
+       {{-46, "245", 0, "Subfield $h text in 245 not defined: [computer file]"}}, ""},
+      {"case differs", "10$aT$h[Computer file] /", false,
+       {{-46, "245", 0, "Subfield $h text in 245 not defined: [Computer file]"}}, ""},
+      {"missing $h", "10$aT [sound recording] [electronic resource]", false,
+       {{-47, "245", 0, "Subfield $h code needed in 245 field?"}}, ""},
+      {"punctuation only", "10$aT$h :", false, {}, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    r_.setMakeNoChange(c.makeNoChange);
+    r_.ValidateMarcRecord(isoRecord(kBook, {{"008", k008}, {"100", "1 $aA"}, {"245", c.f245}}));
+    std::vector<Msg> got;
+    for (const Msg& m : errors(r_))
+      if (m.rule != -39) got.push_back(m);
+    EXPECT_EQ(got, c.expected);
+    if (!c.after.empty()) {
+      ASSERT_TRUE(A::record(r_).FldFindFirst("245", ""));
+      EXPECT_EQ(A::record(r_).FldText(), c.after);
+    }
+  }
+  // Another kind's table or an unlisted tag is not tested.
+  A::tags(r_, 'B').Vfd[5].Subfields = "aN*hN*";
+  r_.setMakeNoChange(false);
+  r_.ValidateMarcRecord(isoRecord(kBook, {{"008", k008}, {"100", "1 $aA"}, {"245", "10$aT"}, {"650", " 0$aX$h[bad]"}}));
+  EXPECT_TRUE(errors(r_).empty());
+}
+
+TEST_F(ValidationTest, RepeatabilityPatternOf041) {
+  r_.setTestLeader(false);
+  r_.setTest008(false);
+  r_.setTestVariableFields(false);
+  r_.setTest041RepeatabilityPattern(true);
+  auto run = [&](const std::string& year, const std::vector<std::string>& f041) {
+    std::string f008 = k008;
+    f008.replace(0, 2, year.substr(2));
+    std::vector<marc_test::IsoField> fields = {{"008", f008}, {"100", "1 $aA"}, {"245", "10$aT"}};
+    for (const std::string& f : f041) fields.push_back({"041", f});
+    r_.ValidateMarcRecord(isoRecord(kBook, fields));
+    return errors(r_);
+  };
+  // No bibobs.cfg key: the switch year is 2002.
+  EXPECT_TRUE(run("2002", {"0 $aengfre"}).empty());
+  EXPECT_EQ(run("2003", {"0 $aengfre$bger"}),
+            (std::vector<Msg>{{-48, "041", 0,
+                               "Record created after 2002: 041 subfield $a (engfre) may not contain multiple codes"}}));
+  EXPECT_EQ(run("1990", {"0 $aeng", "1 $afre$hgerrus"}),
+            (std::vector<Msg>{{-48, "041", 0,
+                               "Multiple 041 fields: subfield $h (gerrus) may not contain more than 3 characters"}}));
+  EXPECT_TRUE(run("2010", {"0 $aeng", "1 $afre"}).empty());
+  r_.setTest041RepeatabilityPattern(false);
+  EXPECT_TRUE(run("2010", {"0 $aengfre"}).empty());
 }
 
 }  // namespace

@@ -23,7 +23,6 @@ void RulexClassUtf8::CheckAuthority670SubfieldB() { Seam("CheckAuthority670Subfi
 void RulexClassUtf8::CheckDiacritics() { Seam("CheckDiacritics"); }
 void RulexClassUtf8::CheckSubjectsAgainst043() { Seam("CheckSubjectsAgainst043"); }
 void RulexClassUtf8::EvaluateTestRules() { Seam("EvaluateTestRules"); }
-void RulexClassUtf8::Validate041Repeatability() { Seam("Validate041Repeatability"); }
 void RulexClassUtf8::CheckCharactersNotWanted(const std::string&) { Seam("CheckCharactersNotWanted"); }
 void RulexClassUtf8::ValidateMarcVariableFieldCIA_Bib(const std::string&, const std::string&, const std::string&) {
   Seam("ValidateMarcVariableFieldCIA_Bib");
@@ -45,4 +44,3 @@ void RulexClassUtf8::Test539(const std::string&) { Seam("Test539"); }
 void RulexClassUtf8::TestUrlSubfield(const std::string&, const std::string&, const std::string&, bool) {
   Seam("TestUrlSubfield");
 }
-void RulexClassUtf8::TestSubfieldHMedium(const std::string&, std::string&, bool&) { Seam("TestSubfieldHMedium"); }
