@@ -112,6 +112,7 @@ void BM_ValidateMarcRecord(benchmark::State& state) {
       messages += static_cast<std::size_t>(object.ErrorMessageCount() + object.ChangeMessageCount());
     }
     benchmark::DoNotOptimize(messages);
+    state.counters["messages"] = static_cast<double>(messages);
   }
   state.SetItemsProcessed(state.iterations() * kRecords);
   fs::remove_all(work);
