@@ -55,15 +55,18 @@ class ValidationTest : public RulexTest {
     RulexTest::SetUp();
     std::filesystem::copy(fixturePath("validate/tags2000"), folder_, std::filesystem::copy_options::recursive);
     std::filesystem::create_directories(path("cache"));
-    r_.setTagTablePath(path("tables/marc"));
-    r_.setConfigurationFilePath(path("config"));
-    r_.setCompressedTagTablePath(path("cache"));
-    r_.setTagTableFormat("V");
+    configure(r_);
+  }
+  void configure(RulexClassUtf8& r) {
+    r.setTagTablePath(path("tables/marc"));
+    r.setConfigurationFilePath(path("config"));
+    r.setCompressedTagTablePath(path("cache"));
+    r.setTagTableFormat("V");
     for (auto set : {&RulexClassUtf8::setTestLeader, &RulexClassUtf8::setTest006, &RulexClassUtf8::setTest007,
                      &RulexClassUtf8::setTest008, &RulexClassUtf8::setTest005, &RulexClassUtf8::setTestFixedFields,
                      &RulexClassUtf8::setTestVariableFields, &RulexClassUtf8::setTestIndicators,
                      &RulexClassUtf8::setTestSubfields})
-      (r_.*set)(true);
+      (r.*set)(true);
     for (auto set : {&RulexClassUtf8::setTestCodedFields, &RulexClassUtf8::setReportObsolete,
                      &RulexClassUtf8::setReportAllObsolete, &RulexClassUtf8::setMakeNoChange,
                      &RulexClassUtf8::setForceUndefinedFixedFieldsToBlank,
@@ -74,17 +77,17 @@ class ValidationTest : public RulexTest {
                      &RulexClassUtf8::setTestForBlankSubfieldCodes, &RulexClassUtf8::setTestSubfieldH,
                      &RulexClassUtf8::setTestForSubfieldsThatNormalizeToNothing,
                      &RulexClassUtf8::setTestLeadingSubfieldCode})
-      (r_.*set)(false);
-    r_.setMinimumSeverityLevel1(0);
-    r_.setMinimumSeverityLevel2(0);
-    r_.setAdjustmentForObsoleteData(0);
-    r_.setValidateBibAsHoldings("852 853 854 855 856 863 864 865 866 867 868");
-    r_.setValidateAuthAsHoldings("852");
-    r_.setValidateHoldingsAsBib("007");
+      (r.*set)(false);
+    r.setMinimumSeverityLevel1(0);
+    r.setMinimumSeverityLevel2(0);
+    r.setAdjustmentForObsoleteData(0);
+    r.setValidateBibAsHoldings("852 853 854 855 856 863 864 865 866 867 868");
+    r.setValidateAuthAsHoldings("852");
+    r.setValidateHoldingsAsBib("007");
     A::loadConfigurationIfNeeded(r_);
     // Every indicator value of the fixture's variable fields is defined as blank, 0 or 1.
     for (char kind : {'B', 'A', 'H'}) {
-      ConfigTags& t = A::tags(r_, kind);
+      ConfigTags& t = A::tags(r, kind);
       for (int i = 1; i <= t.VfdLast; ++i)
         t.Vfd[static_cast<std::size_t>(i)].Ind1Values = t.Vfd[static_cast<std::size_t>(i)].Ind2Values = " *0*1*";
     }
@@ -785,6 +788,27 @@ TEST_F(ValidationTest, RepeatabilityPatternOf041) {
   EXPECT_TRUE(run("2010", {"0 $aeng", "1 $afre"}).empty());
   r_.setTest041RepeatabilityPattern(false);
   EXPECT_TRUE(run("2010", {"0 $aengfre"}).empty());
+
+  // The year from bibobs.cfg, read on the first record and kept for the object's life.
+  const std::string obs = readFile("config/bibobs.cfg");
+  writeFile("config/bibobs.cfg", obs + "[041RepeatabilitySwitch]\r\nBDFMPSU=2005\r\n");
+  platform::profile::clearCache();
+  RulexClassUtf8 other;
+  configure(other);
+  other.setTestLeader(false);
+  other.setTest008(false);
+  other.setTestVariableFields(false);
+  other.setTest041RepeatabilityPattern(true);
+  auto count = [&](const std::string& yy) {
+    other.ValidateMarcRecord(isoRecord(kBook, {{"008", yy + k008.substr(2)}, {"100", "1 $aA"}, {"245", "10$aT"},
+                                               {"041", "0 $aengfre"}}));
+    return other.ErrorMessageCount();
+  };
+  EXPECT_EQ(count("05"), 0);
+  EXPECT_EQ(count("06"), 1);
+  writeFile("config/bibobs.cfg", obs);
+  platform::profile::clearCache();
+  EXPECT_EQ(count("06"), 1);
 }
 
 }  // namespace
