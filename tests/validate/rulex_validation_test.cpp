@@ -84,7 +84,7 @@ class ValidationTest : public RulexTest {
     r.setValidateBibAsHoldings("852 853 854 855 856 863 864 865 866 867 868");
     r.setValidateAuthAsHoldings("852");
     r.setValidateHoldingsAsBib("007");
-    A::loadConfigurationIfNeeded(r_);
+    A::loadConfigurationIfNeeded(r);
     // Every indicator value of the fixture's variable fields is defined as blank, 0 or 1.
     for (char kind : {'B', 'A', 'H'}) {
       ConfigTags& t = A::tags(r, kind);
