@@ -14,6 +14,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "marc/utf8_marc_record_class.h"
@@ -513,14 +514,21 @@ class RulexClassUtf8 {
   void ValidateMarcVariableFieldCIA_Bib(const std::string& tag, const std::string& indicators, const std::string& text);
   void ValidateMarcVariableFieldCIA_Authority(const std::string& tag, const std::string& indicators,
                                               const std::string& text);
-  // Coded subfields: 1 when the code is valid only without its final full stop.
-  std::int16_t TestCodedSubfield(const std::string& tag, const std::string& code, const std::string& subfieldText,
-                                 std::string& fieldText);
-  void Test04XCodedSubfield(const std::string& tag, const std::string& code, const std::string& subfieldText,
-                            std::string& fieldText, bool& changed);
+  void ValidateMarc04XSubfield(const std::string& tag, const std::string& code, const std::string& subfieldText,
+                               std::string& fieldText, bool& changed);
+  // 0 when the control subfield gave no message.
+  std::int16_t ValidateMarcControlSubfield(const std::string& tag, const std::string& code,
+                                           const std::string& subfieldText, const std::string& fieldText);
   void Test539(const std::string& fieldText);
   void TestUrlSubfield(const std::string& tag, const std::string& code, const std::string& subfieldText,
                        bool formatTests);
+  // Coded subfields (validation/rulex_class_utf8_coded_subfields.cpp): 1 when the code is valid
+  // only without its final full stop.
+  std::int16_t ValidateMarcCodedSubfield(const std::string& tag, const std::string& code, const std::string& value,
+                                         const std::string& fieldText);
+  std::string CodedSubfieldValue(const std::string& code);
+  // The places of CodedSubfieldList as a set, built after each load.
+  void BuildCodedPlaces();
   // Medium terms of $h and the 041 pattern (validation/rulex_class_utf8_medium_and_041.cpp).
   void TestSubfieldHMedium(const std::string& tag, std::string& fieldText, bool& changed);
   void ReadSubfieldHCodes();
@@ -606,6 +614,7 @@ class RulexClassUtf8 {
   std::string m_sSubfieldHIsMediumIn;
   bool m_bSubfieldHCodesLoaded = false;
   std::string m_s041RepeatabilitySwitch;
+  std::unordered_set<std::string> m_oCodedPlaces;
 
   // ---- Working values ----
   std::string m_sDateCharacters;

@@ -764,6 +764,56 @@ TEST_F(ValidationTest, MediumTermsOf245h) {
   EXPECT_TRUE(errors(r_).empty());
 }
 
+TEST_F(ValidationTest, CodedSubfieldsAgainstTheirPlaces) {
+  r_.setTestLeader(false);
+  r_.setTest008(false);
+  r_.setTestCodedFields(true);
+  struct Case {
+    const char* name;
+    std::string places;  // the value of lcsh
+    std::string f650;
+    bool makeNoChange;
+    std::vector<Msg> expected;
+    std::string after;
+  };
+  const std::vector<Case> cases = {
+      {"valid", "B650/2 B651/2", " 0$aX$2lcsh", false, {}, ""},
+      {"obsolete", "B650/2^", " 0$aX$2lcsh", false, {{-21, "650", 0, "Obsolete code (lcsh) in subfield $2 of 650 field"}}, ""},
+      {"other place", "B651/2", " 0$aX$2lcsh", false,
+       {{-17, "650", 0, "Code (lcsh) in subfield $2 of 650 field not defined"}}, ""},
+      {"full stop removed", "B650/2", " 0$aX$2lcsh.", false, {}, "\x1F" "aX\x1F" "2lcsh"},
+      {"full stop reported", "B650/2", " 0$aX$2lcsh.", true,
+       {{-17, "650", 0, "Code (lcsh.) in subfield $2 of 650 field should not have terminal full stop"}}, ""},
+      {"unlisted with stop", "B650/2", " 0$aX$2mesh.", false,
+       {{-17, "650", 0, "Code (mesh.) in subfield $2 of 650 field not defined"}}, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    writeFile("config/codes.cfg", "[CodedSubfields]\r\n1=B650/2\r\n[CodesForCodedSubfields]\r\nlcsh=" + c.places + "\r\n");
+    platform::profile::clearCache();
+    RulexClassUtf8 r;
+    configure(r);
+    for (auto set : {&RulexClassUtf8::setTestLeader, &RulexClassUtf8::setTest008})
+      (r.*set)(false);
+    r.setTestCodedFields(true);
+    r.setMakeNoChange(c.makeNoChange);
+    A::tags(r, 'B').Vfd[5].Subfields = "aN*2N*";
+    r.ValidateMarcRecord(isoRecord(kBook, {{"008", k008}, {"100", "1 $aA"}, {"245", "10$aT"}, {"650", c.f650}}));
+    std::vector<Msg> got;
+    for (const Msg& m : errors(r))
+      if (m.rule != -39) got.push_back(m);
+    EXPECT_EQ(got, c.expected);
+    if (!c.after.empty()) {
+      ASSERT_TRUE(A::record(r).FldFindFirst("650", ""));
+      EXPECT_EQ(A::record(r).FldText(), c.after);
+      // Answered again from the cache.
+      r.ValidateMarcRecord(isoRecord(kBook, {{"008", k008}, {"100", "1 $aA"}, {"245", "10$aT"}, {"650", c.f650}}));
+      ASSERT_TRUE(A::record(r).FldFindFirst("650", ""));
+      EXPECT_EQ(A::record(r).FldText(), c.after);
+    }
+  }
+}
+
 TEST_F(ValidationTest, RepeatabilityPatternOf041) {
   r_.setTestLeader(false);
   r_.setTest008(false);

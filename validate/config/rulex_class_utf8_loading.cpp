@@ -28,6 +28,7 @@ void RulexClassUtf8::LoadConfigurationIfNeeded() {
   if (m_bConfigurationLoaded) return;
   ReadTagTables();
   ReadRules();
+  BuildCodedPlaces();
   m_bConfigurationLoaded = true;
   // A kept language position would point into the table just read.
   m_iLanguageElement = 0;

@@ -31,14 +31,14 @@ void RulexClassUtf8::ValidateMarcVariableFieldCIA_Authority(const std::string&, 
                                                             const std::string&) {
   Seam("ValidateMarcVariableFieldCIA_Authority");
 }
-std::int16_t RulexClassUtf8::TestCodedSubfield(const std::string&, const std::string&, const std::string&,
-                                               std::string&) {
-  Seam("TestCodedSubfield");
-  return 0;
+void RulexClassUtf8::ValidateMarc04XSubfield(const std::string&, const std::string&, const std::string&,
+                                             std::string&, bool&) {
+  Seam("ValidateMarc04XSubfield");
 }
-void RulexClassUtf8::Test04XCodedSubfield(const std::string&, const std::string&, const std::string&, std::string&,
-                                          bool&) {
-  Seam("Test04XCodedSubfield");
+std::int16_t RulexClassUtf8::ValidateMarcControlSubfield(const std::string&, const std::string&, const std::string&,
+                                                         const std::string&) {
+  Seam("ValidateMarcControlSubfield");
+  return 0;
 }
 void RulexClassUtf8::Test539(const std::string&) { Seam("Test539"); }
 void RulexClassUtf8::TestUrlSubfield(const std::string&, const std::string&, const std::string&, bool) {

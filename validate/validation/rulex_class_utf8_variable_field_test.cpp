@@ -123,16 +123,16 @@ void RulexClassUtf8::ValidateMarcVariableField(const std::string& tag, std::stri
         ReportInternalError(37, tag, 0, 0, tag + "/" + code + " contains no data");
       }
 
-      const bool coded = TestCodedFields_ && contains(CodedSubfieldList, m_sRecordKind + tag + "/" + code);
+      const bool coded = TestCodedFields_ && m_oCodedPlaces.count(m_sRecordKind + tag + "/" + code) != 0;
       if (coded) {
         if (tag == "043") {
-          if (!IgnoreExisting043Field_) Test04XCodedSubfield(tag, code, subfieldText, text, changed);
+          if (!IgnoreExisting043Field_) ValidateMarc04XSubfield(tag, code, subfieldText, text, changed);
         } else if (tag == "040" || tag == "041" || tag == "044" || tag == "047" || tag == "048") {
-          Test04XCodedSubfield(tag, code, subfieldText, text, changed);
+          ValidateMarc04XSubfield(tag, code, subfieldText, text, changed);
         } else if (tag == "539") {
           if (!ran539) Test539(text);
           ran539 = true;
-        } else if (TestCodedSubfield(tag, code, subfieldText, text) == 1) {
+        } else if (ValidateMarcCodedSubfield(tag, code, subfieldText, text) == 1) {
           const std::string whole = std::string(1, delimiter) + code + subfieldText;
           const std::size_t at = text.find(whole);
           if (MakeNoChange_ || at == std::string::npos || subfieldText.empty()) {
