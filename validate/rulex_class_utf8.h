@@ -15,6 +15,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "marc/utf8_marc_record_class.h"
@@ -516,6 +517,8 @@ class RulexClassUtf8 {
                                               const std::string& text);
   void ValidateMarc04XSubfield(const std::string& tag, const std::string& code, const std::string& subfieldText,
                                std::string& fieldText, bool& changed);
+  // The geographic area code test of 043 $a (not built yet: a seam).
+  void Validate043Subfield(const std::string& code, const std::string& value, std::string& fieldText, bool& changed);
   // 0 when the control subfield gave no message.
   std::int16_t ValidateMarcControlSubfield(const std::string& tag, const std::string& code,
                                            const std::string& subfieldText, const std::string& fieldText);
@@ -527,6 +530,11 @@ class RulexClassUtf8 {
   std::int16_t ValidateMarcCodedSubfield(const std::string& tag, const std::string& code, const std::string& value,
                                          const std::string& fieldText);
   std::string CodedSubfieldValue(const std::string& code);
+  // The element and position of the bibliographic 008 with exactly these formats and start.
+  std::pair<std::int16_t, std::int16_t> Find008Position(const std::string& formats, std::int16_t start) const;
+  // The codes of a kept 008 position, found when needed; null when the table has none.
+  const std::string* Coded008Codes(std::int16_t& element, std::int16_t& position, const std::string& formats,
+                                   std::int16_t start);
   // The places of CodedSubfieldList as a set, built after each load.
   void BuildCodedPlaces();
   // Medium terms of $h and the 041 pattern (validation/rulex_class_utf8_medium_and_041.cpp).
@@ -615,6 +623,9 @@ class RulexClassUtf8 {
   bool m_bSubfieldHCodesLoaded = false;
   std::string m_s041RepeatabilitySwitch;
   std::unordered_set<std::string> m_oCodedPlaces;
+  std::int16_t m_iCodedLanguageElement = 0, m_iCodedLanguagePosition = 0;
+  std::int16_t m_iCodedPlaceElement = 0, m_iCodedPlacePosition = 0;
+  std::int16_t m_iCodedCompositionElement = 0, m_iCodedCompositionPosition = 0;
 
   // ---- Working values ----
   std::string m_sDateCharacters;

@@ -814,6 +814,71 @@ TEST_F(ValidationTest, CodedSubfieldsAgainstTheirPlaces) {
   }
 }
 
+TEST_F(ValidationTest, CodesOf04XFields) {
+  writeFile("config/codes.cfg",
+            "[CodedSubfields]\r\n1=B040/b\r\n2=B041/a\r\n3=B041/b\r\n4=B044/a\r\n5=B047/a\r\n6=B048/a\r\n"
+            "[CodesForCodedSubfields]\r\nba=B048/a\r\n");
+  platform::profile::clearCache();
+  RulexClassUtf8 r;
+  configure(r);
+  r.setTestLeader(false);
+  r.setTest008(false);
+  r.setTestCodedFields(true);
+  ConfigTags& b = A::tags(r, 'B');
+  FfdEntry all;
+  all.Tag = "008";
+  all.Selector = "BDFMPSU";
+  all.Data.resize(3);
+  all.Data[1].Start = 16;
+  all.Data[1].Codes = "*nyu^xxk*";
+  all.Data[2].Start = 36;
+  all.Data[2].Codes = "*eng*fre*ger*";
+  all.DataCount = 2;
+  FfdEntry music = all;
+  music.Selector = "M";
+  music.Data.resize(2);
+  music.Data[1].Start = 19;
+  music.Data[1].Codes = "*sy*op*";
+  music.DataCount = 1;
+  b.Ffd.resize(std::max<std::size_t>(b.Ffd.size(), 10));
+  b.Ffd[8] = all;
+  b.Ffd[9] = music;
+  b.FfdLast = 9;
+  b.FfdPointer[3].Last = 9;
+  struct Case {
+    std::string tag, field;
+    std::vector<Msg> expected;
+  };
+  const std::string len = ") has incorrect length";
+  const std::vector<Case> cases = {
+      {"040", "  $aDLC$beng", {}},
+      {"040", "  $ben", {{-16, "040", 0, "Subfield 040/b (en" + len}}},
+      {"040", "  $bxyz", {{-17, "040", 0, "Code (xyz) in 040/b not defined"}}},
+      {"041", "0 $aengfre", {}},
+      {"041", "0 $aengfr", {{-16, "041", 0, "Subfield 041/a (engfr" + len}}},
+      {"041", "0 $aengengengengengengeng", {{-18, "041", 0, "Subfield $a in 041 field has more than 6 codes"}}},
+      {"041", "0 $aengfre$bengxyz",
+       {{-19, "041", 0, "Code eng in 041/b also appears in $a"}, {-17, "041", 0, "Code xyz in 041/b not defined"}}},
+      {"044", "  $axxk", {}},
+      {"044", "  $azzz", {{-17, "044", 0, "Code (zzz) in 044/a not defined"}}},
+      {"047", "  $as", {{-16, "047", 0, "Subfield 047/a (s" + len}}},
+      {"047", "  $asy", {}},
+      {"048", "  $aba04", {}},
+      {"048", "  $aba0x", {{-17, "048", 0, "Code (ba0x) in 048/a not defined"}}},
+      {"048", "  $aka01", {{-17, "048", 0, "Code (ka01) in 048/a not defined"}}},
+  };
+  for (const Case& c : cases) {
+    b.Vfd[1].Tag = c.tag;  // the fixture's 020 entry stands for the tested tag
+    b.Vfd[1].Subfields = "aY*bY*";
+    b.Vfd[1].MandatorySubfields = "";
+    r.ValidateMarcRecord(isoRecord(kBook, {{"008", k008}, {c.tag, c.field}, {"100", "1 $aA"}, {"245", "10$aT"}}));
+    std::vector<Msg> got;
+    for (const Msg& m : errors(r))
+      if (m.rule != -39) got.push_back(m);
+    EXPECT_EQ(got, c.expected) << c.tag << " " << c.field;
+  }
+}
+
 TEST_F(ValidationTest, RepeatabilityPatternOf041) {
   r_.setTestLeader(false);
   r_.setTest008(false);
