@@ -517,7 +517,7 @@ class RulexClassUtf8 {
                                               const std::string& text);
   void ValidateMarc04XSubfield(const std::string& tag, const std::string& code, const std::string& subfieldText,
                                std::string& fieldText, bool& changed);
-  // The geographic area code test of 043 $a (not built yet: a seam).
+  // The geographic area code test of 043 $a.
   void Validate043Subfield(const std::string& code, const std::string& value, std::string& fieldText, bool& changed);
   // 0 when the control subfield gave no message.
   std::int16_t ValidateMarcControlSubfield(const std::string& tag, const std::string& code,
@@ -623,6 +623,10 @@ class RulexClassUtf8 {
   bool m_bSubfieldHCodesLoaded = false;
   std::string m_s041RepeatabilitySwitch;
   std::unordered_set<std::string> m_oCodedPlaces;
+  std::string m_sGacCodesSeen;
+  bool m_bGacKeysRead = false;
+  std::unordered_set<std::string> m_oGacKeys;          // [GACs] keys as written
+  std::unordered_set<std::string> m_oGacObsoleteKeys;  // [GacsObsolete] keys as written
   std::int16_t m_iCodedLanguageElement = 0, m_iCodedLanguagePosition = 0;
   std::int16_t m_iCodedPlaceElement = 0, m_iCodedPlacePosition = 0;
   std::int16_t m_iCodedCompositionElement = 0, m_iCodedCompositionPosition = 0;

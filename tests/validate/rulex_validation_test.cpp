@@ -879,6 +879,53 @@ TEST_F(ValidationTest, CodesOf04XFields) {
   }
 }
 
+TEST_F(ValidationTest, GeographicAreaCodes) {
+  writeFile("config/codes.cfg", "[CodedSubfields]\r\n1=B043/a\r\n");
+  writeFile("config/gacs.cfg",
+            "[GACs]\r\neHhuHHH=Hungary\r\nnHusHHH=United States\r\n[GacsObsolete]\r\naHccHab=Old//a-cc---\r\n"
+            "eHurHHH=Old union//e-ru---|ae-ur-ru|ae-ur-ua\r\n");
+  platform::profile::clearCache();
+  struct Case {
+    const char* name;
+    std::string f043;
+    bool makeNoChange, reportObsolete;
+    std::vector<Msg> expected;
+    std::string after;
+  };
+  const std::vector<Case> cases = {
+      {"valid", "  $ae-hu---", false, false, {}, ""},
+      {"case of the key differs", "  $aeh-u---", false, false,
+       {{-17, "043", 0, "Code (eh-u---) in 043/a not defined"}}, ""},
+      {"obsolete rewritten", "  $aa-cc-ab", false, true, {}, "\x1F" "aa-cc---"},
+      {"obsolete reported", "  $aa-cc-ab", true, true, {{-21, "043", 0, "Code a-cc-ab in 043 field obsolete"}}, ""},
+      {"obsolete quiet", "  $aa-cc-ab", true, false, {}, ""},
+      {"three codes", "  $ae-ur---", false, false, {}, "\x1F" "ae-ru---\x1F" "ae-ur-ua\x1F" "ae-ur-ru"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RulexClassUtf8 r;
+    configure(r);
+    r.setTestLeader(false);
+    r.setTest008(false);
+    r.setTestCodedFields(true);
+    r.setMakeNoChange(c.makeNoChange);
+    r.setReportObsolete(c.reportObsolete);
+    ConfigTags& b = A::tags(r, 'B');
+    b.Vfd[1].Tag = "043";
+    b.Vfd[1].Subfields = "aY*";
+    b.Vfd[1].MandatorySubfields = "";
+    r.ValidateMarcRecord(isoRecord(kBook, {{"008", k008}, {"043", c.f043}, {"100", "1 $aA"}, {"245", "10$aT"}}));
+    std::vector<Msg> got;
+    for (const Msg& m : errors(r))
+      if (m.rule != -39) got.push_back(m);
+    EXPECT_EQ(got, c.expected);
+    if (!c.after.empty()) {
+      ASSERT_TRUE(A::record(r).FldFindFirst("043", ""));
+      EXPECT_EQ(A::record(r).FldText(), c.after);
+    }
+  }
+}
+
 TEST_F(ValidationTest, RepeatabilityPatternOf041) {
   r_.setTestLeader(false);
   r_.setTest008(false);

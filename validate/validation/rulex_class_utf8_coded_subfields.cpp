@@ -3,9 +3,11 @@
 #include <string>
 #include <string_view>
 #include <tuple>
+#include <unordered_set>
 #include <vector>
 
 #include "common/ini.h"
+#include "common/utli_misc_non_utf8.h"
 #include "platform/runtime.h"
 #include "validate/rulex_class_utf8.h"
 
@@ -180,4 +182,81 @@ void RulexClassUtf8::ValidateMarc04XSubfield(const std::string& tag, const std::
   } else {
     ValidateMarcCodedSubfield(tag, code, value, fieldText);
   }
+}
+
+namespace {
+
+std::unordered_set<std::string> keySet(const std::string& file, const std::string& section) {
+  std::unordered_set<std::string> keys;
+  std::string listing = Ini::ListIniKeys(file, section, "\t");
+  while (!listing.empty()) {
+    std::string key;
+    UtliMiscNonUtf8::SplitAtSeparator(listing, key, "\t");
+    if (!key.empty()) keys.insert(key);
+  }
+  return keys;
+}
+
+}  // namespace
+
+void RulexClassUtf8::Validate043Subfield(const std::string& code, const std::string& value, std::string& fieldText,
+                                         bool& changed) {
+  std::string key = value;
+  for (char& c : key)
+    if (c == '-') c = 'H';
+  if (m_sGacCodesSeen.find("*" + key + "*") != std::string::npos) return;
+  const std::string obsoleteText = "Code " + value + " in 043 field obsolete";
+  if (m_sGacCodesSeen.find("*" + key + "+") != std::string::npos) {
+    if (ReportObsolete_) ReportInternalError(21, "043", 0, 0, obsoleteText);
+    return;
+  }
+  const std::string file = ConfigurationFile("gacs.cfg");
+  // The INI look-up ignores case and the keys write "-" as "H": a key counts only when it
+  // stands in the section exactly as the code gives it.
+  if (!m_bGacKeysRead) {
+    m_bGacKeysRead = true;
+    m_oGacKeys = keySet(file, "GACs");
+    m_oGacObsoleteKeys = keySet(file, "GacsObsolete");
+  }
+  if (m_oGacKeys.count(key) && Ini::ReadIniKey(file, "GACs", key, "NONE", 80) != "NONE") {
+    m_sGacCodesSeen += "*" + key + "*";
+    return;
+  }
+  const std::string obsolete =
+      m_oGacObsoleteKeys.count(key) ? Ini::ReadIniKey(file, "GacsObsolete", key, "NONE", 80) : std::string("NONE");
+  if (obsolete == "NONE") {
+    ReportInternalError(17, "043", 0, 0, "Code (" + value + ") in 043/" + code + " not defined");
+    return;
+  }
+  const std::size_t slashes = obsolete.rfind("//");
+  const std::size_t at = fieldText.find(value);
+  if (!MakeNoChange_ && slashes != std::string::npos && at != std::string::npos) {
+    const std::string replacement = obsolete.substr(slashes + 2);
+    if (replacement.size() == 7) {
+      fieldText.replace(at, value.size(), replacement);
+      changed = true;
+      return;
+    }
+    if (replacement.size() == 16 || replacement.size() == 25) {
+      const auto bars = std::count(replacement.begin(), replacement.end(), '|');
+      auto subfields = std::count(fieldText.begin(), fieldText.end(), '\x1F');
+      if (bars + subfields <= 3 && replacement.compare(7, 2, "|a") == 0) {
+        fieldText.replace(at, value.size(), replacement.substr(0, 7));
+        std::string rest = replacement.substr(9);
+        while (!rest.empty() && subfields <= 2) {
+          std::string next;
+          UtliMiscNonUtf8::SplitAtSeparator(rest, next, "|a");
+          const std::string added = std::string(1, '\x1F') + "a" + next;
+          if (fieldText.find(added) == std::string::npos) {
+            fieldText.insert(at + 7, added);
+            ++subfields;
+          }
+        }
+        changed = true;
+        return;
+      }
+    }
+  }
+  m_sGacCodesSeen += "*" + key + "+";
+  if (ReportObsolete_) ReportInternalError(21, "043", 0, 0, obsoleteText);
 }

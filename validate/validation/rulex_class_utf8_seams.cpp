@@ -31,9 +31,6 @@ void RulexClassUtf8::ValidateMarcVariableFieldCIA_Authority(const std::string&, 
                                                             const std::string&) {
   Seam("ValidateMarcVariableFieldCIA_Authority");
 }
-void RulexClassUtf8::Validate043Subfield(const std::string&, const std::string&, std::string&, bool&) {
-  Seam("Validate043Subfield");
-}
 std::int16_t RulexClassUtf8::ValidateMarcControlSubfield(const std::string&, const std::string&, const std::string&,
                                                          const std::string&) {
   Seam("ValidateMarcControlSubfield");
