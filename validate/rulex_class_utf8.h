@@ -627,6 +627,8 @@ class RulexClassUtf8 {
   bool m_bGacKeysRead = false;
   std::unordered_set<std::string> m_oGacKeys;          // [GACs] keys as written
   std::unordered_set<std::string> m_oGacObsoleteKeys;  // [GacsObsolete] keys as written
+  bool m_bCodeKeysRead = false;
+  std::unordered_set<std::string> m_oCodeKeys;  // [CodesForCodedSubfields] keys as written
   std::int16_t m_iCodedLanguageElement = 0, m_iCodedLanguagePosition = 0;
   std::int16_t m_iCodedPlaceElement = 0, m_iCodedPlacePosition = 0;
   std::int16_t m_iCodedCompositionElement = 0, m_iCodedCompositionPosition = 0;

@@ -786,6 +786,8 @@ TEST_F(ValidationTest, CodedSubfieldsAgainstTheirPlaces) {
        {{-17, "650", 0, "Code (lcsh.) in subfield $2 of 650 field should not have terminal full stop"}}, ""},
       {"unlisted with stop", "B650/2", " 0$aX$2mesh.", false,
        {{-17, "650", 0, "Code (mesh.) in subfield $2 of 650 field not defined"}}, ""},
+      {"case of the key differs", "B650/2", " 0$aX$2LCSH", false,
+       {{-17, "650", 0, "Code (LCSH) in subfield $2 of 650 field not defined"}}, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -11,6 +11,21 @@
 #include "platform/runtime.h"
 #include "validate/rulex_class_utf8.h"
 
+namespace {
+
+std::unordered_set<std::string> keySet(const std::string& file, const std::string& section) {
+  std::unordered_set<std::string> keys;
+  std::string listing = Ini::ListIniKeys(file, section, "\t");
+  while (!listing.empty()) {
+    std::string key;
+    UtliMiscNonUtf8::SplitAtSeparator(listing, key, "\t");
+    if (!key.empty()) keys.insert(key);
+  }
+  return keys;
+}
+
+}  // namespace
+
 void RulexClassUtf8::BuildCodedPlaces() {
   m_oCodedPlaces.clear();
   std::size_t p = 0;
@@ -27,7 +42,14 @@ void RulexClassUtf8::BuildCodedPlaces() {
 // The cached value of a code, read from the file on first use ("NONE" when absent).
 std::string RulexClassUtf8::CodedSubfieldValue(const std::string& code) {
   if (const std::string* cached = m_dCodedSubfieldCodes.find(code)) return *cached;
-  std::string value = Ini::ReadIniKey(ConfigurationFile("codes.cfg"), "CodesForCodedSubfields", code, "NONE", 200);
+  const std::string file = ConfigurationFile("codes.cfg");
+  // The INI look-up ignores case: a code counts only when its key stands in the file as written.
+  if (!m_bCodeKeysRead) {
+    m_bCodeKeysRead = true;
+    m_oCodeKeys = keySet(file, "CodesForCodedSubfields");
+  }
+  std::string value =
+      m_oCodeKeys.count(code) ? Ini::ReadIniKey(file, "CodesForCodedSubfields", code, "NONE", 200) : "NONE";
   m_dCodedSubfieldCodes.Add(code, value);
   return value;
 }
@@ -184,20 +206,6 @@ void RulexClassUtf8::ValidateMarc04XSubfield(const std::string& tag, const std::
   }
 }
 
-namespace {
-
-std::unordered_set<std::string> keySet(const std::string& file, const std::string& section) {
-  std::unordered_set<std::string> keys;
-  std::string listing = Ini::ListIniKeys(file, section, "\t");
-  while (!listing.empty()) {
-    std::string key;
-    UtliMiscNonUtf8::SplitAtSeparator(listing, key, "\t");
-    if (!key.empty()) keys.insert(key);
-  }
-  return keys;
-}
-
-}  // namespace
 
 void RulexClassUtf8::Validate043Subfield(const std::string& code, const std::string& value, std::string& fieldText,
                                          bool& changed) {
