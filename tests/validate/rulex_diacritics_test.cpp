@@ -101,7 +101,9 @@ TEST_F(RulexTest, SampleConfigurationReadsCleanly) {
     EXPECT_TRUE(sink_.messages.empty());
     EXPECT_EQ(A::singleCount(r), 29);  // 25 marks and two two-part diacritics
     EXPECT_EQ(A::combinationCount(r), 10);
-    EXPECT_EQ(A::codedSubfieldList(r), "B041/a,B041/b,B041/d,B041/e,B041/f,B041/g,B041/h,B043/a,B650/2,B651/2,B655/2,B040/b,B044/a,B047/a,B048/a");
+    EXPECT_EQ(A::codedSubfieldList(r),
+              "B041/a,B041/b,B041/d,B041/e,B041/f,B041/g,B041/h,B043/a,B650/2,B651/2,B655/2,B040/b,B044/a,B047/a,"
+              "B048/a");
     EXPECT_EQ(A::errorSlot(r, 44).SeverityCode2, 5);
     EXPECT_EQ(A::tags(r, 'B').FieldOrder, "TTTTTGITTG");
     EXPECT_EQ(A::tags(r, 'B').ExtendedFieldOrderLast, 10);
