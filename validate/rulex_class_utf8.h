@@ -519,7 +519,10 @@ class RulexClassUtf8 {
                                std::string& fieldText, bool& changed);
   // The geographic area code test of 043 $a.
   void Validate043Subfield(const std::string& code, const std::string& value, std::string& fieldText, bool& changed);
-  // 0 when the control subfield gave no message.
+  // $7 of 533 and 760-788 (not built yet: a seam).
+  std::int16_t ValidateMarcBibliographicControlSubfield(const std::string& tag, const std::string& code,
+                                                        const std::string& subfieldText, const std::string& fieldText);
+  // 0 when the control subfield gave no message (validation/rulex_class_utf8_control_subfields.cpp).
   std::int16_t ValidateMarcControlSubfield(const std::string& tag, const std::string& code,
                                            const std::string& subfieldText, const std::string& fieldText);
   void Test539(const std::string& fieldText);
@@ -627,6 +630,8 @@ class RulexClassUtf8 {
   bool m_bGacKeysRead = false;
   std::unordered_set<std::string> m_oGacKeys;          // [GACs] keys as written
   std::unordered_set<std::string> m_oGacObsoleteKeys;  // [GacsObsolete] keys as written
+  std::array<std::string, 4> m_aAuthority4xxWCodes;
+  std::string m_sAuthority7xxWCodes;
   bool m_bCodeKeysRead = false;
   std::unordered_set<std::string> m_oCodeKeys;  // [CodesForCodedSubfields] keys as written
   std::int16_t m_iCodedLanguageElement = 0, m_iCodedLanguagePosition = 0;

@@ -928,6 +928,52 @@ TEST_F(ValidationTest, GeographicAreaCodes) {
   }
 }
 
+TEST_F(ValidationTest, AuthorityControlSubfieldW) {
+  writeFile("config/codes.cfg",
+            "[CodedSubfields]\r\n1=A400/w\r\n2=A500/w\r\n[Authority4xxW]\r\n0=abdfghint\r\n1=abcn\r\n2=abn\r\n"
+            "3=abcdn\r\n");
+  platform::profile::clearCache();
+  const std::string a008 = "030101n| acannaabn          |a aaa      ";
+  std::string rulesA = a008;
+  rulesA[10] = 'a';
+  struct Case {
+    std::string tag, field, f008;
+    std::vector<Msg> expected;
+  };
+  const std::vector<Case> cases = {
+      {"400", "  $aX$wnnnnn", a008, {{-35, "400", 0, "Control subfield 400/w too long"}}},
+      {"400", "  $aX$wd", a008, {}},
+      {"500", "  $aX$wd", a008, {{-35, "500", 0, "Code (d) in byte 0 of control subfield $w cannot be used in 500 field"}}},
+      {"500", "  $aX$wi", a008, {{-36, "500", 0, "Subfield $w/0 has code 'i' but fields contains no subfield $i"}}},
+      {"400", "  $aX$wnna", rulesA,
+       {{-35, "400", 0, "Code (a) in byte 2 of control subfield $w cannot be used if Rules code same"}}},
+      {"400", "  $aX$wnna", a008, {}},
+      {"500", "  $aX$wnnnc", a008, {{-35, "500", 0, "If Byte 3 in control subfield $w is c record must contain 663 field"}}},
+  };
+  for (const Case& c : cases) {
+    RulexClassUtf8 r;
+    configure(r);
+    r.setTestLeader(false);
+    r.setTest008(false);
+    r.setTestCodedFields(true);
+    ConfigTags& t = A::tags(r, 'A');
+    t.Vfd[1].Tag = c.tag;
+    t.Vfd[1].Subfields = "aN*wN*iN*";
+    t.Vfd[1].MandatorySubfields = "";
+    t.MandatoryFields = "";
+    t.VfdPointer[static_cast<std::size_t>(c.tag[0] - '0')] = {1, 1};
+    r.ValidateMarcRecord(isoRecord(kAuth, {{"008", c.f008}, {c.tag, c.field}}));
+    std::vector<Msg> got;
+    for (const Msg& m : errors(r))
+      if (m.rule != -39) got.push_back(m);
+    EXPECT_EQ(got, c.expected) << c.tag << " " << c.field;
+    for (int i = 1; i <= r.ErrorMessageCount(); ++i) {
+      const ValidationMessage& m = A::errorEntry(r, static_cast<std::size_t>(i));
+      EXPECT_EQ(m.SeverityCode2, m.SeverityCode1);
+    }
+  }
+}
+
 TEST_F(ValidationTest, RepeatabilityPatternOf041) {
   r_.setTestLeader(false);
   r_.setTest008(false);

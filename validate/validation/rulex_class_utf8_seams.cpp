@@ -31,9 +31,9 @@ void RulexClassUtf8::ValidateMarcVariableFieldCIA_Authority(const std::string&, 
                                                             const std::string&) {
   Seam("ValidateMarcVariableFieldCIA_Authority");
 }
-std::int16_t RulexClassUtf8::ValidateMarcControlSubfield(const std::string&, const std::string&, const std::string&,
-                                                         const std::string&) {
-  Seam("ValidateMarcControlSubfield");
+std::int16_t RulexClassUtf8::ValidateMarcBibliographicControlSubfield(const std::string&, const std::string&,
+                                                                      const std::string&, const std::string&) {
+  Seam("ValidateMarcBibliographicControlSubfield");
   return 0;
 }
 void RulexClassUtf8::Test539(const std::string&) { Seam("Test539"); }
