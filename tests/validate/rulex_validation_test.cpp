@@ -930,8 +930,8 @@ TEST_F(ValidationTest, GeographicAreaCodes) {
 
 TEST_F(ValidationTest, AuthorityControlSubfieldW) {
   writeFile("config/codes.cfg",
-            "[CodedSubfields]\r\n1=A400/w\r\n2=A500/w\r\n[Authority4xxW]\r\n0=abdfghint\r\n1=abcn\r\n2=abn\r\n"
-            "3=abcdn\r\n");
+            "[CodedSubfields]\r\n1=A400/w\r\n2=A500/w\r\n3=A700/w\r\n[Authority4xxW]\r\n0=abdfghint\r\n1=abcn\r\n"
+            "2=abn\r\n3=abcdn\r\n[Authority7xxW]\r\n0=ab\r\n");
   platform::profile::clearCache();
   const std::string a008 = "030101n| acannaabn          |a aaa      ";
   std::string rulesA = a008;
@@ -949,6 +949,9 @@ TEST_F(ValidationTest, AuthorityControlSubfieldW) {
        {{-35, "400", 0, "Code (a) in byte 2 of control subfield $w cannot be used if Rules code same"}}},
       {"400", "  $aX$wnna", a008, {}},
       {"500", "  $aX$wnnnc", a008, {{-35, "500", 0, "If Byte 3 in control subfield $w is c record must contain 663 field"}}},
+      {"700", "  $aX$wb", a008, {{-35, "700", 0, "If Byte 0 in control subfield $w is b record must contain 788 field"}}},
+      {"700", "  $aX$wa", a008, {}},
+      {"700", "  $aX$wc", a008, {{-35, "700", 0, "Undefined code (c) in control subfield 700/w"}}},
   };
   for (const Case& c : cases) {
     RulexClassUtf8 r;
