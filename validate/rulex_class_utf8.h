@@ -519,7 +519,10 @@ class RulexClassUtf8 {
                                std::string& fieldText, bool& changed);
   // The geographic area code test of 043 $a.
   void Validate043Subfield(const std::string& code, const std::string& value, std::string& fieldText, bool& changed);
-  // $7 of 533 and 760-788 (not built yet: a seam).
+  // $7 of 533 (not built yet: a seam).
+  std::int16_t ValidateMarc533ControlSubfield(const std::string& tag, const std::string& code,
+                                              const std::string& subfieldText, const std::string& fieldText);
+  // $7 of 760-788; 533 goes on to its own test.
   std::int16_t ValidateMarcBibliographicControlSubfield(const std::string& tag, const std::string& code,
                                                         const std::string& subfieldText, const std::string& fieldText);
   // 0 when the control subfield gave no message (validation/rulex_class_utf8_control_subfields.cpp).
@@ -632,6 +635,9 @@ class RulexClassUtf8 {
   std::unordered_set<std::string> m_oGacObsoleteKeys;  // [GacsObsolete] keys as written
   std::array<std::string, 4> m_aAuthority4xxWCodes;
   std::string m_sAuthority7xxWCodes;
+  std::string m_sBibliographic7xx7Codes;
+  std::string m_sLeaderTypeCodes;
+  std::string m_sLeaderLevelCodes;
   bool m_bCodeKeysRead = false;
   std::unordered_set<std::string> m_oCodeKeys;  // [CodesForCodedSubfields] keys as written
   std::int16_t m_iCodedLanguageElement = 0, m_iCodedLanguagePosition = 0;

@@ -977,6 +977,36 @@ TEST_F(ValidationTest, AuthorityControlSubfieldW) {
   }
 }
 
+TEST_F(ValidationTest, LinkingFieldControlSubfield7) {
+  writeFile("config/codes.cfg", "[CodedSubfields]\r\n1=B773/7\r\n[Bibliographic7xx7]\r\n0=pcmnu\r\n");
+  platform::profile::clearCache();
+  RulexClassUtf8 r;
+  configure(r);
+  r.setTestLeader(false);
+  r.setTest008(false);
+  r.setTestCodedFields(true);
+  ConfigTags& b = A::tags(r, 'B');
+  b.Vfd[5].Tag = "773";  // the fixture's 650 entry stands for 773
+  b.Vfd[5].Subfields = "tN*7N*";
+  b.VfdPointer[6] = {0, 0};
+  b.VfdPointer[7] = {5, 5};
+  // Fixture leader lists: type "*a*c*z+", level from its position 8 (none: every level undefined).
+  for (auto [f7, expected] : {std::pair<std::string, std::string>{"p2", "Undefined code (2) in control subfield 773/7"},
+                              {"p1", ""},
+                              {"x", "Undefined code (x) in control subfield 773/7"},
+                              {"p1q", "Undefined code (q) in control subfield 773/7"},
+                              {"p1am", "Undefined code (m) in control subfield 773/7"},
+                              {"p1am1", "Control subfield 773/7 too long"}}) {
+    r.ValidateMarcRecord(isoRecord(kBook, {{"008", k008}, {"100", "1 $aA"}, {"245", "10$aT"}, {"773", "0 $tHost$7" + f7}}));
+    std::vector<Msg> want;
+    if (!expected.empty()) want.push_back({-35, "773", 0, expected});
+    std::vector<Msg> got;
+    for (const Msg& m : errors(r))
+      if (m.rule != -39) got.push_back(m);
+    EXPECT_EQ(got, want) << f7;
+  }
+}
+
 TEST_F(ValidationTest, RepeatabilityPatternOf041) {
   r_.setTestLeader(false);
   r_.setTest008(false);

@@ -65,3 +65,47 @@ std::int16_t RulexClassUtf8::ValidateMarcControlSubfield(const std::string& tag,
   }
   return 0;
 }
+
+std::int16_t RulexClassUtf8::ValidateMarcBibliographicControlSubfield(const std::string& tag, const std::string& code,
+                                                                      const std::string& value,
+                                                                      const std::string& fieldText) {
+  if (m_sRecordKind != "B") return 0;
+  if (tag == "533" && (code == "7" || code == "9")) {
+    ValidateMarc533ControlSubfield(tag, code, value, fieldText);
+    return 0;
+  }
+  if (code != "7" || tag < "760" || tag > "788") return 0;
+  auto report = [&](const std::string& text) {
+    const InternalMessageSlot& slot = gblaInternalError[35];
+    ReportOneError(-35, slot.SeverityCode1, slot.SeverityCode1, tag, 0, 0, text, slot.OperatorCorrection);
+    return static_cast<std::int16_t>(-1);
+  };
+  const std::string where = tag + "/" + code;
+  if (value.size() > 4) return report("Control subfield " + where + " too long");
+  if (m_sBibliographic7xx7Codes.empty()) {
+    m_sBibliographic7xx7Codes = Ini::ReadIniKey(ConfigurationFile("codes.cfg"), "Bibliographic7xx7", "0", "NONE", 80);
+    const ConfigTags& b = gblsConfigBTags;
+    const TagRange range = b.FfdPointer[0];
+    for (std::int16_t e = range.First; range.Last != 0 && e >= 1 && e <= range.Last; ++e) {
+      const FfdEntry& element = b.Ffd[static_cast<std::size_t>(e)];
+      for (std::int16_t d = 1; d <= element.DataCount; ++d) {
+        const FfdValue& position = element.Data[static_cast<std::size_t>(d)];
+        if (position.Start == 7) m_sLeaderTypeCodes = position.Codes;
+        if (position.Start == 8) m_sLeaderLevelCodes = position.Codes;
+      }
+    }
+  }
+  auto undefined = [&](char byte) {
+    return report("Undefined code (" + std::string(1, byte) + ") in control subfield " + where);
+  };
+  if (value.empty() || m_sBibliographic7xx7Codes.find(value[0]) == std::string::npos)
+    return undefined(value.empty() ? ' ' : value[0]);
+  if (value.size() < 2) return 0;
+  const std::string_view allowed = value[0] == 'p' ? "013" : (value[0] == 'c' || value[0] == 'm') ? "012" : "";
+  if (!allowed.empty() && allowed.find(value[1]) == std::string_view::npos) return undefined(value[1]);
+  if (value.size() < 3) return 0;
+  if (m_sLeaderTypeCodes.find(value[2]) == std::string::npos) return undefined(value[2]);
+  if (value.size() < 4) return 0;
+  if (m_sLeaderLevelCodes.find(value[3]) == std::string::npos) return undefined(value[3]);
+  return 0;
+}
