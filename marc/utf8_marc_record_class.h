@@ -532,6 +532,9 @@ class Utf8MarcRecordClass {
   void XmlModsCodedSubjectsAndClassification(XmlOut& out);
   void XmlModsRelatedItems(XmlOut& out);
   void XmlModsIdentifiersLocationRecordInfo(XmlOut& out);
+  // The "recordInfo" element after the level-2 prefix, shared by MODS and MADS; the image
+  // collection adds the cataloguing language "eng" when the 040 has no $b.
+  std::string XmlRecordInfo(bool imageCollection);
   // Subject of the current field (heading and subdivisions, no enclosing element) for MADS; ""
   // for a tag it does not handle (utf8_marc_record_xml_mods_subjects.cpp).
   std::string XmlModsAssembleSubject(const std::string& sAuthority);

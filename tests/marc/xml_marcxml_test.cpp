@@ -279,13 +279,18 @@ TEST(XmlRecordOut, EveryFormBeginsWithTheDeclarationAndItsEnvelope) {
   leader[6] = 'z';
   Utf8MarcRecordClass a;
   xml_test::load(a, kSmallBook, "U", leader);
-  EXPECT_EQ(a.XMLRecordOut(1),
-            declaration +
-                "<madsCollection xmlns:xlink=\"http://www.w3.org/1999/xlink\"\r\n"
-                "     xmlns=\"http://www.loc.gov/mods/v3\"\r\n"
-                "     xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\"\r\n"
-                "     xsi:schemaLocation=\"http://www.loc.gov/standards/mads/mads-1-0.xsd\">\r\n"
-                "\t<mads>\r\n\t</mads>\r\n</madsCollection>");
+  const std::string mads = a.XMLRecordOut(1);
+  const std::string opening = declaration +
+                              "<madsCollection xmlns:xlink=\"http://www.w3.org/1999/xlink\"\r\n"
+                              "     xmlns=\"http://www.loc.gov/mads/\"\r\n"
+                              "     xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\"\r\n"
+                              "     xsi:schemaLocation=\"http://www.loc.gov/mads/ "
+                              "http://www.loc.gov/standards/mads/mads-1-0.xsd\">\r\n"
+                              "\t<mads>";
+  const std::string closing = "\r\n\t</mads>\r\n</madsCollection>";
+  EXPECT_EQ(mads.substr(0, opening.size()), opening);
+  ASSERT_GE(mads.size(), closing.size());
+  EXPECT_EQ(mads.substr(mads.size() - closing.size()), closing);
 }
 
 // ---- Element helpers ---------------------------------------------------------------------------
