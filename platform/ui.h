@@ -21,10 +21,15 @@ ScreenCursor& screenCursor();
 // Installs a screen cursor (nullptr restores the built-in one); returns the previous one.
 ScreenCursor* setScreenCursor(ScreenCursor* cursor);
 
-// A text box as the helpers see it; any member may throw.
-class TextBoxControl {
+// Any window control handed to a component; components tell the kinds apart by type.
+class Control {
  public:
-  virtual ~TextBoxControl() = default;
+  virtual ~Control() = default;
+};
+
+// A text box as the helpers see it; any member may throw.
+class TextBoxControl : public Control {
+ public:
   virtual std::string Text() const = 0;
   virtual void setText(const std::string& text) = 0;
   virtual long SelStart() const = 0;
@@ -47,6 +52,23 @@ class TextBox : public TextBoxControl {
   std::string text_;
   long selStart_ = 0;
   long selLength_ = 0;
+};
+
+// A label: a control that shows one caption; any member may throw.
+class LabelControl : public Control {
+ public:
+  virtual std::string Caption() const = 0;
+  virtual void setCaption(const std::string& caption) = 0;
+};
+
+// A label whose caption is plain data.
+class Label : public LabelControl {
+ public:
+  std::string Caption() const override { return caption_; }
+  void setCaption(const std::string& caption) override { caption_ = caption; }
+
+ private:
+  std::string caption_;
 };
 
 // Message box stand-in. Batch code never blocks on it: the default sink records every message

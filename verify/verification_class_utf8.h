@@ -1,0 +1,340 @@
+#pragma once
+// VerificationClassUtf8: verifies the headings of one MARC record at a time against the
+// authority data of the registered library databases. A caller creates the object (which may
+// read "MATCHEL.INI"), sets switches, lists and connections, hands over a record with
+// setMarcRecordIn and then verifies it.
+//
+// The implementation is split by concern into verify/verification_class_utf8_<concern>.cpp;
+// each block of members below names its file.
+
+#include <sql.h>
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "db/tolbiner_class7.h"
+#include "marc/utf8_marc_record_class.h"
+#include "platform/dictionary.h"
+#include "platform/ui.h"
+
+// An alternative table set of one database: its table-name prefix and its resource type.
+struct ConnectionResource {
+  std::string TableNamePrefix;
+  std::string Type;
+};
+
+// One library database the verification consults, numbered from 1.
+struct ConnectionEntry {
+  std::string CharacterSet;  // "V", "O", "M", "U"; " " when set empty; "" until set
+  SQLHANDLE DatabaseHandle = SQL_NULL_HANDLE;
+  SQLHANDLE EnvironmentHandle = SQL_NULL_HANDLE;
+  bool SetUp = false;   // the connection values have been handed to the reader
+  bool Locked = false;  // a search has used the entry: its setters do nothing any more
+  bool HandlesLent = false;
+  std::int16_t ResourceCount = 0;
+  std::int16_t ResourceIndex = 0;  // current pair counted from 1; 0 = none
+  bool NoAuthorityInMainFile = false;
+  std::string DSN;
+  std::string PWD;
+  std::string UID;
+  std::string Type;
+  std::string Name;
+  std::string TableNamePrefix;
+  std::unique_ptr<TolbinerClass7> Reader;
+  std::vector<ConnectionResource> Resources;  // pair n at index n - 1
+  std::array<std::int16_t, 4> SavedResultSets{};
+};
+
+// An entry of the no-history list: a prefix or an exact entry and its normalized text.
+struct LcshNoHistoryEntry {
+  bool Prefix = false;
+  std::string Text;
+};
+
+struct VerificationClassUtf8TestAccess;
+
+class VerificationClassUtf8 {
+ public:
+  inline static constexpr std::string_view kSource = "Matchel";
+  inline static constexpr std::string_view kReaderSource = "Tolbin";
+  inline static constexpr std::string_view kSettingsFile = "MATCHEL.INI";
+
+  // ---- Construction and end, record intake (verification_class_utf8.cpp) -------------------
+  VerificationClassUtf8();
+  ~VerificationClassUtf8();
+  VerificationClassUtf8(const VerificationClassUtf8&) = delete;
+  VerificationClassUtf8& operator=(const VerificationClassUtf8&) = delete;
+
+  // Takes a record in. A non-empty text that the record object refuses raises 380
+  // "Invalid value for MarcRecordIn property: " and the fault.
+  const std::string& MarcRecordIn() const { return marcRecordIn_; }
+  void setMarcRecordIn(const std::string& record);
+  const std::string& MarcRecordNumber() const { return marcRecordNumber_; }
+  const std::string& MarcRecordFormat() const { return marcRecordFormat_; }
+  std::string Version() const;
+
+  // ---- Settings file (verification_class_utf8_settings.cpp) ---------------------------------
+  void ReadSettings();
+  void WriteSettings();
+  bool SettingsAreAutomatic() const { return settingsAreAutomatic_; }
+  void setSettingsAreAutomatic(bool v) { settingsAreAutomatic_ = v; }
+
+  // ---- Switches (verification_class_utf8_switches.cpp) --------------------------------------
+  bool RetrieveRecordsNative() const { return retrieveRecordsNative_; }
+  void setRetrieveRecordsNative(bool v) { retrieveRecordsNative_ = v; }
+  bool IgnorePersonalIndicator12Difference() const { return ignorePersonalIndicator12Difference_; }
+  void setIgnorePersonalIndicator12Difference(bool v) { ignorePersonalIndicator12Difference_ = v; }
+  bool IgnoreSubjectVXDifference() const { return ignoreSubjectVXDifference_; }
+  void setIgnoreSubjectVXDifference(bool v) { ignoreSubjectVXDifference_ = v; }
+  bool AddSubfield5To642() const { return addSubfield5To642_; }
+  void setAddSubfield5To642(bool v) { addSubfield5To642_ = v; }
+  bool AddSubfield5To644() const { return addSubfield5To644_; }
+  void setAddSubfield5To644(bool v) { addSubfield5To644_ = v; }
+  bool AddSubfield5To645() const { return addSubfield5To645_; }
+  void setAddSubfield5To645(bool v) { addSubfield5To645_ = v; }
+  bool AddSubfield5To646() const { return addSubfield5To646_; }
+  void setAddSubfield5To646(bool v) { addSubfield5To646_ = v; }
+  bool IgnoreMeSHGeographicAuthorityRecords() const { return ignoreMeSHGeographicAuthorityRecords_; }
+  void setIgnoreMeSHGeographicAuthorityRecords(bool v) { ignoreMeSHGeographicAuthorityRecords_ = v; }
+  bool TestLocalSeriesTracingPracticeAgainstPcc() const { return testLocalSeriesTracingPracticeAgainstPcc_; }
+  void setTestLocalSeriesTracingPracticeAgainstPcc(bool v) { testLocalSeriesTracingPracticeAgainstPcc_ = v; }
+  bool ReportAllPccTracingProblems() const { return reportAllPccTracingProblems_; }
+  void setReportAllPccTracingProblems(bool v) { reportAllPccTracingProblems_ = v; }
+  bool IgnoreAuthority4xxForInitials() const { return ignoreAuthority4xxForInitials_; }
+  void setIgnoreAuthority4xxForInitials(bool v) { ignoreAuthority4xxForInitials_ = v; }
+  bool Max25BibsPerAuthority4xx() const { return max25BibsPerAuthority4xx_; }
+  void setMax25BibsPerAuthority4xx(bool v) { max25BibsPerAuthority4xx_ = v; }
+  bool TreatFormGenreAsTopical() const { return treatFormGenreAsTopical_; }
+  void setTreatFormGenreAsTopical(bool v) { treatFormGenreAsTopical_ = v; }
+  // The setter stores the value; the getter always reads False.
+  bool ReturnMultipleProblemRecords() const { return false; }
+  void setReturnMultipleProblemRecords(bool v) { returnMultipleProblemRecords_ = v; }
+  bool IgnoreNameSubjectDuplicateNameTitle() const { return ignoreNameSubjectDuplicateNameTitle_; }
+  void setIgnoreNameSubjectDuplicateNameTitle(bool v) { ignoreNameSubjectDuplicateNameTitle_ = v; }
+  bool IgnoreNameSubjectDuplicatePersonal() const { return ignoreNameSubjectDuplicatePersonal_; }
+  void setIgnoreNameSubjectDuplicatePersonal(bool v) { ignoreNameSubjectDuplicatePersonal_ = v; }
+  bool IgnoreNameSubjectDuplicateCorporateConference() const {
+    return ignoreNameSubjectDuplicateCorporateConference_;
+  }
+  void setIgnoreNameSubjectDuplicateCorporateConference(bool v) {
+    ignoreNameSubjectDuplicateCorporateConference_ = v;
+  }
+  bool IgnoreNameSubjectDuplicateUniformTitle() const { return ignoreNameSubjectDuplicateUniformTitle_; }
+  void setIgnoreNameSubjectDuplicateUniformTitle(bool v) { ignoreNameSubjectDuplicateUniformTitle_ = v; }
+  bool IgnoreNameSubjectDuplicateGeographic() const { return ignoreNameSubjectDuplicateGeographic_; }
+  void setIgnoreNameSubjectDuplicateGeographic(bool v) { ignoreNameSubjectDuplicateGeographic_ = v; }
+  bool IgnoreNonRoman4xxFields() const { return ignoreNonRoman4xxFields_; }
+  void setIgnoreNonRoman4xxFields(bool v) { ignoreNonRoman4xxFields_ = v; }
+
+  // ---- Series policies, 0 or 1; any other value is stored as 1 (_switches.cpp) -------------
+  std::int16_t FollowNationalSeriesNumbering() const { return followNationalSeries_[0]; }
+  void setFollowNationalSeriesNumbering(std::int16_t v);
+  std::int16_t FollowNationalSeriesAnalysis() const { return followNationalSeries_[1]; }
+  void setFollowNationalSeriesAnalysis(std::int16_t v);
+  std::int16_t FollowNationalSeriesTracing() const { return followNationalSeries_[2]; }
+  void setFollowNationalSeriesTracing(std::int16_t v);
+  std::int16_t FollowNationalSeriesClassification() const { return followNationalSeries_[3]; }
+  void setFollowNationalSeriesClassification(std::int16_t v);
+
+  // ---- Lists and codes (_switches.cpp) ------------------------------------------------------
+  const std::string& BibliographicTagsOfInterest() const { return bibliographicTagsOfInterest_; }
+  void setBibliographicTagsOfInterest(const std::string& v);
+  const std::string& AuthorityTagsOfInterest() const { return authorityTagsOfInterest_; }
+  void setAuthorityTagsOfInterest(const std::string& v);
+  // External form: the stored form without the delimiter-and-"2" pairs ("0lcsh//2mesh").
+  std::string SubjectIndicatorsOfInterest() const;
+  void setSubjectIndicatorsOfInterest(const std::string& v);
+  std::string DefaultForNameSubjects() const;
+  void setDefaultForNameSubjects(const std::string& v);
+  const std::string& EquivalentFor6xxInd4() const { return equivalentFor6xxInd4_; }
+  void setEquivalentFor6xxInd4(const std::string& v);
+  const std::string& CharacterSetIn() const { return characterSetIn_; }
+  void setCharacterSetIn(const std::string& v);
+  const std::string& CharacterSetOut() const { return characterSetOut_; }
+  void setCharacterSetOut(const std::string& v);
+  const std::string& NucCode() const { return nucCode_; }
+  void setNucCode(const std::string& v);
+  const std::string& FldOrderFolder() const { return fldOrderFolder_; }
+  void setFldOrderFolder(const std::string& v);
+  void LcshNoHistoryClear();
+  void LcshNoHistoryAdd(const std::string& text);
+
+  // ---- Connections (verification_class_utf8_connections.cpp) -------------------------------
+  // Properties of the current entry raise 9 before the first ConnectionAdd.
+  void ConnectionAdd();
+  void ConnectionDelete();
+  void ConnectionResourceAdd();
+  void ConnectionResourceDelete();
+  std::int16_t ConnectionCount() const { return connectionCount_; }
+  std::int16_t ConnectionIndex() const { return connectionIndex_; }
+  void setConnectionIndex(std::int16_t v);
+  const std::string& ConnectionDSN() const;
+  void setConnectionDSN(const std::string& v);
+  const std::string& ConnectionUID() const;
+  void setConnectionUID(const std::string& v);
+  const std::string& ConnectionPWD() const;
+  void setConnectionPWD(const std::string& v);
+  const std::string& ConnectionName() const;
+  void setConnectionName(const std::string& v);
+  const std::string& ConnectionType() const;
+  void setConnectionType(const std::string& v);
+  // The prefix is an owner name (letters, digits, "_", "$", "#", at most one trailing "."); it
+  // is pasted into SQL, so anything else raises 380.
+  const std::string& ConnectionTableNamePrefix() const;
+  void setConnectionTableNamePrefix(const std::string& v);
+  const std::string& ConnectionCharacterSet() const;
+  void setConnectionCharacterSet(const std::string& v);
+  bool ConnectionNoAuthorityInMainFile() const;
+  void setConnectionNoAuthorityInMainFile(bool v);
+  std::int16_t ConnectionResourceIndex() const;
+  void setConnectionResourceIndex(std::int16_t v);
+  std::int16_t ConnectionResourceCount() const;
+  const std::string& ConnectionResourceTableNamePrefix() const;
+  void setConnectionResourceTableNamePrefix(const std::string& v);
+  const std::string& ConnectionResourceType() const;
+  void setConnectionResourceType(const std::string& v);
+  SQLHANDLE EnvironmentHandle() const;
+  void setEnvironmentHandle(SQLHANDLE h);
+  // Reads no handle (SQL_NULL_HANDLE) even after one was lent.
+  SQLHANDLE DatabaseHandle() const;
+  void setDatabaseHandle(SQLHANDLE h);
+  // The entry's reader's database version; the let has no effect.
+  std::int16_t ConnectionMajorVersion();
+  void setConnectionMajorVersion(std::int16_t) {}
+  std::int16_t ConnectionVgerMajorVersion() { return ConnectionMajorVersion(); }
+  void setConnectionVgerMajorVersion(std::int16_t) {}
+  // Aliases for single-connection callers.
+  const std::string& DSN() const { return ConnectionDSN(); }
+  void setDSN(const std::string& v) { setConnectionDSN(v); }
+  const std::string& uID() const { return ConnectionUID(); }
+  void setuID(const std::string& v) { setConnectionUID(v); }
+  const std::string& PWD() const { return ConnectionPWD(); }
+  void setPWD(const std::string& v) { setConnectionPWD(v); }
+  const std::string& TableNamePrefix() const { return ConnectionTableNamePrefix(); }
+  void setTableNamePrefix(const std::string& v) { setConnectionTableNamePrefix(v); }
+  const std::string& TargetSystem() const { return ConnectionType(); }
+  void setTargetSystem(const std::string& v) { setConnectionType(v); }
+
+  // ---- Progress label (verification_class_utf8_label.cpp) -----------------------------------
+  // A label ("L", its caption) or a text box ("T", its text); any other control raises 380
+  // (source "Tolbin") and is kept, so that nothing is written until a label or text box comes.
+  platform::Control* CommunicationLabel() const { return communicationLabel_; }
+  void setCommunicationLabel(platform::Control* control);
+  bool CommunicationLabelActive() const { return communicationLabelActive_; }
+  void setCommunicationLabelActive(bool v) { communicationLabelActive_ = v; }
+
+ private:
+  friend struct VerificationClassUtf8TestAccess;
+
+  // ---- Intake helpers (verification_class_utf8.cpp)
+  std::string NormalizeFieldKeepComma(const std::string& fieldText);
+  void ResetRecordValues();
+
+  // ---- Settings (verification_class_utf8_settings.cpp)
+  void ReadSeriesTreatment(std::string value);
+  void ReadConnectionSettings();
+  void WriteDebugLine(const std::string& line) const;
+  std::string DebugFile() const { return debugPath_ + debugFileName_; }
+
+  // ---- Lists (verification_class_utf8_switches.cpp)
+  void setFollowNationalSeries(std::size_t which, std::int16_t v);
+  void setTagList(std::string& member, const std::string& v, std::string_view property);
+  template <typename F>
+  void ForEachRecordObject(F f) {
+    f(recordObject_);
+    f(authorityWorkRecord_);
+    f(secondWorkRecord_);
+  }
+
+  // ---- Connections (verification_class_utf8_connections.cpp)
+  ConnectionEntry& CurrentEntry();
+  const ConnectionEntry& CurrentEntry() const;
+  ConnectionResource& CurrentResource();
+  const ConnectionResource& CurrentResource() const;
+  // Hands each unlocked entry's values to its reader once (at the start of a verification).
+  void SetUpConnections();
+
+  // ---- Progress label (verification_class_utf8_label.cpp)
+  void CommunicationLabelShow(const std::string& text);
+
+  // ---- Record under verification
+  std::string marcRecordIn_;
+  std::string marcRecordNumber_;
+  std::string marcRecordFormat_;
+  Utf8MarcRecordClass recordObject_;
+  Utf8MarcRecordClass authorityWorkRecord_;
+  Utf8MarcRecordClass secondWorkRecord_;
+  std::string currentTagsOfInterest_;
+  bool recordIsPcc_ = false;
+  std::string authoritySubjectSystem_;
+  std::string authoritySubjectConventions_;
+  std::string authorityHeadingUse_ = "0";
+  std::string mainEntryTag_;
+  std::string mainEntryIndicators_;
+  std::string mainEntryText_;
+  std::string recordPublisherNames_;
+
+  // ---- Constants of construction
+  std::string subfieldMarkers_;  // delimiter + code for each of kMarkerCodes, in order
+  std::string quoteCharacters_;
+  platform::Dictionary<std::int16_t> subdivisionCache_;
+
+  // ---- Debugging and settings
+  bool debugOn_ = false;
+  std::string debugFileName_;
+  std::string debugPath_;
+  std::string firstOrderDivisionNames_;
+  bool settingsAreAutomatic_ = false;
+  bool retrieveRecordsNative_ = false;
+
+  // ---- Switches
+  bool ignorePersonalIndicator12Difference_ = false;
+  bool ignoreSubjectVXDifference_ = false;
+  bool addSubfield5To642_ = false;
+  bool addSubfield5To644_ = false;
+  bool addSubfield5To645_ = false;
+  bool addSubfield5To646_ = false;
+  bool ignoreMeSHGeographicAuthorityRecords_ = false;
+  bool testLocalSeriesTracingPracticeAgainstPcc_ = false;
+  bool reportAllPccTracingProblems_ = false;
+  bool ignoreAuthority4xxForInitials_ = false;
+  bool max25BibsPerAuthority4xx_ = false;
+  bool treatFormGenreAsTopical_ = false;
+  bool returnMultipleProblemRecords_ = false;
+  bool ignoreNameSubjectDuplicateNameTitle_ = false;
+  bool ignoreNameSubjectDuplicatePersonal_ = false;
+  bool ignoreNameSubjectDuplicateCorporateConference_ = false;
+  bool ignoreNameSubjectDuplicateUniformTitle_ = false;
+  bool ignoreNameSubjectDuplicateGeographic_ = false;
+  bool ignoreNonRoman4xxFields_ = false;
+  std::array<std::int16_t, 4> followNationalSeries_{};
+
+  // ---- Lists and codes
+  std::string bibliographicTagsOfInterest_;
+  std::string authorityTagsOfInterest_;
+  std::string subjectIndicatorsOfInterest_;  // stored form
+  std::string defaultForNameSubjects_;       // stored form
+  std::string equivalentFor6xxInd4_;
+  std::string characterSetIn_;
+  std::string characterSetOut_;
+  std::string nucCode_ = "NONE";
+  bool motionPicture740Check_ = false;  // set by a NucCode beginning "QZ"
+  std::string fldOrderFolder_;
+  std::vector<LcshNoHistoryEntry> lcshNoHistory_;
+
+  // ---- Connections: slot 0 holds none; the vector is empty before the first ConnectionAdd
+  std::vector<ConnectionEntry> connections_;
+  std::int16_t connectionCount_ = 0;
+  std::int16_t connectionIndex_ = 0;
+  std::array<std::int16_t, 4> resultSets_{};
+
+  // ---- Progress label
+  platform::Control* communicationLabel_ = nullptr;
+  std::string labelKind_;
+  bool labelSet_ = false;
+  bool communicationLabelActive_ = false;
+};
