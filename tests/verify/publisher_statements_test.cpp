@@ -53,6 +53,7 @@ TEST(PublisherComparison, TwoNamesAsTheCasesSay) {
       {"UNIVERSITY PRESS", "OXFORD UNIVERSITY PRESS", false, percent(0)},
       {"TEXAS A&M UNIVERSITY PRESS", "TEXAS A & M UNIVERSITY PRESS", true, percent(1000000)},
       {"TEXAS A&M UNIVERSITY PRESS", "TEXAS A &M UNIVERSITY PRESS", true, percent(1000000)},
+      {"A & M PRESS", "A&M PRESS", false, percent(0)},  // no blank before the first A
       {"OECD PUBLISHING", "PUB", true, percent(1000000)},
       {"HARPER COLLINS", "HARPER ROW", false, percent(500000)},
       {"SMITH JONES BROWN", "SMITH JONES GREEN", true, FixedPoint4::FromDouble(200.0 / 3.0)},
