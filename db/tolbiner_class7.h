@@ -37,11 +37,12 @@ struct SqlBinary {
 using SqlInput = std::variant<std::int32_t, std::string, SqlBinary>;
 
 // A caller's object whose properties the reader sets by name (names compared without regard to
-// case); setProperty raises when the object has no property of that name.
+// case); setProperty throws when the object has no such property or rejects the value.
 class NamedPropertySink {
  public:
+  using Value = std::variant<double, std::string, bool>;
   virtual ~NamedPropertySink() = default;
-  virtual void setProperty(std::string_view name, const std::string& value) = 0;
+  virtual void setProperty(std::string_view name, const Value& value) = 0;
 };
 
 class TolbinerClass7 {
@@ -374,6 +375,15 @@ class TolbinerClass7 {
   // The layer (tests read its counters).
   TolbinerDllClass6& Layer() { return layer(); }
 
+  // Every character of the codes as a quoted literal ("'" doubled), joined by ", ", in
+  // parentheses when there are two or more: S 'S', pq ('p', 'q').
+  static std::string QuoteCodeList(std::string_view codes);
+  // The index code, or parenthesized list of codes, of a standard-number search.
+  static std::string BuildIndexCodeList(bool authority, const std::string& tag, const std::string& subfieldCode);
+  // A LIKE pattern matching the text literally, then the tail ("%" or " %"); used with
+  // ESCAPE '\'.
+  static std::string LikePattern(std::string_view text, std::string_view tail);
+
   // The text with every run of multi-octet UTF-8 characters as a HEXTORAW term (see the .cpp).
   static std::string EncodeSqlLiterals(std::string_view text);
   // A date text of either driver ("YYYY-MM-DD[ HH:MM:SS[.fff]]", "MM/DD/YYYY ...") as a date;
@@ -460,6 +470,24 @@ class TolbinerClass7 {
   void EnsureLibraryNames(const std::string& testedField);
   void EnsureHoldLocation(const std::string& testedField);
 
+  // ---- Searches (tolbiner_class7_headings.cpp, _standard_numbers.cpp)
+  // Runs a search statement with its bound values in the current set (0: a new set) and records
+  // the search type on it; writes the set used back into iResultSet when it was 0 (or below 1
+  // with writeBackBelowOne).
+  void RunSearch(const std::string& sql, const std::vector<SqlInput>& inputs, std::int16_t searchType,
+                 std::int16_t& iResultSet, bool writeBackBelowOne = false);
+  std::string NormalizeHeading(const std::string& text);
+  void ChooseBibIndexCodes(const std::string& category);
+
+  // ---- Call numbers (tolbiner_class7_call_numbers.cpp)
+  void LoadCallNumberTypes();
+
+  // ---- Items (tolbiner_class7_items.cpp)
+  void LoadItemData();
+  void ClearItemData();
+  void ClearItem();
+  std::string ItemLocationValue(const std::string& locationNumber, int which);
+
   // ---- Operators and currency (tolbiner_class7_operators.cpp)
   void ChooseOperator(const std::string& sOperatorId);
   std::string OperatorLocationList(const std::string& sql);
@@ -515,6 +543,35 @@ class TolbinerClass7 {
   std::vector<LibraryCacheEntry> libraryCache_;
   // The reader's own result sets, one per statement text, for the life of the connection.
   std::unordered_map<std::string, std::int16_t> ownSets_;
+
+  // Heading and standard-number searches
+  std::string bibHeading_, bibHeadingNormalized_, bibIndexCodes_;
+  std::string standardNumber_, standardNumberTag_, standardNumberSubfieldCode_;
+  std::string standardNumberNormalized_, standardNumberIndexCodes_;
+  bool standardNumberIsTruncated_ = false;
+  bool doNotNormalizeStandardNumber_ = false;
+
+  // Call numbers
+  struct CallNumberTypeEntry {
+    char CallNoType = ' ';
+    std::string CallNoCode;
+  };
+  std::string callNumber_, callNumberType_, callNumberNormalized_, pendingCallNumberCode_;
+  bool callNumberIsTruncated_ = false;
+  bool searchCallNumberNative_ = false;
+  bool trimSpacesFromNormalizedCallNumber_ = false;
+  std::vector<CallNumberTypeEntry> callNumberTypes_;
+  bool callNumberTypesLoaded_ = false;
+
+  // The current item
+  struct ItemValues {
+    std::string permLocation, tempLocation, copyNumber, spineLabel, typeId, tempTypeId, pieces, price, mediaType,
+        createDate, updateDate, createOperator, updateOperator, magneticMedia, sensitize, holdRecordNumber, enumeration,
+        chron, year, caption, freeText, status, bibRecordNumber, note;
+  };
+  std::string itemRecordNumber_, itemBarcode_;
+  bool itemBarcodeActive_ = false;
+  ItemValues item_;
 
   // Operators and base currency
   std::string operatorId_;
