@@ -1,4 +1,4 @@
-#include "db_test_support.h"
+#include "db/db_test_support.h"
 
 #include <unistd.h>
 

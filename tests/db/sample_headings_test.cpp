@@ -1,0 +1,145 @@
+// Heading, reference, subdivision and index rows derived by the loader from the sample records.
+
+#include "db/sample_headings.h"
+#include "marc/utf8_marc_record_class.h"
+#include "reader_test_support.h"
+
+namespace {
+
+using namespace dbtest;
+using sampledb::Dialect;
+
+class SampleHeadings : public ReaderTest {
+ protected:
+  void SetUp() override {
+    ReaderTest::SetUp();
+    if (IsSkipped()) return;
+    records_ = sampledb::ReadMarcText(std::string(CORVEX_DATA_DIR) + "/samples/authority-file.txt", "U");
+    auto l = loader();
+    sampledb::HeadingRowWriter writer("U", {{"gnd", "g"}});
+    writer.Attach(l);
+    for (const std::string& record : records_) l.Store(stored(record));
+    writer.Finish(l);
+    key_.setCharacterSetIn("U");
+    key_.setCharacterSetOut("U");
+    key_.setMarcRecordIn(records_.at(0));  // normalized forms follow the loaded record's set
+  }
+  // The normalized form of a heading as the record class makes it in the database's set, from
+  // the text as a loaded record holds it (precomposed characters decomposed).
+  std::string norm(const std::string& text) {
+    bool changed = false;
+    return key_.NormString(key_.DecomposeUnicodeCharactersInString(text, changed), true);
+  }
+  Rows select(const std::string& sql) {
+    std::string text = sql;
+    for (std::size_t at; (at = text.find("@P@")) != std::string::npos;) text.replace(at, 3, db->prefix());
+    return query(db->writer(), text);
+  }
+
+  std::vector<std::string> records_;
+  Utf8MarcRecordClass key_;
+};
+
+TEST_P(SampleHeadings, HeadingRowsFollowTheRuleTable) {
+  ASSERT_EQ(records_.size(), 20u);
+
+  struct Case {
+    std::string heading;  // as the heading reads, delimiters and codes as blanks
+    std::string authId;
+    std::string indexType, headingType, staffRefs, referenceType;
+  } cases[] = {
+      {"Smith, John, 1950-", "1", "N", "p", "A", "A"},
+      {"Smith, J. (John), 1950-", "1", "N", "p", "R", "s"},
+      {"Chicago (Ill.)", "12", "N", "c", "A", "A"},
+      {"Art, French", "20", "S", "a", "A", "A"},
+      {"Art France", "20", "S", "a", "R", "s"},
+      {"Journal of things", "40", "T", "t", "A", "A"},
+      {"Annals of things", "41", "T", "t", "A", "A"},  // the counted article left out
+      {"Émile, Jean, 1820-1890", "4", "N", "p", "A", "A"},
+  };
+  for (const Case& c : cases) {
+    const Rows rows = select("SELECT H.INDEX_TYPE, H.HEADING_TYPE, H.STAFFREFS, A.REFERENCE_TYPE, A.AUTH_ID FROM "
+                             "@P@HEADING H, @P@AUTH_HEADING A WHERE A.HEADING_ID_POINTER = H.HEADING_ID AND "
+                             "H.NORMAL_HEADING = '" + norm(c.heading) + "'");
+    ASSERT_EQ(rows.size(), 1u) << c.heading << " -> " << norm(c.heading);
+    EXPECT_EQ(rows[0], (std::vector<std::string>{c.indexType, c.headingType, c.staffRefs, c.referenceType, c.authId}))
+        << c.heading;
+  }
+}
+
+TEST_P(SampleHeadings, BibliographicHeadingsLeaveOutRelatorsAndArticles) {
+  // The 100 with $e shares the authority's heading row; the 245 key has no article.
+  const Rows smith = select("SELECT H.STAFFBIBS, H.OPACBIBS, B.BIB_ID FROM @P@HEADING H, @P@BIB_HEADING B WHERE "
+                            "B.HEADING_ID = H.HEADING_ID AND H.NORMAL_HEADING = '" + norm("Smith, John, 1950-") +
+                            "' AND H.INDEX_TYPE = 'N' ORDER BY B.BIB_ID");
+  ASSERT_EQ(smith.size(), 2u);
+  EXPECT_EQ(smith[0], (std::vector<std::string>{"2", "2", "100"}));
+  EXPECT_EQ(smith[1][2], "101");
+  EXPECT_EQ(select("SELECT NORMAL_HEADING FROM @P@BIB_INDEX WHERE BIB_ID = 100 AND INDEX_CODE = '2450'"),
+            (Rows{{norm("collected works /")}}));
+  const Rows film = select("SELECT NORMAL_HEADING FROM @P@BIB_INDEX WHERE BIB_ID = 102 AND INDEX_CODE = '2450'");
+  ASSERT_EQ(film.size(), 1u);
+  EXPECT_EQ(film[0][0].rfind("TITLE VIDEORECORDING", 0), 0u) << film[0][0];
+  // A name/title from the 100 and the 240.
+  EXPECT_EQ(select("SELECT INDEX_TYPE, HEADING_TYPE FROM @P@HEADING WHERE NORMAL_HEADING = '" +
+                   norm("Smith, John, 1950- Works") + "'"),
+            (Rows{{"E", "p"}}));
+  // A 650 _7 takes its letter from HEADING_TYPE.
+  EXPECT_EQ(select("SELECT HEADING_TYPE FROM @P@HEADING WHERE NORMAL_HEADING = '" + norm("Art.") +
+                   "' AND INDEX_TYPE = 'S' ORDER BY HEADING_TYPE"),
+            (Rows{{"a"}, {"g"}}));
+  EXPECT_EQ(select("SELECT HEADING_TYPE FROM @P@HEADING_TYPE WHERE HEADING_CODE = 'gnd'"), (Rows{{"g"}}));
+}
+
+TEST_P(SampleHeadings, StaffBibsCountsTheBibliographicRows) {
+  const Rows mismatches = select(
+      "SELECT H.HEADING_ID FROM @P@HEADING H WHERE H.STAFFBIBS <> (SELECT COUNT(*) FROM @P@BIB_HEADING B WHERE "
+      "B.HEADING_ID = H.HEADING_ID)");
+  EXPECT_TRUE(mismatches.empty());
+  EXPECT_FALSE(select("SELECT HEADING_ID FROM @P@HEADING WHERE STAFFBIBS > 0").empty());
+}
+
+TEST_P(SampleHeadings, PlaceFormsAndSubdivisions) {
+  EXPECT_EQ(select("SELECT AUTH_ID FROM @P@AUTH_INDEX WHERE INDEX_CODE = '7810' AND NORMAL_HEADING = '" +
+                   norm("Illinois Chicago") + "' ORDER BY AUTH_ID"),
+            (Rows{{"12"}, {"15"}}));
+  EXPECT_EQ(select("SELECT NORMAL_HEADING FROM @P@AUTH_INDEX WHERE AUTH_ID = 14"),
+            (Rows{{norm("Illinois Lincoln (Logan County)")}}));
+  const Rows history = select("SELECT S.SUBDIV_TYPE, S.NORMAL_SUBDIV, S.AUTHORIZED, S.HEADING_TYPE, A.AUTH_ID, "
+                              "A.REFERENCE_TYPE FROM @P@SUBDIVISION S, @P@AUTH_SUBDIVISION A WHERE "
+                              "A.SUBDIV_ID_POINTER = S.SUBDIV_ID ORDER BY A.AUTH_ID, S.SUBDIV_ID");
+  EXPECT_EQ(history, (Rows{{"x", "HISTORY 20TH CENTURY", "Y", "a", "30", "A"},
+                           {"v", "PERIODICALS", "Y", "a", "31", "A"},
+                           {"x", "PERIODICALS", "N", "a", "31", "s"},
+                           {"x", "HISTORY", "Y", "a", "32", "A"}}));
+}
+
+TEST_P(SampleHeadings, TheReadersStatementsFindTheRows) {
+  auto reader = makeReader();
+  std::int16_t set = 0;
+  // Headings with references only.
+  reader->SearchHeading("Smith, John, 1950-", set, false, false, "N", "p");
+  ASSERT_TRUE(reader->GetNextRow(set));
+  EXPECT_EQ(reader->CurrentRow(set, 4), norm("Smith, John, 1950-"));
+  EXPECT_EQ(reader->CurrentRow(set, 7), "Y");
+  EXPECT_FALSE(reader->GetNextRow(set));
+  reader->SearchHeading("Art", set, false, false, "S", "g");
+  EXPECT_FALSE(reader->GetNextRow(set));  // a bibliographic heading only
+  reader->SearchHeading("Art", set, false, true, "S", "g");
+  EXPECT_TRUE(reader->GetNextRow(set));
+  // Display headings decode to the stored octets.
+  const Rows emile = select("SELECT HEADING_ID FROM @P@HEADING WHERE NORMAL_HEADING = '" +
+                            norm("Émile, Jean, 1820-1890") + "'");
+  ASSERT_EQ(emile.size(), 1u);
+  const std::string headingId = emile[0][0];
+  std::int16_t authSet = 0;
+  reader->SearchHeadingIDAuth(headingId, authSet);
+  ASSERT_TRUE(reader->GetNextRow(authSet));
+  EXPECT_EQ(reader->CurrentRow(authSet, 1), "4");
+  // The stored octets: the record as the record class wrote it, its É decomposed.
+  EXPECT_EQ(reader->CurrentRow(authSet, 2), "\x1F" "aE\xCC\x81mile, Jean,\x1F" "d1820-1890");
+}
+
+INSTANTIATE_TEST_SUITE_P(Sample, SampleHeadings, ::testing::Values(Dialect::SQLite, Dialect::PostgreSQL), dialectName);
+
+}  // namespace
