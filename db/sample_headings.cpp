@@ -309,12 +309,13 @@ std::string isoRecord(std::string leader, const std::vector<std::pair<std::strin
 
 }  // namespace
 
-std::vector<std::string> ReadMarcText(const std::string& path, const std::string& characterSet) {
+std::vector<std::string> ReadMarcText(const std::string& path, const std::string& characterSet,
+                                      const std::string& outputSet) {
   std::ifstream in(path, std::ios::binary);
   std::vector<std::string> records;
   Utf8MarcRecordClass record;
   record.setCharacterSetIn(characterSet);
-  record.setCharacterSetOut(characterSet);
+  record.setCharacterSetOut(outputSet.empty() ? characterSet : outputSet);
   std::string leader;
   std::vector<std::pair<std::string, std::string>> fields;
   auto flush = [&] {

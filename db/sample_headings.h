@@ -92,7 +92,9 @@ namespace sampledb {
 // The records of a MARC text file: records separated by blank lines, each a "LDR" line with the
 // leader and one line per field ("001 text" for a control field; "245 10$aTitle" with the two
 // indicators, "_" for a blank one, and "$" for the subfield delimiter); lines beginning "#"
-// are comments. Each record is built through the record class in the given character set.
-std::vector<std::string> ReadMarcText(const std::string& path, const std::string& characterSet);
+// are comments. Each record is built through the record class: read in the character set and
+// written in the output set (the same when empty), so a UTF-8 text gives MARC-8 records too.
+std::vector<std::string> ReadMarcText(const std::string& path, const std::string& characterSet,
+                                      const std::string& outputSet = {});
 
 }  // namespace sampledb

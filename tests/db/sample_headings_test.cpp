@@ -1,5 +1,7 @@
 // Heading, reference, subdivision and index rows derived by the loader from the sample records.
 
+#include <algorithm>
+
 #include "db/sample_headings.h"
 #include "marc/utf8_marc_record_class.h"
 #include "reader_test_support.h"
@@ -9,17 +11,24 @@ namespace {
 using namespace dbtest;
 using sampledb::Dialect;
 
+const std::string kSampleFile = std::string(CORVEX_DATA_DIR) + "/samples/authority-file.txt";
+
+// Loads the records into the sample with the heading rows made in the character set.
+void loadWithHeadings(SampleDb& db, const std::vector<std::string>& records, const std::string& characterSet) {
+  sampledb::RecordLoader l(db.writer(), db.dialect(), db.prefix());
+  sampledb::HeadingRowWriter writer(characterSet, {{"gnd", "g"}});
+  writer.Attach(l);
+  for (const std::string& record : records) l.Store(stored(record));
+  writer.Finish(l);
+}
+
 class SampleHeadings : public ReaderTest {
  protected:
   void SetUp() override {
     ReaderTest::SetUp();
     if (IsSkipped()) return;
-    records_ = sampledb::ReadMarcText(std::string(CORVEX_DATA_DIR) + "/samples/authority-file.txt", "U");
-    auto l = loader();
-    sampledb::HeadingRowWriter writer("U", {{"gnd", "g"}});
-    writer.Attach(l);
-    for (const std::string& record : records_) l.Store(stored(record));
-    writer.Finish(l);
+    records_ = sampledb::ReadMarcText(kSampleFile, "U");
+    loadWithHeadings(*db, records_, "U");
     key_.setCharacterSetIn("U");
     key_.setCharacterSetOut("U");
     key_.setMarcRecordIn(records_.at(0));  // normalized forms follow the loaded record's set
@@ -138,6 +147,45 @@ TEST_P(SampleHeadings, TheReadersStatementsFindTheRows) {
   EXPECT_EQ(reader->CurrentRow(authSet, 1), "4");
   // The stored octets: the record as the record class wrote it, its É decomposed.
   EXPECT_EQ(reader->CurrentRow(authSet, 2), "\x1F" "aE\xCC\x81mile, Jean,\x1F" "d1820-1890");
+}
+
+TEST_P(SampleHeadings, TheSameRecordsGiveTheSameRowsAndByteOrder) {
+  const std::string rowsSql = "SELECT HEADING_ID, INDEX_TYPE, HEADING_TYPE, NORMAL_HEADING, STAFFBIBS, STAFFREFS FROM ";
+  auto second = makeSample(GetParam());
+  ASSERT_TRUE(second);
+  loadWithHeadings(*second, sampledb::ReadMarcText(kSampleFile, "U"), "U");
+  EXPECT_EQ(query(second->writer(), rowsSql + second->prefix() + "HEADING ORDER BY HEADING_ID"),
+            select(rowsSql + "@P@HEADING ORDER BY HEADING_ID"));
+  EXPECT_EQ(query(second->writer(), "SELECT AUTH_ID, HEADING_ID_POINTER, REFERENCE_TYPE FROM " + second->prefix() +
+                                        "AUTH_HEADING ORDER BY AUTH_ID, HEADING_ID_POINTER"),
+            select("SELECT AUTH_ID, HEADING_ID_POINTER, REFERENCE_TYPE FROM @P@AUTH_HEADING ORDER BY AUTH_ID, "
+                   "HEADING_ID_POINTER"));
+  // ORDER BY NORMAL_HEADING is byte order.
+  std::vector<std::string> keys;
+  for (const auto& row : select("SELECT NORMAL_HEADING FROM @P@HEADING ORDER BY NORMAL_HEADING")) keys.push_back(row[0]);
+  EXPECT_TRUE(std::is_sorted(keys.begin(), keys.end()));
+  EXPECT_GT(keys.size(), 20u);
+}
+
+TEST_P(SampleHeadings, AMarc8SetGivesItsKeysUnderM) {
+  auto marc8 = makeSample(GetParam());
+  ASSERT_TRUE(marc8);
+  const std::vector<std::string> records = sampledb::ReadMarcText(kSampleFile, "U", "M");
+  ASSERT_EQ(records.size(), records_.size());
+  EXPECT_NE(records[3].find("\xE2" "E"), std::string::npos);  // MARC-8 acute before its letter
+  loadWithHeadings(*marc8, records, "M");
+  Utf8MarcRecordClass m;
+  m.setCharacterSetIn("M");
+  m.setCharacterSetOut("M");
+  m.setMarcRecordIn(records[3]);
+  const std::string key = m.NormString(m.RemoveDelimiters("\x1F" "a\xE2" "Emile, Jean,\x1F" "d1820-1890", " "), true);
+  EXPECT_EQ(query(marc8->writer(), "SELECT INDEX_TYPE FROM " + marc8->prefix() + "HEADING WHERE NORMAL_HEADING = '" +
+                                       key + "'"),
+            (Rows{{"N"}}));
+  // The same keys as the UTF-8 set for this sample.
+  const std::string keysSql = "SELECT NORMAL_HEADING, INDEX_TYPE, HEADING_TYPE FROM ";
+  EXPECT_EQ(query(marc8->writer(), keysSql + marc8->prefix() + "HEADING ORDER BY HEADING_ID"),
+            select(keysSql + "@P@HEADING ORDER BY HEADING_ID"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Sample, SampleHeadings, ::testing::Values(Dialect::SQLite, Dialect::PostgreSQL), dialectName);
