@@ -4,6 +4,8 @@
 
 #include <cstdio>
 #include <fstream>
+#include <iterator>
+#include <random>
 
 #include "marc/utf8_marc_record_class.h"
 
@@ -348,6 +350,80 @@ std::vector<std::string> ReadMarcText(const std::string& path, const std::string
     fields.emplace_back(tag, text);
   }
   flush();
+  return records;
+}
+
+}  // namespace sampledb
+
+namespace sampledb {
+namespace {
+
+constexpr std::string_view kAuthorizedNames[] = {"Smith, John,$d1950-", "Brown, Mary,$d1900-1980", "Jones, David"};
+constexpr std::string_view kSeeFromNames[] = {"Smith, J.$q(John),$d1950-", "Brown, M.$q(Mary),$d1900-1980"};
+constexpr std::string_view kSubjects[] = {"Art$xHistory", "Art, French$xHistory$y20th century", "Art$zFrance"};
+constexpr std::string_view kPlaces[] = {"Chicago (Ill.)", "Buffalo (N.Y.)", "Lincoln (Ill. : Logan County)"};
+
+std::string generatedRecord(Utf8MarcRecordClass& record, const std::string& leader,
+                            const std::vector<std::pair<std::string, std::string>>& fields) {
+  std::vector<std::pair<std::string, std::string>> coded;
+  for (auto [tag, text] : fields) {
+    for (char& c : text)
+      if (c == '$') c = '\x1F';
+    coded.emplace_back(tag, text);
+  }
+  record.setMarcRecordIn(isoRecord(leader, coded));
+  return record.MarcRecordOut();
+}
+
+}  // namespace
+
+std::vector<std::string> GenerateRecords(std::size_t bibliographic, std::size_t authority, std::uint32_t seed) {
+  std::mt19937 random(seed);
+  Utf8MarcRecordClass record;
+  record.setCharacterSetIn("U");
+  record.setCharacterSetOut("U");
+  const std::string authorityLeader = "00000nz  a2200000n  4500";
+  const std::string bookLeader = "00000nam a2200000 i 4500";
+  const std::string authority008 = "850101n| acannaaab          a aaa     c";
+  std::vector<std::string> records;
+  records.reserve(bibliographic + authority);
+  for (std::size_t n = 1; n <= authority; ++n) {
+    const std::string name = "Generated, Person " + std::to_string(n);
+    records.push_back(generatedRecord(record, authorityLeader,
+                                      {{"001", std::to_string(500000 + n)},
+                                       {"008", authority008},
+                                       {"100", "1 $a" + name + ",$d1900-"},
+                                       {"400", "1 $aPerson " + std::to_string(n) + " Generated,$d1900-"}}));
+  }
+  for (std::size_t n = 1; n <= bibliographic; ++n) {
+    const std::uint32_t pick = static_cast<std::uint32_t>(random());
+    std::vector<std::pair<std::string, std::string>> fields{{"001", std::to_string(100000 + n)}};
+    switch (n % 6) {
+      case 0:
+        if (authority > 0 && pick % 2 == 0)
+          fields.emplace_back("100", "1 $aGenerated, Person " + std::to_string(1 + pick % authority) + ",$d1900-");
+        else
+          fields.emplace_back("100", "1 $a" + std::string(kAuthorizedNames[pick % std::size(kAuthorizedNames)]));
+        break;
+      case 1:
+        fields.emplace_back("100", "1 $a" + std::string(kSeeFromNames[pick % std::size(kSeeFromNames)]));
+        break;
+      case 2:
+        fields.emplace_back("100", "1 $aUnknown, Author " + std::to_string(pick % 100000));
+        break;
+      case 3:
+        fields.emplace_back("650", " 0$a" + std::string(kSubjects[pick % std::size(kSubjects)]));
+        break;
+      case 4:
+        fields.emplace_back("651", " 0$a" + std::string(kPlaces[pick % std::size(kPlaces)]));
+        break;
+      default:
+        fields.emplace_back("830", " 0$aJournal of things ;$vv. " + std::to_string(1 + pick % 40));
+        break;
+    }
+    fields.emplace_back("245", "10$aGenerated title " + std::to_string(n) + ".");
+    records.push_back(generatedRecord(record, bookLeader, fields));
+  }
   return records;
 }
 

@@ -98,3 +98,15 @@ std::vector<std::string> ReadMarcText(const std::string& path, const std::string
                                       const std::string& outputSet = {});
 
 }  // namespace sampledb
+
+namespace sampledb {
+
+// Generated records for the benchmarks (fixed seed: the same arguments give the same records),
+// UTF-8, built with the record class: first the authority records (IDs from 500001), then the
+// bibliographic ones (IDs from 100001). The bibliographic headings draw on the sample authority
+// file and the generated names in fixed shares, by record number modulo 6: an authorized name
+// (found), a see-from name, a name no authority has, a subject with a subdivision, a place, and
+// a series.
+std::vector<std::string> GenerateRecords(std::size_t bibliographic, std::size_t authority, std::uint32_t seed);
+
+}  // namespace sampledb

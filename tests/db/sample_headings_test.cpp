@@ -1,6 +1,8 @@
 // Heading, reference, subdivision and index rows derived by the loader from the sample records.
 
 #include <algorithm>
+#include <chrono>
+#include <iostream>
 
 #include "db/sample_headings.h"
 #include "marc/utf8_marc_record_class.h"
@@ -186,6 +188,33 @@ TEST_P(SampleHeadings, AMarc8SetGivesItsKeysUnderM) {
   const std::string keysSql = "SELECT NORMAL_HEADING, INDEX_TYPE, HEADING_TYPE FROM ";
   EXPECT_EQ(query(marc8->writer(), keysSql + marc8->prefix() + "HEADING ORDER BY HEADING_ID"),
             select(keysSql + "@P@HEADING ORDER BY HEADING_ID"));
+}
+
+TEST_P(SampleHeadings, GeneratedRecordsAreTheSameForTheSameSeed) {
+  const auto first = sampledb::GenerateRecords(60, 10, 7);
+  EXPECT_EQ(first, sampledb::GenerateRecords(60, 10, 7));
+  EXPECT_NE(first, sampledb::GenerateRecords(60, 10, 8));
+  ASSERT_EQ(first.size(), 70u);
+  EXPECT_EQ(sampledb::KindOfRecord(first[0]), sampledb::RecordKind::Authority);
+  EXPECT_EQ(sampledb::ControlField(first[10], "001"), "100001");
+}
+
+TEST_P(SampleHeadings, GeneratedRecordsLoadWithTheirHeadings) {
+  // 2,000 records; a tenth on PostgreSQL, where every insert is a round trip of its own.
+  const std::size_t bibs = postgres() ? 150 : 1500;
+  const auto records = sampledb::GenerateRecords(bibs, bibs / 3, 2026);
+  auto generated = makeSample(GetParam());
+  ASSERT_TRUE(generated);
+  const auto start = std::chrono::steady_clock::now();
+  loadWithHeadings(*generated, records, "U");
+  const auto ms =
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+  std::cout << "[ timing   ] " << records.size() << " generated records with heading rows: " << ms << " ms\n";
+  const std::string p = generated->prefix();
+  EXPECT_EQ(query(generated->writer(), "SELECT COUNT(*) FROM " + p + "BIB_MASTER"), (Rows{{std::to_string(bibs)}}));
+  EXPECT_TRUE(query(generated->writer(), "SELECT H.HEADING_ID FROM " + p + "HEADING H WHERE H.STAFFBIBS <> (SELECT "
+                                         "COUNT(*) FROM " + p + "BIB_HEADING B WHERE B.HEADING_ID = H.HEADING_ID)")
+                  .empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Sample, SampleHeadings, ::testing::Values(Dialect::SQLite, Dialect::PostgreSQL), dialectName);
