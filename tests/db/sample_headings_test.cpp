@@ -217,6 +217,36 @@ TEST_P(SampleHeadings, GeneratedRecordsLoadWithTheirHeadings) {
                   .empty());
 }
 
+TEST_P(SampleHeadings, AResourceAnswersUnderItsPrefixOnANewConnection) {
+  auto resource = makeSample(GetParam());
+  ASSERT_TRUE(resource);
+  // AUTH_ID 1 names another record in the resource than in the main tables.
+  const std::string other = marc_test::isoRecord(
+      "00000nz  a2200000n  4500", {{"001", "1"}, {"008", "850101n| acannaaab          a aaa     c"},
+                                   {"100", "1 $aResource, Rita,$d1970-"}});
+  loadWithHeadings(*resource, {other}, "U");
+  const std::string prefix = db->attachResource(*resource, "RES");
+
+  auto reader = makeReader();
+  reader->setTableNamePrefix(prefix);
+  std::int16_t set = 0;
+  reader->SearchHeading("Resource, Rita, 1970-", set, false, false, "N", "p");
+  ASSERT_TRUE(reader->GetNextRow(set));
+  std::int16_t authSet = 0;
+  reader->SearchHeadingIDAuth(reader->CurrentRow(set, 1), authSet);
+  ASSERT_TRUE(reader->GetNextRow(authSet));
+  EXPECT_EQ(reader->CurrentRow(authSet, 1), "1");
+  reader->RetrieveAuthRecord("1");
+  EXPECT_NE(reader->AuthRecord().find("Resource, Rita"), std::string::npos);
+
+  auto main = makeReader();
+  main->RetrieveAuthRecord("1");
+  EXPECT_NE(main->AuthRecord().find("Smith, John"), std::string::npos);
+  set = 0;
+  main->SearchHeading("Resource, Rita, 1970-", set, false, false, "*", "*");
+  EXPECT_FALSE(main->GetNextRow(set));
+}
+
 INSTANTIATE_TEST_SUITE_P(Sample, SampleHeadings, ::testing::Values(Dialect::SQLite, Dialect::PostgreSQL), dialectName);
 
 }  // namespace
