@@ -55,6 +55,67 @@ struct LcshNoHistoryEntry {
   std::string Text;
 };
 
+// A text field of fixed width: always exactly N characters, padded with blanks or cut.
+template <std::size_t N>
+class FixedText {
+ public:
+  FixedText() : text_(N, ' ') {}
+  FixedText(std::string_view value) { assign(value); }  // NOLINT: assigned like a text
+  FixedText& operator=(std::string_view value) {
+    assign(value);
+    return *this;
+  }
+  const std::string& str() const { return text_; }
+  operator const std::string&() const { return text_; }  // NOLINT: read like a text
+  bool operator==(std::string_view other) const { return text_ == other; }
+
+ private:
+  void assign(std::string_view value) {
+    text_.assign(value.substr(0, N));
+    text_.resize(N, ' ');
+  }
+  std::string text_;
+};
+
+// One heading form of the verified record with its results. A new entry has every text field
+// empty, every fixed-width field blank and every number 0.
+struct HeadingEntry {
+  FixedText<1> SHS;
+  FixedText<1> Status;
+  FixedText<3> TagAdjusted;
+  FixedText<3> Tag;
+  FixedText<2> Indicators;
+  FixedText<2> FieldIndicators;
+  FixedText<1> UseCode;
+  FixedText<3> AuthorityUseCodes;
+  FixedText<1> AuthorityResults;
+  FixedText<1> BibliographicResults;
+  bool Complete = false;
+  bool AuthorityRecordConnectionResource = false;
+  bool AuthorityRecordNationalLevel = false;
+  bool WorkDateMarked = false;
+  bool EndsWithWorkDate = false;
+  bool GeographicFollows = false;
+  std::int32_t DirectoryPointer = 0;
+  std::int16_t RelatedProblem = 0;
+  std::string Indirect;
+  std::string IndirectForm;
+  std::string SubfieldV;
+  std::string Raw;
+  std::string ConnectionName;
+  std::string SearchText;
+  std::string NacoForm;
+  std::string AlternateNormalized;
+  std::string SearchNormalized;
+  std::string AuthorityCodes;
+  std::string BibliographicCodes;
+  std::string AuthorityRecord;
+  std::string AuthorityRecordNumber;
+  std::string AlternativeRecord;
+  std::string AlternativeRecordNumber;
+  std::string ShsCode;
+};
+
 struct VerificationClassUtf8TestAccess;
 
 class VerificationClassUtf8 {
@@ -219,6 +280,46 @@ class VerificationClassUtf8 {
   const std::string& TargetSystem() const { return ConnectionType(); }
   void setTargetSystem(const std::string& v) { setConnectionType(v); }
 
+  // ---- Heading result table (verification_class_utf8_headings.cpp) --------------------------
+  // The getters read the entry that HeadingIndex selects; an index outside the table raises 9.
+  std::int16_t HeadingCount() const { return static_cast<std::int16_t>(headingLast_ + 1); }
+  std::int16_t HeadingNumber() const { return headingIndex_; }
+  void setHeadingNumber(std::int16_t v);
+  std::int16_t HeadingIndex() const { return headingIndex_; }
+  void setHeadingIndex(std::int16_t v);
+  const std::string& HeadingSHS() const { return CurrentHeading().SHS; }
+  const std::string& HeadingStatus() const { return CurrentHeading().Status; }
+  const std::string& HeadingUseCode() const { return CurrentHeading().UseCode; }
+  const std::string& HeadingAuthorityResults() const { return CurrentHeading().AuthorityResults; }
+  const std::string& HeadingBibliographicResults() const { return CurrentHeading().BibliographicResults; }
+  const std::string& HeadingTag() const { return CurrentHeading().Tag; }
+  const std::string& HeadingTagAdjusted() const { return CurrentHeading().TagAdjusted; }
+  const std::string& HeadingIndicators() const { return CurrentHeading().Indicators; }
+  bool HeadingComplete() const { return CurrentHeading().Complete; }
+  bool HeadingAuthorityRecordConnectionResource() const {
+    return CurrentHeading().AuthorityRecordConnectionResource;
+  }
+  bool HeadingAuthorityRecordNationalLevel() const { return CurrentHeading().AuthorityRecordNationalLevel; }
+  bool HeadingGeographicFollows() const { return CurrentHeading().GeographicFollows; }
+  std::int16_t HeadingRelatedProblem() const { return CurrentHeading().RelatedProblem; }
+  std::int32_t HeadingDirectoryPointer() const { return CurrentHeading().DirectoryPointer; }
+  const std::string& HeadingRaw() const { return CurrentHeading().Raw; }
+  const std::string& HeadingIndirect() const { return CurrentHeading().Indirect; }
+  const std::string& HeadingIndirectForm() const { return CurrentHeading().IndirectForm; }
+  const std::string& HeadingSubfieldV() const { return CurrentHeading().SubfieldV; }
+  const std::string& HeadingAuthorityCodes() const { return CurrentHeading().AuthorityCodes; }
+  const std::string& HeadingBibliographicCodes() const { return CurrentHeading().BibliographicCodes; }
+  const std::string& HeadingAuthorityRecordNumber() const { return CurrentHeading().AuthorityRecordNumber; }
+  const std::string& HeadingShsCode() const { return CurrentHeading().ShsCode; }
+  const std::string& HeadingConnectionName() const { return CurrentHeading().ConnectionName; }
+  const std::string& HeadingAuthorityRecordConnectionName() const { return CurrentHeading().ConnectionName; }
+  // The stored record, converted to CharacterSetOut when that is set and the current
+  // connection's set is another.
+  std::string HeadingAuthorityRecord();
+  std::string HeadingNormalized();
+  bool HeadingProbablyOK() const;
+  std::string HeadingRelatedProblemText(std::int16_t Problem, bool LongForm) const;
+
   // ---- Progress label (verification_class_utf8_label.cpp) -----------------------------------
   // A label ("L", its caption) or a text box ("T", its text); any other control raises 380
   // (source "Tolbin") and is kept, so that nothing is written until a label or text box comes.
@@ -260,6 +361,13 @@ class VerificationClassUtf8 {
 
   // ---- Progress label (verification_class_utf8_label.cpp)
   void CommunicationLabelShow(const std::string& text);
+
+  // ---- Heading table (verification_class_utf8_headings.cpp)
+  const HeadingEntry& CurrentHeading() const;
+  // Appends a cleared entry (the bound grows by 5 when full) and returns it.
+  HeadingEntry& AddHeadingEntry();
+  void ResetHeadingTable();
+  void setHeadingIndexChecked(std::int16_t v, std::string_view property);
 
   // ---- Record under verification
   std::string marcRecordIn_;
@@ -331,6 +439,13 @@ class VerificationClassUtf8 {
   std::int16_t connectionCount_ = 0;
   std::int16_t connectionIndex_ = 0;
   std::array<std::int16_t, 4> resultSets_{};
+
+  // ---- Heading table: entries 0 to headingLast_ of an array of headingBound_ + 1 slots
+  std::vector<HeadingEntry> headings_;
+  std::int16_t headingLast_ = -1;
+  std::int16_t headingBound_ = 0;
+  std::int16_t headingIndex_ = 0;
+  std::unique_ptr<Utf8MarcRecordClass> conversionRecord_;  // converts found records for callers
 
   // ---- Progress label
   platform::Control* communicationLabel_ = nullptr;

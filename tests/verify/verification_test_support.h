@@ -43,6 +43,11 @@ struct VerificationClassUtf8TestAccess {
   static Utf8MarcRecordClass& RecordObject(V& v) { return v.recordObject_; }
   static Utf8MarcRecordClass& AuthorityWorkRecord(V& v) { return v.authorityWorkRecord_; }
   static Utf8MarcRecordClass& SecondWorkRecord(V& v) { return v.secondWorkRecord_; }
+  static HeadingEntry& AddHeadingEntry(V& v) { return v.AddHeadingEntry(); }
+  static void ResetHeadingTable(V& v) { v.ResetHeadingTable(); }
+  static std::int16_t HeadingBound(const V& v) { return v.headingBound_; }
+  static HeadingEntry& Heading(V& v, std::size_t n) { return v.headings_.at(n); }
+  static void SetRecordFormat(V& v, const std::string& format) { v.marcRecordFormat_ = format; }
 };
 using TA = VerificationClassUtf8TestAccess;
 
