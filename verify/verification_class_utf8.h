@@ -12,6 +12,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -361,6 +362,12 @@ class VerificationClassUtf8 {
 
   // ---- Progress label (verification_class_utf8_label.cpp)
   void CommunicationLabelShow(const std::string& text);
+
+  // ---- Place names (verification_class_utf8_places.cpp)
+  // The qualifier form of a larger place in the record object's output set; nothing when the
+  // place has no row or does not begin with a letter.
+  std::optional<std::string> PlaceAbbreviation(const std::string& place);
+  std::int16_t StripGeographicFeatureWord(const std::string& name, std::string& stripped) const;
 
   // ---- Heading table (verification_class_utf8_headings.cpp)
   const HeadingEntry& CurrentHeading() const;

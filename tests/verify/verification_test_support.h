@@ -48,6 +48,12 @@ struct VerificationClassUtf8TestAccess {
   static std::int16_t HeadingBound(const V& v) { return v.headingBound_; }
   static HeadingEntry& Heading(V& v, std::size_t n) { return v.headings_.at(n); }
   static void SetRecordFormat(V& v, const std::string& format) { v.marcRecordFormat_ = format; }
+  static std::optional<std::string> PlaceAbbreviation(V& v, const std::string& place) {
+    return v.PlaceAbbreviation(place);
+  }
+  static std::int16_t StripGeographicFeatureWord(const V& v, const std::string& name, std::string& stripped) {
+    return v.StripGeographicFeatureWord(name, stripped);
+  }
 };
 using TA = VerificationClassUtf8TestAccess;
 
