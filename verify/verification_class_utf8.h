@@ -369,6 +369,14 @@ class VerificationClassUtf8 {
   std::optional<std::string> PlaceAbbreviation(const std::string& place);
   std::int16_t StripGeographicFeatureWord(const std::string& name, std::string& stripped) const;
 
+  // ---- Indirect geographic look-up (verification_class_utf8_indirect.cpp)
+  // The first authority record of the connections whose 781 index entry equals the normalized
+  // form and whose 008/11 is the subject system code; "" when none.
+  void SearchIndirectGeographic(const std::string& normalizedForm, std::string& authorityRecord,
+                                const std::string& subjectSystemCode);
+  void SearchIndirectGeographicOneConnection(const std::string& normalizedForm, ConnectionEntry& connection,
+                                             std::string& authorityRecord, const std::string& subjectSystemCode);
+
   // ---- Heading table (verification_class_utf8_headings.cpp)
   const HeadingEntry& CurrentHeading() const;
   // Appends a cleared entry (the bound grows by 5 when full) and returns it.

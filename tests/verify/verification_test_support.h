@@ -51,6 +51,9 @@ struct VerificationClassUtf8TestAccess {
   static std::optional<std::string> PlaceAbbreviation(V& v, const std::string& place) {
     return v.PlaceAbbreviation(place);
   }
+  static void SearchIndirectGeographic(V& v, const std::string& form, std::string& record, const std::string& code) {
+    v.SearchIndirectGeographic(form, record, code);
+  }
   static std::int16_t StripGeographicFeatureWord(const V& v, const std::string& name, std::string& stripped) {
     return v.StripGeographicFeatureWord(name, stripped);
   }
