@@ -117,6 +117,30 @@ struct HeadingEntry {
   std::string ShsCode;
 };
 
+// The arguments of a search of one heading form (the authority search's entry point).
+struct OneFormSearch {
+  std::string RoleTemplate, Role, Tag, Indicators, NormalizedForm, SubjectSystem, SourceCode, Raw, Status;
+  bool Complete = false;
+  std::string UseCode, IndirectMarker, SubfieldV, StrippedForm;
+  std::int16_t UnsearchedCode = 0;
+  std::string IndirectForm;
+  bool GeographicFollows = false;
+};
+
+// Searches one heading form: appends at most one entry to the working table (through
+// AppendHeadingEntry) and returns the position of the record's heading that the form repeats,
+// or -1 when it appended an entry.
+class HeadingFormSearcher {
+ public:
+  virtual ~HeadingFormSearcher() = default;
+  virtual std::int16_t SearchOneForm(std::vector<HeadingEntry>& table, std::int16_t& last, std::int16_t& bound,
+                                     const OneFormSearch& form) = 0;
+};
+
+// Appends a cleared entry to a heading table of last index `last` and allocated bound `bound`
+// (the bound grows by 5 when full) and returns it.
+HeadingEntry& AppendHeadingEntry(std::vector<HeadingEntry>& table, std::int16_t& last, std::int16_t& bound);
+
 struct VerificationClassUtf8TestAccess;
 
 class VerificationClassUtf8 {
@@ -377,6 +401,17 @@ class VerificationClassUtf8 {
   void SearchIndirectGeographicOneConnection(const std::string& normalizedForm, ConnectionEntry& connection,
                                              std::string& authorityRecord, const std::string& subjectSystemCode);
 
+  // ---- Geographic subdivision forms (verification_class_utf8_geographic.cpp)
+  void FixUpZ(std::vector<HeadingEntry>& table, std::int16_t& current, std::int16_t& bound, std::string& larger,
+              std::string& smaller, std::string& indicators, const std::string& subjectSystem,
+              const std::string& sourceCode, bool& placeHandled, std::string& indirectMarker,
+              const std::string& normalizedHeading);
+  std::int16_t SearchForm(std::vector<HeadingEntry>& table, std::int16_t& last, std::int16_t& bound,
+                          const OneFormSearch& form);
+  void WriteDebug(const std::string& line) const {
+    if (debugOn_) WriteDebugLine(line);
+  }
+
   // ---- Heading table (verification_class_utf8_headings.cpp)
   const HeadingEntry& CurrentHeading() const;
   // Appends a cleared entry (the bound grows by 5 when full) and returns it.
@@ -461,6 +496,7 @@ class VerificationClassUtf8 {
   std::int16_t headingBound_ = 0;
   std::int16_t headingIndex_ = 0;
   std::unique_ptr<Utf8MarcRecordClass> conversionRecord_;  // converts found records for callers
+  HeadingFormSearcher* formSearcher_ = nullptr;             // the search of one form
 
   // ---- Progress label
   platform::Control* communicationLabel_ = nullptr;

@@ -25,16 +25,18 @@ bool isCodeLetter(const std::string& set) { return set == "V" || set == "O" || s
 
 // ---- Table
 
-HeadingEntry& VerificationClassUtf8::AddHeadingEntry() {
-  ++headingLast_;
-  if (headingBound_ == 0 || headingBound_ < headingLast_) {
-    headingBound_ = static_cast<std::int16_t>(headingBound_ + 5);
-    headings_.resize(static_cast<std::size_t>(headingBound_) + 1);
+HeadingEntry& AppendHeadingEntry(std::vector<HeadingEntry>& table, std::int16_t& last, std::int16_t& bound) {
+  ++last;
+  if (bound == 0 || bound < last) {
+    bound = static_cast<std::int16_t>(bound + 5);
+    table.resize(static_cast<std::size_t>(bound) + 1);
   }
-  HeadingEntry& entry = headings_[static_cast<std::size_t>(headingLast_)];
+  HeadingEntry& entry = table[static_cast<std::size_t>(last)];
   entry = HeadingEntry();
   return entry;
 }
+
+HeadingEntry& VerificationClassUtf8::AddHeadingEntry() { return AppendHeadingEntry(headings_, headingLast_, headingBound_); }
 
 void VerificationClassUtf8::ResetHeadingTable() {
   headingLast_ = -1;

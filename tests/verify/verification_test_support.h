@@ -54,6 +54,19 @@ struct VerificationClassUtf8TestAccess {
   static void SearchIndirectGeographic(V& v, const std::string& form, std::string& record, const std::string& code) {
     v.SearchIndirectGeographic(form, record, code);
   }
+  static void SetFormSearcher(V& v, HeadingFormSearcher* searcher) { v.formSearcher_ = searcher; }
+  static void SetDebug(V& v, bool on, const std::string& path) {
+    v.debugOn_ = on;
+    v.debugPath_ = path;
+    v.debugFileName_ = "MatchelDebug.test.txt";
+  }
+  static void FixUpZ(V& v, std::vector<HeadingEntry>& table, std::int16_t& current, std::int16_t& bound,
+                     std::string& larger, std::string& smaller, std::string& indicators, const std::string& shs,
+                     const std::string& shsCode, bool& placeHandled, std::string& marker,
+                     const std::string& normalizedHeading) {
+    v.FixUpZ(table, current, bound, larger, smaller, indicators, shs, shsCode, placeHandled, marker,
+             normalizedHeading);
+  }
   static std::int16_t StripGeographicFeatureWord(const V& v, const std::string& name, std::string& stripped) {
     return v.StripGeographicFeatureWord(name, stripped);
   }
@@ -89,6 +102,45 @@ class EventCounter {
 
  private:
   std::function<void()> previous_;
+};
+
+// A search of one form that records each call and answers from a script: each answer either
+// names a heading already seen (pointer 0 or more) or appends an entry with the given codes.
+// Without a scripted answer it appends an entry with "0" and "0".
+class RecordingFormSearcher : public HeadingFormSearcher {
+ public:
+  struct Answer {
+    Answer() = default;
+    Answer(std::int16_t p, std::string a, std::string b = "0", std::string number = {})
+        : pointer(p), authorityResults(std::move(a)), bibliographicResults(std::move(b)), recordNumber(std::move(number)) {}
+    std::int16_t pointer = -1;
+    std::string authorityResults = "0";
+    std::string bibliographicResults = "0";
+    std::string recordNumber;
+  };
+  std::int16_t SearchOneForm(std::vector<HeadingEntry>& table, std::int16_t& last, std::int16_t& bound,
+                             const OneFormSearch& form) override {
+    calls.push_back(form);
+    Answer answer;
+    if (next < answers.size()) answer = answers[next++];
+    if (answer.pointer >= 0) return answer.pointer;
+    HeadingEntry& entry = AppendHeadingEntry(table, last, bound);
+    entry.AuthorityResults = answer.authorityResults;
+    entry.BibliographicResults = answer.bibliographicResults;
+    entry.AuthorityRecordNumber = answer.recordNumber;
+    entry.Raw = form.Raw;
+    entry.SearchNormalized = form.NormalizedForm;
+    entry.IndirectForm = form.IndirectForm;
+    return -1;
+  }
+  std::vector<std::string> raws() const {
+    std::vector<std::string> texts;
+    for (const OneFormSearch& call : calls) texts.push_back(call.Raw);
+    return texts;
+  }
+  std::vector<OneFormSearch> calls;
+  std::vector<Answer> answers;
+  std::size_t next = 0;
 };
 
 inline const std::string kAuthorityLeader = "00000nz   2200000n  4500";
