@@ -39,6 +39,8 @@ TEST_F(VerificationTest, PairsAreSearchedInTheirDirectForms) {
       {"New York", "Buffalo", {}, {a + "Buffalo (N.Y.)", a + "Buffalo"}, 0, "0"},
       {"Illinois", "Lincoln (Logan County)", {{-1, "0"}, {-1, "+"}},
        {a + "Lincoln (Ill. : Logan County)", a + "Lincoln (Logan County : Ill.)"}, 0, "+"},
+      {"Illinois", "Springfield (Ill.)", {{-1, "+"}, {-1, "0"}},
+       {a + "Springfield (Ill.)", a + "Springfield (Ill. : Ill.)"}, 0, "+"},
       {"Illinois", "Williamson (Williamson County)", {{-1, "+"}, {-1, "0"}},
        {a + "Williamson (Williamson County)", a + "Williamson (Williamson County : Ill.)"}, 0, "+"},
       {"Australia", "Sydney (N.S.W.)", {{-1, "+"}, {-1, "+"}}, {a + "Australia", a + "Sydney (N.S.W.)"}, 1, "+"},

@@ -100,6 +100,31 @@ TEST_P(IndirectLookup, ConnectionsAreTriedInOrderAndOnlyOfTypeV) {
   EXPECT_GT(TA::Entry(v, 3).SavedResultSets[0], 0);
 }
 
+TEST_P(IndirectLookup, FixUpZSearchesTheFoundHeadingWithOrWithoutDebugging) {
+  for (bool debugging : {false, true}) {
+    VerificationClassUtf8 v;
+    addConnection(v, *db, "Main");
+    TA::SetUpConnections(v);
+    TA::SetDebug(v, debugging, settings->folder() + "/");
+    RecordingFormSearcher searcher;
+    searcher.answers = {{-1, "+"}};
+    TA::SetFormSearcher(v, &searcher);
+    std::vector<HeadingEntry> table;
+    std::int16_t current = -1, bound = 0;
+    std::string larger = "Illinois", smaller, indicators = " 0", marker = "#";
+    bool handled = true;
+    TA::FixUpZ(v, table, current, bound, larger, smaller, indicators, "a", "lcsh", handled, marker, "\x1F" "aART");
+    // The indirect record's 151 is the form searched, debugging or not.
+    EXPECT_EQ(searcher.raws(), (std::vector<std::string>{"\x1F" "aIllinois"})) << debugging;
+    if (debugging) {
+      const std::string log = settings->read("MatchelDebug.test.txt");
+      EXPECT_NE(log.find("Searched indirect as 781 a; will blank out sAuthorityRecordFor7810$: >ILLINOIS< >"),
+                std::string::npos);
+      EXPECT_NE(log.find("FUZ calls GOB a"), std::string::npos);
+    }
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Sample, IndirectLookup, ::testing::Values(Dialect::SQLite, Dialect::PostgreSQL),
                          dbtest::dialectName);
 
