@@ -401,6 +401,16 @@ class VerificationClassUtf8 {
   void SearchIndirectGeographicOneConnection(const std::string& normalizedForm, ConnectionEntry& connection,
                                              std::string& authorityRecord, const std::string& subjectSystemCode);
 
+  // ---- Heading text tests (verification_class_utf8_text_tests.cpp)
+  // True when the two field texts differ only in $v against $x coding of a subdivision.
+  bool SubjectVXEquivalent(const std::string& heading, const std::string& authority);
+  // True when the heading equals the authority form once brackets, closing punctuation and a
+  // full stop before a title are set aside.
+  bool TextsMatchIgnoringBrackets(std::string heading, std::string authority) const;
+  static bool SubjectSystemsAgree(const std::string& system1, const std::string& system2,
+                                  const std::string& code1, const std::string& code2);
+  static std::string NameKindForTag(const std::string& tag);
+
   // ---- Geographic subdivision forms (verification_class_utf8_geographic.cpp)
   void FixUpZ(std::vector<HeadingEntry>& table, std::int16_t& current, std::int16_t& bound, std::string& larger,
               std::string& smaller, std::string& indicators, const std::string& subjectSystem,

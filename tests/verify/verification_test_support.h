@@ -54,6 +54,17 @@ struct VerificationClassUtf8TestAccess {
   static void SearchIndirectGeographic(V& v, const std::string& form, std::string& record, const std::string& code) {
     v.SearchIndirectGeographic(form, record, code);
   }
+  static bool SubjectVXEquivalent(V& v, const std::string& x, const std::string& y) {
+    return v.SubjectVXEquivalent(x, y);
+  }
+  static bool TextsMatchIgnoringBrackets(const V& v, const std::string& h, const std::string& a) {
+    return v.TextsMatchIgnoringBrackets(h, a);
+  }
+  static bool SubjectSystemsAgree(const std::string& s1, const std::string& s2, const std::string& c1,
+                                  const std::string& c2) {
+    return V::SubjectSystemsAgree(s1, s2, c1, c2);
+  }
+  static std::string NameKindForTag(const std::string& tag) { return V::NameKindForTag(tag); }
   static void SetFormSearcher(V& v, HeadingFormSearcher* searcher) { v.formSearcher_ = searcher; }
   static void SetDebug(V& v, bool on, const std::string& path) {
     v.debugOn_ = on;
