@@ -411,6 +411,15 @@ class VerificationClassUtf8 {
                                   const std::string& code1, const std::string& code2);
   static std::string NameKindForTag(const std::string& tag);
 
+  // ---- Heading against a linked bibliographic record (verification_class_utf8_linked_bib.cpp)
+  // Compares the entry with the fields of the record in SecondWorkRecord: code "+" (a field of
+  // the heading's kind carries it), "?" (another kind) or ""; codeText the record's leader/18
+  // ("?" for the fill character, "_" for a blank). The kind, flag and set are the callers' and
+  // unused.
+  void CompareHeadingWithLinkedBibRecord(const HeadingEntry& entry, std::string& code, const std::string& kind,
+                                         bool typeMismatch, const std::string& characterSet,
+                                         std::string& codeText);
+
   // ---- Geographic subdivision forms (verification_class_utf8_geographic.cpp)
   void FixUpZ(std::vector<HeadingEntry>& table, std::int16_t& current, std::int16_t& bound, std::string& larger,
               std::string& smaller, std::string& indicators, const std::string& subjectSystem,

@@ -65,6 +65,10 @@ struct VerificationClassUtf8TestAccess {
     return V::SubjectSystemsAgree(s1, s2, c1, c2);
   }
   static std::string NameKindForTag(const std::string& tag) { return V::NameKindForTag(tag); }
+  static void CompareHeadingWithLinkedBibRecord(V& v, const HeadingEntry& entry, std::string& code,
+                                                std::string& codeText) {
+    v.CompareHeadingWithLinkedBibRecord(entry, code, "", false, "", codeText);
+  }
   static void SetFormSearcher(V& v, HeadingFormSearcher* searcher) { v.formSearcher_ = searcher; }
   static void SetDebug(V& v, bool on, const std::string& path) {
     v.debugOn_ = on;
