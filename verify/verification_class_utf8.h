@@ -141,6 +141,22 @@ class HeadingFormSearcher {
 // (the bound grows by 5 when full) and returns it.
 HeadingEntry& AppendHeadingEntry(std::vector<HeadingEntry>& table, std::int16_t& last, std::int16_t& bound);
 
+// What the series practices of a series authority record give the comparison.
+struct SeriesMarks {
+  bool AddSubfield5 = false;        // "5"
+  bool NationalNumbering = false;   // raises "5" on the acceptance path
+  bool NationalAnalysis = false;    // raises "5" there when the record has no 645 and no 646
+  bool AnalysisN = false;           // "A"
+  bool Tracing = false;             // "T"
+  bool TracingSuppressed = false;
+  bool PccDifference = false;       // "Q"
+  bool Has645 = false;
+  bool Has646 = false;
+  std::string Classification;       // "C", "M" or ""
+  std::string Example;              // the numbering example
+  std::string Local642;             // the local numbering examples, TAB-separated
+};
+
 struct VerificationClassUtf8TestAccess;
 
 class VerificationClassUtf8 {
@@ -410,6 +426,19 @@ class VerificationClassUtf8 {
   static bool SubjectSystemsAgree(const std::string& system1, const std::string& system2,
                                   const std::string& code1, const std::string& code2);
   static std::string NameKindForTag(const std::string& tag);
+
+  // ---- Series practices (verification_class_utf8_series.cpp)
+  // The local, DPCC and Library of Congress values of a practice tag (642, 644, 645, 646); any
+  // other tag leaves the outputs as they were.
+  static void GetSeriesPractices(Utf8MarcRecordClass& record, const std::string& tag, std::string& local,
+                                 std::string& dpcc, std::string& dlc);
+  // The marks of a series authority record held in `record` for a heading searched under the tag.
+  SeriesMarks EvaluateSeriesPractices(Utf8MarcRecordClass& record, const std::string& tagAdjusted);
+  // The numbering check of the acceptance path: "" (no answer), "?", "0" or the example.
+  std::string SeriesNumberingAnswer(Utf8MarcRecordClass& record, const HeadingEntry& entry,
+                                    const SeriesMarks& marks);
+  void CompareSeriesNumbering(const std::string& headingPattern, const std::string& tagAdjusted,
+                              std::string& example, const std::string& local642, const std::string& rawV);
 
   // ---- Heading against a linked bibliographic record (verification_class_utf8_linked_bib.cpp)
   // Compares the entry with the fields of the record in SecondWorkRecord: code "+" (a field of

@@ -69,6 +69,13 @@ struct VerificationClassUtf8TestAccess {
                                                 std::string& codeText) {
     v.CompareHeadingWithLinkedBibRecord(entry, code, "", false, "", codeText);
   }
+  static SeriesMarks EvaluateSeriesPractices(V& v, Utf8MarcRecordClass& record, const std::string& tag) {
+    return v.EvaluateSeriesPractices(record, tag);
+  }
+  static std::string SeriesNumberingAnswer(V& v, Utf8MarcRecordClass& record, const HeadingEntry& entry,
+                                           const SeriesMarks& marks) {
+    return v.SeriesNumberingAnswer(record, entry, marks);
+  }
   static void SetFormSearcher(V& v, HeadingFormSearcher* searcher) { v.formSearcher_ = searcher; }
   static void SetDebug(V& v, bool on, const std::string& path) {
     v.debugOn_ = on;
