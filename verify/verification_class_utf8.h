@@ -427,6 +427,17 @@ class VerificationClassUtf8 {
                                   const std::string& code1, const std::string& code2);
   static std::string NameKindForTag(const std::string& tag);
 
+  // ---- Comparison with an authority record (verification_class_utf8_compare.cpp)
+  // Decides what the authority record in AuthorityWorkRecord means for the entry; kind "1", "4"
+  // or "5" is the field family that matched. May rewrite TagAdjusted, Indicators and Raw.
+  void CompareHeadingWithAuthorityRecord(HeadingEntry& entry, std::string& code, const std::string& kind,
+                                         bool& typeMismatch, const std::string& characterSet, std::string& codes,
+                                         bool& nationalLevel);
+ public:
+  // True when a 670 of the found record cites the verified record's title words in order.
+  bool SearchCompareBibToAuthorityIsNonUniqueOK();
+
+ private:
   // ---- Series practices (verification_class_utf8_series.cpp)
   // The local, DPCC and Library of Congress values of a practice tag (642, 644, 645, 646); any
   // other tag leaves the outputs as they were.

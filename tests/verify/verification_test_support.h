@@ -76,6 +76,10 @@ struct VerificationClassUtf8TestAccess {
                                            const SeriesMarks& marks) {
     return v.SeriesNumberingAnswer(record, entry, marks);
   }
+  static void CompareHeadingWithAuthorityRecord(V& v, HeadingEntry& entry, std::string& code, const std::string& kind,
+                                                bool& mismatch, std::string& codes, bool& national) {
+    v.CompareHeadingWithAuthorityRecord(entry, code, kind, mismatch, "V", codes, national);
+  }
   static void SetFormSearcher(V& v, HeadingFormSearcher* searcher) { v.formSearcher_ = searcher; }
   static void SetDebug(V& v, bool on, const std::string& path) {
     v.debugOn_ = on;
