@@ -164,6 +164,49 @@ TEST_F(VerificationTest, ComparisonRewritesJurisdictionsAndRaw) {
   EXPECT_TRUE(national);
 }
 
+TEST_F(VerificationTest, SeveralCodesComeInTheirOrder) {
+  V v;
+  v.setNucCode("MyLib");
+  v.setMarcRecordIn(marc_test::isoRecord(marc_test::kBookLeader8Bit, {{"245", "10$aA book in a series."},
+                                                                       {"260", "  $aNew York :$bHarper,$c1990."}}));
+  TA::AuthorityWorkRecord(v).setMarcRecordIn(authority(
+      {{"008", f008({{6, 'n'}, {12, 'a'}, {13, 'a'}, {16, 'a'}, {33, 'c'}})}, {"130", " 0$aJournal of things"},
+       {"643", "  $aKansas$bUniversity Press"}, {"644", "  $an$5MyLib"}, {"645", "  $an$5MyLib"},
+       {"646", "  $ac$5MyLib"}}));
+  HeadingEntry e = heading("830", "$aJournal of things", "1", "2");
+  e.Indirect = "x@";
+  std::string code, codes;
+  bool mismatch = false, national = false;
+  TA::CompareHeadingWithAuthorityRecord(v, e, code, "1", mismatch, codes, national);
+  EXPECT_EQ(code, "+");
+  EXPECT_EQ(codes, "zPCAT#B@");
+
+  // A record of rules "c", fully established: the codes are "c" alone.
+  TA::AuthorityWorkRecord(v).setMarcRecordIn(
+      authority({{"008", f008({{10, 'c'}, {33, 'a'}})}, {"100", "1 $aSmith, John"}}));
+  HeadingEntry smith = heading("100", "$aSmith, John", "1", "0");
+  TA::CompareHeadingWithAuthorityRecord(v, smith, code, "1", mismatch, codes, national);
+  EXPECT_EQ(code, "+");
+  EXPECT_EQ(codes, "c");
+}
+
+TEST_F(VerificationTest, FormGenreThroughTheReferenceWalk) {
+  const std::string record = authority(
+      {{"008", f008()}, {"150", "  $aPainting"}, {"450", "  $aArt"}, {"410", "2 $aArt"}});
+  for (bool topical : {true, false}) {
+    V v;
+    v.setTreatFormGenreAsTopical(topical);
+    TA::AuthorityWorkRecord(v).setMarcRecordIn(record);
+    HeadingEntry e = heading("655", "$aArt");
+    e.SearchText = "ART";
+    std::string code, codes;
+    bool mismatch = true, national = false;
+    TA::CompareHeadingWithAuthorityRecord(v, e, code, "4", mismatch, codes, national);
+    EXPECT_EQ(mismatch, !topical) << topical;
+    EXPECT_EQ(code, topical ? "!" : "'") << topical;
+  }
+}
+
 TEST_F(VerificationTest, TheStatus9WalkNeverReadsPastACutOffCharacter) {
   V v;
   v.setCharacterSetOut("U");
