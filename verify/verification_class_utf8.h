@@ -417,6 +417,15 @@ class VerificationClassUtf8 {
   void SearchIndirectGeographicOneConnection(const std::string& normalizedForm, ConnectionEntry& connection,
                                              std::string& authorityRecord, const std::string& subjectSystemCode);
 
+  // ---- Role templates and heading text helpers (verification_class_utf8_templates.cpp)
+  static std::string SubfieldTemplateForTag(const std::string& tag, bool withSubdivisions, bool nameTitle,
+                                            bool authority);
+  std::string JoinHeadingPart(const std::string& heading, const std::string& part, const std::string& role) const;
+  std::string AppendSubfield(const std::string& text, const std::string& code, const std::string& value) const;
+  // The text without any subfield of the delimiter + code given.
+  static std::string RemoveSubfield(std::string text, const std::string& delimiterAndCode);
+  void DropFinalFullStop(std::string& text);
+
   // ---- Heading text tests (verification_class_utf8_text_tests.cpp)
   // True when the two field texts differ only in $v against $x coding of a subdivision.
   bool SubjectVXEquivalent(const std::string& heading, const std::string& authority);

@@ -80,6 +80,20 @@ struct VerificationClassUtf8TestAccess {
                                                 bool& mismatch, std::string& codes, bool& national) {
     v.CompareHeadingWithAuthorityRecord(entry, code, kind, mismatch, "V", codes, national);
   }
+  static std::string SubfieldTemplateForTag(const std::string& tag, bool subdivisions, bool nameTitle,
+                                            bool authority) {
+    return V::SubfieldTemplateForTag(tag, subdivisions, nameTitle, authority);
+  }
+  static std::string JoinHeadingPart(const V& v, const std::string& h, const std::string& p, const std::string& r) {
+    return v.JoinHeadingPart(h, p, r);
+  }
+  static std::string AppendSubfield(const V& v, const std::string& t, const std::string& c, const std::string& x) {
+    return v.AppendSubfield(t, c, x);
+  }
+  static std::string RemoveSubfield(const std::string& text, const std::string& code) {
+    return V::RemoveSubfield(text, code);
+  }
+  static void DropFinalFullStop(V& v, std::string& text) { v.DropFinalFullStop(text); }
   static void SetFormSearcher(V& v, HeadingFormSearcher* searcher) { v.formSearcher_ = searcher; }
   static void SetDebug(V& v, bool on, const std::string& path) {
     v.debugOn_ = on;
