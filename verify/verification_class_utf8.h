@@ -425,6 +425,9 @@ class VerificationClassUtf8 {
   // The text without any subfield of the delimiter + code given.
   static std::string RemoveSubfield(std::string text, const std::string& delimiterAndCode);
   void DropFinalFullStop(std::string& text);
+  // Rewrites a 490 field text as a series heading: delimiter "a", the title, and when there is
+  // numbering " ; ", delimiter "v" and the numbering.
+  void NormalizeSeriesStatement(std::string& text);
 
   // ---- Heading text tests (verification_class_utf8_text_tests.cpp)
   // True when the two field texts differ only in $v against $x coding of a subdivision.

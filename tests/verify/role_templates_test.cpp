@@ -1,5 +1,7 @@
 // Subfield role templates and the heading text helpers.
 
+#include <algorithm>
+
 #include "verify/verification_class_utf8.h"
 #include "verification_test_support.h"
 
@@ -35,6 +37,29 @@ TEST_F(VerificationTest, RoleTemplatesOfTheFamilies) {
         << c.tag << c.subdivisions << c.nameTitle << c.authority;
   EXPECT_EQ(TA::SubfieldTemplateForTag("130", false, true, true)[52], '?');
   EXPECT_EQ(TA::SubfieldTemplateForTag("600", false, false, false).find('v'), std::string::npos);
+}
+
+TEST_F(VerificationTest, SeriesStatementsBecomeSeriesHeadings) {
+  V v;
+  struct Case {
+    std::string in, out;
+  } cases[] = {
+      {"$aThe journal of things ; $vv. 3", "$aJournal of things ; $vv. 3"},
+      {"$aSeries A = Se\xE2rie A ; $v2", "$aSeries A ; $v2"},
+      {"$aTheir Majesties' papers", "$aMajesties' papers"},
+      {"$atheir own story", "$atheir own story"},
+      {"$aL'histoire", "$aHistoire"},
+      {"$3Part 1$aStudies in art,$x1234-5678 ;$v12", "$aStudies in art ; $v12"},
+      {"$aPapers of the society no. 4", "$aPapers of the society ; $vno. 4"},
+      {"$aFirst series ;$v3.$aSecond title", "$aFirst series. Second title"},
+  };
+  for (const Case& c : cases) {
+    std::string text = c.in, expected = c.out;
+    std::replace(text.begin(), text.end(), '$', '\x1F');
+    std::replace(expected.begin(), expected.end(), '$', '\x1F');
+    TA::NormalizeSeriesStatement(v, text);
+    EXPECT_EQ(text, expected) << c.in;
+  }
 }
 
 TEST_F(VerificationTest, HeadingTextHelpers) {

@@ -94,6 +94,7 @@ struct VerificationClassUtf8TestAccess {
     return V::RemoveSubfield(text, code);
   }
   static void DropFinalFullStop(V& v, std::string& text) { v.DropFinalFullStop(text); }
+  static void NormalizeSeriesStatement(V& v, std::string& text) { v.NormalizeSeriesStatement(text); }
   static void SetFormSearcher(V& v, HeadingFormSearcher* searcher) { v.formSearcher_ = searcher; }
   static void SetDebug(V& v, bool on, const std::string& path) {
     v.debugOn_ = on;
