@@ -22,6 +22,10 @@ class SampleDb {
   // A new, unconnected layer with the read-only sign-on of the settings file.
   std::unique_ptr<TolbinerDllClass6> makeReader() const;
   const std::string& folder() const { return folder_; }
+  // Makes the other sample's tables a resource of this one, seen by connections made from now
+  // on, and returns its table-name prefix: an attached database on SQLite (named by the
+  // argument), the other sample's schema on PostgreSQL.
+  virtual std::string attachResource(const SampleDb& resource, const std::string& name) = 0;
   const std::string& settingsFile() const { return settings_; }
 
  protected:
