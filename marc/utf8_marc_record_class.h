@@ -8,6 +8,7 @@
 // marc/utf8_marc_record_internal.h.
 #include <array>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -494,11 +495,28 @@ class Utf8MarcRecordClass {
   friend struct Utf8MarcRecordSeriesTestAccess;
   // What a walk of FirstNormalizedWord found from a blank on, counted from the end of the text;
   // valid while the text from there on stays as it was.
+  // Also the comparison forms of the last blank-bounded stretch that LastNormalizedWords
+  // normalized, unit by unit, valid while the text before its end stays as it was.
+  struct StretchForms {
+    struct Unit {
+      std::size_t start;       // in the text
+      std::size_t formsStart;  // in forms
+      bool greek;
+    };
+    const char* base = nullptr;
+    std::size_t from = 0;
+    std::size_t end = 0;
+    std::string forms;
+    std::vector<Unit> units;
+  };
   struct NormalizedWordMemo {
     bool valid = false;
     std::size_t fromEnd = 0;
     std::string word;
+    StretchForms stretch;
   };
+  // No listed word is longer; a longer word is handed back cut to one octet more.
+  static constexpr std::size_t kLongestListedWord = 64;
   std::string BuildSeriesNumberSortingForm(const std::string& sOriginalHeading, const std::string& sHeading,
                                            const std::string& sSeriesSubfieldV);
   std::string PadNumbersForSorting(const std::string& text);
@@ -529,8 +547,10 @@ class Utf8MarcRecordClass {
   // First and last word of the normalized form of a text, normalizing only the blank-bounded
   // stretches needed.
   std::string FirstNormalizedWord(std::string_view text, NormalizedWordMemo* memo = nullptr);
-  std::string LastNormalizedWord(std::string_view text);
-  std::vector<std::string> LastNormalizedWords(std::string_view text, std::size_t count);
+  std::string LastNormalizedWord(std::string_view text, NormalizedWordMemo* memo = nullptr);
+  std::vector<std::string> LastNormalizedWords(std::string_view text, std::size_t count,
+                                               NormalizedWordMemo* memo = nullptr);
+  void StretchFormsBefore(std::string_view text, std::size_t to, NormalizedWordMemo& memo);
   bool seriesNumberTablesBuilt_ = false;
   std::string numberingPunctuation_;
   std::string captionWordList_;
@@ -658,6 +678,7 @@ class Utf8MarcRecordClass {
   std::int16_t appendEntry(FldEntry entry);
   bool fieldInsert(bool after, const std::string& tag, const std::string& indicators, const std::string& text);
   void noteOrderKey(const std::string& k);
+  void noteLoadPlacement(std::int16_t added);
   // Empties the field list (entries, ends, 008 index, cursor) as a load or a new record does.
   void ClearFieldList();
 
@@ -678,7 +699,16 @@ class Utf8MarcRecordClass {
   void KeepOnlyCharactersInSet(std::string& text, const std::string& set) const;
   // Appends the comparison forms of text's characters to out (no blank handling).
   void appendNormForms(std::string& out, std::string_view text);
-  void appendNormFormsUtf8(std::string& out, std::string_view text);
+  // The same one unit (a character, an escape sequence, a delimiter with its code) at a time:
+  // appends the forms of the unit at i and returns the position after it.
+  struct NormWalk {
+    const std::array<std::string, 128>* ascii = nullptr;      // UTF-8 and Windows-1252 texts
+    bool windows1252 = false;
+    const std::array<std::string, 256>* byteForms = nullptr;  // the 8-bit sets
+    bool greek = false;                                       // inside a Greek-symbol run
+  };
+  NormWalk beginNormWalk();
+  std::size_t appendNormFormsUnit(NormWalk& w, std::string& out, std::string_view text, std::size_t i);
   // Comparison forms of the ASCII characters under each scheme, taken once from CharObject.
   std::array<std::array<std::string, 128>, 2> asciiNormForms_;
   std::array<bool, 2> asciiNormFormsReady_{};
@@ -725,7 +755,7 @@ class Utf8MarcRecordClass {
   struct QueuedMark {
     std::string Mark;
     std::int16_t Class = 0;
-    std::int16_t Arrival = 0;
+    std::int32_t Arrival = 0;
   };
   std::vector<QueuedMark> combiningMarkQueue_;  // CombiningMarkQueue; flushing keeps the capacity
   std::string xlatScratch_;                      // one piece or subfield of the field in hand
@@ -798,6 +828,11 @@ class Utf8MarcRecordClass {
   // Not below any order key given to a field of the list; lets an add in key order skip the
   // placement walk. Empty for an empty list.
   std::string keyUpperBound_;
+  // While a load adds the directory's fields: the first field of each order key, kept while the
+  // list stays in key order (placement by lookup instead of a walk).
+  bool loadingFields_ = false;
+  bool loadIndexValid_ = false;
+  std::map<std::string, std::int16_t> firstFieldOfKey_;
 
   // Character-set conversion state.
   const TranslationTable* translationTable_ = nullptr;

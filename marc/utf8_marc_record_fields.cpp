@@ -113,7 +113,8 @@ void Utf8MarcRecordClass::FldAdd(const std::string& tagIn, const std::string& in
       for (std::int16_t p = fldFirst_; p >= 0 && p != added; p = fields_[static_cast<std::size_t>(p)].NextFld) {
         const FldEntry& pf = fields_[static_cast<std::size_t>(p)];
         const int cmp = compareBytes(pf.OrderKey, k);
-        if (cmp > 0 || (cmp == 0 && pf.OrderKey6 == s) ||
+        // During a load, fields of equal keys keep the directory's order.
+        if (cmp > 0 || (cmp == 0 && pf.OrderKey6 == s && !loadingFields_) ||
             (cmp == 0 && !pf.OrderKey6.empty() && compareBytes(pf.OrderKey6, s) > 0)) {
           moveBefore(p);
           marcRecordModified_ = true;
@@ -136,6 +137,17 @@ void Utf8MarcRecordClass::FldAdd(const std::string& tagIn, const std::string& in
           break;
         }
       }
+    } else if (!forceToFirst && loadIndexValid_) {
+      // A load whose list is in key order: the first field of the next higher key.
+      const auto next = firstFieldOfKey_.upper_bound(k);
+      if (next != firstFieldOfKey_.end()) {
+        if (testFieldOrder_ && !makeNoChange_) {
+          moveBefore(next->second);
+          marcRecordModified_ = true;
+        } else {
+          fldsOutOfOrder_ = true;
+        }
+      }
     } else if (forceToFirst || compareBytes(k, keyUpperBound_) < 0) {
       // A key not below every key of the list would find no field to stand before.
       for (std::int16_t p = fldFirst_; p >= 0 && p != added; p = fields_[static_cast<std::size_t>(p)].NextFld) {
@@ -154,7 +166,21 @@ void Utf8MarcRecordClass::FldAdd(const std::string& tagIn, const std::string& in
     }
   }
   noteOrderKey(k);
+  if (loadIndexValid_) noteLoadPlacement(added);
   if (!textEmpty) SplitFieldIntoSubfields(added, text);
+}
+
+void Utf8MarcRecordClass::noteLoadPlacement(std::int16_t added) {
+  const FldEntry& f = fields_[static_cast<std::size_t>(added)];
+  const FldEntry* prev = f.PrevFld >= 0 ? &fields_[static_cast<std::size_t>(f.PrevFld)] : nullptr;
+  const FldEntry* next = f.NextFld >= 0 ? &fields_[static_cast<std::size_t>(f.NextFld)] : nullptr;
+  if ((prev && compareBytes(prev->OrderKey, f.OrderKey) > 0) || (next && compareBytes(f.OrderKey, next->OrderKey) > 0)) {
+    // Out of key order: the walks decide from here on.
+    loadIndexValid_ = false;
+    firstFieldOfKey_.clear();
+    return;
+  }
+  if (!prev || prev->OrderKey != f.OrderKey) firstFieldOfKey_[f.OrderKey] = added;
 }
 
 void Utf8MarcRecordClass::ClearFieldList() {
@@ -163,6 +189,8 @@ void Utf8MarcRecordClass::ClearFieldList() {
   fldPointer_ = sfdPointer_ = -1;
   fldWasFound_ = sfdWasFound_ = false;
   keyUpperBound_.clear();
+  firstFieldOfKey_.clear();
+  loadIndexValid_ = loadingFields_;
 }
 
 void Utf8MarcRecordClass::noteOrderKey(const std::string& k) {
@@ -364,6 +392,7 @@ void Utf8MarcRecordClass::setFldText(const std::string& value) {
 void Utf8MarcRecordClass::FldDelete() {
   if (!hasField()) return;
   cur().Deleted = true;
+  loadIndexValid_ = false;
   // A deleted 008 is no longer the record's 008.
   if (fldPointer_ == fld008Index_) fld008Index_ = -1;
 }

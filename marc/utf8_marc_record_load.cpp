@@ -35,6 +35,17 @@ void appendZeroPadded(std::string& out, std::size_t value, int width) {
   out.append(digits, static_cast<std::size_t>(width));
 }
 
+// 0-based position of the last "45" of a leader that touches neither the record length (00-04)
+// nor the base address (12-16); npos when there is none.
+std::size_t lastEntryMapCandidate(std::string_view leader) {
+  for (std::size_t at = leader.rfind("45"); at != std::string_view::npos; at = at == 0 ? std::string_view::npos : leader.rfind("45", at - 1)) {
+    const bool inLength = at <= 4;
+    const bool inBase = at + 1 >= 12 && at <= 16;
+    if (!inLength && !inBase) return at;
+  }
+  return std::string_view::npos;
+}
+
 std::string zeroPadded(std::size_t value, int width) {
   std::string out;
   appendZeroPadded(out, value, width);
@@ -56,15 +67,23 @@ void Utf8MarcRecordClass::setMarcRecordIn(const std::string& record) {
   fldOrderChanged_ = sfdOrderChanged_ = false;
   if (record.empty()) return;
 
-  // Leader repair: the entry map's "45" moves to leader 20-21.
+  // Leader repair, only of a string that fails as it stands: the entry map's "45" moves to
+  // leader 20-21. A "45" of the record length or the base address is no entry map.
   std::string repaired = record;
-  const std::size_t fortyFive = record.substr(0, 24).rfind("45");
-  if (fortyFive != std::string::npos && fortyFive < 20) repaired.insert(fortyFive, 20 - fortyFive, ' ');
-
-  if (!IsMarc(repaired)) {
-    leader_ = record.substr(0, 24);
-    FldChangedClearAll();
-    return;
+  if (!IsMarc(record)) {
+    const std::string failure = isMarcErrorText_;
+    const std::size_t fortyFive = lastEntryMapCandidate(std::string_view(record).substr(0, 24));
+    bool accepted = false;
+    if (fortyFive != std::string::npos && fortyFive < 20) {
+      repaired.insert(fortyFive, 20 - fortyFive, ' ');
+      accepted = IsMarc(repaired);
+    }
+    if (!accepted) {
+      isMarcErrorText_ = failure;
+      leader_ = record.substr(0, 24);
+      FldChangedClearAll();
+      return;
+    }
   }
 
   fldPointer_ = sfdPointer_ = 0;
@@ -88,6 +107,7 @@ void Utf8MarcRecordClass::setMarcRecordIn(const std::string& record) {
 }
 
 void Utf8MarcRecordClass::ParseDirectory() {
+  loadingFields_ = true;
   ClearFieldList();
   for (std::size_t at = 0; at < directory_.size(); at += 12) {
     const std::string entry = directory_.substr(at, 12);
@@ -95,7 +115,9 @@ void Utf8MarcRecordClass::ParseDirectory() {
     const std::size_t length = entry.size() > 3 ? numberField(std::string_view(entry).substr(3, 4)) : 0;
     const std::size_t start = entry.size() > 7 ? numberField(std::string_view(entry).substr(7, 5)) : 0;
     if (length < 2) continue;
-    const std::string text = start < recordData_.size() ? recordData_.substr(start, length - 1) : std::string();
+    std::string text = start < recordData_.size() ? recordData_.substr(start, length - 1) : std::string();
+    // Terminators before the field's own belong to no text: the write ends the field with one.
+    while (!text.empty() && text.back() == kFieldTerminator) text.pop_back();
 
     const std::int16_t before = FldCount();
     if (tag.compare(0, 2, "00") == 0) {
@@ -106,6 +128,8 @@ void Utf8MarcRecordClass::ParseDirectory() {
     }
     if (FldCount() > before) fields_.back().DirectoryEntry = entry;
   }
+  loadingFields_ = loadIndexValid_ = false;
+  firstFieldOfKey_.clear();
 }
 
 std::string Utf8MarcRecordClass::MarcRecordOut() { return WriteRecordString(true); }
@@ -137,7 +161,8 @@ std::string Utf8MarcRecordClass::WriteRecordString(bool checkLimits) {
   setFldPointer(saved);
 
   if (leader_.size() < 24) leader_.resize(24, ' ');
-  if (leader_.compare(22, 2, "00") != 0) leader_ = leader_.substr(0, 22) + "00";
+  // The entry map: a record written here always loads with its leader as written.
+  if (leader_.compare(20, 4, "4500") != 0) leader_.replace(20, 4, "4500");
   if (isUtf8_) replaceRightHalfRing(data);
 
   const std::size_t base = 24 + directory.size() + 1;
