@@ -74,24 +74,27 @@ void Utf8MarcRecordClass::FldAdd(const std::string& tagIn, const std::string& in
   }
   if (!isThreeDigitTag(tag) || FldCount() >= kMaxFields) return;
 
-  std::string k;
-  std::string s;
-  splitKey(FldOrderKey(tag, indicatorsIn, textIn), k, s);
-  SelectSfdOrderPattern(tag);
-  const bool textEmpty = textIn.empty();
-
   FldEntry entry;
   entry.Tag = tag;
   entry.IsControl = startsWith(tag, "00");
+  if (!entry.IsControl) {
+    entry.Indicators = twoIndicators(indicatorsIn);
+    for (char& c : entry.Indicators)
+      if (!isIndicatorChar(c)) c = ' ';
+  }
+  // The key is that of the indicators as stored, so a written record loads in the same order.
+  std::string k;
+  std::string s;
+  splitKey(FldOrderKey(tag, entry.IsControl ? indicatorsIn : entry.Indicators, textIn), k, s);
+  SelectSfdOrderPattern(tag);
+  const bool textEmpty = textIn.empty();
+
   std::string text = textIn;
   if (entry.IsControl) {
     if (!text.empty() && text[0] == kDelimiter) text.erase(0, 2);
     if (tag == "008") text.resize(marcRecordFormat_ == "H" ? 32 : 40, ' ');
-  } else {
-    entry.Indicators = twoIndicators(indicatorsIn);
-    for (char& c : entry.Indicators)
-      if (!isIndicatorChar(c)) c = ' ';
-    if (!text.empty() && text[0] != kDelimiter) text = kDelimiter + std::string("a") + text;
+  } else if (!text.empty() && text[0] != kDelimiter) {
+    text = kDelimiter + std::string("a") + text;
   }
   entry.OrderKey = k;
   entry.OrderKey6 = s;

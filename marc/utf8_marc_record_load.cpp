@@ -115,9 +115,7 @@ void Utf8MarcRecordClass::ParseDirectory() {
     const std::size_t length = entry.size() > 3 ? numberField(std::string_view(entry).substr(3, 4)) : 0;
     const std::size_t start = entry.size() > 7 ? numberField(std::string_view(entry).substr(7, 5)) : 0;
     if (length < 2) continue;
-    std::string text = start < recordData_.size() ? recordData_.substr(start, length - 1) : std::string();
-    // Terminators before the field's own belong to no text: the write ends the field with one.
-    while (!text.empty() && text.back() == kFieldTerminator) text.pop_back();
+    const std::string text = start < recordData_.size() ? recordData_.substr(start, length - 1) : std::string();
 
     const std::int16_t before = FldCount();
     if (tag.compare(0, 2, "00") == 0) {
@@ -149,7 +147,8 @@ std::string Utf8MarcRecordClass::WriteRecordString(bool checkLimits) {
     const std::size_t start = data.size();
     data += f.Indicators;
     data += text;
-    if (text.back() != kFieldTerminator) data += kFieldTerminator;
+    // Always terminated: a text that ends in the terminator keeps it over a write and a load.
+    data += kFieldTerminator;
     const std::size_t length = data.size() - start;
     if (checkLimits && length > 9999)
       platform::raise(platform::comErrorNumber(1002), kSource,

@@ -115,8 +115,8 @@ TEST(MalformedInput, FieldEndingInATerminatorIsStableOverCycles) {
   r.setMarcRecordIn(second);
   EXPECT_EQ(second, first);
   EXPECT_EQ(r.MarcRecordOut(), first);
-  EXPECT_NE(first.find("\x1F" "aTitle\x1E  \x1F"), std::string::npos);
-  EXPECT_NE(first.find("\x1F" "aNote\x1E\x1D"), std::string::npos);
+  EXPECT_NE(first.find("\x1F" "aTitle\x1E\x1E  \x1F"), std::string::npos);
+  EXPECT_NE(first.find("\x1F" "aNote\x1E\x1E\x1E\x1D"), std::string::npos);
 }
 
 TEST(MalformedInput, NormStringTakesALoneLeadOctetAlone) {
