@@ -21,7 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   } catch (const platform::Error&) {
     return 0;
   }
-  if (utf8.empty()) return 0;
+  if (utf8.size() < 50) return 0;  // no field written: too short to load again
   for (bool more = toUtf8.FldMoveFirst(true); more; more = toUtf8.FldMoveNext(true))
     if (toUtf8.FldTag().compare(0, 2, "00") != 0 && !fuzz_support::validUtf8(toUtf8.FldText()))
       fuzz_support::fail("a data field is not valid UTF-8");

@@ -14,7 +14,7 @@ namespace {
 constexpr char kRecordTerminator = '\x1D';
 constexpr std::size_t kSegmentTestLength = 29;
 constexpr std::size_t kStreamBuffer = 1 << 16;
-constexpr std::size_t kReadChunk = 1 << 18;
+constexpr std::size_t kReadChunk = 1 << 16;
 
 bool isDigit(int c) { return c >= '0' && c <= '9'; }
 
