@@ -25,11 +25,27 @@ class Utf8MarcRecordClass {
   // Format groups of the order rules.
   enum FormatGroup : int { kGroupAuthority = 0, kGroupBibliographic = 1, kGroupHoldings = 2, kGroupOther = 3 };
 
+  // Where a subfield's comparison forms come from: they are computed on first use (SfdNorm,
+  // SfdNormNaco, the finds, the sorting forms) from the text and the state in force when the
+  // subfield was stored, so each answer is what a computation at storage gave.
+  struct NormSource {
+    std::uint8_t Path = 0;  // 0 computed; 1 control field text; 2 first subfield; 3 added subfield
+    bool Utf8 = false;      // IsUtf8 at storage
+    char Set = 'V';         // the output set at storage
+    char Scheme = 'V';      // the character object's normalization scheme at storage
+    char Format = 'B';      // the first subfield's nonfiling format ("A" authority, "B")
+    bool HasRaw = false;    // an added subfield's untrimmed text differs from Text
+    std::string Tag;        // the first $a's field tag and indicators
+    std::string Indicators;
+    std::string Raw;
+  };
+
   struct SfdEntry {
     std::string Code;
     std::string Text;
-    std::string Norm;
-    std::string NormNaco;
+    mutable std::string Norm;      // read through SfdNorm and the finds
+    mutable std::string NormNaco;  // read through SfdNormNaco
+    mutable NormSource NormFrom;
     std::int16_t NextSfd = -1;
     std::int16_t PrevSfd = -1;
     std::int16_t OrderValue1 = 0;
@@ -693,6 +709,15 @@ class Utf8MarcRecordClass {
   void shiftSubfield(bool left);
   std::string nacoFormOfA(const std::string& text);
   bool authorityDollar5Note(const std::string& code) const;
+
+  // Comparison forms of a stored subfield, computed on first use (utf8_marc_record_normalization.cpp).
+  const std::string& sfdNormOf(const SfdEntry& s) const;
+  const std::string& sfdNormNacoOf(const SfdEntry& s) const;
+  void computeNormForms(const SfdEntry& s);
+  // Notes the state the forms of a subfield stored now depend on; computes them at once when
+  // eagerNormForms_ is set (tests compare both ways).
+  void noteNormSource(SfdEntry& s, std::uint8_t path, const FldEntry* firstOf);
+  bool eagerNormForms_ = false;
 
   // Normalization internals (utf8_marc_record_normalization.cpp).
   // Cuts out, in place, every element of text that does not occur in set.

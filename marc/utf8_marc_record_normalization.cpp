@@ -218,6 +218,64 @@ struct SchemeRestorer {
 
 }  // namespace
 
+// ---- Comparison forms of stored subfields ------------------------------------------------------
+
+void Utf8MarcRecordClass::noteNormSource(SfdEntry& s, std::uint8_t path, const FldEntry* firstOf) {
+  NormSource& n = s.NormFrom;
+  n.Path = path;
+  n.Utf8 = isUtf8_;
+  n.Set = characterSetOut_.empty() ? 'V' : characterSetOut_[0];
+  n.Scheme = charObject_.NormalizationScheme() == "P" ? 'P' : 'V';
+  if (path == 2 && s.Code == "a" && firstOf != nullptr) {
+    n.Format = GetLeaderValue(6, 1) == "z" ? 'A' : 'B';
+    n.Tag = firstOf->Tag;
+    n.Indicators = firstOf->Indicators;
+  }
+  if (eagerNormForms_) computeNormForms(s);
+}
+
+void Utf8MarcRecordClass::computeNormForms(const SfdEntry& s) {
+  NormSource& n = s.NormFrom;
+  if (n.Path == 0) return;
+  // The state of the storage, restored afterwards.
+  const bool utf8 = isUtf8_;
+  const std::string set = characterSetOut_;
+  const std::string scheme = charObject_.NormalizationScheme();
+  isUtf8_ = n.Utf8;
+  characterSetOut_.assign(1, n.Set);
+  const auto useScheme = [this](char c) { charObject_.setNormalizationScheme(std::string_view(&c, 1)); };
+  useScheme(n.Scheme);
+  if (n.Path == 1) {
+    s.Norm = NormString(s.Text, true);
+    s.NormNaco = s.Norm;
+  } else if (n.Path == 2) {
+    const std::string comparison =
+        s.Code == "a" ? RemoveNonfilingCharacters(std::string(1, n.Format), n.Tag, n.Indicators, s.Text) : s.Text;
+    useScheme('V');
+    s.Norm = NormString(comparison, true);
+    useScheme('P');
+    s.NormNaco = s.Code == "a" ? nacoFormOfA(comparison) : NormString(s.Text, true);
+  } else {
+    s.Norm = NormString(n.HasRaw ? n.Raw : s.Text, true);
+    s.NormNaco = s.Code == "a" ? nacoFormOfA(s.Text) : s.Norm;
+  }
+  isUtf8_ = utf8;
+  characterSetOut_ = set;
+  charObject_.setNormalizationScheme(scheme);
+  n = NormSource{};
+}
+
+// Reads of the forms compute them once; the object's observable state stays as it was.
+const std::string& Utf8MarcRecordClass::sfdNormOf(const SfdEntry& s) const {
+  if (s.NormFrom.Path != 0) const_cast<Utf8MarcRecordClass*>(this)->computeNormForms(s);
+  return s.Norm;
+}
+
+const std::string& Utf8MarcRecordClass::sfdNormNacoOf(const SfdEntry& s) const {
+  if (s.NormFrom.Path != 0) const_cast<Utf8MarcRecordClass*>(this)->computeNormForms(s);
+  return s.NormNaco;
+}
+
 std::string Utf8MarcRecordClass::nacoFormOfA(const std::string& text) {
   std::string out;
   out.reserve(text.size() + 2);

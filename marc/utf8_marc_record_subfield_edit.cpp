@@ -113,27 +113,19 @@ void Utf8MarcRecordClass::SfdAdd(const std::string& codeIn, const std::string& t
     f.Changed = true;
     SfdEntry& s = f.Subfields[static_cast<std::size_t>(f.FirstSfd >= 0 ? f.FirstSfd : 0)];
     s.Text = text;
-    s.Norm = s.NormNaco = NormString(text, true);
+    noteNormSource(s, 1, nullptr);
     return;
   }
   if (f.SfdHigh < 0) {
-    const std::string savedScheme = normalizationScheme_;
     const std::int16_t slot = takeSubfieldSlot(f);
     SfdEntry entry;
     FindSfdOrderGroup(code, false, entry.OrderValue1, entry.OrderValue2, entry.OrderPattern);
     entry.Code = code;
     entry.Text = text;
-    const std::string comparison =
-        code == "a" ? RemoveNonfilingCharacters(GetLeaderValue(6, 1) == "z" ? "A" : "B", f.Tag, f.Indicators, text)
-                    : text;
-    normalizationScheme_ = "V";
-    charObject_.setNormalizationScheme("V");
-    entry.Norm = NormString(comparison, true);
-    normalizationScheme_ = "P";
-    charObject_.setNormalizationScheme("P");
-    entry.NormNaco = code == "a" ? nacoFormOfA(comparison) : NormString(entry.Text, true);
-    normalizationScheme_ = savedScheme;
-    charObject_.setNormalizationScheme(savedScheme);
+    noteNormSource(entry, 2, &f);
+    // The forms of a first subfield are taken under both schemes, after which the character
+    // object follows the record's scheme.
+    if (charObject_.NormalizationScheme() != normalizationScheme_) charObject_.setNormalizationScheme(normalizationScheme_);
     FldEntry& g = cur();
     g.Subfields[static_cast<std::size_t>(slot)] = std::move(entry);
     g.FirstSfd = g.LastSfd = 0;
@@ -187,8 +179,11 @@ void Utf8MarcRecordClass::subfieldInsert(bool after, const std::string& code, co
   FindSfdOrderGroup(code, afterT, entry.OrderValue1, entry.OrderValue2, entry.OrderPattern);
   entry.Code = code;
   entry.Text = after && f.Tag == "010" ? text : platform::Trim(text);
-  entry.Norm = NormString(text, true);
-  entry.NormNaco = code == "a" ? nacoFormOfA(entry.Text) : entry.Norm;
+  if (entry.Text != text) {
+    entry.NormFrom.HasRaw = true;
+    entry.NormFrom.Raw = text;
+  }
+  noteNormSource(entry, 3, nullptr);
   const std::int16_t slot = takeSubfieldSlot(f);
   f.Subfields[static_cast<std::size_t>(slot)] = std::move(entry);
   setSfdPointer(slot);
