@@ -661,6 +661,9 @@ class Utf8MarcRecordClass {
   // Loading and writing (utf8_marc_record_load.cpp).
   void ParseDirectory();
   std::string WriteRecordString(bool checkLimits);
+  // The state a write leaves (leader 20-23, the cursor), without building the string.
+  void TakeRecordAsWritten();
+  void TakeLeaderAsWritten();
 
   // Keys (utf8_marc_record_keys.cpp).
   std::string FldOrderKeyForRule(std::int16_t position, std::int16_t method, const std::string& tag,

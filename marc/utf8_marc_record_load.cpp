@@ -109,6 +109,7 @@ void Utf8MarcRecordClass::setMarcRecordIn(const std::string& record) {
 void Utf8MarcRecordClass::ParseDirectory() {
   loadingFields_ = true;
   ClearFieldList();
+  fields_.reserve(directory_.size() / 12);
   for (std::size_t at = 0; at < directory_.size(); at += 12) {
     const std::string entry = directory_.substr(at, 12);
     const std::string tag = entry.substr(0, 3);
@@ -131,6 +132,19 @@ void Utf8MarcRecordClass::ParseDirectory() {
 }
 
 std::string Utf8MarcRecordClass::MarcRecordOut() { return WriteRecordString(true); }
+
+void Utf8MarcRecordClass::TakeLeaderAsWritten() {
+  if (leader_.size() < 24) leader_.resize(24, ' ');
+  // The entry map: a record written here always loads with its leader as written.
+  if (leader_.compare(20, 4, "4500") != 0) leader_.replace(20, 4, "4500");
+}
+
+void Utf8MarcRecordClass::TakeRecordAsWritten() {
+  // What a write leaves behind without the record string: the cursor set again, the leader.
+  if (fields_.empty() || fldFirst_ < 0) return;
+  setFldPointer(fldPointer_);
+  TakeLeaderAsWritten();
+}
 
 std::string Utf8MarcRecordClass::WriteRecordString(bool checkLimits) {
   if (fields_.empty() || fldFirst_ < 0) return {};
@@ -158,10 +172,7 @@ std::string Utf8MarcRecordClass::WriteRecordString(bool checkLimits) {
     appendZeroPadded(directory, start, 5);
   }
   setFldPointer(saved);
-
-  if (leader_.size() < 24) leader_.resize(24, ' ');
-  // The entry map: a record written here always loads with its leader as written.
-  if (leader_.compare(20, 4, "4500") != 0) leader_.replace(20, 4, "4500");
+  TakeLeaderAsWritten();
   if (isUtf8_) replaceRightHalfRing(data);
 
   const std::size_t base = 24 + directory.size() + 1;

@@ -1,6 +1,8 @@
 // Subfield editing: the split of a field text into subfields, the subfield adder and inserts
 // with their stored forms and placement by the subfield-order pattern, shifts, changes and
 // deletion.
+#include <algorithm>
+
 #include "marc/utf8_marc_record_class.h"
 #include "marc/utf8_marc_record_internal.h"
 #include "platform/runtime.h"
@@ -21,6 +23,9 @@ void Utf8MarcRecordClass::SplitFieldIntoSubfields(std::int16_t field, const std:
   }
   const std::size_t first = text.find(kDelimiter);
   if (first == std::string::npos) return;
+  // Room for every subfield of the text, so the slots taken five at a time never move.
+  const auto subfields = static_cast<std::size_t>(std::count(text.begin() + static_cast<std::ptrdiff_t>(first), text.end(), kDelimiter));
+  f.Subfields.reserve(subfields + 6);
   std::string code = text.substr(first + 1, 1);
   std::string rest = first + 2 <= text.size() ? tidy(text.substr(first + 2)) : std::string();
   do {
