@@ -34,10 +34,7 @@ class Utf8MarcRecordClass {
     char Set = 'V';         // the output set at storage
     char Scheme = 'V';      // the character object's normalization scheme at storage
     char Format = 'B';      // the first subfield's nonfiling format ("A" authority, "B")
-    bool HasRaw = false;    // an added subfield's untrimmed text differs from Text
-    std::string Tag;        // the first $a's field tag and indicators
-    std::string Indicators;
-    std::string Raw;
+    bool HasRaw = false;    // an added subfield's untrimmed text, waiting in Norm, differs from Text
   };
 
   struct SfdEntry {
@@ -714,12 +711,14 @@ class Utf8MarcRecordClass {
   bool authorityDollar5Note(const std::string& code) const;
 
   // Comparison forms of a stored subfield, computed on first use (utf8_marc_record_normalization.cpp).
-  const std::string& sfdNormOf(const SfdEntry& s) const;
-  const std::string& sfdNormNacoOf(const SfdEntry& s) const;
-  void computeNormForms(const SfdEntry& s);
-  // Notes the state the forms of a subfield stored now depend on; computes them at once when
-  // eagerNormForms_ is set (tests compare both ways).
-  void noteNormSource(SfdEntry& s, std::uint8_t path, const FldEntry* firstOf);
+  // The field is the subfield's own: its tag and indicators are those of the storage, since a
+  // change of either stores the subfields again.
+  const std::string& sfdNormOf(const FldEntry& f, const SfdEntry& s) const;
+  const std::string& sfdNormNacoOf(const FldEntry& f, const SfdEntry& s) const;
+  void computeNormForms(const FldEntry& f, const SfdEntry& s);
+  // Notes the state the forms of a subfield of the current field stored now depend on;
+  // computes them at once when eagerNormForms_ is set (tests compare both ways).
+  void noteNormSource(SfdEntry& s, std::uint8_t path);
   bool eagerNormForms_ = false;
 
   // Normalization internals (utf8_marc_record_normalization.cpp).

@@ -220,21 +220,17 @@ struct SchemeRestorer {
 
 // ---- Comparison forms of stored subfields ------------------------------------------------------
 
-void Utf8MarcRecordClass::noteNormSource(SfdEntry& s, std::uint8_t path, const FldEntry* firstOf) {
+void Utf8MarcRecordClass::noteNormSource(SfdEntry& s, std::uint8_t path) {
   NormSource& n = s.NormFrom;
   n.Path = path;
   n.Utf8 = isUtf8_;
   n.Set = characterSetOut_.empty() ? 'V' : characterSetOut_[0];
   n.Scheme = charObject_.NormalizationScheme() == "P" ? 'P' : 'V';
-  if (path == 2 && s.Code == "a" && firstOf != nullptr) {
-    n.Format = GetLeaderValue(6, 1) == "z" ? 'A' : 'B';
-    n.Tag = firstOf->Tag;
-    n.Indicators = firstOf->Indicators;
-  }
-  if (eagerNormForms_) computeNormForms(s);
+  if (path == 2) n.Format = GetLeaderValue(6, 1) == "z" ? 'A' : 'B';
+  if (eagerNormForms_) computeNormForms(cur(), s);
 }
 
-void Utf8MarcRecordClass::computeNormForms(const SfdEntry& s) {
+void Utf8MarcRecordClass::computeNormForms(const FldEntry& f, const SfdEntry& s) {
   NormSource& n = s.NormFrom;
   if (n.Path == 0) return;
   // The state of the storage, restored afterwards.
@@ -250,13 +246,13 @@ void Utf8MarcRecordClass::computeNormForms(const SfdEntry& s) {
     s.NormNaco = s.Norm;
   } else if (n.Path == 2) {
     const std::string comparison =
-        s.Code == "a" ? RemoveNonfilingCharacters(std::string(1, n.Format), n.Tag, n.Indicators, s.Text) : s.Text;
+        s.Code == "a" ? RemoveNonfilingCharacters(std::string(1, n.Format), f.Tag, f.Indicators, s.Text) : s.Text;
     useScheme('V');
     s.Norm = NormString(comparison, true);
     useScheme('P');
     s.NormNaco = s.Code == "a" ? nacoFormOfA(comparison) : NormString(s.Text, true);
   } else {
-    s.Norm = NormString(n.HasRaw ? n.Raw : s.Text, true);
+    s.Norm = NormString(n.HasRaw ? s.Norm : s.Text, true);
     s.NormNaco = s.Code == "a" ? nacoFormOfA(s.Text) : s.Norm;
   }
   isUtf8_ = utf8;
@@ -266,13 +262,13 @@ void Utf8MarcRecordClass::computeNormForms(const SfdEntry& s) {
 }
 
 // Reads of the forms compute them once; the object's observable state stays as it was.
-const std::string& Utf8MarcRecordClass::sfdNormOf(const SfdEntry& s) const {
-  if (s.NormFrom.Path != 0) const_cast<Utf8MarcRecordClass*>(this)->computeNormForms(s);
+const std::string& Utf8MarcRecordClass::sfdNormOf(const FldEntry& f, const SfdEntry& s) const {
+  if (s.NormFrom.Path != 0) const_cast<Utf8MarcRecordClass*>(this)->computeNormForms(f, s);
   return s.Norm;
 }
 
-const std::string& Utf8MarcRecordClass::sfdNormNacoOf(const SfdEntry& s) const {
-  if (s.NormFrom.Path != 0) const_cast<Utf8MarcRecordClass*>(this)->computeNormForms(s);
+const std::string& Utf8MarcRecordClass::sfdNormNacoOf(const FldEntry& f, const SfdEntry& s) const {
+  if (s.NormFrom.Path != 0) const_cast<Utf8MarcRecordClass*>(this)->computeNormForms(f, s);
   return s.NormNaco;
 }
 

@@ -118,7 +118,7 @@ void Utf8MarcRecordClass::SfdAdd(const std::string& codeIn, const std::string& t
     f.Changed = true;
     SfdEntry& s = f.Subfields[static_cast<std::size_t>(f.FirstSfd >= 0 ? f.FirstSfd : 0)];
     s.Text = text;
-    noteNormSource(s, 1, nullptr);
+    noteNormSource(s, 1);
     return;
   }
   if (f.SfdHigh < 0) {
@@ -127,7 +127,7 @@ void Utf8MarcRecordClass::SfdAdd(const std::string& codeIn, const std::string& t
     FindSfdOrderGroup(code, false, entry.OrderValue1, entry.OrderValue2, entry.OrderPattern);
     entry.Code = code;
     entry.Text = text;
-    noteNormSource(entry, 2, &f);
+    noteNormSource(entry, 2);
     // The forms of a first subfield are taken under both schemes, after which the character
     // object follows the record's scheme.
     if (charObject_.NormalizationScheme() != normalizationScheme_) charObject_.setNormalizationScheme(normalizationScheme_);
@@ -186,9 +186,9 @@ void Utf8MarcRecordClass::subfieldInsert(bool after, const std::string& code, co
   entry.Text = after && f.Tag == "010" ? text : platform::Trim(text);
   if (entry.Text != text) {
     entry.NormFrom.HasRaw = true;
-    entry.NormFrom.Raw = text;
+    entry.Norm = text;
   }
-  noteNormSource(entry, 3, nullptr);
+  noteNormSource(entry, 3);
   const std::int16_t slot = takeSubfieldSlot(f);
   f.Subfields[static_cast<std::size_t>(slot)] = std::move(entry);
   setSfdPointer(slot);

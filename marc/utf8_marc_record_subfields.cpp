@@ -97,7 +97,7 @@ bool subfieldMatches(const Utf8MarcRecordClass::SfdEntry& s, const SfdFindCondit
     }                                                                                \
     c.codes = sfdFindCodes_;                                                         \
     for (bool found = start; found; found = step)                                    \
-      if (subfieldMatches(curSfd(), c, [this](const SfdEntry& s) -> const std::string& { return sfdNormOf(s); })) \
+      if (subfieldMatches(curSfd(), c, [this](const SfdEntry& s) -> const std::string& { return sfdNormOf(cur(), s); })) \
         return true;                                                                 \
     setSfdPointer(-1);                                                               \
     return false;                                                                    \
@@ -133,9 +133,9 @@ std::string Utf8MarcRecordClass::SfdCode() const {
 std::string Utf8MarcRecordClass::SfdText() const {
   return hasSubfield() && !sfdTopArmed_ ? curSfd().Text : std::string();
 }
-std::string Utf8MarcRecordClass::SfdNorm() const { return hasSubfield() ? sfdNormOf(curSfd()) : std::string(); }
+std::string Utf8MarcRecordClass::SfdNorm() const { return hasSubfield() ? sfdNormOf(cur(), curSfd()) : std::string(); }
 std::string Utf8MarcRecordClass::SfdNormNaco() const {
-  return hasSubfield() ? sfdNormNacoOf(curSfd()) : std::string();
+  return hasSubfield() ? sfdNormNacoOf(cur(), curSfd()) : std::string();
 }
 bool Utf8MarcRecordClass::SfdDeleted() const { return !hasSubfield() || curSfd().Deleted; }
 bool Utf8MarcRecordClass::SfdBoolean1() const { return hasSubfield() && curSfd().Boolean1; }
