@@ -14,7 +14,13 @@ void Utf8MarcRecordClass::SplitFieldIntoSubfields(std::int16_t field, const std:
   FldEntry& f = fields_[static_cast<std::size_t>(field)];
   f.FirstSfd = f.LastSfd = f.SfdHigh = -1;
   const bool raw = compareBytes(f.Tag, "011") < 0;
-  auto tidy = [raw](std::string s) { return raw ? s : platform::Trim(s); };
+  // Subfield texts lose their outer blanks, except in the fields before 011.
+  auto tidy = [raw](std::string_view v) {
+    if (raw) return v;
+    const std::size_t from = v.find_first_not_of(' ');
+    if (from == std::string_view::npos) return std::string_view();
+    return v.substr(from, v.find_last_not_of(' ') - from + 1);
+  };
   if (f.IsControl) {
     splittingField_ = true;
     SfdAdd("", text);
@@ -26,24 +32,25 @@ void Utf8MarcRecordClass::SplitFieldIntoSubfields(std::int16_t field, const std:
   // Room for every subfield of the text, so the slots taken five at a time never move.
   const auto subfields = static_cast<std::size_t>(std::count(text.begin() + static_cast<std::ptrdiff_t>(first), text.end(), kDelimiter));
   f.Subfields.reserve(subfields + 6);
-  std::string code = text.substr(first + 1, 1);
-  std::string rest = first + 2 <= text.size() ? tidy(text.substr(first + 2)) : std::string();
+  const std::string_view all = text;
+  std::string code(all.substr(first + 1, 1));
+  std::string_view rest = first + 2 <= all.size() ? tidy(all.substr(first + 2)) : std::string_view();
+  std::string sub;
   do {
-    std::string sub;
-    std::string next;
+    std::string_view next;
     const std::size_t d = rest.find(kDelimiter);
-    if (d != std::string::npos) {
-      sub = tidy(rest.substr(0, d));
+    if (d != std::string_view::npos) {
+      sub.assign(tidy(rest.substr(0, d)));
       next = tidy(rest.substr(d + 1, 1));
-      rest = d + 2 <= rest.size() ? tidy(rest.substr(d + 2)) : std::string();
+      rest = d + 2 <= rest.size() ? tidy(rest.substr(d + 2)) : std::string_view();
     } else {
-      sub = rest;
-      rest.clear();
+      sub.assign(rest);
+      rest = {};
     }
     splittingField_ = true;
     SfdAdd(code, sub);
     splittingField_ = false;
-    code = next;
+    code.assign(next);
   } while (!rest.empty());
 }
 
