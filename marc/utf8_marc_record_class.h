@@ -893,6 +893,11 @@ class Utf8MarcRecordClass {
   std::array<bool, 3> paired880Lc_{};
   std::string fldOrderFolder_;
   std::shared_ptr<const SfdOrderPattern> currentSfdOrderPattern_;
+  // What the current pattern was selected for; any change of the patterns counts up the version.
+  std::uint32_t sfdPatternsVersion_ = 0;
+  std::uint32_t selectedPatternVersion_ = 0;
+  int selectedPatternGroup_ = -1;
+  std::string selectedPatternTag_;
 
  public:
   // ---- Constant tables built by the constructor (utf8_marc_record_tables.cpp) --------------
