@@ -31,7 +31,7 @@ class Utf8MarcRecordClass {
   struct NormSource {
     std::uint8_t Path = 0;  // 0 computed; 1 control field text; 2 first subfield; 3 added subfield
     bool Utf8 = false;      // IsUtf8 at storage
-    char Set = 'V';         // the output set at storage
+    char Set = 'V';         // the output set at storage (NUL: none)
     char Scheme = 'V';      // the character object's normalization scheme at storage
     char Format = 'B';      // the first subfield's nonfiling format ("A" authority, "B")
     bool HasRaw = false;    // an added subfield's untrimmed text, waiting in Norm, differs from Text

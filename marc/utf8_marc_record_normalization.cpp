@@ -224,7 +224,7 @@ void Utf8MarcRecordClass::noteNormSource(SfdEntry& s, std::uint8_t path) {
   NormSource& n = s.NormFrom;
   n.Path = path;
   n.Utf8 = isUtf8_;
-  n.Set = characterSetOut_.empty() ? 'V' : characterSetOut_[0];
+  n.Set = characterSetOut_.empty() ? '\0' : characterSetOut_[0];
   n.Scheme = charObject_.NormalizationScheme() == "P" ? 'P' : 'V';
   if (path == 2) n.Format = GetLeaderValue(6, 1) == "z" ? 'A' : 'B';
   if (eagerNormForms_) computeNormForms(cur(), s);
@@ -238,7 +238,10 @@ void Utf8MarcRecordClass::computeNormForms(const FldEntry& f, const SfdEntry& s)
   const std::string set = characterSetOut_;
   const std::string scheme = charObject_.NormalizationScheme();
   isUtf8_ = n.Utf8;
-  characterSetOut_.assign(1, n.Set);
+  if (n.Set == '\0')
+    characterSetOut_.clear();
+  else
+    characterSetOut_.assign(1, n.Set);
   const auto useScheme = [this](char c) { charObject_.setNormalizationScheme(std::string_view(&c, 1)); };
   useScheme(n.Scheme);
   if (n.Path == 1) {
