@@ -69,14 +69,17 @@ void Utf8MarcRecordClass::setMarcRecordIn(const std::string& record) {
 
   // Leader repair, only of a string that fails as it stands: the entry map's "45" moves to
   // leader 20-21. A "45" of the record length or the base address is no entry map.
-  std::string repaired = record;
+  std::string repaired;
+  const std::string* in = &record;  // the string loaded: the record or its repaired copy
   if (!IsMarc(record)) {
     const std::string failure = isMarcErrorText_;
     const std::size_t fortyFive = lastEntryMapCandidate(std::string_view(record).substr(0, 24));
     bool accepted = false;
     if (fortyFive != std::string::npos && fortyFive < 20) {
+      repaired = record;
       repaired.insert(fortyFive, 20 - fortyFive, ' ');
       accepted = IsMarc(repaired);
+      in = &repaired;
     }
     if (!accepted) {
       isMarcErrorText_ = failure;
@@ -87,16 +90,16 @@ void Utf8MarcRecordClass::setMarcRecordIn(const std::string& record) {
   }
 
   fldPointer_ = sfdPointer_ = 0;
-  leader_ = repaired.substr(0, 24);
+  leader_ = in->substr(0, 24);
   isAuthority_ = leader_[6] == 'z';
   marcRecordFormat_ = SetFormatCode(leader_);
   MakeOrderRulesReady(marcRecordFormat_);
-  const std::string requestedOutput = CharacterSetsAfterFormatTest(repaired);
+  const std::string requestedOutput = CharacterSetsAfterFormatTest(*in);
 
-  marcRecordIn_ = repaired;
+  marcRecordIn_ = *in;
   const std::size_t base = numberField(std::string_view(leader_).substr(12, 5));
-  if (base > 25) directory_ = repaired.substr(24, base - 25);
-  if (base < repaired.size()) recordData_ = repaired.substr(base, repaired.size() - 1 - base);
+  if (base > 25) directory_ = marcRecordIn_.substr(24, base - 25);
+  if (base < marcRecordIn_.size()) recordData_ = marcRecordIn_.substr(base, marcRecordIn_.size() - 1 - base);
   if (characterSetInLoaded_ == "U") replaceRightHalfRing(recordData_);
 
   ParseDirectory();
@@ -116,14 +119,16 @@ void Utf8MarcRecordClass::ParseDirectory() {
     const std::size_t length = entry.size() > 3 ? numberField(std::string_view(entry).substr(3, 4)) : 0;
     const std::size_t start = entry.size() > 7 ? numberField(std::string_view(entry).substr(7, 5)) : 0;
     if (length < 2) continue;
-    const std::string text = start < recordData_.size() ? recordData_.substr(start, length - 1) : std::string();
+    const std::string_view text =
+        start < recordData_.size() ? std::string_view(recordData_).substr(start, length - 1) : std::string_view();
 
     const std::int16_t before = FldCount();
     if (tag.compare(0, 2, "00") == 0) {
-      FldAdd(tag, "", text, false);
+      FldAdd(tag, "", std::string(text), false);
       if (tag == "008") fld008Length_ = static_cast<std::int16_t>(text.size());
     } else {
-      FldAdd(tag, text.substr(0, 2), text.size() > 2 ? text.substr(2) : std::string(), false);
+      FldAdd(tag, std::string(text.substr(0, 2)), std::string(text.size() > 2 ? text.substr(2) : std::string_view()),
+             false);
     }
     if (FldCount() > before) fields_.back().DirectoryEntry = entry;
   }
