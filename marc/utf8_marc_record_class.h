@@ -785,6 +785,8 @@ class Utf8MarcRecordClass {
     std::int32_t Arrival = 0;
   };
   std::vector<QueuedMark> combiningMarkQueue_;  // CombiningMarkQueue; flushing keeps the capacity
+  // Classes of the marks met so far in the MARC-8 and the UTF-8 class tables (-2: not listed).
+  std::array<std::unordered_map<std::string, std::int16_t>, 2> markClasses_;
   std::string xlatScratch_;                      // one piece or subfield of the field in hand
   void QueueCombiningCharacter(const std::string& mark, const std::string& classTable);
   std::string FlushCombiningCharacters();

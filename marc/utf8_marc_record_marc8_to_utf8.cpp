@@ -113,11 +113,27 @@ int nonfilingIndicator(const std::string& format, const std::string& tag) {
 
 void Utf8MarcRecordClass::QueueCombiningCharacter(const std::string& mark, const std::string& classTable) {
   if (mark.empty()) return;
-  const std::size_t at = classTable.find(mark);
-  if (at == std::string::npos || at + mark.size() + 3 > classTable.size()) return;
-  const std::string_view digits = std::string_view(classTable).substr(at + mark.size(), 3);
-  std::int16_t cls = 0;
-  for (char c : digits) cls = static_cast<std::int16_t>(cls * 10 + (isDigit(c) ? c - '0' : 0));
+  // The built-in tables never change: a mark's class is looked up in them once.
+  const int memo = &classTable == &tables_.CombiningClassTableMarc8 ? 0
+                   : &classTable == &tables_.CombiningClassTableUtf8 ? 1
+                                                                     : -1;
+  std::int16_t cls = -1;
+  if (memo >= 0) {
+    const auto known = markClasses_[static_cast<std::size_t>(memo)].find(mark);
+    if (known != markClasses_[static_cast<std::size_t>(memo)].end()) cls = known->second;
+  }
+  if (cls == -1) {
+    const std::size_t at = classTable.find(mark);
+    if (at != std::string::npos && at + mark.size() + 3 <= classTable.size()) {
+      cls = 0;
+      for (char c : std::string_view(classTable).substr(at + mark.size(), 3))
+        cls = static_cast<std::int16_t>(cls * 10 + (isDigit(c) ? c - '0' : 0));
+    } else {
+      cls = -2;  // not in the table: not queued
+    }
+    if (memo >= 0) markClasses_[static_cast<std::size_t>(memo)].emplace(mark, cls);
+  }
+  if (cls == -2) return;
   combiningMarkQueue_.push_back({mark, cls, static_cast<std::int32_t>(combiningMarkQueue_.size() + 1)});
 }
 
