@@ -32,10 +32,7 @@ function(corvex_library name)
 endfunction()
 
 # corvex_tests(<folder> LIBS <targets>... [ENVIRONMENT <VAR=value>...])
-# Builds every .cpp of tests/<folder> into test_<folder> and registers it with CTest: one CTest
-# test per case, or, when CORVEX_TEST_SHARDS is above 0, that many shards of the program (at most
-# one per source), each writing its results to <build>/test-results/test_<folder>-<shard>.xml.
-# ENVIRONMENT adds variables to the environment of the program.
+# Builds every .cpp of tests/<folder> into test_<folder> and registers it with corvex_add_gtest.
 function(corvex_tests folder)
   cmake_parse_arguments(ARG "" "" "LIBS;ENVIRONMENT" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
@@ -46,6 +43,17 @@ function(corvex_tests folder)
   add_executable(${target} ${sources})
   target_link_libraries(${target} PRIVATE ${ARG_LIBS} corvex_testsupport GTest::gtest_main GTest::gmock)
   corvex_warnings(${target})
+  corvex_add_gtest(${target} ENVIRONMENT ${ARG_ENVIRONMENT})
+endfunction()
+
+# corvex_add_gtest(<target> [ENVIRONMENT <VAR=value>...])
+# Registers the Google Test program <target> with CTest: one CTest test per case, or, when
+# CORVEX_TEST_SHARDS is above 0, that many shards of the program (at most one per source file),
+# named <target>/<shard>, each writing its results to <build>/test-results/<target>-<shard>.xml.
+# The program runs in the calling folder's build folder, with CORVEX_SETTINGS_DIR set to its
+# settings/ and the ENVIRONMENT variables added.
+function(corvex_add_gtest target)
+  cmake_parse_arguments(ARG "" "" "ENVIRONMENT" ${ARGN})
   # A position-dependent program starts faster: it has no relocations to apply, of which the
   # sanitizers' metadata makes many.
   set_target_properties(${target} PROPERTIES POSITION_INDEPENDENT_CODE OFF)
@@ -55,9 +63,13 @@ function(corvex_tests folder)
   endif()
 
   if(CORVEX_TEST_SHARDS GREATER 0)
+    get_target_property(sources ${target} SOURCES)
+    list(FILTER sources INCLUDE REGEX "\\.(cpp|cc|cxx)$")
     list(LENGTH sources shards)
     if(shards GREATER CORVEX_TEST_SHARDS)
       set(shards ${CORVEX_TEST_SHARDS})
+    elseif(shards LESS 1)
+      set(shards 1)
     endif()
     math(EXPR last "${shards} - 1")
     foreach(shard RANGE ${last})
