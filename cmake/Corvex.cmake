@@ -65,7 +65,8 @@ function(corvex_add_gtest target)
   if(CORVEX_TEST_SHARDS GREATER 0)
     get_target_property(sources ${target} SOURCES)
     list(FILTER sources INCLUDE REGEX "\\.(cpp|cc|cxx)$")
-    list(LENGTH sources shards)
+    list(LENGTH sources files)
+    set(shards ${files})
     if(shards GREATER CORVEX_TEST_SHARDS)
       set(shards ${CORVEX_TEST_SHARDS})
     elseif(shards LESS 1)
@@ -77,7 +78,8 @@ function(corvex_add_gtest target)
                COMMAND ${target} --gtest_brief=1
                        "--gtest_output=xml:${PROJECT_BINARY_DIR}/test-results/${target}-${shard}.xml"
                WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}")
-      set_tests_properties(${target}/${shard} PROPERTIES ENVIRONMENT
+      # Shards of larger programs start first (until CTest has timed a run).
+      set_tests_properties(${target}/${shard} PROPERTIES COST ${files} ENVIRONMENT
                            "${environment};GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${shard}")
     endforeach()
     return()
