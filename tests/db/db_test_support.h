@@ -45,7 +45,7 @@ std::string makeTempFolder();
 
 namespace sampledb {
 
-// Names the dialect in test output and in the names CTest gives parameterized cases.
+// Names the dialect where Google Test prints the parameter (instead of its raw bytes).
 inline void PrintTo(Dialect dialect, std::ostream* os) {
   *os << (dialect == Dialect::SQLite ? "SQLite" : "PostgreSQL");
 }
