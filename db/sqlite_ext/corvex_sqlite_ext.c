@@ -81,7 +81,7 @@ static void todate(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
   const unsigned char* text;
   const char* fmt;
   int year = 0, month = 1, day = 1, hour = 0, minute = 0, second = 0;
-  char out[32];
+  char out[80]; /* room for any six int values */
   if (sqlite3_value_type(argv[0]) == SQLITE_NULL) return;
   text = sqlite3_value_text(argv[0]);
   fmt = argc > 1 ? (const char*)sqlite3_value_text(argv[1]) : "yyyy-mm-dd";

@@ -4,6 +4,7 @@
 // come from odbc.ini and odbcinst.ini written into the temporary folder.
 
 #include <memory>
+#include <ostream>
 #include <string>
 
 #include "db/sample_database.h"
@@ -45,3 +46,12 @@ std::unique_ptr<SampleDb> makeSample(sampledb::Dialect dialect);
 std::string makeTempFolder();
 
 }  // namespace dbtest
+
+namespace sampledb {
+
+// Names the dialect where Google Test prints the parameter (instead of its raw bytes).
+inline void PrintTo(Dialect dialect, std::ostream* os) {
+  *os << (dialect == Dialect::SQLite ? "SQLite" : "PostgreSQL");
+}
+
+}  // namespace sampledb
