@@ -19,6 +19,7 @@
 #include "platform/dictionary.h"
 #include "platform/ui.h"
 #include "validate/config_tags.h"
+#include "validate/rules/rule_store.h"
 #include "validate/url_fetcher.h"
 
 // One entry of the error list or of the change list.
@@ -351,6 +352,11 @@ class RulexClassUtf8 {
   // Rebuilds the diacritics tables from "diacritics.cfg" in the form of CharacterSetOut; never raises.
   void ReadAdditionalConfigurationDiacritics();
 
+  // ---- Rules dump (validate/rules/rulex_class_utf8_rules_dump.cpp) ---------------------------------
+  // Writes the rule store and the field-order instructions to "rulesdump.txt" in
+  // CompressedTagTablePath; raises 0x80040011 when that folder is not set, and the file error.
+  void DumpRules() const;
+
  private:
   friend struct RulexClassUtf8TestAccess;
 
@@ -416,8 +422,6 @@ class RulexClassUtf8 {
   // The same from the older layout's numbered keys.
   void ReadVariableFields(ConfigTags& table, const std::string& recordType);
   void ReadVariableFieldDefinitions(ConfigTags& table, const std::string& recordType, bool older);
-  // The rules seam: field orders of the three tables, then the URL exemptions.
-  void ReadRules();
   // URL exemptions (rulex_class_utf8_urls.cpp).
   void ReadUrlsNotToTest(const std::string& sectionPrefix, const std::string& recordType);
   // True when an exemption of the record type matches the URL (any letter case).
@@ -426,6 +430,25 @@ class RulexClassUtf8 {
   void ReadAdditionalConfiguration();
   // A configuration file of the configuration folder.
   std::string ConfigurationFile(std::string_view name) const;
+
+  // ---- Rule language (validate/rules/) ------------------------------------------------------------
+  // Rule files (rulex_class_utf8_rule_files.cpp). ReadRules raises 0x80040012 without a
+  // configuration folder; a file that cannot be opened is shown and the reading goes on.
+  void ReadRules();
+  void ReadRuleFiles();
+  void ReadRuleFilesOfKind(std::string_view mainFile, const std::string& supplementaryFile, std::size_t kind);
+  bool ReadRuleFile(const std::string& path, RuleSet& test, RuleSet& force, bool firstFile);
+  bool EmptyRuleSets(RuleSet& test, RuleSet& force);
+  void ReadRuleSections(std::string_view content, RuleSet& test, RuleSet& force, bool firstFile);
+  // Parser (rulex_class_utf8_rule_parser.cpp). Section kind 1 test, 2 force.
+  void ParseRuleLine(RuleSet& set, std::string_view line, std::int16_t sectionKind);
+  // Specs from index 1; false when a number of the text does not fit 16 bits (the line is rejected).
+  bool DigestMatchSpecs(std::string_view text, std::vector<MatchSpec>& specs, std::int16_t& count,
+                        std::int16_t& connective);
+  // Dump (rulex_class_utf8_rules_dump.cpp).
+  void DumpRuleSetSection(std::ostream& out, const RuleSet& set, bool bibliographic) const;
+  void DumpRuleSet(std::ostream& out, const std::vector<RuleGroup>& a, std::int16_t iLast, std::int16_t iMax) const;
+  void DumpFieldOrder(std::ostream& out, const char* kindLetter) const;
 
   // ---- Status texts ----
   void CommunicationLabelShow(const std::string& text);
@@ -479,6 +502,11 @@ class RulexClassUtf8 {
   std::string m_sSupplementaryHoldConfigFile;
   SQLHANDLE m_hEnvironment = SQL_NULL_HANDLE;
   SQLHANDLE m_hDatabase = SQL_NULL_HANDLE;
+
+  // ---- Rule store (validate/rules/) ----
+  RuleStore aaTEST;
+  RuleStore aaFORCE;
+  std::string m_sCurrentRuleFile;
 
   // ---- Caches, kept for the object's life ----
   platform::Dictionary<std::string> m_dLanguagesByCode;
