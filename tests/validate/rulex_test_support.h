@@ -43,6 +43,20 @@ struct RulexClassUtf8TestAccess {
     r.ParseSubfieldOrder(e, orderText);
   }
   static void readRules(RulexClassUtf8& r) { r.ReadRules(); }
+  // Rule store and parser.
+  static const RuleSet& testRules(const RulexClassUtf8& r, std::size_t kind) { return r.aaTEST[kind]; }
+  static const RuleSet& forceRules(const RulexClassUtf8& r, std::size_t kind) { return r.aaFORCE[kind]; }
+  static void parseRuleLine(RulexClassUtf8& r, RuleSet& set, const std::string& line, std::int16_t kind) {
+    r.ParseRuleLine(set, line, kind);
+  }
+  static bool digest(RulexClassUtf8& r, const std::string& text, std::vector<MatchSpec>& specs, std::int16_t& count,
+                     std::int16_t& connective) {
+    return r.DigestMatchSpecs(text, specs, count, connective);
+  }
+  static void setCurrentRuleFile(RulexClassUtf8& r, const std::string& p) { r.m_sCurrentRuleFile = p; }
+  static const std::array<std::string, 8>& initialArticles(const RulexClassUtf8& r) {
+    return r.m_aInitialArticlesToTest;
+  }
   static bool urlIsNotToTest(RulexClassUtf8& r, const std::string& kind, const std::string& url) {
     return r.UrlIsNotToTest(kind, url);
   }
