@@ -449,6 +449,28 @@ class RulexClassUtf8 {
   void DumpRuleSetSection(std::ostream& out, const RuleSet& set, bool bibliographic) const;
   void DumpRuleSet(std::ostream& out, const std::vector<RuleGroup>& a, std::int16_t iLast, std::int16_t iMax) const;
   void DumpFieldOrder(std::ostream& out, const char* kindLetter) const;
+  // Evaluation (rulex_class_utf8_rule_evaluation.cpp): results 3 match, 4 no match, 5 not applicable.
+  enum class RulePhase { Leader, Field, AbsentField };
+  void EvaluateRuleSet(RuleSet& set, std::int16_t forceFlag);
+  void EvaluatePrimaryTest(PrimaryTest& test, const FieldInvolved& primary, RulePhase phase, std::int16_t forceFlag,
+                           const std::string& reportTag);
+  std::int16_t EvaluateMatchSpec(MatchSpec& spec, std::int16_t ruleNumber, std::int16_t severity1,
+                                 std::int16_t severity2);
+  bool PrepareFieldsInvolved();
+  void GrowFieldsInvolved();
+  void AppendFieldInvolved(FieldInvolved entry);
+  // Built-in specs (rulex_class_utf8_rule_specs.cpp).
+  std::int16_t TestFieldSpec(const MatchSpec& spec);
+  std::int16_t TestSubfieldPresent(const MatchSpec& spec);
+  std::int16_t TestPositions(const MatchSpec& spec);
+  std::int16_t TestSubfieldValue(const MatchSpec& spec, bool normalize);
+  std::int16_t TestIndicator(const MatchSpec& spec);
+  bool SpecTagMatches(const std::string& specTag, const std::string& tag) const;
+  FieldInvolved CurrentFieldInvolved() const;
+  FieldInvolved LeaderInvolved() const;
+  std::int16_t RunSpecialTestSpec(MatchSpec& spec, std::int16_t ruleNumber, std::int16_t severity1,
+                                  std::int16_t severity2);
+  std::string FillExtraErrorInfo(const std::string& text);
 
   // ---- Status texts ----
   void CommunicationLabelShow(const std::string& text);
@@ -507,6 +529,14 @@ class RulexClassUtf8 {
   RuleStore aaTEST;
   RuleStore aaFORCE;
   std::string m_sCurrentRuleFile;
+  // Fields involved in the rule under evaluation (from index 1), and the force context.
+  std::vector<FieldInvolved> aFieldsInvolved;
+  std::int16_t iFieldsInvolvedLast = 0;
+  std::int16_t iFieldsInvolvedMax = 0;
+  std::int16_t m_iForceRuleNumber = 0;
+  std::int16_t m_iForceSeverity1 = 0;
+  std::int16_t m_iForceSeverity2 = 0;
+  bool m_bSpecialTestReported = false;
 
   // ---- Caches, kept for the object's life ----
   platform::Dictionary<std::string> m_dLanguagesByCode;

@@ -53,6 +53,10 @@ struct RulexClassUtf8TestAccess {
                      std::int16_t& connective) {
     return r.DigestMatchSpecs(text, specs, count, connective);
   }
+  static RuleSet& testSet(RulexClassUtf8& r, std::size_t kind) { return r.aaTEST[kind]; }
+  static void evaluateRuleSet(RulexClassUtf8& r, RuleSet& set, std::int16_t forceFlag) {
+    r.EvaluateRuleSet(set, forceFlag);
+  }
   static void setCurrentRuleFile(RulexClassUtf8& r, const std::string& p) { r.m_sCurrentRuleFile = p; }
   static const std::array<std::string, 8>& initialArticles(const RulexClassUtf8& r) {
     return r.m_aInitialArticlesToTest;

@@ -247,3 +247,27 @@ WordResult ParseMatchSpecWord(std::string word, MatchSpec& spec, bool& braced) {
 }
 
 }  // namespace rules
+
+namespace rules {
+
+bool ValueMatches(std::string_view value, std::string_view code, std::int16_t compare) {
+  switch (compare) {
+    case 0:
+      return value == code;
+    case 1:
+      return value.substr(0, code.size()) == code;
+    case 2:
+      return value.size() >= code.size() && value.substr(value.size() - code.size()) == code;
+    default:
+      return !value.empty() && value.find(code) != std::string_view::npos;
+  }
+}
+
+bool PositionsMatch(std::string_view text, std::int16_t start, std::int16_t length, std::string_view code) {
+  if (!PositionsFit(text, start, length) || length < 1) return false;
+  const std::string_view part = text.substr(static_cast<std::size_t>(start - 1), static_cast<std::size_t>(length));
+  if (length == 1) return code.find(part[0]) != std::string_view::npos;
+  return part == code;
+}
+
+}  // namespace rules

@@ -47,3 +47,20 @@ enum class WordResult { Dropped, Stored, BadNumber };
 WordResult ParseMatchSpecWord(std::string word, MatchSpec& spec, bool& braced);
 
 }  // namespace rules
+
+namespace rules {
+
+// A subfield value against a spec's code: compare 0 equal, 1 begins with, 2 ends with, else contains.
+bool ValueMatches(std::string_view value, std::string_view code, std::int16_t compare);
+
+// Positions start (from 1) .. start + length - 1 of text against code: with length 1 the
+// character must be one of code's, otherwise the positions must equal code. Nothing matches
+// a text that is too short.
+bool PositionsMatch(std::string_view text, std::int16_t start, std::int16_t length, std::string_view code);
+
+// Whether the text is long enough for the positions.
+inline bool PositionsFit(std::string_view text, std::int16_t start, std::int16_t length) {
+  return start >= 1 && static_cast<long>(text.size()) + 1 >= static_cast<long>(start) + length;
+}
+
+}  // namespace rules

@@ -91,3 +91,12 @@ using RuleStore = std::array<RuleSet, 3>;
 inline std::size_t RuleSetIndex(std::string_view format) {
   return format == "A" ? kAuthorityRules : format == "H" ? kHoldingsRules : kBibliographicRules;
 }
+
+// One field that the evaluation of a rule has touched; entry 1 is the primary field.
+struct FieldInvolved {
+  std::string Tag;  // "000" for the leader; empty for a subfield-value entry or a placeholder
+  std::int32_t FieldPointer = 0;
+  std::string Indicators;
+  std::int16_t Changed = 0;  // 0 unchanged, 1 write back, 2 delete
+  std::string Text;
+};

@@ -1,0 +1,112 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "marc/iso_record_builder.h"
+#include "rulex_test_support.h"
+#include "validate/rules/rule_line.h"
+
+using A = RulexClassUtf8TestAccess;
+using marc_test::isoRecord;
+
+namespace {
+
+const std::string kBook = "00000nam a2200000 i 4500";
+
+std::string book() {
+  return isoRecord(kBook, {{"001", "rec1"},
+                           {"008", "670101s1967    xxu           000 0 eng d"},
+                           {"100", "1 $aSmith$d1900-"},
+                           {"245", "10$aTitle$bsub"},
+                           {"650", " 0$aOne$xA"},
+                           {"650", " 0$aTwo$xB"},
+                           {"650", " 0$aThree"}});
+}
+
+struct Report {
+  int rule;
+  std::string tag;
+  std::string text;
+};
+
+// The test rules of the lines evaluated on the sample book; the errors reported.
+std::vector<Report> evaluate(const std::vector<std::string>& lines, std::int16_t forceFlag = 0) {
+  RulexClassUtf8 r;
+  r.setMarcRecordIn(book());
+  RuleSet& set = A::testSet(r, kBibliographicRules);
+  for (const std::string& line : lines) A::parseRuleLine(r, set, line, rules::kTestSection);
+  A::evaluateRuleSet(r, set, forceFlag);
+  std::vector<Report> reports;
+  for (std::int16_t i = 0; i < r.ErrorMessageCount(); ++i) {
+    r.setErrorMessage(i);
+    reports.push_back({r.ErrorMessageRuleNumber(), r.ErrorMessageTag(), r.ErrorMessageText()});
+    EXPECT_EQ(r.ErrorMessageOffset(), 0);
+    EXPECT_EQ(r.ErrorMessageLength(), 0);
+  }
+  return reports;
+}
+
+TEST(RuleEvaluationTest, TestPassReportsFailedAssertions) {
+  struct Row {
+    const char* what;
+    std::vector<std::string> lines;
+    std::vector<Report> expected;
+    std::int16_t forceFlag = 0;
+  };
+  const Row rows[] = {
+      {"AND parts all holding", {"1=BDFMPSU 245 AND 245/a T 245/a AND 245/b 1:1 fine"}, {}},
+      {"one action gives 4", {"2=BDFMPSU 245 T 245/a AND 245/c 1:1 lacks c"}, {{2, "245", "lacks c"}}},
+      {"OR: only the third holds", {"3=BDFMPSU 245 T 245/x OR 245/y OR 245/b 1:1 none"}, {}},
+      {"OR: none holds", {"4=BDFMPSU 245 T 245/x OR 245/y OR 245/z 1:1 none"}, {{4, "245", "none"}}},
+      {"negated, not applicable, AND", {"5=BDFMPSU 245 T 246/a! 1:1 x"}, {}},
+      {"negated, not applicable, OR", {"6=BDFMPSU 245 T 245/z OR 246/a! 1:1 x"}, {}},
+      {"OR primary part silences its test's later rules",
+       {"7=BDFMPSU 245 OR 245/a 245/q T 245/z 1:1 never", "8=BDFMPSU 245 T 245/z 1:1 silenced"},
+       {}},
+      {"the later rule alone reports", {"8=BDFMPSU 245 T 245/z 1:1 silenced"}, {{8, "245", "silenced"}}},
+      {"specs of one rule speak of the primary occurrence",
+       {"9=BDFMPSU 650 T 650/a=One AND 650/x=A 1:1 other"},
+       {{9, "650", "other"}, {9, "650", "other"}}},
+      {"leader rule", {"10=BDFMPSU 000/06=a T 000/07=s 1:1 not serial"}, {{10, "000", "not serial"}}},
+      {"a group tag with X never fires", {"11=BDFMPSU 6XX T 6XX/z 1:1 never"}, {}},
+      {"an X in a later spec matches", {"12=BDFMPSU 245 T 6XX/z 1:1 no z"}, {{12, "245", "no z"}}},
+      {"empty text in the test pass", {"13=BDFMPSU 245 T 245/z"}, {{13, "245", "No message for test #13"}}},
+      {"empty text in the force pass", {"13=BDFMPSU 245 T 245/z"}, {}, -1},
+      {"absent field", {"14=BDFMPSU 246! T 245/z 1:1 absent"}, {{14, "246", "absent"}}},
+      {"present field", {"15=BDFMPSU 245! T 245/z 1:1 absent"}, {}},
+      {"a field spec ignores its value", {"16=BDFMPSU 245 T 100=zzz 1:1 x"}, {}},
+      {"positions", {"17=BDFMPSU 008/07-10=1967 T 008/35-37=eng 1:1 x", "18=BDFMPSU 008 T 008/35-37=fre 1:1 lang"},
+       {{18, "008", "lang"}}},
+      {"indicators", {"19=BDFMPSU 245:1=1 T 245:2=0 1:1 x", "20=BDFMPSU 245:1=1 T 245:2=4 1:1 ind"},
+       {{20, "245", "ind"}}},
+      {"normalized values", {"21=BDFMPSU 100/a={smith} T 100/d 1:1 x", "22=BDFMPSU 100/a={SMITH} T 100/c 1:1 no c"},
+       {{22, "100", "no c"}}},
+      {"value comparisons", {"23=BDFMPSU 245 T 245/a=Tit* AND 245/a=*tle AND 245/a=*itl* AND 245/a=Title 1:1 x"}, {}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    const std::vector<Report> got = evaluate(row.lines, row.forceFlag);
+    ASSERT_EQ(got.size(), row.expected.size());
+    for (std::size_t i = 0; i < got.size(); ++i) {
+      EXPECT_EQ(got[i].rule, row.expected[i].rule);
+      EXPECT_EQ(got[i].tag, row.expected[i].tag);
+      EXPECT_EQ(got[i].text, row.expected[i].text);
+    }
+  }
+}
+
+TEST(RuleEvaluationTest, ValueAndPositionHelpers) {
+  EXPECT_TRUE(rules::ValueMatches("Title", "Title", 0));
+  EXPECT_FALSE(rules::ValueMatches("Titles", "Title", 0));
+  EXPECT_TRUE(rules::ValueMatches("Titles", "Title", 1));
+  EXPECT_TRUE(rules::ValueMatches("A title", "title", 2));
+  EXPECT_FALSE(rules::ValueMatches("ti", "title", 2));
+  EXPECT_TRUE(rules::ValueMatches("A title here", "title", 3));
+  EXPECT_FALSE(rules::ValueMatches("", "", 3));
+  EXPECT_TRUE(rules::PositionsMatch("abcdef", 2, 1, "xb"));
+  EXPECT_TRUE(rules::PositionsMatch("abcdef", 4, 3, "def"));
+  EXPECT_FALSE(rules::PositionsMatch("abcdef", 5, 3, "ef"));  // too short
+  EXPECT_FALSE(rules::PositionsMatch("abcdef", 1, 1, ""));
+}
+
+}  // namespace
