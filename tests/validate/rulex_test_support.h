@@ -115,6 +115,24 @@ struct RulexClassUtf8TestAccess {
   static const std::string& dateCharacters(const RulexClassUtf8& r) { return r.m_sDateCharacters; }
   static const std::string& innerSubjectIndicators(const RulexClassUtf8& r) { return r.SubjectIndicatorsOfInterest_; }
   static bool debugging(const RulexClassUtf8& r) { return r.m_bDebugging; }
+  // Validation tests.
+  static void validateFixedField(RulexClassUtf8& r, const std::string& tag, std::string& text, char kind,
+                                 const std::string& selection, bool& changed) {
+    r.ValidateMarcFixedField(tag, text, tags(r, kind), selection, changed);
+  }
+  static void validate005(RulexClassUtf8& r, const std::string& text) { r.ValidateMarc005Field(text); }
+  static std::string& queued005(RulexClassUtf8& r) { return r.m_sQueued005Problems; }
+  static void checkBalance(RulexClassUtf8& r, const std::string& tag, const std::string& text) {
+    r.CheckBalancedMarks(tag, text, r.m_sOpeningMarks, r.m_sClosingMarks);
+  }
+  static void checkNonfiling(RulexClassUtf8& r, const std::string& tag, const std::string& text) {
+    r.CheckBalancedMarks(tag, text, r.m_oMarcRecord.MarcNonSortBegin(), r.m_oMarcRecord.MarcNonSortEnd());
+  }
+  static const std::string& openingMarks(const RulexClassUtf8& r) { return r.m_sOpeningMarks; }
+  static const std::string& closingMarks(const RulexClassUtf8& r) { return r.m_sClosingMarks; }
+  static std::int16_t languagePosition(const RulexClassUtf8& r) { return r.m_iLanguagePosition; }
+  static void clearMessages(RulexClassUtf8& r) { r.m_iErrorMessageLast = r.m_iChangeMessageLast = 0; }
+  static const ValidationMessage& changeEntry(const RulexClassUtf8& r, std::size_t i) { return r.m_aChangeMessage[i]; }
   // Per-record values of the intake.
   static const std::string& yearOfEntry(const RulexClassUtf8& r) { return r.m_sYearOfEntry; }
   static const std::string& obsoleteFrom(const RulexClassUtf8& r) { return r.m_sObsoleteFrom; }
