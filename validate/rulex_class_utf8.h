@@ -464,6 +464,9 @@ class RulexClassUtf8 {
   void DumpRuleSet(std::ostream& out, const std::vector<RuleGroup>& a, std::int16_t iLast, std::int16_t iMax) const;
   void DumpFieldOrder(std::ostream& out, const char* kindLetter) const;
   // Evaluation (rulex_class_utf8_rule_evaluation.cpp): results 3 match, 4 no match, 5 not applicable.
+  // The driver's two passes: the force pass (it only evaluates under MakeNoChange) and the test pass.
+  void ApplyForceRules(bool makeNoChange);
+  void EvaluateTestRules();
   enum class RulePhase { Leader, Field, AbsentField };
   void EvaluateRuleSet(RuleSet& set, std::int16_t forceFlag);
   void EvaluatePrimaryTest(PrimaryTest& test, const FieldInvolved& primary, RulePhase phase, std::int16_t forceFlag,
@@ -530,7 +533,6 @@ class RulexClassUtf8 {
   void CheckPccModel();
   void MyValidateMarcRecordInsertCodesInto041();
   void Build034From255();
-  void ApplyForceRules(bool makeNoChange);
   void AdjustIsbns();
   void AdjustOclcNumbers();
   void CheckSeriesDuplication();
@@ -543,7 +545,6 @@ class RulexClassUtf8 {
   void CheckAuthority670SubfieldB();
   void CheckDiacritics();
   void CheckSubjectsAgainst043();
-  void EvaluateTestRules();
   void Validate041Repeatability();
   void CheckCharactersNotWanted(const std::string& kind);
   void ValidateMarcVariableFieldCIA_Bib(const std::string& tag, const std::string& indicators, const std::string& text);

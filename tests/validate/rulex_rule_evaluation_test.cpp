@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <vector>
 
 #include "marc/iso_record_builder.h"
@@ -107,6 +108,43 @@ TEST(RuleEvaluationTest, ValueAndPositionHelpers) {
   EXPECT_TRUE(rules::PositionsMatch("abcdef", 4, 3, "def"));
   EXPECT_FALSE(rules::PositionsMatch("abcdef", 5, 3, "ef"));  // too short
   EXPECT_FALSE(rules::PositionsMatch("abcdef", 1, 1, ""));
+}
+
+}  // namespace
+
+namespace {
+
+// The driver runs both passes over the rules that the load read.
+class RulePassesTest : public RulexTest {};
+
+TEST_F(RulePassesTest, DriverRunsTheRulesOfTheLoadedFiles) {
+  std::filesystem::copy(fixturePath("validate/tags2000"), folder_, std::filesystem::copy_options::recursive);
+  std::filesystem::create_directories(path("cache"));
+  writeFile("config/bibvalid.cfg",
+            "[TestRules]\r\n300=BDFMPSU 245! T 245 9:9 Record has no title field\r\n"
+            "[ForceRules]\r\n"
+            "501=BDFMPSU 008/06=_ F 008/06=s 3:5 Type of date is blank {1:1 Type of date set to s}\r\n");
+  RulexClassUtf8 r;
+  r.setTagTablePath(path("tables/marc"));
+  r.setConfigurationFilePath(path("config"));
+  r.setCompressedTagTablePath(path("cache"));
+  r.setTagTableFormat("V");
+  r.setMakeNoChange(true);
+  r.ValidateMarcRecord(isoRecord(kBook, {{"008", "030101 2003    xxu           000 0 eng d"}, {"100", "1 $aA"}}));
+  EXPECT_TRUE(sink_.messages.empty());
+  std::vector<Report> rules;
+  for (std::int16_t i = 0; i < r.ErrorMessageCount(); ++i) {
+    r.setErrorMessage(i);
+    if (r.ErrorMessageRuleNumber() > 0)
+      rules.push_back({r.ErrorMessageRuleNumber(), r.ErrorMessageTag(), r.ErrorMessageText()});
+  }
+  ASSERT_EQ(rules.size(), 2u);  // sorted by tag
+  EXPECT_EQ(rules[0].rule, 501);
+  EXPECT_EQ(rules[0].tag, "008");
+  EXPECT_EQ(rules[0].text, "Type of date is blank");
+  EXPECT_EQ(rules[1].rule, 300);
+  EXPECT_EQ(rules[1].tag, "245");
+  EXPECT_EQ(rules[1].text, "Record has no title field");
 }
 
 }  // namespace

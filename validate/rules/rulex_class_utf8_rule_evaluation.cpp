@@ -24,6 +24,18 @@ SpecSeverities severitiesFor(const MatchSpec& spec, const ValidationRule& rule) 
 
 }  // namespace
 
+// The two passes of the driver; each still tells the seam observer that it was reached.
+void RulexClassUtf8::EvaluateTestRules() {
+  Seam("EvaluateTestRules");
+  EvaluateRuleSet(aaTEST[RuleSetIndex(m_sMarcRecordFormat)], 0);
+}
+
+void RulexClassUtf8::ApplyForceRules(bool makeNoChange) {
+  Seam("ApplyForceRules");
+  // Without MakeNoChange the force rules correct the record; that application is not built yet.
+  if (makeNoChange) EvaluateRuleSet(aaFORCE[RuleSetIndex(m_sMarcRecordFormat)], -1);
+}
+
 bool RulexClassUtf8::PrepareFieldsInvolved() {
   if (iFieldsInvolvedMax >= 1) return true;
   try {
