@@ -488,6 +488,13 @@ class RulexClassUtf8 {
   std::int16_t RunSpecialTestSpec(MatchSpec& spec, std::int16_t ruleNumber, std::int16_t severity1,
                                   std::int16_t severity2);
   std::string FillExtraErrorInfo(const std::string& text);
+  // Force actions (rulex_class_utf8_force_actions.cpp): they write into the involved entries.
+  std::int16_t ApplyForceAction(std::int16_t& ruleNumber, MatchSpec& action, std::string& message,
+                                std::int16_t& severity1, std::int16_t severity2);
+  std::int16_t ForcePositions(const MatchSpec& action);
+  std::int16_t ForceIndicator(const MatchSpec& action);
+  std::int16_t ForceSubfield(const MatchSpec& action);
+  void RunSpecialForceSpec(MatchSpec& action, std::int16_t ruleNumber, std::int16_t severity1, std::int16_t severity2);
   // ---- Validation driver (validation/rulex_class_utf8_driver.cpp) ----
   void RunValidationPasses();
   void TestAllFields();

@@ -148,3 +148,92 @@ TEST_F(RulePassesTest, DriverRunsTheRulesOfTheLoadedFiles) {
 }
 
 }  // namespace
+
+namespace {
+
+MatchSpec specOf(RulexClassUtf8& r, const std::string& word) {
+  std::vector<MatchSpec> specs;
+  std::int16_t count = 0, connective = 0;
+  EXPECT_TRUE(A::digest(r, word, specs, count, connective));
+  EXPECT_EQ(count, 1) << word;
+  return count == 1 ? specs[1] : MatchSpec{};
+}
+
+TEST(ForceActionTest, ActionsWriteIntoTheInvolvedEntries) {
+  const FieldInvolved f245{"245", 3, "10", 0, "\x1F" "aT\x1Fh[x]\x1F" "cY"};
+  const FieldInvolved f245b{"245", 4, "10", 0, "\x1F" "aU\x1Fh[y]"};
+  struct Change {
+    std::string tag;
+    int offset, length;
+    std::string text;
+  };
+  struct Row {
+    const char* what;
+    std::vector<FieldInvolved> entries;
+    const char* action;
+    int result;
+    std::vector<Change> changes;
+    std::vector<std::string> texts;       // entry texts afterwards
+    std::vector<std::string> indicators = {};  // entry indicators afterwards (when given)
+  };
+  const std::string leaderC = "00000cam a2200000 i 4500";
+  const std::string f008 = "670101s1967    xxu           000 0 eng d";
+  const std::string f008fre = "670101s1967    xxu           000 0 fre d";
+  const Row rows[] = {
+      {"leader 05 n to c", {f245}, "000/05=c", 5, {{"000", 5, 1, "Position 6 in 000 field changed"}},
+       {f245.Text, "LEADER_C"}},
+      {"leader that has c already", {{"000", 0, "", 0, leaderC}}, "000/05=c", 5, {}, {leaderC}},
+      {"record's 008 from a 245 rule", {f245}, "008/35-37=fre", 5,
+       {{"008", 35, 3, "Position 36 in 008 field changed"}}, {f245.Text, f008fre}},
+      {"positions on a tag not involved", {f245}, "007/00=a", 4, {}, {f245.Text}},
+      {"indicator on a tag not involved", {f245}, "100:1=0", 5, {}, {f245.Text}, {"10"}},
+      {"indicator", {f245}, "245:2=4", 5, {{"245", 1, 0, "Indicator 2 in 245 field changed to '4'"}}, {f245.Text},
+       {"14"}},
+      {"subfield in every entry", {f245, f245b}, "245/h=new", 5,
+       {{"245", 0, 0, "Subfield $h  text in 245 field changed to 'new'"},
+        {"245", 0, 0, "Subfield $h  text in 245 field changed to 'new'"}},
+       {"\x1F" "aT\x1FhNEW_\x1F" "cY", "\x1F" "aU\x1FhNEW_"}},
+      {"subfield with an old value", {f245, f245b}, "245/h=[x]//new", 5,
+       {{"245", 0, 0, "Subfield $h  text in 245 field changed to '[x]//new'"}},
+       {"\x1F" "aT\x1FhNEW_\x1F" "cY", f245b.Text}},
+      {"positions value longer than its positions", {f245}, "000/05=cn", 5, {}, {f245.Text}},
+      {"indicator value of two characters", {f245}, "245:1=12", 5, {}, {f245.Text}, {"10"}},
+      {"field spec does nothing", {f245}, "245", 5, {}, {f245.Text}},
+      {"subfield-present spec does nothing", {f245}, "245/a", 5, {}, {f245.Text}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    RulexClassUtf8 r;
+    r.setMarcRecordIn(isoRecord(kBook, {{"008", f008}, {"245", "10$aT"}}));
+    const std::int16_t result = A::applyForceAction(r, row.entries, specOf(r, row.action));
+    EXPECT_EQ(result, row.result);
+    ASSERT_EQ(r.ChangeMessageCount(), static_cast<std::int16_t>(row.changes.size()));
+    for (std::size_t i = 0; i < row.changes.size(); ++i) {
+      r.setChangeMessage(static_cast<std::int16_t>(i));
+      EXPECT_EQ(r.ChangeMessageRuleNumber(), 77);
+      EXPECT_EQ(r.ChangeMessageSeverityCode1(), 1);
+      EXPECT_EQ(r.ChangeMessageSeverityCode2(), 2);
+      EXPECT_EQ(r.ChangeMessageTag(), row.changes[i].tag);
+      EXPECT_EQ(r.ChangeMessageOffset(), row.changes[i].offset);
+      EXPECT_EQ(r.ChangeMessageLength(), row.changes[i].length);
+      EXPECT_EQ(r.ChangeMessageText(), row.changes[i].text);
+    }
+    const std::vector<FieldInvolved> after = A::fieldsInvolved(r);
+    ASSERT_EQ(after.size(), row.texts.size());
+    for (std::size_t i = 0; i < after.size(); ++i) {
+      std::string expected = row.texts[i];
+      if (expected.find("NEW_") != std::string::npos) expected.replace(expected.find("NEW_"), 4, "new");
+      if (expected == "LEADER_C") expected = A::record(r).Leader().substr(0, 5) + "c" + A::record(r).Leader().substr(6);
+      EXPECT_EQ(after[i].Text, expected);
+      const bool written = i < row.entries.size()
+                               ? after[i].Text != row.entries[i].Text || after[i].Indicators != row.entries[i].Indicators
+                               : !row.changes.empty();
+      EXPECT_EQ(after[i].Changed, written ? 1 : 0);
+      if (i < row.indicators.size()) {
+        EXPECT_EQ(after[i].Indicators, row.indicators[i]);
+      }
+    }
+  }
+}
+
+}  // namespace

@@ -57,6 +57,22 @@ struct RulexClassUtf8TestAccess {
   static void evaluateRuleSet(RulexClassUtf8& r, RuleSet& set, std::int16_t forceFlag) {
     r.EvaluateRuleSet(set, forceFlag);
   }
+  // Force actions on a fields-involved list that starts with the given entries.
+  static std::int16_t applyForceAction(RulexClassUtf8& r, const std::vector<FieldInvolved>& entries,
+                                       MatchSpec action) {
+    r.PrepareFieldsInvolved();
+    r.iFieldsInvolvedLast = 0;
+    for (const FieldInvolved& e : entries) r.AppendFieldInvolved(e);
+    r.m_iForceRuleNumber = 77;
+    r.m_iForceSeverity1 = 1;
+    r.m_iForceSeverity2 = 2;
+    std::int16_t rule = 77, s1 = 0;
+    std::string message;
+    return r.ApplyForceAction(rule, action, message, s1, 2);
+  }
+  static std::vector<FieldInvolved> fieldsInvolved(const RulexClassUtf8& r) {
+    return {r.aFieldsInvolved.begin() + 1, r.aFieldsInvolved.begin() + 1 + r.iFieldsInvolvedLast};
+  }
   static void setCurrentRuleFile(RulexClassUtf8& r, const std::string& p) { r.m_sCurrentRuleFile = p; }
   static const std::array<std::string, 8>& initialArticles(const RulexClassUtf8& r) {
     return r.m_aInitialArticlesToTest;
