@@ -225,9 +225,10 @@ TEST(ForceActionTest, ActionsWriteIntoTheInvolvedEntries) {
       if (expected.find("NEW_") != std::string::npos) expected.replace(expected.find("NEW_"), 4, "new");
       if (expected == "LEADER_C") expected = A::record(r).Leader().substr(0, 5) + "c" + A::record(r).Leader().substr(6);
       EXPECT_EQ(after[i].Text, expected);
-      const bool written = i < row.entries.size()
-                               ? after[i].Text != row.entries[i].Text || after[i].Indicators != row.entries[i].Indicators
-                               : !row.changes.empty();
+      const bool written =
+          i < row.entries.size()
+              ? after[i].Text != row.entries[i].Text || after[i].Indicators != row.entries[i].Indicators
+              : !row.changes.empty();
       EXPECT_EQ(after[i].Changed, written ? 1 : 0);
       if (i < row.indicators.size()) {
         EXPECT_EQ(after[i].Indicators, row.indicators[i]);

@@ -20,7 +20,9 @@ FieldInvolved RulexClassUtf8::CurrentFieldInvolved() const {
   return entry;
 }
 
-FieldInvolved RulexClassUtf8::LeaderInvolved() const { return FieldInvolved{"000", 0, "  ", 0, m_oMarcRecord.Leader()}; }
+FieldInvolved RulexClassUtf8::LeaderInvolved() const {
+  return FieldInvolved{"000", 0, "  ", 0, m_oMarcRecord.Leader()};
+}
 
 std::int16_t RulexClassUtf8::TestFieldSpec(const MatchSpec& spec) {
   for (std::int16_t i = 1; i <= iFieldsInvolvedLast; ++i)
@@ -99,7 +101,8 @@ std::int16_t RulexClassUtf8::TestSubfieldValue(const MatchSpec& spec, bool norma
       lastHeld = true;
       const std::size_t begin = at + spec.sfc.size();
       const std::size_t end = e.Text.find(rulex::kDelimiter, begin);
-      std::string value = platform::Trim(std::string_view(e.Text).substr(begin, end == std::string::npos ? end : end - begin));
+      const std::size_t count = end == std::string::npos ? end : end - begin;
+      std::string value = platform::Trim(std::string_view(e.Text).substr(begin, count));
       if (normalize) value = m_oMarcRecord.NormString(value, true);
       if (rules::ValueMatches(value, spec.code, spec.compare)) return 3;
     }
