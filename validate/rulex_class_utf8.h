@@ -488,6 +488,10 @@ class RulexClassUtf8 {
   std::int16_t RunSpecialTestSpec(MatchSpec& spec, std::int16_t ruleNumber, std::int16_t severity1,
                                   std::int16_t severity2);
   std::string FillExtraErrorInfo(const std::string& text);
+  // Force-rule application (rulex_class_utf8_force_application.cpp). ApplyPrimaryTest answers
+  // false when a rule deleted the primary field.
+  void ApplyForceRuleSet(RuleSet& set);
+  bool ApplyPrimaryTest(PrimaryTest& test, const FieldInvolved& primary, RulePhase phase, const std::string& reportTag);
   // Force actions (rulex_class_utf8_force_actions.cpp): they write into the involved entries.
   std::int16_t ApplyForceAction(std::int16_t& ruleNumber, MatchSpec& action, std::string& message,
                                 std::int16_t& severity1, std::int16_t severity2);

@@ -238,3 +238,106 @@ TEST(ForceActionTest, ActionsWriteIntoTheInvolvedEntries) {
 }
 
 }  // namespace
+
+namespace {
+
+class ForceApplicationTest : public RulexTest {
+ protected:
+  // Validates the record with the force rules given (MakeNoChange off); the changes and errors
+  // of rules (positive numbers) are collected.
+  void validate(const std::string& forceRules, const std::vector<marc_test::IsoField>& fields) {
+    std::filesystem::copy(fixturePath("validate/tags2000"), folder_, std::filesystem::copy_options::recursive);
+    std::filesystem::create_directories(path("cache"));
+    writeFile("config/bibvalid.cfg", "[ForceRules]\r\n" + forceRules);
+    r_.setTagTablePath(path("tables/marc"));
+    r_.setConfigurationFilePath(path("config"));
+    r_.setCompressedTagTablePath(path("cache"));
+    r_.setTagTableFormat("V");
+    r_.ValidateMarcRecord(isoRecord(kBook, fields));
+    for (std::int16_t i = 0; i < r_.ChangeMessageCount(); ++i) {
+      r_.setChangeMessage(i);
+      if (r_.ChangeMessageRuleNumber() > 0)
+        changes_.push_back({r_.ChangeMessageRuleNumber(), r_.ChangeMessageTag(), r_.ChangeMessageText(),
+                            r_.ChangeMessageOffset(), r_.ChangeMessageLength(), r_.ChangeMessageSeverityCode1(),
+                            r_.ChangeMessageSeverityCode2()});
+    }
+    for (std::int16_t i = 0; i < r_.ErrorMessageCount(); ++i) {
+      r_.setErrorMessage(i);
+      if (r_.ErrorMessageRuleNumber() > 0) errors_.push_back({r_.ErrorMessageRuleNumber(), r_.ErrorMessageTag(),
+                                                                 r_.ErrorMessageText()});
+    }
+  }
+  std::string fieldOut(const std::string& tag) {
+    Utf8MarcRecordClass out;
+    out.setMarcRecordIn(r_.MarcRecordOut());
+    if (tag == "000") return out.Leader();
+    return out.FldFindFirst(tag, "") ? out.FldText() : std::string("(none)");
+  }
+  struct Changed {
+    int rule;
+    std::string tag, text;
+    int offset, length, s1, s2;
+  };
+  RulexClassUtf8 r_;
+  std::vector<Changed> changes_;
+  std::vector<Report> errors_;
+};
+
+const std::string k008Blank = "670101 1967    xxu           000 0 eng d";
+
+TEST_F(ForceApplicationTest, TypeOfDateIsSet) {
+  validate("501=BDFMPSU 008/06=_ F 008/06=s 3:5 Type of date is blank {1:1 Type of date set to s}\r\n",
+           {{"001", "rec1"}, {"008", k008Blank}, {"245", "10$aT"}});
+  ASSERT_EQ(changes_.size(), 1u);
+  EXPECT_EQ(changes_[0].rule, 501);
+  EXPECT_EQ(changes_[0].text, "Position 7 in 008 field changed");
+  EXPECT_EQ(changes_[0].offset, 6);
+  EXPECT_EQ(changes_[0].length, 1);
+  EXPECT_EQ(changes_[0].s1, 1);
+  EXPECT_EQ(changes_[0].s2, 1);
+  EXPECT_EQ(fieldOut("008").substr(6, 1), "s");
+  EXPECT_TRUE(errors_.empty());
+}
+
+TEST_F(ForceApplicationTest, LeaderIsCorrectedInPlace) {
+  // The first action's value is longer than its position: it is not applied.
+  validate("10=BDFMPSU 000/05=n F 000/05=cn\r\n10=BDFMPSU 000/05=n F 000/05=c {2:0 Status}\r\n",
+           {{"001", "rec1"}, {"008", k008Blank}, {"245", "10$aT"}});
+  ASSERT_EQ(changes_.size(), 1u);
+  EXPECT_EQ(changes_[0].text, "Position 6 in 000 field changed");
+  EXPECT_EQ(changes_[0].offset, 5);
+  EXPECT_EQ(changes_[0].s1, 2);
+  EXPECT_EQ(changes_[0].s2, 0);
+  const std::string leader = fieldOut("000");
+  EXPECT_EQ(leader.size(), 24u);
+  EXPECT_EQ(leader.substr(5, 3), "cam");
+}
+
+TEST_F(ForceApplicationTest, TestRulesReportAndLaterRulesSeeWrittenValues) {
+  validate("30=BDFMPSU 245 F 245/h=new AND 245/c=x {1:1 set}\r\n"
+           "20=BDFMPSU 245 T 245/z\r\n"
+           "31=BDFMPSU 245 T 245/h=new 1:1 not seen\r\n"
+           "40=BDFMPSU 246! F 246:1=1 {1:1 indicator}\r\n",
+           {{"001", "rec1"}, {"008", k008Blank}, {"245", "10$aT$hold"}});
+  ASSERT_EQ(errors_.size(), 1u);
+  EXPECT_EQ(errors_[0].rule, 20);
+  EXPECT_EQ(errors_[0].text, "No message for test #20");
+  ASSERT_EQ(changes_.size(), 1u);
+  EXPECT_EQ(changes_[0].rule, 30);
+  EXPECT_EQ(fieldOut("245"), "\x1F" "aT\x1Fhnew");
+  EXPECT_EQ(fieldOut("001"), "rec1");
+}
+
+TEST_F(ForceApplicationTest, RewritingThePrimaryFieldStopsAtTheBound) {
+  // The test rule before the force rule uses up the resume point, so the force rule writes the
+  // primary field again after every re-evaluation: three rules allow six re-evaluations.
+  validate("20=BDFMPSU 245 T 245/a\r\n"
+           "30=BDFMPSU 245 F 245/h=new {1:1 set}\r\n"
+           "31=BDFMPSU 245 T 245/a\r\n",
+           {{"001", "rec1"}, {"008", k008Blank}, {"245", "10$aT$hold"}});
+  EXPECT_EQ(changes_.size(), 7u);
+  EXPECT_TRUE(errors_.empty());
+  EXPECT_EQ(fieldOut("245"), "\x1F" "aT\x1Fhnew");
+}
+
+}  // namespace

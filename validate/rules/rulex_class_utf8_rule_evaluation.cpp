@@ -32,8 +32,11 @@ void RulexClassUtf8::EvaluateTestRules() {
 
 void RulexClassUtf8::ApplyForceRules(bool makeNoChange) {
   Seam("ApplyForceRules");
-  // Without MakeNoChange the force rules correct the record; that application is not built yet.
-  if (makeNoChange) EvaluateRuleSet(aaFORCE[RuleSetIndex(m_sMarcRecordFormat)], -1);
+  RuleSet& set = aaFORCE[RuleSetIndex(m_sMarcRecordFormat)];
+  if (makeNoChange)
+    EvaluateRuleSet(set, -1);
+  else
+    ApplyForceRuleSet(set);
 }
 
 bool RulexClassUtf8::PrepareFieldsInvolved() {
