@@ -499,6 +499,9 @@ class RulexClassUtf8 {
   std::int16_t ForceIndicator(const MatchSpec& action);
   std::int16_t ForceSubfield(const MatchSpec& action);
   void RunSpecialForceSpec(MatchSpec& action, std::int16_t ruleNumber, std::int16_t severity1, std::int16_t severity2);
+  // Database reader and standard-number duplicates (seams in validation/rulex_class_utf8_seams.cpp).
+  void PrimeDatabaseReader();
+  void CheckStandardNumberDuplicates(std::int16_t position, const std::string& indicators, const std::string& text);
   // ---- Validation driver (validation/rulex_class_utf8_driver.cpp) ----
   void RunValidationPasses();
   void TestAllFields();
@@ -636,6 +639,7 @@ class RulexClassUtf8 {
   std::int16_t m_iForceSeverity1 = 0;
   std::int16_t m_iForceSeverity2 = 0;
   bool m_bSpecialTestReported = false;
+  bool m_bReaderPrimed = false;
 
   // ---- Caches, kept for the object's life ----
   platform::Dictionary<std::string> m_dLanguagesByCode;

@@ -341,3 +341,37 @@ TEST_F(ForceApplicationTest, RewritingThePrimaryFieldStopsAtTheBound) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(RulePassesTest, DuplicateSearchRunsInEveryEvaluatingPass) {
+  std::filesystem::copy(fixturePath("validate/tags2000"), folder_, std::filesystem::copy_options::recursive);
+  std::filesystem::create_directories(path("cache"));
+  RulexClassUtf8 r;
+  r.setTagTablePath(path("tables/marc"));
+  r.setConfigurationFilePath(path("config"));
+  r.setCompressedTagTablePath(path("cache"));
+  r.setTagTableFormat("V");
+  r.setStandardNumbersToTestForDuplication("020 022");
+  std::vector<std::string> seen;
+  r.setSeamObserver([&](std::string_view name) {
+    if (name == "CheckStandardNumberDuplicates" || name == "PrimeDatabaseReader") seen.emplace_back(name);
+  });
+  const std::string record = isoRecord(kBook, {{"008", "030101s2003    xxu           000 0 eng d"},
+                                               {"020", "  $a9780000000002"},
+                                               {"245", "10$aT"}});
+  r.ValidateMarcRecord(record);
+  EXPECT_TRUE(seen.empty());  // no database configured
+
+  r.setDSN("catalogue");
+  r.setMakeNoChange(true);
+  r.ValidateMarcRecord(record);
+  EXPECT_EQ(seen, (std::vector<std::string>{"PrimeDatabaseReader", "CheckStandardNumberDuplicates",
+                                             "CheckStandardNumberDuplicates"}));
+  seen.clear();
+  r.setMakeNoChange(false);
+  r.ValidateMarcRecord(record);
+  EXPECT_EQ(seen, (std::vector<std::string>{"CheckStandardNumberDuplicates"}));
+}
+
+}  // namespace

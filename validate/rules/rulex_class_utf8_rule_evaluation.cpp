@@ -91,6 +91,20 @@ void RulexClassUtf8::EvaluateRuleSet(RuleSet& set, std::int16_t forceFlag) {
     }
   }
 
+  // Standard-number duplicates, in every evaluating pass.
+  if (format.size() == 1 && std::string_view("BDFMPSU").find(format[0]) != std::string_view::npos &&
+      (!DSN_.empty() || m_hEnvironment != SQL_NULL_HANDLE) && !StandardNumbersToTestForDuplication_.empty()) {
+    if (!m_bReaderPrimed) PrimeDatabaseReader();
+    if (m_bReaderPrimed && m_oMarcRecord.FldMoveTop()) {
+      while (m_oMarcRecord.FldMoveNext(true)) {
+        const std::size_t at = StandardNumbersToTestForDuplication_.find(m_oMarcRecord.FldTag());
+        if (at == std::string::npos) continue;
+        CheckStandardNumberDuplicates(static_cast<std::int16_t>(at + 1), m_oMarcRecord.FldInd(),
+                                      m_oMarcRecord.FldText());
+      }
+    }
+  }
+
   // Field phase: only fields whose tag begins a rule.
   if (!set.sTagList.empty() && m_oMarcRecord.FldMoveTop()) {
     while (m_oMarcRecord.FldMoveNext(true)) {

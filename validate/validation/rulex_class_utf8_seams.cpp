@@ -44,3 +44,11 @@ void RulexClassUtf8::TestUrlSubfield(const std::string&, const std::string&, con
   Seam("TestUrlSubfield");
 }
 void RulexClassUtf8::TestSubfieldHMedium(const std::string&, std::string&, bool&) { Seam("TestSubfieldHMedium"); }
+// The object's own database reader and the standard-number duplicate search (special tests).
+void RulexClassUtf8::PrimeDatabaseReader() {
+  Seam("PrimeDatabaseReader");
+  m_bReaderPrimed = true;
+}
+void RulexClassUtf8::CheckStandardNumberDuplicates(std::int16_t, const std::string&, const std::string&) {
+  Seam("CheckStandardNumberDuplicates");
+}
