@@ -11,6 +11,7 @@
 #include <array>
 #include <cstdint>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,6 +20,7 @@
 #include "platform/dictionary.h"
 #include "platform/ui.h"
 #include "validate/config_tags.h"
+#include "validate/rules/rule_store.h"
 #include "validate/url_fetcher.h"
 
 // One entry of the error list or of the change list.
@@ -216,12 +218,14 @@ class RulexClassUtf8 {
   bool CommunicationLabelActive() const { return CommunicationLabelActive_; }
   void setCommunicationLabelActive(bool v) { CommunicationLabelActive_ = v; }
   // Balance, subfield $h and 041 switches: stored here, read by their tests.
+  // Each write adds or removes its pair of the tested bracket characters
+  // (rulex_class_utf8_balance.cpp).
   bool TestForUnmatchedParentheses() const { return TestForUnmatchedParentheses_; }
-  void setTestForUnmatchedParentheses(bool v) { TestForUnmatchedParentheses_ = v; }
+  void setTestForUnmatchedParentheses(bool v);
   bool TestForUnmatchedBrackets() const { return TestForUnmatchedBrackets_; }
-  void setTestForUnmatchedBrackets(bool v) { TestForUnmatchedBrackets_ = v; }
+  void setTestForUnmatchedBrackets(bool v);
   bool TestForUnmatchedBraces() const { return TestForUnmatchedBraces_; }
-  void setTestForUnmatchedBraces(bool v) { TestForUnmatchedBraces_ = v; }
+  void setTestForUnmatchedBraces(bool v);
   bool TestForUnmatchedNonfiling() const { return TestForUnmatchedNonfiling_; }
   void setTestForUnmatchedNonfiling(bool v) { TestForUnmatchedNonfiling_ = v; }
   bool TestSubfieldH() const { return TestSubfieldH_; }
@@ -347,9 +351,25 @@ class RulexClassUtf8 {
   // when it is not loaded.
   bool IsFieldRepeatable(const std::string& sRecordType, const std::string& sTag);
 
+  // ---- Validation (validate/validation/) ------------------------------------------------------------
+  // Validates the record given (or the one taken by MarcRecordIn when empty) and leaves the
+  // sorted message lists; always 0. Raises 0x80040005 when no record was ever supplied and
+  // 0x80040001 when the record held was rejected.
+  std::int16_t ValidateMarcRecord(const std::string& sMarcRecord);
+
+  // Seams of the steps that other parts of the object fill (rulex_class_utf8_seams.cpp): each
+  // does nothing but tell the observer its name, so the driver's order can be watched.
+  using SeamObserver = std::function<void(std::string_view)>;
+  void setSeamObserver(SeamObserver observer) { m_fSeamObserver = std::move(observer); }
+
   // ---- Configuration tables (validate/config/) ----------------------------------------------------
   // Rebuilds the diacritics tables from "diacritics.cfg" in the form of CharacterSetOut; never raises.
   void ReadAdditionalConfigurationDiacritics();
+
+  // ---- Rules dump (validate/rules/rulex_class_utf8_rules_dump.cpp) ---------------------------------
+  // Writes the rule store and the field-order instructions to "rulesdump.txt" in
+  // CompressedTagTablePath; raises 0x80040011 when that folder is not set, and the file error.
+  void DumpRules() const;
 
  private:
   friend struct RulexClassUtf8TestAccess;
@@ -416,8 +436,6 @@ class RulexClassUtf8 {
   // The same from the older layout's numbered keys.
   void ReadVariableFields(ConfigTags& table, const std::string& recordType);
   void ReadVariableFieldDefinitions(ConfigTags& table, const std::string& recordType, bool older);
-  // The rules seam: field orders of the three tables, then the URL exemptions.
-  void ReadRules();
   // URL exemptions (rulex_class_utf8_urls.cpp).
   void ReadUrlsNotToTest(const std::string& sectionPrefix, const std::string& recordType);
   // True when an exemption of the record type matches the URL (any letter case).
@@ -426,6 +444,135 @@ class RulexClassUtf8 {
   void ReadAdditionalConfiguration();
   // A configuration file of the configuration folder.
   std::string ConfigurationFile(std::string_view name) const;
+
+  // ---- Rule language (validate/rules/) ------------------------------------------------------------
+  // Rule files (rulex_class_utf8_rule_files.cpp). ReadRules raises 0x80040012 without a
+  // configuration folder; a file that cannot be opened is shown and the reading goes on.
+  void ReadRules();
+  void ReadRuleFiles();
+  void ReadRuleFilesOfKind(std::string_view mainFile, const std::string& supplementaryFile, std::size_t kind);
+  bool ReadRuleFile(const std::string& path, RuleSet& test, RuleSet& force, bool firstFile);
+  bool EmptyRuleSets(RuleSet& test, RuleSet& force);
+  void ReadRuleSections(std::string_view content, RuleSet& test, RuleSet& force, bool firstFile);
+  // Parser (rulex_class_utf8_rule_parser.cpp). Section kind 1 test, 2 force.
+  void ParseRuleLine(RuleSet& set, std::string_view line, std::int16_t sectionKind);
+  // Specs from index 1; false when a number of the text does not fit 16 bits (the line is rejected).
+  bool DigestMatchSpecs(std::string_view text, std::vector<MatchSpec>& specs, std::int16_t& count,
+                        std::int16_t& connective);
+  // Dump (rulex_class_utf8_rules_dump.cpp).
+  void DumpRuleSetSection(std::ostream& out, const RuleSet& set, bool bibliographic) const;
+  void DumpRuleSet(std::ostream& out, const std::vector<RuleGroup>& a, std::int16_t iLast, std::int16_t iMax) const;
+  void DumpFieldOrder(std::ostream& out, const char* kindLetter) const;
+  // Evaluation (rulex_class_utf8_rule_evaluation.cpp): results 3 match, 4 no match, 5 not applicable.
+  // The driver's two passes: the force pass (it only evaluates under MakeNoChange) and the test pass.
+  void ApplyForceRules(bool makeNoChange);
+  void EvaluateTestRules();
+  enum class RulePhase { Leader, Field, AbsentField };
+  void EvaluateRuleSet(RuleSet& set, std::int16_t forceFlag);
+  void EvaluatePrimaryTest(PrimaryTest& test, const FieldInvolved& primary, RulePhase phase, std::int16_t forceFlag,
+                           const std::string& reportTag);
+  std::int16_t EvaluateMatchSpec(MatchSpec& spec, std::int16_t ruleNumber, std::int16_t severity1,
+                                 std::int16_t severity2);
+  bool PrepareFieldsInvolved();
+  void GrowFieldsInvolved();
+  void AppendFieldInvolved(FieldInvolved entry);
+  // Built-in specs (rulex_class_utf8_rule_specs.cpp).
+  std::int16_t TestFieldSpec(const MatchSpec& spec);
+  std::int16_t TestSubfieldPresent(const MatchSpec& spec);
+  std::int16_t TestPositions(const MatchSpec& spec);
+  std::int16_t TestSubfieldValue(const MatchSpec& spec, bool normalize);
+  std::int16_t TestIndicator(const MatchSpec& spec);
+  bool SpecTagMatches(const std::string& specTag, const std::string& tag) const;
+  FieldInvolved CurrentFieldInvolved() const;
+  FieldInvolved LeaderInvolved() const;
+  std::int16_t RunSpecialTestSpec(MatchSpec& spec, std::int16_t ruleNumber, std::int16_t severity1,
+                                  std::int16_t severity2);
+  std::string FillExtraErrorInfo(const std::string& text);
+  // Force-rule application (rulex_class_utf8_force_application.cpp). ApplyPrimaryTest answers
+  // false when a rule deleted the primary field.
+  void ApplyForceRuleSet(RuleSet& set);
+  bool ApplyPrimaryTest(PrimaryTest& test, const FieldInvolved& primary, RulePhase phase, const std::string& reportTag);
+  // Force actions (rulex_class_utf8_force_actions.cpp): they write into the involved entries.
+  std::int16_t ApplyForceAction(std::int16_t& ruleNumber, MatchSpec& action, std::string& message,
+                                std::int16_t& severity1, std::int16_t severity2);
+  std::int16_t ForcePositions(const MatchSpec& action);
+  std::int16_t ForceIndicator(const MatchSpec& action);
+  std::int16_t ForceSubfield(const MatchSpec& action);
+  void RunSpecialForceSpec(MatchSpec& action, std::int16_t ruleNumber, std::int16_t severity1, std::int16_t severity2);
+  // Database reader and standard-number duplicates (seams in validation/rulex_class_utf8_seams.cpp).
+  void PrimeDatabaseReader();
+  void CheckStandardNumberDuplicates(std::int16_t position, const std::string& indicators, const std::string& text);
+  // ---- Validation driver (validation/rulex_class_utf8_driver.cpp) ----
+  void RunValidationPasses();
+  void TestAllFields();
+  void DispatchFixedFieldTest(const std::string& tag, const std::string& indicators, const std::string& text,
+                              const std::string& format, std::int16_t fieldIndex);
+  void DispatchVariableFieldTest(const std::string& tag, const std::string& indicators, const std::string& text,
+                                 std::int16_t fieldIndex);
+  void CheckRequiredFields();
+  void CheckFieldOrder(bool makeNoChange);
+  void ReportSubfieldOrder(const std::string& tag, const std::string& text, bool& changed, bool makeNoChange);
+  void DispatchInitialArticleTest(const std::string& tag, const std::string& indicators, const std::string& text);
+  bool IsObsoleteReportable(const std::string& date) const;
+  void ReportRecordListing(std::int16_t n, const std::string& listing);
+  // Replaces or adds the 005 of a changed record (change 7).
+  void Replace005();
+  void ReportInternalError(std::int16_t n, const std::string& tag, std::int16_t offset, std::int16_t length,
+                           const std::string& text);
+  void ReportInternalChange(std::int16_t n, const std::string& tag, std::int16_t offset, std::int16_t length,
+                            const std::string& text);
+  // Fixed fields (validation/rulex_class_utf8_fixed_field_test.cpp).
+  void ValidateMarcFixedField(const std::string& tag, std::string& text, const ConfigTags& table,
+                              const std::string& selection, bool& changed);
+  void ReportFixedFieldCode(const std::string& value, const std::string& name, const std::string& tag,
+                            std::int16_t start, std::int16_t length, std::string& kind, std::string& date,
+                            const std::string& fieldText);
+  bool FindLanguagePosition();
+  // 005 (validation/rulex_class_utf8_005_test.cpp).
+  void ValidateMarc005Field(const std::string& text);
+  // Variable fields (validation/rulex_class_utf8_variable_field_test.cpp).
+  void ValidateMarcVariableField(const std::string& tag, std::string& indicators, std::string& text,
+                                 const ConfigTags& table, const std::string& format, bool& changed);
+  void ValidateMarcIndicator(const std::string& format, const ConfigTags& table, const std::string& tag,
+                             const std::string& values, const std::string& value, const std::string& position,
+                             std::int16_t entry);
+  std::string DatedMessage(const std::string& base, const std::string& year) const;
+  // Balance (validation/rulex_class_utf8_balance.cpp).
+  void CheckBalancedMarks(const std::string& tag, const std::string& text, const std::string& opening,
+                          const std::string& closing);
+  static void SwitchMarkPair(std::string& opening, std::string& closing, char open, char close, bool on);
+
+  // ---- Seams of later steps (validation/rulex_class_utf8_seams.cpp) ----
+  void Seam(std::string_view name);
+  void CheckPccModel();
+  void MyValidateMarcRecordInsertCodesInto041();
+  void Build034From255();
+  void AdjustIsbns();
+  void AdjustOclcNumbers();
+  void CheckSeriesDuplication();
+  void ConvertSeries4XXTo8XX();
+  void MyConvertLcshMapSubdivisions();
+  void CheckSubfield6Linkage();
+  void TestLinkingFieldLinks();
+  void CheckBibliographicPunctuation(bool correct);
+  void CheckAuthorityPunctuation();
+  void CheckAuthority670SubfieldB();
+  void CheckDiacritics();
+  void CheckSubjectsAgainst043();
+  void Validate041Repeatability();
+  void CheckCharactersNotWanted(const std::string& kind);
+  void ValidateMarcVariableFieldCIA_Bib(const std::string& tag, const std::string& indicators, const std::string& text);
+  void ValidateMarcVariableFieldCIA_Authority(const std::string& tag, const std::string& indicators,
+                                              const std::string& text);
+  // Coded subfields: 1 when the code is valid only without its final full stop.
+  std::int16_t TestCodedSubfield(const std::string& tag, const std::string& code, const std::string& subfieldText,
+                                 std::string& fieldText);
+  void Test04XCodedSubfield(const std::string& tag, const std::string& code, const std::string& subfieldText,
+                            std::string& fieldText, bool& changed);
+  void Test539(const std::string& fieldText);
+  void TestUrlSubfield(const std::string& tag, const std::string& code, const std::string& subfieldText,
+                       bool formatTests);
+  void TestSubfieldHMedium(const std::string& tag, std::string& fieldText, bool& changed);
 
   // ---- Status texts ----
   void CommunicationLabelShow(const std::string& text);
@@ -480,6 +627,20 @@ class RulexClassUtf8 {
   SQLHANDLE m_hEnvironment = SQL_NULL_HANDLE;
   SQLHANDLE m_hDatabase = SQL_NULL_HANDLE;
 
+  // ---- Rule store (validate/rules/) ----
+  RuleStore aaTEST;
+  RuleStore aaFORCE;
+  std::string m_sCurrentRuleFile;
+  // Fields involved in the rule under evaluation (from index 1), and the force context.
+  std::vector<FieldInvolved> aFieldsInvolved;
+  std::int16_t iFieldsInvolvedLast = 0;
+  std::int16_t iFieldsInvolvedMax = 0;
+  std::int16_t m_iForceRuleNumber = 0;
+  std::int16_t m_iForceSeverity1 = 0;
+  std::int16_t m_iForceSeverity2 = 0;
+  bool m_bSpecialTestReported = false;
+  bool m_bReaderPrimed = false;
+
   // ---- Caches, kept for the object's life ----
   platform::Dictionary<std::string> m_dLanguagesByCode;
   platform::Dictionary<std::string> m_dLccnPrefixes;
@@ -487,6 +648,20 @@ class RulexClassUtf8 {
   platform::Dictionary<std::string> m_dInitialArticles;
   platform::Dictionary<std::string> m_dCodedSubfieldCodes;
   platform::Dictionary<std::string> m_dArticlesByLanguage;
+
+  // ---- Validation state ----
+  std::string m_sSaved008Date;
+  bool m_bAllObsoleteInForce = false;
+  std::string m_sQueued005Problems;
+  bool m_b005Replaced = false;  // the 005 step of this validation replaced the 005
+  std::string m_sTagsSeen;
+  std::vector<std::string> a041Fields = std::vector<std::string>(1);
+  std::int16_t i041FieldsLast = 0;
+  std::int16_t i041FieldsMax = 0;
+  std::string m_sSubfieldOrderReported;  // tags already given error 38 in this record
+  std::int16_t m_iLanguageElement = 0;
+  std::int16_t m_iLanguagePosition = 0;
+  SeamObserver m_fSeamObserver;
 
   // ---- Working values ----
   std::string m_sDateCharacters;

@@ -43,6 +43,40 @@ struct RulexClassUtf8TestAccess {
     r.ParseSubfieldOrder(e, orderText);
   }
   static void readRules(RulexClassUtf8& r) { r.ReadRules(); }
+  // Rule store and parser.
+  static const RuleSet& testRules(const RulexClassUtf8& r, std::size_t kind) { return r.aaTEST[kind]; }
+  static const RuleSet& forceRules(const RulexClassUtf8& r, std::size_t kind) { return r.aaFORCE[kind]; }
+  static void parseRuleLine(RulexClassUtf8& r, RuleSet& set, const std::string& line, std::int16_t kind) {
+    r.ParseRuleLine(set, line, kind);
+  }
+  static bool digest(RulexClassUtf8& r, const std::string& text, std::vector<MatchSpec>& specs, std::int16_t& count,
+                     std::int16_t& connective) {
+    return r.DigestMatchSpecs(text, specs, count, connective);
+  }
+  static RuleSet& testSet(RulexClassUtf8& r, std::size_t kind) { return r.aaTEST[kind]; }
+  static void evaluateRuleSet(RulexClassUtf8& r, RuleSet& set, std::int16_t forceFlag) {
+    r.EvaluateRuleSet(set, forceFlag);
+  }
+  // Force actions on a fields-involved list that starts with the given entries.
+  static std::int16_t applyForceAction(RulexClassUtf8& r, const std::vector<FieldInvolved>& entries,
+                                       MatchSpec action) {
+    r.PrepareFieldsInvolved();
+    r.iFieldsInvolvedLast = 0;
+    for (const FieldInvolved& e : entries) r.AppendFieldInvolved(e);
+    r.m_iForceRuleNumber = 77;
+    r.m_iForceSeverity1 = 1;
+    r.m_iForceSeverity2 = 2;
+    std::int16_t rule = 77, s1 = 0;
+    std::string message;
+    return r.ApplyForceAction(rule, action, message, s1, 2);
+  }
+  static std::vector<FieldInvolved> fieldsInvolved(const RulexClassUtf8& r) {
+    return {r.aFieldsInvolved.begin() + 1, r.aFieldsInvolved.begin() + 1 + r.iFieldsInvolvedLast};
+  }
+  static void setCurrentRuleFile(RulexClassUtf8& r, const std::string& p) { r.m_sCurrentRuleFile = p; }
+  static const std::array<std::string, 8>& initialArticles(const RulexClassUtf8& r) {
+    return r.m_aInitialArticlesToTest;
+  }
   static bool urlIsNotToTest(RulexClassUtf8& r, const std::string& kind, const std::string& url) {
     return r.UrlIsNotToTest(kind, url);
   }
@@ -97,6 +131,24 @@ struct RulexClassUtf8TestAccess {
   static const std::string& dateCharacters(const RulexClassUtf8& r) { return r.m_sDateCharacters; }
   static const std::string& innerSubjectIndicators(const RulexClassUtf8& r) { return r.SubjectIndicatorsOfInterest_; }
   static bool debugging(const RulexClassUtf8& r) { return r.m_bDebugging; }
+  // Validation tests.
+  static void validateFixedField(RulexClassUtf8& r, const std::string& tag, std::string& text, char kind,
+                                 const std::string& selection, bool& changed) {
+    r.ValidateMarcFixedField(tag, text, tags(r, kind), selection, changed);
+  }
+  static void validate005(RulexClassUtf8& r, const std::string& text) { r.ValidateMarc005Field(text); }
+  static std::string& queued005(RulexClassUtf8& r) { return r.m_sQueued005Problems; }
+  static void checkBalance(RulexClassUtf8& r, const std::string& tag, const std::string& text) {
+    r.CheckBalancedMarks(tag, text, r.m_sOpeningMarks, r.m_sClosingMarks);
+  }
+  static void checkNonfiling(RulexClassUtf8& r, const std::string& tag, const std::string& text) {
+    r.CheckBalancedMarks(tag, text, r.m_oMarcRecord.MarcNonSortBegin(), r.m_oMarcRecord.MarcNonSortEnd());
+  }
+  static const std::string& openingMarks(const RulexClassUtf8& r) { return r.m_sOpeningMarks; }
+  static const std::string& closingMarks(const RulexClassUtf8& r) { return r.m_sClosingMarks; }
+  static std::int16_t languagePosition(const RulexClassUtf8& r) { return r.m_iLanguagePosition; }
+  static void clearMessages(RulexClassUtf8& r) { r.m_iErrorMessageLast = r.m_iChangeMessageLast = 0; }
+  static const ValidationMessage& changeEntry(const RulexClassUtf8& r, std::size_t i) { return r.m_aChangeMessage[i]; }
   // Per-record values of the intake.
   static const std::string& yearOfEntry(const RulexClassUtf8& r) { return r.m_sYearOfEntry; }
   static const std::string& obsoleteFrom(const RulexClassUtf8& r) { return r.m_sObsoleteFrom; }

@@ -29,6 +29,9 @@ void RulexClassUtf8::LoadConfigurationIfNeeded() {
   ReadTagTables();
   ReadRules();
   m_bConfigurationLoaded = true;
+  // A kept language position would point into the table just read.
+  m_iLanguageElement = 0;
+  m_iLanguagePosition = 0;
   const std::string& format = m_sMarcRecordFormat;
   const std::size_t bib = format.size() == 1 ? kFormatsWithArticles.find(format[0]) : std::string_view::npos;
   m_sInitialArticlesToTest = bib != std::string_view::npos ? m_aInitialArticlesToTest[bib]

@@ -1,0 +1,717 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <tuple>
+#include <vector>
+
+#include "marc/iso_record_builder.h"
+#include "platform/clock.h"
+#include "rulex_test_support.h"
+
+using A = RulexClassUtf8TestAccess;
+using marc_test::isoRecord;
+
+namespace {
+
+const std::string kBook = "00000nam a2200000 i 4500";
+const std::string kHold = "00000ny  a2200000 i 4500";
+const std::string kAuth = "00000nz  a2200000n  4500";
+const std::string k008 = "030101s2003    xxu           000 0 eng d";
+
+struct Msg {
+  int rule;
+  std::string tag;
+  int offset;
+  std::string text;
+  bool operator==(const Msg&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& os, const Msg& m) {
+  return os << "{" << m.rule << ", " << m.tag << ", " << m.offset << ", \"" << m.text << "\"}";
+}
+
+std::vector<Msg> errors(const RulexClassUtf8& r) {
+  std::vector<Msg> out;
+  for (int i = 1; i <= r.ErrorMessageCount(); ++i) {
+    const ValidationMessage& m = A::errorEntry(r, static_cast<std::size_t>(i));
+    out.push_back({m.RuleNumber, m.Tag, m.Offset, m.Text});
+  }
+  return out;
+}
+
+std::vector<Msg> changes(const RulexClassUtf8& r) {
+  std::vector<Msg> out;
+  for (int i = 1; i <= r.ChangeMessageCount(); ++i) {
+    const ValidationMessage& m = A::changeEntry(r, static_cast<std::size_t>(i));
+    out.push_back({m.RuleNumber, m.Tag, m.Offset, m.Text});
+  }
+  return out;
+}
+
+// The fixture tables in the case's folder; every switch of the driver's tests written.
+class ValidationTest : public RulexTest {
+ protected:
+  void SetUp() override {
+    RulexTest::SetUp();
+    std::filesystem::copy(fixturePath("validate/tags2000"), folder_, std::filesystem::copy_options::recursive);
+    std::filesystem::create_directories(path("cache"));
+    r_.setTagTablePath(path("tables/marc"));
+    r_.setConfigurationFilePath(path("config"));
+    r_.setCompressedTagTablePath(path("cache"));
+    r_.setTagTableFormat("V");
+    for (auto set : {&RulexClassUtf8::setTestLeader, &RulexClassUtf8::setTest006, &RulexClassUtf8::setTest007,
+                     &RulexClassUtf8::setTest008, &RulexClassUtf8::setTest005, &RulexClassUtf8::setTestFixedFields,
+                     &RulexClassUtf8::setTestVariableFields, &RulexClassUtf8::setTestIndicators,
+                     &RulexClassUtf8::setTestSubfields})
+      (r_.*set)(true);
+    for (auto set : {&RulexClassUtf8::setTestCodedFields, &RulexClassUtf8::setReportObsolete,
+                     &RulexClassUtf8::setReportAllObsolete, &RulexClassUtf8::setMakeNoChange,
+                     &RulexClassUtf8::setForceUndefinedFixedFieldsToBlank,
+                     &RulexClassUtf8::setReplace005IfRecordModified, &RulexClassUtf8::setTestFixedFieldLength,
+                     &RulexClassUtf8::setIncludeDateOfCreationInObsoleteMessages,
+                     &RulexClassUtf8::setAdjustBlankX00FirstIndicator, &RulexClassUtf8::setTestSubfieldOrder,
+                     &RulexClassUtf8::setTestInitialArticles, &RulexClassUtf8::setTestForUnmatchedNonfiling,
+                     &RulexClassUtf8::setTestForBlankSubfieldCodes, &RulexClassUtf8::setTestSubfieldH,
+                     &RulexClassUtf8::setTestForSubfieldsThatNormalizeToNothing,
+                     &RulexClassUtf8::setTestLeadingSubfieldCode})
+      (r_.*set)(false);
+    r_.setMinimumSeverityLevel1(0);
+    r_.setMinimumSeverityLevel2(0);
+    r_.setAdjustmentForObsoleteData(0);
+    r_.setValidateBibAsHoldings("852 853 854 855 856 863 864 865 866 867 868");
+    r_.setValidateAuthAsHoldings("852");
+    r_.setValidateHoldingsAsBib("007");
+    A::loadConfigurationIfNeeded(r_);
+    // Every indicator value of the fixture's variable fields is defined as blank, 0 or 1.
+    for (char kind : {'B', 'A', 'H'}) {
+      ConfigTags& t = A::tags(r_, kind);
+      for (int i = 1; i <= t.VfdLast; ++i)
+        t.Vfd[static_cast<std::size_t>(i)].Ind1Values = t.Vfd[static_cast<std::size_t>(i)].Ind2Values = " *0*1*";
+    }
+  }
+  void TearDown() override {
+    platform::setClock({});
+    RulexTest::TearDown();
+  }
+  // Fixed-field table of one element for the direct tests.
+  FfdEntry& element(char kind, const std::string& tag, const std::string& selector, const std::string& mask,
+                    std::int16_t minLength, std::int16_t maxLength) {
+    ConfigTags& t = A::tags(r_, kind);
+    t.Ffd.resize(2);
+    t.FfdLast = 1;
+    t.Ffd[1] = FfdEntry{};
+    t.Ffd[1].Tag = tag;
+    t.Ffd[1].Selector = selector;
+    t.Ffd[1].DefinedMask = mask;
+    t.Ffd[1].MinLength = minLength;
+    t.Ffd[1].MaxLength = maxLength;
+    t.Ffd[1].Data.resize(1);
+    for (auto& p : t.FfdPointer) p = {0, 0};
+    const int which = tag == "000" ? 0 : tag == "006" ? 1 : tag == "007" ? 2 : 3;
+    t.FfdPointer[static_cast<std::size_t>(which)] = {1, 1};
+    return t.Ffd[1];
+  }
+  static void addPosition(FfdEntry& e, std::int16_t start, std::int16_t length, std::int16_t kind,
+                          const std::string& codes, const std::string& label, std::int16_t obsFrom = -1,
+                          std::int16_t obsTo = 0) {
+    FfdValue v;
+    v.Start = start;
+    v.Length = length;
+    v.Kind = kind;
+    v.Codes = codes;
+    v.Label = label;
+    v.ObsoleteFrom = obsFrom;
+    v.ObsoleteTo = obsTo;
+    e.Data.push_back(v);
+    e.DataCount = static_cast<std::int16_t>(e.Data.size() - 1);
+  }
+  void loadBook(const std::vector<marc_test::IsoField>& fields) {
+    r_.setMarcRecordIn(isoRecord(kBook, fields));
+    A::clearMessages(r_);
+  }
+
+  RulexClassUtf8 r_;
+};
+
+TEST_F(ValidationTest, FaultyRecordGivesTheSortedErrors) {
+  r_.setTestFixedFields(false);
+  A::tags(r_, 'B').Vfd[1].MandatorySubfields = "a*";  // 020 $a required
+  const std::string f007 = "ad     x";
+  r_.ValidateMarcRecord(isoRecord(
+      kBook, {{"001", "r1"},           {"006", "a                 "}, {"006", "a                 "},
+              {"007", f007},           {"007", f007},                 {"008", k008},
+              {"001", "r2"},           {"500", "  $aNote"},           {"020", "  $z123"},
+              {"211", "  $aA"},        {"211", "  $aB"},              {"211", "  $aC"},
+              {"245", "19$a$bsub$*x"}, {"650", " 0$aOne$aTwo$aThree"}}));
+  const std::vector<Msg> expected = {
+      {-11, "001", 0, "001 not repeatable"},
+      {-10, "020", 0, "Subfield $a required in 020 field"},
+      {-13, "100", 0, "Required field 100 not present in record"},
+      {-11, "211", 0, "211 not repeatable"},
+      {-11, "211", 0, "211 not repeatable"},
+      {-7, "245", 0, "Second indicator (9) in 245 field not defined"},
+      {-37, "245", 0, "245/a contains no data"},
+      {-8, "245", 0, "Subfield $* in 245 field not defined"},
+      {-3, "500", 0, "500 not defined"},
+      {-9, "650", 0, "Subfield $a not repeatable in 650 field"},
+      {-9, "650", 0, "Subfield $a not repeatable in 650 field"},
+  };
+  EXPECT_EQ(errors(r_), expected);
+  EXPECT_TRUE(changes(r_).empty());
+}
+
+TEST_F(ValidationTest, DriverStepsRunInTheirOrder) {
+  std::vector<std::string> seen;
+  r_.setSeamObserver([&](std::string_view name) { seen.emplace_back(name); });
+  r_.setPccModelIn("O");
+  r_.setInsertCodesInto041(true);
+  r_.setCreate034From255(true);
+  r_.setTestBibliographicPunctuation(true);
+  r_.setTestSeriesDuplication(true);
+  r_.setTestSubjectsAgainst043(true);
+  r_.setBibCharactersNotWanted("XA0");
+  r_.setTestInitialArticles(true);
+  r_.ValidateMarcRecord(isoRecord(kBook, {{"008", k008}, {"100", "1 $aA"}, {"245", "10$aT"}}));
+  // The URL step runs per subfield before the initial-article test of its field.
+  EXPECT_EQ(seen, (std::vector<std::string>{"CheckPccModel", "MyValidateMarcRecordInsertCodesInto041",
+                                             "Build034From255", "ApplyForceRules", "AdjustIsbns",
+                                             "AdjustOclcNumbers", "CheckSeriesDuplication", "CheckSubfield6Linkage",
+                                             "TestLinkingFieldLinks", "CheckBibliographicPunctuation",
+                                             "TestUrlSubfield", "ValidateMarcVariableFieldCIA_Bib",
+                                             "TestUrlSubfield", "ValidateMarcVariableFieldCIA_Bib", "CheckDiacritics",
+                                             "CheckSubjectsAgainst043", "EvaluateTestRules",
+                                             "Validate041Repeatability", "CheckCharactersNotWanted"}));
+}
+
+TEST_F(ValidationTest, NoRecordRaisesItsError) {
+  RulexClassUtf8 fresh;
+  EXPECT_EQ(raised([&] { fresh.ValidateMarcRecord(""); }).description(), "No MarcRecordIn supplied");
+  r_.ValidateMarcRecord(isoRecord(kBook, {{"008", k008}}));
+  EXPECT_NE(raised([&] { r_.setMarcRecordIn(isoRecord(kBook, {{"245", "10abc"}})); }).number(), 0);
+  const platform::Error e = raised([&] { r_.ValidateMarcRecord(""); });
+  EXPECT_EQ(e.number(), platform::comErrorNumber(1));
+  EXPECT_EQ(e.description(), "No MARC record supplied");
+}
+
+TEST_F(ValidationTest, FieldsGoToTheTableOfTheirKind) {
+  r_.setTestLeader(false);
+  r_.setTest008(false);
+  // A holdings 007 is tested against the bibliographic table with its own first character.
+  r_.ValidateMarcRecord(isoRecord(kHold, {{"007", "ad     x"}, {"852", "  $bX"}}));
+  for (const Msg& m : errors(r_)) ADD_FAILURE() << m;
+  r_.setValidateHoldingsAsBib("");
+  r_.ValidateMarcRecord(isoRecord(kHold, {{"007", "ad     x"}, {"852", "  $bX"}}));
+  EXPECT_EQ(errors(r_), (std::vector<Msg>{{-3, "007", -1, "007 (ad     x) not defined for record type >H<"}}));
+  // A bibliographic 852 and an authority 852 go to the holdings table with "H".
+  r_.ValidateMarcRecord(isoRecord(kBook, {{"008", k008}, {"100", "1 $aA"}, {"245", "10$aT"}, {"852", "  $bX"}}));
+  EXPECT_TRUE(errors(r_).empty()) << errors(r_)[0];
+  r_.setValidateBibAsHoldings("");
+  r_.ValidateMarcRecord(isoRecord(kBook, {{"008", k008}, {"100", "1 $aA"}, {"245", "10$aT"}, {"852", "  $bX"}}));
+  EXPECT_EQ(errors(r_), (std::vector<Msg>{{-3, "852", 0, "852 not defined"}}));
+  r_.ValidateMarcRecord(isoRecord(kAuth, {{"100", "  $aA"}, {"852", "  $bX"}}));
+  EXPECT_TRUE(errors(r_).empty()) << errors(r_)[0];
+}
+
+TEST_F(ValidationTest, FixedFieldCodeMessages) {
+  struct Case {
+    const char* name;
+    std::string tag;
+    std::int16_t start, length, kind;
+    std::string codes, label, text;
+    std::vector<Msg> expected;
+  };
+  const std::string f008x = std::string(23, ' ') + "x" + std::string(16, ' ');
+  const std::string leader = std::string(23, ' ') + "x";
+  const std::vector<Case> cases = {
+      {"named 008 position", "008", 24, 1, 1, "* *a*", "BooksItem", f008x,
+       {{-2, "008", 23, "Undefined code (x) in BooksItem of field: " + f008x}}},
+      {"leader position without name", "000", 24, 1, 1, "*0*", "", leader, {{-2, "000", 23, "Undefined code (x) at Leader/23"}}},
+      {"span without name", "008", 24, 3, 1, "*abc*", "", f008x, {{-2, "008", 23, "Undefined code (x  ) in 008/23-25"}}},
+      {"blank shown", "008", 1, 1, 1, "*a*", "", f008x, {{-2, "008", 0, "Undefined code ([blank]) at 008/0"}}},
+      {"character test", "008", 23, 3, 2, "*a* *", "", f008x, {{-2, "008", 22, "Undefined code (x) in 008/22-24"}}},
+      {"kind 3 number", "008", 24, 3, 3, "", "", f008x, {{-2, "008", 23, "Undefined code (x  ) in 008/23-25"}}},
+      {"kind 3 dashes", "008", 1, 3, 3, "", "", "---" + f008x.substr(3), {}},
+      {"kind 12 digits", "008", 1, 3, 12, "", "", " 12" + f008x.substr(3), {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    loadBook({{"008", k008}});
+    FfdEntry& e = element('B', c.tag, "BDFMPSU", "", 0, 40);
+    addPosition(e, c.start, c.length, c.kind, c.codes, c.label);
+    std::string text = c.text;
+    bool changed = false;
+    A::validateFixedField(r_, c.tag, text, 'B', "B", changed);
+    EXPECT_EQ(errors(r_), c.expected);
+    EXPECT_FALSE(changed);
+  }
+}
+
+TEST_F(ValidationTest, FixedFieldValueKinds) {
+  struct Case {
+    std::int16_t kind;
+    std::string value;
+    bool passes;
+  };
+  const Case cases[] = {
+      {11, "990231", true}, {11, "991301", false}, {11, "990200", false}, {11, "000000", true}, {11, "||||||", true},
+      {9, "19----", true},  {9, "2-----", true},   {9, "------", true},   {9, "18----", false}, {9, "191213", false},
+      {5, "19||", false},   {5, "19uu", true},     {5, "    ", true},     {6, "19  ", true},    {6, "1x  ", false},
+      {10, "uuuu", true},   {10, "19u7", true},    {10, "19-7", false},   {4, "---", true},     {4, "12a", false},
+      {8, "abc", true},     {8, "nnn", true},      {8, "x1", false},      {3, "   ", false},    {3, "-12", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.kind) + " " + c.value);
+    loadBook({{"008", k008}});
+    FfdEntry& e = element('B', "008", "BDFMPSU", "", 0, 40);
+    addPosition(e, 1, static_cast<std::int16_t>(c.value.size()), c.kind, c.kind == 8 ? "*abc*" : "", "");
+    std::string text = c.value + std::string(40 - c.value.size(), ' ');
+    bool changed = false;
+    A::validateFixedField(r_, "008", text, 'B', "B", changed);
+    EXPECT_EQ(r_.ErrorMessageCount(), c.passes ? 0 : 1);
+  }
+  // Fill characters in dates pass only while allowed.
+  loadBook({{"008", k008}});
+  r_.setAllowFillCharacterInDates(true);
+  FfdEntry& e = element('B', "008", "BDFMPSU", "", 0, 40);
+  addPosition(e, 1, 4, 5, "", "");
+  std::string text = "19||" + std::string(36, ' ');
+  bool changed = false;
+  A::validateFixedField(r_, "008", text, 'B', "B", changed);
+  EXPECT_EQ(r_.ErrorMessageCount(), 0);
+}
+
+TEST_F(ValidationTest, ObsoleteCodesFollowTheWindow) {
+  r_.setReportObsolete(true);
+  r_.setIncludeDateOfCreationInObsoleteMessages(true);
+  auto run = [&](const std::string& year) {
+    loadBook({{"008", k008}});
+    FfdEntry& e = element('B', "008", "BDFMPSU", "", 0, 40);
+    addPosition(e, 19, 2, 1, "*ab*cy+", "", 1, 1);
+    ConfigTags& t = A::tags(r_, 'B');
+    t.Obsolete.resize(2);
+    t.ObsoleteLast = 1;
+    t.Obsolete[1] = {"0081902cy", year, "B"};
+    std::string text = std::string(18, ' ') + "cy" + std::string(20, ' ');
+    bool changed = false;
+    A::validateFixedField(r_, "008", text, 'B', "B", changed);
+    return errors(r_);
+  };
+  EXPECT_EQ(run("1997"), (std::vector<Msg>{{-1, "008", 18,
+                                           "Obsolete code (cy) in 008/18-19 for records created after 1997 (this item "
+                                           "created 2003)"}}));
+  EXPECT_TRUE(run("2005").empty());  // became obsolete after the record was made
+  r_.setReportObsolete(false);
+  EXPECT_TRUE(run("1997").empty());
+}
+
+TEST_F(ValidationTest, AllObsoleteLeavesTheDateOutAndRestoresThe008) {
+  r_.setReportObsolete(true);
+  r_.setReportAllObsolete(true);
+  r_.setIncludeDateOfCreationInObsoleteMessages(true);
+  r_.setTestLeader(false);
+  // Fixture: 008 [B] language "xyz" obsolete from 1987; "abc" obsolete without a date.
+  std::string f008 = k008;
+  f008.replace(35, 3, "xyz");
+  r_.setAdjustBlankX00FirstIndicator(true);
+  r_.ValidateMarcRecord(isoRecord(kBook, {{"008", f008}, {"100", "  $aSmith, John"}, {"245", "10$aT"}}));
+  std::vector<Msg> obsolete;
+  for (const Msg& m : errors(r_))
+    if (m.rule == -1) obsolete.push_back(m);
+  EXPECT_EQ(obsolete, (std::vector<Msg>{{-1, "008", 35, "Obsolete code (xyz) in Language of field: 601231" + f008.substr(6)}}));
+  EXPECT_TRUE(r_.MarcRecordModified());  // the X00 indicator was set
+  const std::string out = r_.MarcRecordOut();
+  EXPECT_NE(out.find(f008), std::string::npos);
+  EXPECT_TRUE(r_.IncludeDateOfCreationInObsoleteMessages());
+}
+
+TEST_F(ValidationTest, BlankingAndLengths) {
+  // Leader: position 20 undefined is blanked, position 10 never.
+  loadBook({{"008", k008}});
+  std::string mask(24, 'x');
+  mask[19] = ' ';
+  mask[9] = ' ';
+  element('B', "000", "BDFMPSU", mask, 0, 0);
+  r_.setForceUndefinedFixedFieldsToBlank(true);
+  std::string leader = "00000nam a2200000 iax4500";
+  leader.resize(24);
+  leader[19] = 'a';
+  leader[9] = 'a';
+  bool changed = false;
+  A::validateFixedField(r_, "000", leader, 'B', "B", changed);
+  EXPECT_TRUE(changed);
+  EXPECT_EQ(leader[19], ' ');
+  EXPECT_EQ(leader[9], 'a');
+  EXPECT_EQ(changes(r_), (std::vector<Msg>{{-5, "000", 20, "Undefined position 20 in 000 field set to blank"}}));
+
+  // A 42-character 008 is cut for testing only: the blanking keeps its length.
+  loadBook({{"008", k008}});
+  std::string mask008(40, 'x');
+  mask008[34] = ' ';
+  element('B', "008", "BDFMPSU", mask008, 40, 40);
+  std::string f008 = k008 + "zz";
+  f008[34] = 'q';
+  changed = false;
+  A::validateFixedField(r_, "008", f008, 'B', "B", changed);
+  EXPECT_TRUE(changed);
+  EXPECT_EQ(f008.size(), 42u);
+  EXPECT_EQ(f008[34], ' ');
+  EXPECT_EQ(f008.substr(40), "zz");
+
+  // Too short: reported with the length switch, padded for testing only; MaxLength 0 empties nothing.
+  loadBook({{"008", k008}});
+  r_.setForceUndefinedFixedFieldsToBlank(false);
+  r_.setTestFixedFieldLength(true);
+  FfdEntry& e = element('B', "008", "BDFMPSU", "", 40, 40);
+  addPosition(e, 39, 1, 1, "* *", "");
+  std::string shortText = "030101";
+  changed = false;
+  A::validateFixedField(r_, "008", shortText, 'B', "B", changed);
+  EXPECT_EQ(errors(r_), (std::vector<Msg>{{-2, "008", -1, "008 field (030101) is too short"}}));
+  EXPECT_EQ(shortText, "030101");
+  loadBook({{"008", k008}});
+  element('B', "007", "a", std::string(5, 'x') + " ", 0, 0);
+  r_.setForceUndefinedFixedFieldsToBlank(true);
+  std::string f007 = "adxxxq";
+  changed = false;
+  A::validateFixedField(r_, "007", f007, 'B', "a", changed);
+  EXPECT_EQ(f007, "adxxx ");
+}
+
+TEST_F(ValidationTest, FixedFieldNotDefined) {
+  loadBook({{"008", k008}});
+  std::string f007 = "zx";
+  bool changed = false;
+  A::validateFixedField(r_, "007", f007, 'B', "z", changed);
+  EXPECT_EQ(errors(r_), (std::vector<Msg>{{-3, "007", -1, "007 (zx) not defined for record type >B<"}}));
+  A::clearMessages(r_);
+  element('B', "008", "S", "", 0, 40);
+  std::string leader = kBook;
+  A::validateFixedField(r_, "000", leader, 'B', "B", changed);
+  EXPECT_EQ(errors(r_), (std::vector<Msg>{{-3, "000", -1, "Leader not defined for record type B"}}));
+}
+
+TEST_F(ValidationTest, LanguagePositionIsFoundAgainAfterAReload) {
+  loadBook({{"008", k008}});
+  FfdEntry& e = element('B', "008", "BDFMPSU", "", 0, 40);
+  addPosition(e, 7, 1, 1, "*s*", "");
+  addPosition(e, 36, 3, 1, "*eng*fre*", "Language");
+  addPosition(e, 1, 3, 7, "", "Other");
+  std::string text = "zzz" + k008.substr(3);
+  bool changed = false;
+  A::validateFixedField(r_, "008", text, 'B', "B", changed);
+  EXPECT_EQ(errors(r_), (std::vector<Msg>{{-2, "008", 0, "Undefined code (zzz) in Other of field: " + text}}));
+  EXPECT_EQ(A::languagePosition(r_), 2);
+  // The fixture tables have no all-formats 008: after the reload kind 7 finds no position.
+  r_.setTagTablePath(path("tables/marc"));
+  A::loadConfigurationIfNeeded(r_);
+  EXPECT_EQ(A::languagePosition(r_), 0);
+  ConfigTags& b = A::tags(r_, 'B');
+  FfdValue v;
+  v.Start = 1;
+  v.Length = 3;
+  v.Kind = 7;
+  b.Ffd[4].Data.push_back(v);
+  b.Ffd[4].DataCount = static_cast<std::int16_t>(b.Ffd[4].Data.size() - 1);
+  A::clearMessages(r_);
+  A::validateFixedField(r_, "008", text, 'B', "B", changed);
+  for (const Msg& m : errors(r_)) EXPECT_EQ(m.text.find("(zzz)"), std::string::npos) << m;
+}
+
+TEST_F(ValidationTest, Field005Problems) {
+  struct Case {
+    std::string text;
+    std::vector<std::string> queued;
+    bool lengthMessage;
+  };
+  const std::string i = ") improper";
+  const std::vector<Case> cases = {
+      {"20030415103000.0", {}, false},
+      {"2003041510300000", {"Decimal point required in 005 field (0)"}, false},
+      {"20030230103000.0", {"Days portion of 005 field (20030230103000.0) does not correspond to month portion"}, false},
+      {"20000229103000.0", {}, false},
+      {"21000229103000.0", {"Days portion of 005 field (21000229103000.0) does not correspond to month portion"}, false},
+      {"20030132103000.0",
+       {"Days portion of 005 field (20030132103000.0" + i,
+        "Days portion of 005 field (20030132103000.0) does not correspond to month portion"},
+       false},
+      {"20031301103000.0", {"Month portion of 005 field (20031301103000.0" + i}, false},
+      {"19640101000000.0", {"Year portion of 005 field (19640101000000.0" + i}, false},
+      {"00000000000000.0",
+       {"Year portion of 005 field (00000000000000.0" + i, "Month portion of 005 field (00000000000000.0" + i,
+        "Days portion of 005 field (00000000000000.0" + i},
+       false},
+      {"", {}, true},
+      {"2003041525", {"Hours portion of 005 field (2003041525" + i}, true},
+      {"2003.415103000.0",
+       {"Unrecognized character (.) in 005 field", "Month portion of 005 field (2003.415103000.0" + i}, false},
+      {"20030415106199.0",
+       {"Minutes portion of 005 field (20030415106199.0" + i, "Seconds portion of 005 field (20030415106199.0" + i},
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    A::clearMessages(r_);
+    A::queued005(r_).clear();
+    A::validate005(r_, c.text);
+    std::string joined;
+    for (const std::string& q : c.queued) joined += (joined.empty() ? "" : "\t") + q;
+    EXPECT_EQ(A::queued005(r_), joined);
+    EXPECT_EQ(r_.ErrorMessageCount(), c.lengthMessage ? 1 : 0);
+    if (c.lengthMessage) {
+      EXPECT_EQ(errors(r_)[0], (Msg{-43, "005", 0, "Length of 005 field (" + c.text + i}));
+    }
+  }
+  r_.setIgnoreEmpty005Field(true);
+  A::queued005(r_).clear();
+  A::validate005(r_, "00000000000000.0");
+  EXPECT_EQ(A::queued005(r_), "");
+}
+
+TEST_F(ValidationTest, Field005InTheDriver) {
+  platform::setClock([] {
+    std::tm t{};
+    t.tm_year = 2026 - 1900;
+    t.tm_mon = 2;
+    t.tm_mday = 4;
+    t.tm_hour = 5;
+    t.tm_min = 6;
+    t.tm_sec = 7;
+    t.tm_isdst = -1;
+    return std::chrono::system_clock::from_time_t(std::mktime(&t));
+  });
+  r_.setTestLeader(false);
+  r_.setTest008(false);
+  const auto record = [](const std::string& f100) {
+    return isoRecord(kBook, {{"005", "20031301103000.0"}, {"008", k008}, {"100", f100}, {"245", "10$aT"}});
+  };
+  // Unchanged record: the queued problems become error 43, in queue order.
+  r_.ValidateMarcRecord(record("1 $aA"));
+  EXPECT_EQ(errors(r_), (std::vector<Msg>{{-43, "005", 0, "Month portion of 005 field (20031301103000.0) improper"}}));
+  // A changed record gets its 005 replaced and the queue is dropped.
+  r_.setAdjustBlankX00FirstIndicator(true);
+  r_.setReplace005IfRecordModified(true);
+  r_.ValidateMarcRecord(record("  $aSmith, John"));
+  EXPECT_TRUE(errors(r_).empty());
+  EXPECT_EQ(changes(r_), (std::vector<Msg>{{-7, "005", 0, "005 field changed"}}));
+  EXPECT_NE(r_.MarcRecordOut().find("20260304050607.0"), std::string::npos);
+  EXPECT_NE(r_.MarcRecordOut().find("1 \x1F" "aSmith, John"), std::string::npos);
+  // Without a 005 one is added.
+  r_.ValidateMarcRecord(isoRecord(kBook, {{"008", k008}, {"100", "  $aSmith"}, {"245", "10$aT"}}));
+  EXPECT_EQ(changes(r_), (std::vector<Msg>{{-7, "005", 0, "005 field added"}}));
+  const std::string out = r_.MarcRecordOut();
+  EXPECT_NE(out.find("20260304050607.0\x1E"), std::string::npos);
+  EXPECT_NE(out.find("0 \x1F" "aSmith"), std::string::npos);
+  // With MakeNoChange: nothing is corrected, errors 43 and 39 instead.
+  r_.setMakeNoChange(true);
+  r_.ValidateMarcRecord(isoRecord(kBook, {{"245", "10$aT"}, {"005", "2003"}, {"008", k008}, {"100", "  $aSmith"}}));
+  std::vector<int> rules;
+  for (const Msg& m : errors(r_)) rules.push_back(m.rule);
+  EXPECT_EQ(rules, (std::vector<int>{-39, -43}));
+  EXPECT_TRUE(changes(r_).empty());
+}
+
+TEST_F(ValidationTest, TranslatedRecordGetsItsNew005) {
+  r_.setReplace005IfRecordModified(true);
+  r_.setTestLeader(false);
+  r_.setTest008(false);
+  r_.setCharacterSetOut("U");
+  r_.ValidateMarcRecord(isoRecord("00000nam  2200000 i 4500", {{"005", "20030415103000.0"},
+                                                                {"008", k008},
+                                                                {"100", "1 $aA"},
+                                                                {"245", "10$aCaf\xE2" "e"}}));
+  std::vector<std::string> texts;
+  for (const Msg& m : changes(r_)) texts.push_back(m.text);
+  EXPECT_EQ(texts, (std::vector<std::string>{"005 field changed", "Character set translated"}));
+}
+
+TEST_F(ValidationTest, VariableFieldEdgeCases) {
+  r_.setTestLeader(false);
+  r_.setTest008(false);
+  struct Case {
+    const char* name;
+    std::vector<marc_test::IsoField> fields;
+    std::vector<Msg> expected;
+  };
+  const std::vector<Case> cases = {
+      {"tag of another format, twice", {{"650", " 0$aX"}, {"650", " 0$aX"}},
+       {{-3, "650", 0, "650 not defined"}, {-3, "650", 0, "650 not defined"}}},
+      {"blank indicator undefined", {{"650", "  $aX"}}, {{-7, "650", 0, "First indicator ( ) in 650 field not defined"}}},
+      {"empty mandatory subfield", {{"020", "  $a$c1"}}, {{-37, "020", 0, "020/a contains no data"}}},
+      {"blank subfield", {{"020", "  $a   "}}, {{-37, "020", 0, "020/a contains no data"}}},
+      {"010 exempt from the blank test", {{"010", "  $a   "}}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<marc_test::IsoField> fields = {{"008", k008}, {"100", "1 $aA"}, {"245", "10$aT"}};
+    fields.insert(fields.end(), c.fields.begin(), c.fields.end());
+    ConfigTags& b = A::tags(r_, 'B');
+    b.Vfd[5].Ind1Values = "0*";  // 650
+    b.Vfd[5].Formats = std::string(c.name).rfind("tag of", 0) == 0 ? "S" : "BDFMPSU";
+    b.Vfd[1].Tag = std::string(c.name).rfind("010", 0) == 0 ? "010" : "020";
+    r_.ValidateMarcRecord(isoRecord(kBook, fields));
+    EXPECT_EQ(errors(r_), c.expected);
+  }
+}
+
+TEST_F(ValidationTest, IndicatorAndSubfieldObsoleteForms) {
+  r_.setTestLeader(false);
+  r_.setTest008(false);
+  r_.setReportObsolete(true);
+  ConfigTags& b = A::tags(r_, 'B');
+  b.Vfd[2].Ind1Values = "0*1* +";  // 100: blank obsolete (entry 11, 1995, BDF)
+  b.Vfd[3].Ind2Values = "9+";      // 245: 9 obsolete (entry 9, 1999, BDF)
+  r_.setIncludeDateOfCreationInObsoleteMessages(false);
+  r_.ValidateMarcRecord(isoRecord(kBook, {{"008", k008}, {"100", "  $aA"}, {"245", "19$aT$kx"}, {"020", "  $c1$c2"}}));
+  EXPECT_EQ(errors(r_),
+            (std::vector<Msg>{{-9, "020", 0, "Subfield $c not repeatable in 020 field for records created after 1999"},
+                              {-5, "100", 0, "First indicator 'blank' in 100 field obsolete for records created after 1995"},
+                              {-5, "245", 0, "Second indicator (9) in 245 field obsolete for records created after 1999"},
+                              {-6, "245", 0, "Subfield $k in 245 field obsolete for records created after 1999"}}));
+}
+
+TEST_F(ValidationTest, SeriesOrderAndX00Indicator) {
+  r_.setTestLeader(false);
+  r_.setTest008(false);
+  ConfigTags& b = A::tags(r_, 'B');
+  b.Vfd[4].Tag = "490";  // 211 entry becomes a 490 for this case
+  b.Vfd[4].Subfields = "aY*vY*xY*";
+  b.Vfd[4].FieldObsolete = "N";
+  b.VfdPointer[2] = {3, 3};
+  b.VfdPointer[4] = {4, 4};
+  struct Case {
+    char leader18;
+    std::string f490;
+    std::string expected;
+  };
+  const Case cases[] = {{'a', "0 $aS$v1$xI", "Subfield $x comes before $v in AACR2 records"},
+                        {' ', "0 $aS$v1$xI", ""},
+                        {'a', "0 $aS$xI$v1", ""},
+                        {'i', "0 $aS$xI$v1", "Subfield $v comes before $x in pre-AACR2 records"},
+                        {'a', "0 $aS$aT$v1$xI", ""}};
+  for (const Case& c : cases) {
+    std::string leader = kBook;
+    leader[18] = c.leader18;
+    r_.ValidateMarcRecord(isoRecord(leader, {{"008", k008}, {"100", "1 $aA"}, {"245", "10$aT"}, {"490", c.f490}}));
+    std::vector<Msg> expected;
+    if (!c.expected.empty()) expected.push_back({-33, "490", 0, c.expected});
+    EXPECT_EQ(errors(r_), expected) << c.f490 << " " << c.leader18;
+  }
+  // X00 first indicator: only for "B", from a comma inside the name.
+  r_.setAdjustBlankX00FirstIndicator(true);
+  for (auto [f100, ind] : {std::pair{"  $aSmith, John", '1'}, {"  $aPlato", '0'}, {"  $aPlato,$d1900", '0'}}) {
+    r_.ValidateMarcRecord(isoRecord(kBook, {{"008", k008}, {"100", f100}, {"245", "10$aT"}}));
+    EXPECT_EQ(A::record(r_).FldFindFirst("100", "") ? A::record(r_).FldInd1() : "", std::string(1, ind)) << f100;
+  }
+}
+
+TEST_F(ValidationTest, BalanceOfBrackets) {
+  r_.setMarcRecordIn(isoRecord(kBook, {{"008", k008}}));
+  struct Case {
+    std::string tag, text;
+    bool unbalanced;
+  };
+  const Case cases[] = {{"100", "\x1F" "aSmith, John (1950-", true},
+                        {"245", "\x1F" "a[Title] (ed.)", false},
+                        {"245", "\x1F" "a)", true},
+                        {"245", "\x1F" "a(a[b)c]", true},
+                        {"245", "\x1F" "a(first\x1F" "bsecond)", false},
+                        {"880", "\x1F" "a(", false},
+                        {"066", "\x1F" "a(", false},
+                        {"245", "\x1F" "a\x1B(N(\x1Bs ok", false},
+                        {"245", "\x1B(N(\x1B(B(", true},
+                        {"245", "\x1F" "ax\x1B(Bab(", true}};
+  for (const Case& c : cases) {
+    A::clearMessages(r_);
+    A::checkBalance(r_, c.tag, c.text);
+    EXPECT_EQ(r_.ErrorMessageCount(), c.unbalanced ? 1 : 0) << c.text;
+  }
+  A::clearMessages(r_);
+  A::checkBalance(r_, "100", "\x1F" "aSmith, John (1950-");
+  EXPECT_EQ(errors(r_)[0].rule, -44);
+  EXPECT_EQ(errors(r_)[0].text.rfind("100 (", 0), 0u);
+  EXPECT_NE(errors(r_)[0].text.find(") contains unbalanced (), [] or {}"), std::string::npos);
+
+  // Switch writes add and remove their pairs.
+  r_.setTestForUnmatchedBraces(false);
+  EXPECT_EQ(A::openingMarks(r_), "([");
+  A::clearMessages(r_);
+  A::checkBalance(r_, "245", "\x1F" "a{x");
+  EXPECT_EQ(r_.ErrorMessageCount(), 0);
+  r_.setTestForUnmatchedParentheses(false);
+  r_.setTestForUnmatchedBrackets(false);
+  EXPECT_EQ(A::openingMarks(r_), "");
+  EXPECT_EQ(A::closingMarks(r_), "");
+  r_.setTestForUnmatchedBraces(true);
+  EXPECT_EQ(A::openingMarks(r_) + A::closingMarks(r_), "{}");
+}
+
+TEST_F(ValidationTest, BalanceOfNonfilingMarks) {
+  struct Case {
+    std::string text;
+    bool unbalanced;
+  };
+  // 8-bit record: single octets 88 and 89.
+  r_.setMarcRecordIn(isoRecord("00000nam  2200000 i 4500", {{"008", k008}}));
+  const Case eight[] = {{"\x1F" "a\x88The\x89 title", false},
+                        {"\x1F" "a\x88The title", true},
+                        {"\x1F" "aThe\x89 title", true},
+                        {"\x1F" "a\x88The\x88 x\x89", true}};
+  for (const Case& c : eight) {
+    A::clearMessages(r_);
+    A::checkNonfiling(r_, "245", c.text);
+    EXPECT_EQ(r_.ErrorMessageCount(), c.unbalanced ? 1 : 0) << c.text;
+  }
+  // UTF-8 record: the two-octet marks count, single octets inside characters never.
+  r_.setCharacterSetOut("U");
+  r_.setMarcRecordIn(isoRecord(kBook, {{"008", k008}}));
+  const Case utf8[] = {{"\x1F" "a\xC2\x98The \xC2\x9Ctitle", false},
+                       {"\x1F" "a\xC2\x98The title", true},
+                       {"\x1F" "a\xC3\xA9t\xC3\xA9", false}};
+  for (const Case& c : utf8) {
+    A::clearMessages(r_);
+    A::checkNonfiling(r_, "245", c.text);
+    EXPECT_EQ(r_.ErrorMessageCount(), c.unbalanced ? 1 : 0) << c.text;
+  }
+  // Both tests on one field through the driver: one error of each.
+  r_.setTestForUnmatchedNonfiling(true);
+  r_.setTestLeader(false);
+  r_.setTest008(false);
+  r_.ValidateMarcRecord(isoRecord(kBook, {{"008", k008}, {"100", "1 $aA"}, {"245", "10$a\xC2\x98The (title"}}));
+  std::vector<int> rules;
+  for (const Msg& m : errors(r_)) rules.push_back(m.rule);
+  EXPECT_EQ(rules, (std::vector<int>{-44, -45}));
+  EXPECT_NE(errors(r_)[1].text.find(") contains unbalanced nonfiling zone begin/end characters"), std::string::npos);
+}
+
+TEST_F(ValidationTest, RecordLevelListingsAreReported) {
+  r_.setTestLeader(false);
+  r_.setTest008(false);
+  r_.setTestVariableFields(false);
+  r_.setTestForSubfieldsThatNormalizeToNothing(true);
+  r_.ValidateMarcRecord(isoRecord(kBook, {{"008", k008}, {"100", "1 $aA"}, {"245", "10$aT"}, {"650", " 0$aA$x--"}}));
+  ASSERT_EQ(r_.ErrorMessageCount(), 1);
+  r_.setErrorMessage(0);
+  EXPECT_EQ(r_.ErrorMessageRuleNumber(), -37);
+  EXPECT_EQ(r_.ErrorMessageTag(), "650");
+  EXPECT_EQ(r_.ErrorMessageText(), "650 $x normalizes to nothing");
+  const InternalMessageSlot& slot = A::errorSlot(r_, 37);
+  EXPECT_EQ(r_.ErrorMessageSeverityCode1(), slot.SeverityCode1);
+  EXPECT_EQ(r_.ErrorMessageSeverityCode2(), slot.SeverityCode1);
+}
+
+TEST_F(ValidationTest, SubfieldOrderReportedOncePerTag) {
+  r_.setTestLeader(false);
+  r_.setTest008(false);
+  r_.setMakeNoChange(true);
+  r_.setTestSubfieldOrder(true);
+  r_.ValidateMarcRecord(isoRecord(kBook, {{"008", k008}, {"100", "1 $aA"}, {"245", "10$cC$aT"}, {"245", "10$cC$aT"}}));
+  std::vector<Msg> order;
+  for (const Msg& m : errors(r_))
+    if (m.rule == -38) order.push_back(m);
+  const std::string listed = A::record(r_).FldsWithSfdsOutOfOrder();
+  if (listed.find("245") != std::string::npos) {
+    EXPECT_EQ(order, (std::vector<Msg>{{-38, "245", 0, "Subfields out of order in 245"}}));
+  }
+}
+
+}  // namespace

@@ -1,0 +1,110 @@
+// The balance test of brackets and nonfiling marks, and the switches that choose the brackets.
+#include <algorithm>
+#include <string>
+#include <string_view>
+
+#include "validate/rulex_class_utf8.h"
+#include "validate/validation/validation_helpers.h"
+
+namespace {
+
+char partnerOf(char open) { return open == '(' ? ')' : open == '[' ? ']' : open == '{' ? '}' : '\0'; }
+
+}  // namespace
+
+void RulexClassUtf8::SwitchMarkPair(std::string& opening, std::string& closing, char open, char close, bool on) {
+  if (on) {
+    if (opening.find(open) == std::string::npos) opening += open;
+    if (closing.find(close) == std::string::npos) closing += close;
+    return;
+  }
+  if (const std::size_t p = opening.find(open); p != std::string::npos) opening.erase(p, 1);
+  if (const std::size_t p = closing.find(close); p != std::string::npos) closing.erase(p, 1);
+}
+
+void RulexClassUtf8::setTestForUnmatchedParentheses(bool v) {
+  TestForUnmatchedParentheses_ = v;
+  SwitchMarkPair(m_sOpeningMarks, m_sClosingMarks, '(', ')', v);
+}
+
+void RulexClassUtf8::setTestForUnmatchedBrackets(bool v) {
+  TestForUnmatchedBrackets_ = v;
+  SwitchMarkPair(m_sOpeningMarks, m_sClosingMarks, '[', ']', v);
+}
+
+void RulexClassUtf8::setTestForUnmatchedBraces(bool v) {
+  TestForUnmatchedBraces_ = v;
+  SwitchMarkPair(m_sOpeningMarks, m_sClosingMarks, '{', '}', v);
+}
+
+void RulexClassUtf8::CheckBalancedMarks(const std::string& tag, const std::string& text, const std::string& opening,
+                                        const std::string& closing) {
+  if (tag == "880" || tag == "066") return;
+  const std::string begin = m_oMarcRecord.MarcNonSortBegin();
+  const std::string end = m_oMarcRecord.MarcNonSortEnd();
+  const bool nonfiling = closing == end || opening == begin;
+  if (nonfiling) {
+    if (text.find(end) == std::string::npos && text.find(begin) == std::string::npos) return;
+  } else {
+    bool any = false;
+    for (std::size_t i = 0; i < opening.size() && !any; ++i)
+      any = text.find(opening[i]) != std::string::npos || (i < closing.size() && text.find(closing[i]) != std::string::npos);
+    if (!any) return;
+  }
+
+  const bool utf8 = m_oMarcRecord.CharacterSetOut() == "U";
+  std::string expected;
+  int count = 0;
+  bool open = false;
+  bool unbalanced = false;
+  bool counting = true;
+  std::size_t i = 0;
+  while (i < text.size() && !unbalanced) {
+    std::size_t n = 1;
+    if (utf8) {
+      n = static_cast<std::size_t>(std::max<std::int16_t>(1, m_oChar.Utf8CharOctets(std::string_view(text).substr(i, 1))));
+      if (i + n > text.size()) n = text.size() - i;
+    }
+    const std::string_view ch = std::string_view(text).substr(i, n);
+    if (ch == "\x1B") {
+      // An escape to basic Latin, by "s" or by "(B", turns counting back on.
+      const char after = i + 1 < text.size() ? text[i + 1] : '\0';
+      const bool basicLatin = after == '(' && i + 2 < text.size() && text[i + 2] == 'B';
+      counting = basicLatin || (after != '\0' && std::string_view("sbpg").find(after) != std::string_view::npos);
+      // The designation "(B" itself is no bracket.
+      i += basicLatin ? 3 : n;
+      continue;
+    }
+    if (counting) {
+      if (nonfiling) {
+        if (ch == begin) {
+          if (open) unbalanced = true;
+          open = true;
+        } else if (ch == end) {
+          if (!open) unbalanced = true;
+          open = false;
+        }
+      } else if (ch.size() == 1 && opening.find(ch[0]) != std::string::npos) {
+        expected += partnerOf(ch[0]);
+        ++count;
+      } else if (ch.size() == 1 && closing.find(ch[0]) != std::string::npos) {
+        if (expected.empty() || expected.back() != ch[0]) {
+          unbalanced = true;
+        } else {
+          expected.pop_back();
+          --count;
+        }
+      }
+    }
+    i += n;
+  }
+  if (!unbalanced) unbalanced = nonfiling ? open : count != 0;
+  if (!unbalanced) return;
+
+  const std::string normalized = m_oMarcRecord.NormString(m_oMarcRecord.RemoveDelimiters(text, ""), true);
+  const std::string part = validation::excerpt(normalized, 20, utf8);
+  if (nonfiling)
+    ReportInternalError(45, tag, 0, 0, tag + " (" + part + ") contains unbalanced nonfiling zone begin/end characters");
+  else
+    ReportInternalError(44, tag, 0, 0, tag + " (" + part + ") contains unbalanced (), [] or {}");
+}

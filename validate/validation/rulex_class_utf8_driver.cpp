@@ -1,0 +1,341 @@
+// The validation driver: intake, the passes in their fixed order, the field walk and the
+// driver's own checks.
+#include <algorithm>
+#include <cstdio>
+#include <string>
+
+#include "common/utli_misc_non_utf8.h"
+#include "platform/clock.h"
+#include "platform/error.h"
+#include "platform/events.h"
+#include "validate/rulex_class_utf8.h"
+#include "validate/rulex_internal.h"
+
+namespace {
+
+constexpr std::string_view kBibFormats = "BDFMPSU";
+
+bool contains(std::string_view list, std::string_view what) { return list.find(what) != std::string_view::npos; }
+
+// Stable sort of entries 1..last by tag (octet by octet), then offset.
+void sortMessages(std::vector<ValidationMessage>& list, std::int16_t last) {
+  if (last < 2) return;
+  std::stable_sort(list.begin() + 1, list.begin() + 1 + last, [](const ValidationMessage& a, const ValidationMessage& b) {
+    const int c = a.Tag.compare(b.Tag);
+    if (c != 0) return c < 0;
+    return a.Offset < b.Offset;
+  });
+}
+
+}  // namespace
+
+void RulexClassUtf8::ReportInternalError(std::int16_t n, const std::string& tag, std::int16_t offset,
+                                         std::int16_t length, const std::string& text) {
+  const InternalMessageSlot& slot = gblaInternalError[static_cast<std::size_t>(n)];
+  ReportOneError(static_cast<std::int16_t>(-n), slot.SeverityCode1, slot.SeverityCode2, tag, offset, length, text,
+                 slot.OperatorCorrection);
+}
+
+void RulexClassUtf8::ReportInternalChange(std::int16_t n, const std::string& tag, std::int16_t offset,
+                                          std::int16_t length, const std::string& text) {
+  const InternalMessageSlot& slot = gblaInternalChange[static_cast<std::size_t>(n)];
+  ReportOneChange(static_cast<std::int16_t>(-n), slot.SeverityCode1, slot.SeverityCode2, tag, offset, length, text);
+}
+
+std::int16_t RulexClassUtf8::ValidateMarcRecord(const std::string& sMarcRecord) {
+  m_oMarcRecord.setMakeNoChange(MakeNoChange_);
+  if (!sMarcRecord.empty()) setMarcRecordIn(sMarcRecord);
+  if (m_oMarcRecord.MarcRecordIn().empty())
+    platform::raise(platform::comErrorNumber(5), rulex::kSource, "No MarcRecordIn supplied");
+
+  m_iErrorMessageLast = 0;
+  m_iChangeMessageLast = 0;
+  i041FieldsLast = 0;
+  m_sQueued005Problems.clear();
+  m_sSubfieldOrderReported.clear();
+  m_b005Replaced = false;
+
+  if (!m_bConfigurationLoaded) LoadConfigurationIfNeeded();
+
+  const bool includeDate = IncludeDateOfCreationInObsoleteMessages_;
+  const std::string obsoleteFrom = m_sObsoleteFrom;
+  const bool allObsolete = ReportObsolete_ && ReportAllObsolete_;
+  if (allObsolete) {
+    m_sSaved008Date = m_oMarcRecord.Get008Value(0, 6);
+    m_oMarcRecord.Change008Value(0, "601231");
+    m_bAllObsoleteInForce = true;
+    IncludeDateOfCreationInObsoleteMessages_ = false;
+    m_sObsoleteFrom = "2060";
+  } else {
+    m_sSaved008Date.clear();
+    m_bAllObsoleteInForce = false;
+  }
+  auto restore = [&] {
+    if (allObsolete) {
+      if (!m_sSaved008Date.empty()) m_oMarcRecord.Change008Value(0, m_sSaved008Date);
+      m_sObsoleteFrom = obsoleteFrom;
+    }
+    IncludeDateOfCreationInObsoleteMessages_ = includeDate;
+  };
+  try {
+    RunValidationPasses();
+  } catch (...) {
+    restore();
+    throw;
+  }
+  restore();
+
+  if (m_oMarcRecord.MarcRecordTranslated()) {
+    const InternalMessageSlot& slot = gblaInternalChange[1];
+    ReportOneChange(-1, slot.SeverityCode1, slot.SeverityCode1, "   ", 0, 0, "Character set translated");
+    m_bRecordModified = true;
+  }
+
+  const std::string& kind = m_sRecordKind;
+  const std::string& list = kind == "A" ? AuthCharactersNotWanted_ : kind == "H" ? HoldCharactersNotWanted_
+                                                                                 : BibCharactersNotWanted_;
+  if (!list.empty()) {
+    const bool before = m_bRecordModified;
+    CheckCharactersNotWanted(kind);
+    // A correction made here still gets its new 005.
+    if (m_bRecordModified && !before && !m_b005Replaced && !MakeNoChange_ && Replace005IfRecordModified_)
+      Replace005();
+  }
+  return 0;
+}
+
+void RulexClassUtf8::RunValidationPasses() {
+  if (m_sMarcRecordIn.empty()) platform::raise(platform::comErrorNumber(1), rulex::kSource, "No MARC record supplied");
+  m_sTagsSeen.clear();
+
+  if (!PccModelIn_.empty()) CheckPccModel();
+  if (!MakeNoChange_ && InsertCodesInto041_) MyValidateMarcRecordInsertCodesInto041();
+  if (!MakeNoChange_ && Create034From255_) Build034From255();
+
+  std::string listing;
+  if (TestForBlankSubfieldCodes_ && m_oMarcRecord.TestRecordForBlankSubfieldCodes(listing)) ReportRecordListing(55, listing);
+  listing.clear();
+  if (TestForSubfieldsThatNormalizeToNothing_ && m_oMarcRecord.TestRecordForEmptySubfields(listing))
+    ReportRecordListing(37, listing);
+  listing.clear();
+  if (TestLeadingSubfieldCode_ && m_oMarcRecord.TestRecordForLeadingSubfield(listing)) ReportRecordListing(56, listing);
+
+  ApplyForceRules(MakeNoChange_);
+  AdjustIsbns();
+  AdjustOclcNumbers();
+  if (m_sRecordKind == "B") {
+    if (TestSeriesDuplication_) CheckSeriesDuplication();
+    if (Series4XXBecomes8XX_) ConvertSeries4XXTo8XX();
+    if (ConvertLcshMapSubdivisions_) MyConvertLcshMapSubdivisions();
+  }
+  CheckSubfield6Linkage();
+  TestLinkingFieldLinks();
+  if (m_sRecordKind == "B" && TestBibliographicPunctuation_)
+    CheckBibliographicPunctuation(!MakeNoChange_ && AdjustBibliographicPunctuation_);
+  if (m_sRecordKind == "A") {
+    CheckAuthorityPunctuation();
+    if (TestAuthority670WithNoBForParens_) CheckAuthority670SubfieldB();
+  }
+  TestAllFields();
+  CheckDiacritics();
+  if (TestSubjectsAgainst043_ && TestVariableFields_) CheckSubjectsAgainst043();
+
+  // A translated record counts as changed, so its 005 is renewed too.
+  const bool changed = m_bRecordModified || m_oMarcRecord.MarcRecordTranslated();
+  if (!MakeNoChange_ && changed && Replace005IfRecordModified_) {
+    m_sQueued005Problems.clear();
+    Replace005();
+  } else {
+    std::string queue = m_sQueued005Problems;
+    m_sQueued005Problems.clear();
+    while (!queue.empty()) {
+      std::string piece;
+      UtliMiscNonUtf8::SplitAtSeparator(queue, piece, "\t");
+      ReportInternalError(43, "005", 0, 0, piece);
+    }
+  }
+
+  CheckFieldOrder(MakeNoChange_);
+  EvaluateTestRules();
+  Validate041Repeatability();
+
+  sortMessages(m_aChangeMessage, m_iChangeMessageLast);
+  sortMessages(m_aErrorMessage, m_iErrorMessageLast);
+}
+
+void RulexClassUtf8::ReportRecordListing(std::int16_t n, const std::string& listing) {
+  std::string rest = listing;
+  const std::int16_t severity = gblaInternalError[static_cast<std::size_t>(n)].SeverityCode1;
+  while (!rest.empty()) {
+    std::string piece;
+    UtliMiscNonUtf8::SplitAtSeparator(rest, piece, "\r\n");
+    ReportOneError(static_cast<std::int16_t>(-n), severity, severity, piece.substr(0, 3), 0, 0, piece, "");
+  }
+}
+
+void RulexClassUtf8::Replace005() {
+  const platform::LocalTime t = platform::localTime(platform::now());
+  char stamp[40];
+  std::snprintf(stamp, sizeof stamp, "%04d%02d%02d%02d%02d%02d.0", t.year % 10000, t.month % 100, t.day % 100,
+                t.hour % 100, t.minute % 100, t.second % 100);
+  std::string text;
+  const std::int16_t saved = m_oMarcRecord.FldPointer();
+  if (m_oMarcRecord.FldFindFirst("005", "")) {
+    m_oMarcRecord.FldReset("005", "", stamp);
+    text = "005 field changed";
+  } else {
+    m_oMarcRecord.FldAddGeneric("005", "", stamp);
+    text = "005 field added";
+  }
+  m_oMarcRecord.setFldPointer(saved);
+  m_bRecordModified = true;
+  m_b005Replaced = true;
+  ReportInternalChange(7, "005", 0, 0, text);
+}
+
+void RulexClassUtf8::TestAllFields() {
+  const std::string format = m_sMarcRecordFormat;
+  if (TestLeader_ && TestFixedFields_) DispatchFixedFieldTest("000", "", m_oMarcRecord.Leader(), format, 0);
+
+  std::string tag, indicators, text;
+  m_oMarcRecord.FldMoveTop();
+  while (m_oMarcRecord.FldMoveNext(true)) {
+    platform::doEvents();
+    const std::int16_t index = m_oMarcRecord.FldPointer();
+    m_oMarcRecord.FldLoadInfo(tag, indicators, text);
+    const std::string marked = "*" + tag + "*";
+    if (tag == "001" || tag == "003" || tag == "005" || tag == "008") {
+      if (contains(m_sTagsSeen, marked))
+        ReportInternalError(11, tag, 0, 0, tag + " not repeatable");
+      else
+        m_sTagsSeen += marked;
+      if (tag == "005" && Test005_ && TestFixedFields_) ValidateMarc005Field(text);
+      if (tag == "008" && Test008_ && TestFixedFields_) DispatchFixedFieldTest(tag, indicators, text, format, index);
+    } else if (tag == "006" || tag == "007") {
+      if (!contains(m_sTagsSeen, marked)) m_sTagsSeen += marked;
+      if ((tag == "006" ? Test006_ : Test007_) && TestFixedFields_)
+        DispatchFixedFieldTest(tag, indicators, text, text.substr(0, 1), index);
+    } else if (tag == "009") {
+      if (TestFixedFields_) DispatchVariableFieldTest(tag, indicators, text, index);
+    } else {
+      if (tag == "041") {
+        if (i041FieldsLast >= i041FieldsMax) {
+          i041FieldsMax = static_cast<std::int16_t>(i041FieldsMax + 5);
+          a041Fields.resize(static_cast<std::size_t>(i041FieldsMax) + 1);
+        }
+        a041Fields[static_cast<std::size_t>(++i041FieldsLast)] = text;
+      }
+      // 041 goes to the variable-field test too, so its code rules are reached.
+      if (TestVariableFields_) DispatchVariableFieldTest(tag, indicators, text, index);
+    }
+    m_oMarcRecord.setFldPointer(index);
+  }
+  CheckRequiredFields();
+}
+
+void RulexClassUtf8::DispatchFixedFieldTest(const std::string& tag, const std::string& indicators,
+                                            const std::string& text, const std::string& format,
+                                            std::int16_t fieldIndex) {
+  const bool leaderOr008 = tag == "000" || tag == "008";
+  const ConfigTags* table = nullptr;
+  std::string letter = format;
+  const std::string& f = m_sMarcRecordFormat;
+  auto other = [&](const ConfigTags& t, const char* l) {
+    table = &t;
+    if (leaderOr008) letter = l;
+  };
+  if (f.size() == 1 && contains(kBibFormats, f)) {
+    if (contains(ValidateBibAsHoldings_, tag)) other(gblsConfigHTags, "H");
+    else table = &gblsConfigBTags;
+  } else if (f == "A") {
+    if (contains(ValidateAuthAsHoldings_, tag)) other(gblsConfigHTags, "H");
+    else table = &gblsConfigATags;
+  } else {
+    if (contains(ValidateHoldingsAsBib_, tag)) other(gblsConfigBTags, "B");
+    else table = &gblsConfigHTags;
+  }
+  std::string work = text;
+  bool changed = false;
+  ValidateMarcFixedField(tag, work, *table, letter, changed);
+  if (!changed) return;
+  if (tag == "000") {
+    m_oMarcRecord.setLeader(work);
+  } else {
+    m_oMarcRecord.setFldPointer(fieldIndex);
+    m_oMarcRecord.FldReset(tag, indicators, work);
+  }
+  m_bRecordModified = true;
+}
+
+void RulexClassUtf8::DispatchVariableFieldTest(const std::string& tag, const std::string& indicators,
+                                               const std::string& text, std::int16_t fieldIndex) {
+  if (!m_sOpeningMarks.empty()) CheckBalancedMarks(tag, text, m_sOpeningMarks, m_sClosingMarks);
+  if (TestForUnmatchedNonfiling_)
+    CheckBalancedMarks(tag, text, m_oMarcRecord.MarcNonSortBegin(), m_oMarcRecord.MarcNonSortEnd());
+  const ConfigTags* table = nullptr;
+  std::string letter = m_sMarcRecordFormat;
+  if (m_sRecordKind == "B") {
+    table = contains(ValidateBibAsHoldings_, tag) ? (letter = "H", &gblsConfigHTags) : &gblsConfigBTags;
+  } else if (m_sRecordKind == "A") {
+    table = contains(ValidateAuthAsHoldings_, tag) ? (letter = "H", &gblsConfigHTags) : &gblsConfigATags;
+  } else {
+    table = contains(ValidateHoldingsAsBib_, tag) ? (letter = "B", &gblsConfigBTags) : &gblsConfigHTags;
+  }
+  std::string workTag = tag, workIndicators = indicators, workText = text;
+  bool changed = false;
+  ValidateMarcVariableField(workTag, workIndicators, workText, *table, letter, changed);
+  if (!changed) return;
+  m_oMarcRecord.setFldPointer(fieldIndex);
+  m_oMarcRecord.FldReset(workTag, workIndicators, workText);
+  m_bRecordModified = true;
+}
+
+void RulexClassUtf8::CheckRequiredFields() {
+  const std::string& f = m_sMarcRecordFormat;
+  const ConfigTags& table = f == "A" ? gblsConfigATags : f == "H" ? gblsConfigHTags : gblsConfigBTags;
+  const std::string& list = table.MandatoryFields;
+  std::size_t p = 0;
+  while (p < list.size()) {
+    const std::size_t blank = list.find(' ', p);
+    const std::string tag = list.substr(p, blank == std::string::npos ? std::string::npos : blank - p);
+    p = blank == std::string::npos ? list.size() : blank + 1;
+    if (tag.empty()) continue;
+    const std::int16_t saved = m_oMarcRecord.FldPointer();
+    const bool found = m_oMarcRecord.FldFindFirst(tag, "");
+    m_oMarcRecord.setFldPointer(saved);
+    if (!found) ReportInternalError(13, tag, 0, 0, "Required field " + tag + " not present in record");
+  }
+}
+
+void RulexClassUtf8::CheckFieldOrder(bool makeNoChange) {
+  if ((m_bNoFieldOrderTest || makeNoChange) && m_oMarcRecord.FldsOutOfOrder())
+    ReportInternalError(39, "   ", 0, 0, "Fields out of order in directory");
+  if (!makeNoChange && m_oMarcRecord.MarcRecordModified()) m_bRecordModified = true;
+}
+
+void RulexClassUtf8::ReportSubfieldOrder(const std::string&, const std::string&, bool&, bool makeNoChange) {
+  if (!makeNoChange) return;
+  // The record object lists the whole record: each listed tag is reported once per record.
+  const std::string& listed = m_oMarcRecord.FldsWithSfdsOutOfOrder();
+  std::size_t p = 0;
+  while (p < listed.size()) {
+    const std::size_t blank = listed.find(' ', p);
+    const std::string tag = listed.substr(p, blank == std::string::npos ? std::string::npos : blank - p);
+    p = blank == std::string::npos ? listed.size() : blank + 1;
+    if (tag.empty() || contains(m_sSubfieldOrderReported, "*" + tag + "*")) continue;
+    m_sSubfieldOrderReported += "*" + tag + "*";
+    ReportInternalError(38, tag, 0, 0, "Subfields out of order in " + tag);
+  }
+}
+
+void RulexClassUtf8::DispatchInitialArticleTest(const std::string& tag, const std::string& indicators,
+                                                const std::string& text) {
+  if (m_sRecordKind == "A")
+    ValidateMarcVariableFieldCIA_Authority(tag, indicators, text);
+  else if (m_sRecordKind == "B")
+    ValidateMarcVariableFieldCIA_Bib(tag, indicators, text);
+}
+
+bool RulexClassUtf8::IsObsoleteReportable(const std::string& date) const {
+  return ReportAllObsolete_ || date < m_sObsoleteFrom;
+}

@@ -1,0 +1,54 @@
+// Steps of the validation that other parts of the object fill. Until then each one only
+// tells the observer (when one is set) that the driver reached it.
+#include "validate/rulex_class_utf8.h"
+
+void RulexClassUtf8::Seam(std::string_view name) {
+  if (m_fSeamObserver) m_fSeamObserver(name);
+}
+
+void RulexClassUtf8::CheckPccModel() { Seam("CheckPccModel"); }
+void RulexClassUtf8::MyValidateMarcRecordInsertCodesInto041() { Seam("MyValidateMarcRecordInsertCodesInto041"); }
+void RulexClassUtf8::Build034From255() { Seam("Build034From255"); }
+void RulexClassUtf8::AdjustIsbns() { Seam("AdjustIsbns"); }
+void RulexClassUtf8::AdjustOclcNumbers() { Seam("AdjustOclcNumbers"); }
+void RulexClassUtf8::CheckSeriesDuplication() { Seam("CheckSeriesDuplication"); }
+void RulexClassUtf8::ConvertSeries4XXTo8XX() { Seam("ConvertSeries4XXTo8XX"); }
+void RulexClassUtf8::MyConvertLcshMapSubdivisions() { Seam("MyConvertLcshMapSubdivisions"); }
+void RulexClassUtf8::CheckSubfield6Linkage() { Seam("CheckSubfield6Linkage"); }
+void RulexClassUtf8::TestLinkingFieldLinks() { Seam("TestLinkingFieldLinks"); }
+void RulexClassUtf8::CheckBibliographicPunctuation(bool) { Seam("CheckBibliographicPunctuation"); }
+void RulexClassUtf8::CheckAuthorityPunctuation() { Seam("CheckAuthorityPunctuation"); }
+void RulexClassUtf8::CheckAuthority670SubfieldB() { Seam("CheckAuthority670SubfieldB"); }
+void RulexClassUtf8::CheckDiacritics() { Seam("CheckDiacritics"); }
+void RulexClassUtf8::CheckSubjectsAgainst043() { Seam("CheckSubjectsAgainst043"); }
+void RulexClassUtf8::Validate041Repeatability() { Seam("Validate041Repeatability"); }
+void RulexClassUtf8::CheckCharactersNotWanted(const std::string&) { Seam("CheckCharactersNotWanted"); }
+void RulexClassUtf8::ValidateMarcVariableFieldCIA_Bib(const std::string&, const std::string&, const std::string&) {
+  Seam("ValidateMarcVariableFieldCIA_Bib");
+}
+void RulexClassUtf8::ValidateMarcVariableFieldCIA_Authority(const std::string&, const std::string&,
+                                                            const std::string&) {
+  Seam("ValidateMarcVariableFieldCIA_Authority");
+}
+std::int16_t RulexClassUtf8::TestCodedSubfield(const std::string&, const std::string&, const std::string&,
+                                               std::string&) {
+  Seam("TestCodedSubfield");
+  return 0;
+}
+void RulexClassUtf8::Test04XCodedSubfield(const std::string&, const std::string&, const std::string&, std::string&,
+                                          bool&) {
+  Seam("Test04XCodedSubfield");
+}
+void RulexClassUtf8::Test539(const std::string&) { Seam("Test539"); }
+void RulexClassUtf8::TestUrlSubfield(const std::string&, const std::string&, const std::string&, bool) {
+  Seam("TestUrlSubfield");
+}
+void RulexClassUtf8::TestSubfieldHMedium(const std::string&, std::string&, bool&) { Seam("TestSubfieldHMedium"); }
+// The object's own database reader and the standard-number duplicate search (special tests).
+void RulexClassUtf8::PrimeDatabaseReader() {
+  Seam("PrimeDatabaseReader");
+  m_bReaderPrimed = true;
+}
+void RulexClassUtf8::CheckStandardNumberDuplicates(std::int16_t, const std::string&, const std::string&) {
+  Seam("CheckStandardNumberDuplicates");
+}

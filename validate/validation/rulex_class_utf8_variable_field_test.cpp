@@ -1,0 +1,261 @@
+// The test of one variable field against the variable-field entries of a tag table.
+#include <algorithm>
+#include <string>
+#include <string_view>
+
+#include "platform/runtime.h"
+#include "validate/rulex_class_utf8.h"
+#include "validate/rulex_internal.h"
+
+namespace {
+
+bool contains(std::string_view list, std::string_view what) { return list.find(what) != std::string_view::npos; }
+
+// The hundred of a tag: its first digit; the tables file a tag not beginning with a digit
+// under 9, so it is looked up there.
+std::size_t hundredOf(const std::string& tag) {
+  const char c = tag.empty() ? '\0' : tag[0];
+  return c >= '0' && c <= '9' ? static_cast<std::size_t>(c - '0') : 9;
+}
+
+}  // namespace
+
+std::string RulexClassUtf8::DatedMessage(const std::string& base, const std::string& year) const {
+  if (IncludeDateOfCreationInObsoleteMessages_)
+    return base + " for records created after " + year + " (this record created " + m_sYearOfEntry + ")";
+  if (ReportAllObsolete_) return base;
+  return base + " for records created after " + year;
+}
+
+void RulexClassUtf8::ValidateMarcVariableField(const std::string& tag, std::string& indicators, std::string& text,
+                                               const ConfigTags& table, const std::string& format, bool& changed) {
+  if (m_bDebugging) {
+    WriteDebugLine(std::string(23, '*'));
+    WriteDebugLine("VMVF entry: " + tag + ":" + indicators + ":" + text);
+    WriteDebugLine(m_oMarcRecord.TextFormatted(0, 0, "", false, 0));
+    WriteDebugLine("");
+  }
+  const TagRange range = table.VfdPointer[hundredOf(tag)];
+  WriteDebugLine("");
+  WriteDebugLine("Tag pointers: " + std::to_string(range.First) + " " + std::to_string(range.Last));
+  const bool met = contains(m_sTagsSeen, "*" + tag);
+  m_sTagsSeen += "*" + tag;
+  std::int16_t index = 0;
+  for (std::int16_t i = range.First; i >= 1 && i <= range.Last; ++i) {
+    const VfdEntry& e = table.Vfd[static_cast<std::size_t>(i)];
+    if (e.Tag != tag) continue;
+    if (m_bDebugging) {
+      WriteDebugLine("Entry for " + tag + " check repeat? " + (met ? "-1" : "0") + " " + e.Formats);
+      WriteDebugLine(e.MandatorySubfields + ":" + e.FieldObsolete + ":" + e.Repeatable);
+    }
+    if (contains(e.Formats, format) && !format.empty()) {
+      index = i;
+      break;
+    }
+  }
+  if (index == 0) {
+    ReportInternalError(3, tag, 0, 0, tag + " not defined");
+    return;
+  }
+  const VfdEntry& entry = table.Vfd[static_cast<std::size_t>(index)];
+
+  if (met && entry.Repeatable != "Y") {
+    WriteDebugLine("Reporting repeatability problem");
+    ReportInternalError(11, tag, 0, 0, tag + " not repeatable");
+  }
+  if (ReportObsolete_ && entry.FieldObsolete == "Y") {
+    for (std::int16_t i = 1; i <= entry.ObsoleteSpanLast && static_cast<std::size_t>(i) < entry.ObsoleteSpans.size();
+         ++i) {
+      const ObsoleteSpan& span = entry.ObsoleteSpans[static_cast<std::size_t>(i)];
+      if (!contains(span.Formats, format)) continue;
+      if (IsObsoleteReportable(span.Year)) ReportInternalError(4, tag, 0, 0, DatedMessage(tag + " obsolete", span.Year));
+      break;
+    }
+  }
+  if (tag < "010") return;
+
+  if (TestIndicators_) {
+    ValidateMarcIndicator(format, table, tag, entry.Ind1Values, indicators.substr(0, 1), "First", index);
+    ValidateMarcIndicator(format, table, tag, entry.Ind2Values, indicators.size() > 1 ? indicators.substr(1, 1) : "",
+                          "Second", index);
+  }
+
+  const char delimiter = rulex::kDelimiter;
+  if (TestSubfields_) {
+    // Series order of a bibliographic 4XX.
+    if (m_sRecordKind == "B" && tag[0] == '4' && text.size() > 2) {
+      std::string rest = text.substr(2);
+      const std::size_t a = rest.find(std::string(1, delimiter) + "a");
+      if (a != std::string::npos) rest.resize(a);
+      const std::size_t x = rest.find(std::string(1, delimiter) + "x");
+      const std::size_t v = rest.find(std::string(1, delimiter) + "v");
+      if (x != std::string::npos && v != std::string::npos) {
+        const std::string& leader = m_oMarcRecord.Leader();
+        if (leader.size() > 18 && leader[18] == 'a') {
+          if (v < x) ReportInternalError(33, tag, 0, 0, "Subfield $x comes before $v in AACR2 records");
+        } else if (x < v) {
+          ReportInternalError(33, tag, 0, 0, "Subfield $v comes before $x in pre-AACR2 records");
+        }
+      }
+    }
+
+    std::string codesMet;
+    bool ran539 = false;
+    std::string work = text;
+    std::size_t from = 0;
+    const std::string& subfields = entry.Subfields;
+    for (;;) {
+      const std::size_t d = work.find(delimiter, from);
+      if (d == std::string::npos) break;
+      work[d] = 'x';
+      from = d + 1;
+      if (d + 1 >= work.size()) {
+        // A final delimiter has no code: nothing more to test for it.
+        ReportInternalError(41, tag, 0, 0, "Subfield delimiter at end of " + tag + " field");
+        break;
+      }
+      const std::string code(1, work[d + 1]);
+      const std::size_t next = work.find(delimiter, d + 2);
+      const std::string subfieldText = work.substr(d + 2, next == std::string::npos ? std::string::npos : next - d - 2);
+      if (d + 2 >= work.size() || work[d + 2] == delimiter) {
+        ReportInternalError(37, tag, 0, 0, tag + "/" + code + " contains no data");
+      } else if (work[d + 2] == ' ' && tag != "010" && subfieldText.find_first_not_of(' ') == std::string::npos) {
+        ReportInternalError(37, tag, 0, 0, tag + "/" + code + " contains no data");
+      }
+
+      const bool coded = TestCodedFields_ && contains(CodedSubfieldList, m_sRecordKind + tag + "/" + code);
+      if (coded) {
+        if (tag == "043") {
+          if (!IgnoreExisting043Field_) Test04XCodedSubfield(tag, code, subfieldText, text, changed);
+        } else if (tag == "040" || tag == "041" || tag == "044" || tag == "047" || tag == "048") {
+          Test04XCodedSubfield(tag, code, subfieldText, text, changed);
+        } else if (tag == "539") {
+          if (!ran539) Test539(text);
+          ran539 = true;
+        } else if (TestCodedSubfield(tag, code, subfieldText, text) == 1) {
+          const std::string whole = std::string(1, delimiter) + code + subfieldText;
+          const std::size_t at = text.find(whole);
+          if (MakeNoChange_ || at == std::string::npos || subfieldText.empty()) {
+            ReportInternalError(17, tag, 0, 0,
+                                "Code (" + subfieldText + ") in subfield $" + code + " of " + tag +
+                                    " field should not have terminal full stop");
+          } else {
+            text.erase(at + whole.size() - 1, 1);
+            changed = true;
+          }
+        }
+      } else {
+        TestUrlSubfield(tag, code, subfieldText, TestCodedFields_);
+      }
+
+      const std::size_t p = code == "*" ? std::string::npos : subfields.find(code);
+      if (p == std::string::npos) {
+        if (code == " ")
+          ReportInternalError(41, tag, 0, 0, "Subfield delimiter followed by 'blank' in " + tag + " field");
+        else
+          ReportInternalError(8, tag, 0, 0, "Subfield $" + code + " in " + tag + " field not defined");
+        continue;
+      }
+      if (contains(codesMet, code)) {
+        const char repeat = p + 1 < subfields.size() ? subfields[p + 1] : '\0';
+        const std::string message = "Subfield $" + code + " not repeatable in " + tag + " field";
+        if (repeat == 'N') {
+          ReportInternalError(9, tag, 0, 0, message);
+        } else if (repeat == 'X') {
+          bool found = false;
+          for (std::int16_t j = entry.SfdObsoleteFrom; j >= 1 && j <= entry.SfdObsoleteTo; ++j) {
+            const ObsoleteEntry& o = table.Obsolete[static_cast<std::size_t>(j)];
+            if (o.Key != tag + code + "X" || !contains(o.Formats, format)) continue;
+            found = true;
+            if (IsObsoleteReportable(o.Date)) ReportInternalError(9, tag, 0, 0, DatedMessage(message, o.Date));
+            break;
+          }
+          if (!found) ReportInternalError(9, tag, 0, 0, message);
+        }
+      } else {
+        codesMet += code;
+      }
+      const char mark = p + 2 < subfields.size() ? subfields[p + 2] : '\0';
+      if (mark == '*' || !ReportObsolete_) continue;
+      bool found = false;
+      for (std::int16_t j = entry.SfdObsoleteFrom; j >= 1 && j <= entry.SfdObsoleteTo; ++j) {
+        const ObsoleteEntry& o = table.Obsolete[static_cast<std::size_t>(j)];
+        if (o.Key != tag + code || !contains(o.Formats, format)) continue;
+        found = true;
+        if (IsObsoleteReportable(o.Date))
+          ReportInternalError(6, tag, 0, 0, DatedMessage("Subfield $" + code + " in " + tag + " field obsolete", o.Date));
+        break;
+      }
+      if (!found) ReportInternalError(8, tag, 0, 0, "Subfield $" + code + " in " + tag + " field not defined");
+    }
+
+    const std::string& mandatory = entry.MandatorySubfields;
+    for (std::size_t i = 0; i < mandatory.size(); i += 2) {
+      const std::string code(1, mandatory[i]);
+      if (contains(codesMet, code)) continue;
+      const char mark = i + 1 < mandatory.size() ? mandatory[i + 1] : '\0';
+      if (mark == '+') {
+        bool found = false;
+        for (std::int16_t j = entry.SfdObsoleteFrom; j >= 1 && j <= entry.SfdObsoleteTo; ++j) {
+          const ObsoleteEntry& o = table.Obsolete[static_cast<std::size_t>(j)];
+          if (o.Key != tag + code + "M" || !contains(o.Formats, format)) continue;
+          found = true;
+          if (IsObsoleteReportable(o.Date))
+            ReportInternalError(10, tag, 0, 0, DatedMessage("Subfield $" + code + " in " + tag + " field required", o.Date));
+          break;
+        }
+        if (found) continue;
+      }
+      ReportInternalError(10, tag, 0, 0, "Subfield $" + code + " required in " + tag + " field");
+    }
+
+    if (TestVariableFields_) {
+      if ((tag == "100" || tag == "400" || tag == "600" || tag == "700" || tag == "800") && format == "B" &&
+          !indicators.empty() && indicators[0] == ' ' && AdjustBlankX00FirstIndicator_) {
+        std::string name = platform::Trim(text);
+        if (!name.empty() && name[0] == delimiter) name = platform::Trim(name.substr(std::min<std::size_t>(2, name.size())));
+        const std::size_t next = name.find(delimiter);
+        if (next != std::string::npos) name.resize(next);
+        name = platform::Trim(name);
+        if (!name.empty() && name.back() == ',') name.pop_back();
+        if (!MakeNoChange_) {
+          indicators[0] = contains(name, ",") ? '1' : '0';
+          changed = true;
+        }
+      }
+      if (TestSubfieldOrder_) ReportSubfieldOrder(tag, text, changed, MakeNoChange_);
+      if (TestInitialArticles_) DispatchInitialArticleTest(tag, indicators, text);
+    }
+  }
+  if (TestSubfieldH_ && tag > "099" && contains(entry.Subfields, "h")) TestSubfieldHMedium(tag, text, changed);
+}
+
+void RulexClassUtf8::ValidateMarcIndicator(const std::string& format, const ConfigTags& table, const std::string& tag,
+                                           const std::string& values, const std::string& value,
+                                           const std::string& position, std::int16_t entry) {
+  const std::string shown = value.empty() ? " " : value;
+  const std::string undefinedText = position + " indicator (" + shown + ") in " + tag + " field not defined";
+  const std::size_t p = value.empty() ? std::string::npos : values.find(value);
+  if (p == std::string::npos) {
+    ReportInternalError(7, tag, 0, 0, undefinedText);
+    return;
+  }
+  const char mark = p + 1 < values.size() ? values[p + 1] : '\0';
+  if (mark == '*' || !ReportObsolete_) return;
+  const bool first = position == "First";
+  const VfdEntry& e = table.Vfd[static_cast<std::size_t>(entry)];
+  const std::int16_t from = first ? e.Ind1ObsoleteFrom : e.Ind2ObsoleteFrom;
+  const std::int16_t to = first ? e.Ind1ObsoleteTo : e.Ind2ObsoleteTo;
+  const std::string key = tag + (first ? "1" : "2") + value;
+  for (std::int16_t j = from; j >= 1 && j <= to; ++j) {
+    const ObsoleteEntry& o = table.Obsolete[static_cast<std::size_t>(j)];
+    if (o.Key != key || !contains(o.Formats, format)) continue;
+    if (IsObsoleteReportable(o.Date)) {
+      const std::string base = value == " " ? position + " indicator 'blank' in " + tag + " field obsolete"
+                                            : position + " indicator (" + value + ") in " + tag + " field obsolete";
+      ReportInternalError(5, tag, 0, 0, DatedMessage(base, o.Date));
+    }
+    return;
+  }
+  ReportInternalError(7, tag, 0, 0, undefinedText);
+}

@@ -1,0 +1,21 @@
+#pragma once
+// Small text helpers of the validation tests.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace validation {
+
+// Digits with optional surrounding blanks, one optional sign and one optional decimal point;
+// at least one digit. An all-blank text does not read as a number.
+bool readsAsNumber(std::string_view text);
+
+// The number at the start of a text: leading blanks skipped, an optional sign, then digits up
+// to the first other character; 0 without digits. Kept within 16 bits.
+std::int32_t leadingNumber(std::string_view text);
+
+// At most n octets of the text; in UTF-8 the cut backs off to a character boundary.
+std::string excerpt(const std::string& text, std::size_t n, bool utf8);
+
+}  // namespace validation
