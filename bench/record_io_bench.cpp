@@ -5,6 +5,9 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string>
+#include <system_error>
+#include <vector>
 
 #include "marc/utf8_marc_file_class.h"
 #include "marc/utf8_marc_record_class.h"
@@ -13,9 +16,13 @@ namespace {
 
 constexpr int kRecords = 20000;
 
-// A file of kRecords records, the sample records repeated.
-const std::string& sampleFile() {
-  static const std::string path = [] {
+// A file of kRecords records, the sample records repeated, in the temporary folder; written on
+// first use and removed when the program ends.
+class SampleFile {
+ public:
+  SampleFile()
+      : path_((std::filesystem::temp_directory_path() / ("corvex-bench-" + std::to_string(::getpid()) + ".mrc"))
+                  .string()) {
     std::string pool;
     for (const char* name : {"two-novels.mrc", "one-novel.mrc", "ansel-test-records.utf8.mrc"}) {
       std::ifstream in(std::string(CORVEX_DATA_DIR) + "/samples/" + name, std::ios::binary);
@@ -29,13 +36,24 @@ const std::string& sampleFile() {
       records.push_back(pool.substr(at, length));
       at += length;
     }
-    const std::string file =
-        (std::filesystem::temp_directory_path() / ("corvex-bench-" + std::to_string(::getpid()) + ".mrc")).string();
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    std::ofstream out(path_, std::ios::binary | std::ios::trunc);
     for (int i = 0; i < kRecords; ++i) out << records[static_cast<std::size_t>(i) % records.size()];
-    return file;
-  }();
-  return path;
+  }
+  ~SampleFile() {
+    std::error_code ignored;
+    std::filesystem::remove(path_, ignored);
+  }
+  SampleFile(const SampleFile&) = delete;
+  SampleFile& operator=(const SampleFile&) = delete;
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
+const std::string& sampleFile() {
+  static const SampleFile file;
+  return file.path();
 }
 
 void ReadLoadWrite(benchmark::State& state) {

@@ -31,10 +31,10 @@ function(corvex_library name)
   corvex_warnings(${name})
 endfunction()
 
-# corvex_tests(<folder> LIBS <targets>...)
-# Builds every .cpp of tests/<folder> into test_<folder> and registers its cases with CTest.
+# corvex_tests(<folder> LIBS <targets>... [ENVIRONMENT <VAR=value>...])
+# Builds every .cpp of tests/<folder> into test_<folder> and registers it with corvex_add_gtest.
 function(corvex_tests folder)
-  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "LIBS;ENVIRONMENT" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
   if(NOT sources)
     return()
@@ -43,6 +43,56 @@ function(corvex_tests folder)
   add_executable(${target} ${sources})
   target_link_libraries(${target} PRIVATE ${ARG_LIBS} corvex_testsupport GTest::gtest_main GTest::gmock)
   corvex_warnings(${target})
-  gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60
-                       PROPERTIES ENVIRONMENT "CORVEX_SETTINGS_DIR=${CMAKE_CURRENT_BINARY_DIR}/settings")
+  corvex_add_gtest(${target} ENVIRONMENT ${ARG_ENVIRONMENT})
+endfunction()
+
+# corvex_add_gtest(<target> [ENVIRONMENT <VAR=value>...])
+# Registers the Google Test program <target> with CTest: one CTest test per case, or, when
+# CORVEX_TEST_SHARDS is above 0, that many shards of the program (at most one per source file),
+# named <target>/<shard>, each writing its results to <build>/test-results/<target>-<shard>.xml.
+# The program runs in the calling folder's build folder, with CORVEX_SETTINGS_DIR set to its
+# settings/ and the ENVIRONMENT variables added.
+function(corvex_add_gtest target)
+  cmake_parse_arguments(ARG "" "" "ENVIRONMENT" ${ARGN})
+  # A position-dependent program starts faster: it has no relocations to apply, of which the
+  # sanitizers' metadata makes many.
+  set_target_properties(${target} PROPERTIES POSITION_INDEPENDENT_CODE OFF)
+  set(environment "CORVEX_SETTINGS_DIR=${CMAKE_CURRENT_BINARY_DIR}/settings" ${ARG_ENVIRONMENT})
+  if(CORVEX_SANITIZE)
+    list(APPEND environment "UBSAN_OPTIONS=print_stacktrace=1")
+  endif()
+
+  if(CORVEX_TEST_SHARDS GREATER 0)
+    get_target_property(sources ${target} SOURCES)
+    list(FILTER sources INCLUDE REGEX "\\.(cpp|cc|cxx)$")
+    list(LENGTH sources files)
+    set(shards ${files})
+    if(shards GREATER CORVEX_TEST_SHARDS)
+      set(shards ${CORVEX_TEST_SHARDS})
+    elseif(shards LESS 1)
+      set(shards 1)
+    endif()
+    math(EXPR last "${shards} - 1")
+    foreach(shard RANGE ${last})
+      add_test(NAME ${target}/${shard}
+               COMMAND ${target} --gtest_brief=1
+                       "--gtest_output=xml:${PROJECT_BINARY_DIR}/test-results/${target}-${shard}.xml"
+               WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}")
+      # Shards of larger programs start first (until CTest has timed a run).
+      set_tests_properties(${target}/${shard} PROPERTIES COST ${files} ENVIRONMENT
+                           "${environment};GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${shard}")
+    endforeach()
+    return()
+  endif()
+
+  # CTest names the cases exactly as the test program does (parameterized ones by their suffix).
+  gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES)
+  # The discovery step splits list values apart, so the environment is set by a script that CTest
+  # runs after adding the discovered cases (<target>_TESTS).
+  set(script "${CMAKE_CURRENT_BINARY_DIR}/${target}_environment.cmake")
+  file(WRITE "${script}" "if(${target}_TESTS)
+  set_tests_properties(\${${target}_TESTS} PROPERTIES ENVIRONMENT [==[${environment}]==])
+endif()
+")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${script}")
 endfunction()

@@ -1,6 +1,8 @@
 #include "marc/utf8_marc_file_class.h"
 
+#include <algorithm>
 #include <array>
+#include <string_view>
 #include <mutex>
 #include <set>
 
@@ -11,7 +13,8 @@ namespace {
 
 constexpr char kRecordTerminator = '\x1D';
 constexpr std::size_t kSegmentTestLength = 29;
-constexpr std::size_t kStreamBuffer = 1 << 18;
+constexpr std::size_t kStreamBuffer = 1 << 16;
+constexpr std::size_t kReadChunk = 1 << 16;
 
 bool isDigit(int c) { return c >= '0' && c <= '9'; }
 
@@ -100,22 +103,37 @@ void Utf8MarcFileClass::fail() {
   CloseFile();
 }
 
+std::size_t Utf8MarcFileClass::lookAhead(std::size_t n) {
+  const std::size_t have = pendingText_.size() - pendingPos_;
+  if (have >= n || !file_) return have;
+  // Consumed octets go once they are at least half the buffer, so each octet moves at most once
+  // more on average.
+  if (pendingPos_ > 0 && pendingPos_ >= pendingText_.size() / 2) {
+    pendingText_.erase(0, pendingPos_);
+    pendingPos_ = 0;
+  }
+  std::size_t want = std::max(n - have, kReadChunk);
+  while (want > 0) {
+    const std::size_t old = pendingText_.size();
+    pendingText_.resize(old + want);
+    const std::size_t got = std::fread(pendingText_.data() + old, 1, want, file_);
+    pendingText_.resize(old + got);
+    if (got == 0) break;
+    want -= got;
+  }
+  return pendingText_.size() - pendingPos_;
+}
+
 int Utf8MarcFileClass::getOctet() {
-  if (pendingPos_ < pendingText_.size()) return static_cast<unsigned char>(pendingText_[pendingPos_++]);
-  return std::getc(file_);
+  if (lookAhead(1) == 0) return EOF;
+  return static_cast<unsigned char>(pendingText_[pendingPos_++]);
 }
 
 bool Utf8MarcFileClass::readOctets(std::string& out, std::size_t n) {
-  const std::size_t fromPending = std::min(n, pendingText_.size() - pendingPos_);
-  out.append(pendingText_, pendingPos_, fromPending);
-  pendingPos_ += fromPending;
-  n -= fromPending;
-  if (n == 0) return true;
-  const std::size_t old = out.size();
-  out.resize(old + n);
-  const std::size_t got = std::fread(out.data() + old, 1, n, file_);
-  out.resize(old + got);
-  return got == n;
+  const std::size_t take = std::min(n, lookAhead(n));
+  out.append(pendingText_, pendingPos_, take);
+  pendingPos_ += take;
+  return take == n;
 }
 
 bool Utf8MarcFileClass::ReadNextRecord(std::string& sRecord, bool /*bDebug*/) {
@@ -137,33 +155,28 @@ bool Utf8MarcFileClass::ReadNextRecord(std::string& sRecord, bool /*bDebug*/) {
     CloseFile();
     return false;
   }
-  std::string record(1, static_cast<char>(c));
-  if (!readOctets(record, 4)) return fail(), false;
-
-  const std::size_t declared = leadingNumber(record, 5);
-  if (declared > 5) {
-    record.reserve(declared);
-    if (!readOctets(record, declared - 5)) return fail(), false;
+  --pendingPos_;  // the record begins with that digit
+  if (lookAhead(5) < 5) return fail(), false;
+  const std::string_view prefix(pendingText_.data() + pendingPos_, 5);
+  std::size_t declared = 0;
+  for (char d : prefix) {
+    if (!isDigit(static_cast<unsigned char>(d))) break;
+    declared = declared * 10 + static_cast<std::size_t>(d - '0');
   }
-  // Pending octets not consumed by this record stay ahead of the file.
-  if (pendingPos_ >= pendingText_.size()) {
-    pendingText_.clear();
-    pendingPos_ = 0;
-  }
+  const std::size_t length = std::max<std::size_t>(declared, 5);
+  if (lookAhead(length) < length) return fail(), false;
 
-  // An early terminator: the surplus begins the next record.
-  const std::size_t t = record.find(kRecordTerminator);
-  if (t != std::string::npos && t + 1 < declared && t + 1 < record.size()) {
-    std::string rest = record.substr(t + 1);
-    rest.append(pendingText_, pendingPos_, std::string::npos);
-    pendingText_ = std::move(rest);
-    pendingPos_ = 0;
-    record.resize(t + 1);
-    const std::string length = std::to_string(100000 + (t + 1)).substr(1);
-    record.replace(0, std::min<std::size_t>(5, record.size()), length);
+  // An early terminator: the record ends there and the surplus begins the next one.
+  const std::string_view whole(pendingText_.data() + pendingPos_, length);
+  const std::size_t t = whole.find(kRecordTerminator);
+  const bool early = t != std::string_view::npos && t + 1 < length;
+  sRecord.assign(whole.substr(0, early ? t + 1 : length));
+  pendingPos_ += sRecord.size();
+  if (early) {
+    const std::string digits = std::to_string(100000 + (t + 1)).substr(1);
+    sRecord.replace(0, std::min<std::size_t>(5, sRecord.size()), digits);
   }
 
-  sRecord = std::move(record);
   endOfFile_ = false;
   ++recordIndex_;
   return true;

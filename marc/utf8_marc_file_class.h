@@ -43,6 +43,9 @@ class Utf8MarcFileClass {
   bool ReadNextSegmentedRecord(std::string& sRecord);
   bool reopen();
   void fail();
+  // Makes n octets of the input stream available from pendingPos_ when the stream has them;
+  // returns how many are.
+  std::size_t lookAhead(std::size_t n);
   // Next octet of the input stream (pending octets first), or -1 at the end.
   int getOctet();
   // Appends n octets of the input stream; false when the stream ends first.

@@ -35,7 +35,7 @@ void Utf8MarcRecordClass::setCharacterSetIn(const std::string& value) {
 void Utf8MarcRecordClass::setCharacterSetOut(const std::string& value) {
   // The record is first taken as it would be written (leader 22-23 become "00"); the limits of
   // the record string are not enforced here, so a load never raises for them.
-  if (!fields_.empty()) WriteRecordString(false);
+  TakeRecordAsWritten();
   const std::string trimmed = platform::asciiUpper(platform::Trim(value));
   char c = trimmed.empty() ? '\0' : trimmed[0];
   if (c == 'Y') c = 'M';

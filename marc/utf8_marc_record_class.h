@@ -8,6 +8,7 @@
 // marc/utf8_marc_record_internal.h.
 #include <array>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -24,11 +25,24 @@ class Utf8MarcRecordClass {
   // Format groups of the order rules.
   enum FormatGroup : int { kGroupAuthority = 0, kGroupBibliographic = 1, kGroupHoldings = 2, kGroupOther = 3 };
 
+  // Where a subfield's comparison forms come from: they are computed on first use (SfdNorm,
+  // SfdNormNaco, the finds, the sorting forms) from the text and the state in force when the
+  // subfield was stored, so each answer is what a computation at storage gave.
+  struct NormSource {
+    std::uint8_t Path = 0;  // 0 computed; 1 control field text; 2 first subfield; 3 added subfield
+    bool Utf8 = false;      // IsUtf8 at storage
+    char Set = 'V';         // the output set at storage (NUL: none)
+    char Scheme = 'V';      // the character object's normalization scheme at storage
+    char Format = 'B';      // the first subfield's nonfiling format ("A" authority, "B")
+    bool HasRaw = false;    // an added subfield's untrimmed text, waiting in Norm, differs from Text
+  };
+
   struct SfdEntry {
     std::string Code;
     std::string Text;
-    std::string Norm;
-    std::string NormNaco;
+    mutable std::string Norm;      // read through SfdNorm and the finds
+    mutable std::string NormNaco;  // read through SfdNormNaco
+    mutable NormSource NormFrom;
     std::int16_t NextSfd = -1;
     std::int16_t PrevSfd = -1;
     std::int16_t OrderValue1 = 0;
@@ -532,6 +546,9 @@ class Utf8MarcRecordClass {
   void XmlModsCodedSubjectsAndClassification(XmlOut& out);
   void XmlModsRelatedItems(XmlOut& out);
   void XmlModsIdentifiersLocationRecordInfo(XmlOut& out);
+  // The "recordInfo" element after the level-2 prefix, shared by MODS and MADS; the image
+  // collection adds the cataloguing language "eng" when the 040 has no $b.
+  std::string XmlRecordInfo(bool imageCollection);
   // Subject of the current field (heading and subdivisions, no enclosing element) for MADS; ""
   // for a tag it does not handle (utf8_marc_record_xml_mods_subjects.cpp).
   std::string XmlModsAssembleSubject(const std::string& sAuthority);
@@ -567,11 +584,28 @@ class Utf8MarcRecordClass {
   friend struct Utf8MarcRecordSeriesTestAccess;
   // What a walk of FirstNormalizedWord found from a blank on, counted from the end of the text;
   // valid while the text from there on stays as it was.
+  // Also the comparison forms of the last blank-bounded stretch that LastNormalizedWords
+  // normalized, unit by unit, valid while the text before its end stays as it was.
+  struct StretchForms {
+    struct Unit {
+      std::size_t start;       // in the text
+      std::size_t formsStart;  // in forms
+      bool greek;
+    };
+    const char* base = nullptr;
+    std::size_t from = 0;
+    std::size_t end = 0;
+    std::string forms;
+    std::vector<Unit> units;
+  };
   struct NormalizedWordMemo {
     bool valid = false;
     std::size_t fromEnd = 0;
     std::string word;
+    StretchForms stretch;
   };
+  // No listed word is longer; a longer word is handed back cut to one octet more.
+  static constexpr std::size_t kLongestListedWord = 64;
   std::string BuildSeriesNumberSortingForm(const std::string& sOriginalHeading, const std::string& sHeading,
                                            const std::string& sSeriesSubfieldV);
   std::string PadNumbersForSorting(const std::string& text);
@@ -602,8 +636,10 @@ class Utf8MarcRecordClass {
   // First and last word of the normalized form of a text, normalizing only the blank-bounded
   // stretches needed.
   std::string FirstNormalizedWord(std::string_view text, NormalizedWordMemo* memo = nullptr);
-  std::string LastNormalizedWord(std::string_view text);
-  std::vector<std::string> LastNormalizedWords(std::string_view text, std::size_t count);
+  std::string LastNormalizedWord(std::string_view text, NormalizedWordMemo* memo = nullptr);
+  std::vector<std::string> LastNormalizedWords(std::string_view text, std::size_t count,
+                                               NormalizedWordMemo* memo = nullptr);
+  void StretchFormsBefore(std::string_view text, std::size_t to, NormalizedWordMemo& memo);
   bool seriesNumberTablesBuilt_ = false;
   std::string numberingPunctuation_;
   std::string captionWordList_;
@@ -753,6 +789,9 @@ class Utf8MarcRecordClass {
   // Loading and writing (utf8_marc_record_load.cpp).
   void ParseDirectory();
   std::string WriteRecordString(bool checkLimits);
+  // The state a write leaves (leader 20-23, the cursor), without building the string.
+  void TakeRecordAsWritten();
+  void TakeLeaderAsWritten();
 
   // Keys (utf8_marc_record_keys.cpp).
   std::string FldOrderKeyForRule(std::int16_t position, std::int16_t method, const std::string& tag,
@@ -786,6 +825,7 @@ class Utf8MarcRecordClass {
   std::int16_t appendEntry(FldEntry entry);
   bool fieldInsert(bool after, const std::string& tag, const std::string& indicators, const std::string& text);
   void noteOrderKey(const std::string& k);
+  void noteLoadPlacement(std::int16_t added);
   // Empties the field list (entries, ends, 008 index, cursor) as a load or a new record does.
   void ClearFieldList();
 
@@ -801,12 +841,32 @@ class Utf8MarcRecordClass {
   std::string nacoFormOfA(const std::string& text);
   bool authorityDollar5Note(const std::string& code) const;
 
+  // Comparison forms of a stored subfield, computed on first use (utf8_marc_record_normalization.cpp).
+  // The field is the subfield's own: its tag and indicators are those of the storage, since a
+  // change of either stores the subfields again.
+  const std::string& sfdNormOf(const FldEntry& f, const SfdEntry& s) const;
+  const std::string& sfdNormNacoOf(const FldEntry& f, const SfdEntry& s) const;
+  void computeNormForms(const FldEntry& f, const SfdEntry& s);
+  // Notes the state the forms of a subfield of the current field stored now depend on;
+  // computes them at once when eagerNormForms_ is set (tests compare both ways).
+  void noteNormSource(SfdEntry& s, std::uint8_t path);
+  bool eagerNormForms_ = false;
+
   // Normalization internals (utf8_marc_record_normalization.cpp).
   // Cuts out, in place, every element of text that does not occur in set.
   void KeepOnlyCharactersInSet(std::string& text, const std::string& set) const;
   // Appends the comparison forms of text's characters to out (no blank handling).
   void appendNormForms(std::string& out, std::string_view text);
-  void appendNormFormsUtf8(std::string& out, std::string_view text);
+  // The same one unit (a character, an escape sequence, a delimiter with its code) at a time:
+  // appends the forms of the unit at i and returns the position after it.
+  struct NormWalk {
+    const std::array<std::string, 128>* ascii = nullptr;      // UTF-8 and Windows-1252 texts
+    bool windows1252 = false;
+    const std::array<std::string, 256>* byteForms = nullptr;  // the 8-bit sets
+    bool greek = false;                                       // inside a Greek-symbol run
+  };
+  NormWalk beginNormWalk();
+  std::size_t appendNormFormsUnit(NormWalk& w, std::string& out, std::string_view text, std::size_t i);
   // Comparison forms of the ASCII characters under each scheme, taken once from CharObject.
   std::array<std::array<std::string, 128>, 2> asciiNormForms_;
   std::array<bool, 2> asciiNormFormsReady_{};
@@ -853,9 +913,11 @@ class Utf8MarcRecordClass {
   struct QueuedMark {
     std::string Mark;
     std::int16_t Class = 0;
-    std::int16_t Arrival = 0;
+    std::int32_t Arrival = 0;
   };
   std::vector<QueuedMark> combiningMarkQueue_;  // CombiningMarkQueue; flushing keeps the capacity
+  // Classes of the marks met so far in the MARC-8 and the UTF-8 class tables (-2: not listed).
+  std::array<std::unordered_map<std::string, std::int16_t>, 2> markClasses_;
   std::string xlatScratch_;                      // one piece or subfield of the field in hand
   void QueueCombiningCharacter(const std::string& mark, const std::string& classTable);
   std::string FlushCombiningCharacters();
@@ -926,6 +988,11 @@ class Utf8MarcRecordClass {
   // Not below any order key given to a field of the list; lets an add in key order skip the
   // placement walk. Empty for an empty list.
   std::string keyUpperBound_;
+  // While a load adds the directory's fields: the first field of each order key, kept while the
+  // list stays in key order (placement by lookup instead of a walk).
+  bool loadingFields_ = false;
+  bool loadIndexValid_ = false;
+  std::map<std::string, std::int16_t> firstFieldOfKey_;
 
   // Character-set conversion state.
   const TranslationTable* translationTable_ = nullptr;
@@ -959,6 +1026,11 @@ class Utf8MarcRecordClass {
   std::array<bool, 3> paired880Lc_{};
   std::string fldOrderFolder_;
   std::shared_ptr<const SfdOrderPattern> currentSfdOrderPattern_;
+  // What the current pattern was selected for; any change of the patterns counts up the version.
+  std::uint32_t sfdPatternsVersion_ = 0;
+  std::uint32_t selectedPatternVersion_ = 0;
+  int selectedPatternGroup_ = -1;
+  std::string selectedPatternTag_;
 
  public:
   // ---- Constant tables built by the constructor (utf8_marc_record_tables.cpp) --------------

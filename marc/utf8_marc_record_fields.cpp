@@ -74,24 +74,27 @@ void Utf8MarcRecordClass::FldAdd(const std::string& tagIn, const std::string& in
   }
   if (!isThreeDigitTag(tag) || FldCount() >= kMaxFields) return;
 
-  std::string k;
-  std::string s;
-  splitKey(FldOrderKey(tag, indicatorsIn, textIn), k, s);
-  SelectSfdOrderPattern(tag);
-  const bool textEmpty = textIn.empty();
-
   FldEntry entry;
   entry.Tag = tag;
   entry.IsControl = startsWith(tag, "00");
+  if (!entry.IsControl) {
+    entry.Indicators = twoIndicators(indicatorsIn);
+    for (char& c : entry.Indicators)
+      if (!isIndicatorChar(c)) c = ' ';
+  }
+  // The key is that of the indicators as stored, so a written record loads in the same order.
+  std::string k;
+  std::string s;
+  splitKey(FldOrderKey(tag, entry.IsControl ? indicatorsIn : entry.Indicators, textIn), k, s);
+  SelectSfdOrderPattern(tag);
+  const bool textEmpty = textIn.empty();
+
   std::string text = textIn;
   if (entry.IsControl) {
     if (!text.empty() && text[0] == kDelimiter) text.erase(0, 2);
     if (tag == "008") text.resize(marcRecordFormat_ == "H" ? 32 : 40, ' ');
-  } else {
-    entry.Indicators = twoIndicators(indicatorsIn);
-    for (char& c : entry.Indicators)
-      if (!isIndicatorChar(c)) c = ' ';
-    if (!text.empty() && text[0] != kDelimiter) text = kDelimiter + std::string("a") + text;
+  } else if (!text.empty() && text[0] != kDelimiter) {
+    text = kDelimiter + std::string("a") + text;
   }
   entry.OrderKey = k;
   entry.OrderKey6 = s;
@@ -113,7 +116,8 @@ void Utf8MarcRecordClass::FldAdd(const std::string& tagIn, const std::string& in
       for (std::int16_t p = fldFirst_; p >= 0 && p != added; p = fields_[static_cast<std::size_t>(p)].NextFld) {
         const FldEntry& pf = fields_[static_cast<std::size_t>(p)];
         const int cmp = compareBytes(pf.OrderKey, k);
-        if (cmp > 0 || (cmp == 0 && pf.OrderKey6 == s) ||
+        // During a load, fields of equal keys keep the directory's order.
+        if (cmp > 0 || (cmp == 0 && pf.OrderKey6 == s && !loadingFields_) ||
             (cmp == 0 && !pf.OrderKey6.empty() && compareBytes(pf.OrderKey6, s) > 0)) {
           moveBefore(p);
           marcRecordModified_ = true;
@@ -136,6 +140,17 @@ void Utf8MarcRecordClass::FldAdd(const std::string& tagIn, const std::string& in
           break;
         }
       }
+    } else if (!forceToFirst && loadIndexValid_) {
+      // A load whose list is in key order: the first field of the next higher key.
+      const auto next = firstFieldOfKey_.upper_bound(k);
+      if (next != firstFieldOfKey_.end()) {
+        if (testFieldOrder_ && !makeNoChange_) {
+          moveBefore(next->second);
+          marcRecordModified_ = true;
+        } else {
+          fldsOutOfOrder_ = true;
+        }
+      }
     } else if (forceToFirst || compareBytes(k, keyUpperBound_) < 0) {
       // A key not below every key of the list would find no field to stand before.
       for (std::int16_t p = fldFirst_; p >= 0 && p != added; p = fields_[static_cast<std::size_t>(p)].NextFld) {
@@ -154,7 +169,21 @@ void Utf8MarcRecordClass::FldAdd(const std::string& tagIn, const std::string& in
     }
   }
   noteOrderKey(k);
+  if (loadIndexValid_) noteLoadPlacement(added);
   if (!textEmpty) SplitFieldIntoSubfields(added, text);
+}
+
+void Utf8MarcRecordClass::noteLoadPlacement(std::int16_t added) {
+  const FldEntry& f = fields_[static_cast<std::size_t>(added)];
+  const FldEntry* prev = f.PrevFld >= 0 ? &fields_[static_cast<std::size_t>(f.PrevFld)] : nullptr;
+  const FldEntry* next = f.NextFld >= 0 ? &fields_[static_cast<std::size_t>(f.NextFld)] : nullptr;
+  if ((prev && compareBytes(prev->OrderKey, f.OrderKey) > 0) || (next && compareBytes(f.OrderKey, next->OrderKey) > 0)) {
+    // Out of key order: the walks decide from here on.
+    loadIndexValid_ = false;
+    firstFieldOfKey_.clear();
+    return;
+  }
+  if (!prev || prev->OrderKey != f.OrderKey) firstFieldOfKey_[f.OrderKey] = added;
 }
 
 void Utf8MarcRecordClass::ClearFieldList() {
@@ -163,6 +192,8 @@ void Utf8MarcRecordClass::ClearFieldList() {
   fldPointer_ = sfdPointer_ = -1;
   fldWasFound_ = sfdWasFound_ = false;
   keyUpperBound_.clear();
+  firstFieldOfKey_.clear();
+  loadIndexValid_ = loadingFields_;
 }
 
 void Utf8MarcRecordClass::noteOrderKey(const std::string& k) {
@@ -364,6 +395,7 @@ void Utf8MarcRecordClass::setFldText(const std::string& value) {
 void Utf8MarcRecordClass::FldDelete() {
   if (!hasField()) return;
   cur().Deleted = true;
+  loadIndexValid_ = false;
   // A deleted 008 is no longer the record's 008.
   if (fldPointer_ == fld008Index_) fld008Index_ = -1;
 }

@@ -25,7 +25,7 @@ std::string Utf8MarcRecordClass::SfdSortingForm(bool bSubfieldComesFromPersonalN
   if (!hasSubfield()) return {};
   const SfdEntry& s = curSfd();
   if (s.Code == "a") {
-    const std::string naco = s.NormNaco;
+    const std::string naco = sfdNormNacoOf(cur(), s);
     if (const std::size_t comma = naco.find(", ");
         comma != std::string::npos && bSubfieldComesFromPersonalNameHeading)
       return withoutBlanks(std::string_view(naco).substr(0, comma)) + naco.substr(comma);
@@ -37,7 +37,7 @@ std::string Utf8MarcRecordClass::SfdSortingForm(bool bSubfieldComesFromPersonalN
   }
   if (s.Code == "d") return SfdSortingFormD(std::string(s.Text));
   if (s.Code == "y") return SfdSortingFormY(std::string(s.Text));
-  return s.NormNaco;
+  return sfdNormNacoOf(cur(), s);
 }
 
 std::string Utf8MarcRecordClass::FldSortingForm(bool bIncludeRedundantSubfieldC) {

@@ -35,6 +35,17 @@ void appendZeroPadded(std::string& out, std::size_t value, int width) {
   out.append(digits, static_cast<std::size_t>(width));
 }
 
+// 0-based position of the last "45" of a leader that touches neither the record length (00-04)
+// nor the base address (12-16); npos when there is none.
+std::size_t lastEntryMapCandidate(std::string_view leader) {
+  for (std::size_t at = leader.rfind("45"); at != std::string_view::npos; at = at == 0 ? std::string_view::npos : leader.rfind("45", at - 1)) {
+    const bool inLength = at <= 4;
+    const bool inBase = at + 1 >= 12 && at <= 16;
+    if (!inLength && !inBase) return at;
+  }
+  return std::string_view::npos;
+}
+
 std::string zeroPadded(std::size_t value, int width) {
   std::string out;
   appendZeroPadded(out, value, width);
@@ -56,28 +67,39 @@ void Utf8MarcRecordClass::setMarcRecordIn(const std::string& record) {
   fldOrderChanged_ = sfdOrderChanged_ = false;
   if (record.empty()) return;
 
-  // Leader repair: the entry map's "45" moves to leader 20-21.
-  std::string repaired = record;
-  const std::size_t fortyFive = record.substr(0, 24).rfind("45");
-  if (fortyFive != std::string::npos && fortyFive < 20) repaired.insert(fortyFive, 20 - fortyFive, ' ');
-
-  if (!IsMarc(repaired)) {
-    leader_ = record.substr(0, 24);
-    FldChangedClearAll();
-    return;
+  // Leader repair, only of a string that fails as it stands: the entry map's "45" moves to
+  // leader 20-21. A "45" of the record length or the base address is no entry map.
+  std::string repaired;
+  const std::string* in = &record;  // the string loaded: the record or its repaired copy
+  if (!IsMarc(record)) {
+    const std::string failure = isMarcErrorText_;
+    const std::size_t fortyFive = lastEntryMapCandidate(std::string_view(record).substr(0, 24));
+    bool accepted = false;
+    if (fortyFive != std::string::npos && fortyFive < 20) {
+      repaired = record;
+      repaired.insert(fortyFive, 20 - fortyFive, ' ');
+      accepted = IsMarc(repaired);
+      in = &repaired;
+    }
+    if (!accepted) {
+      isMarcErrorText_ = failure;
+      leader_ = record.substr(0, 24);
+      FldChangedClearAll();
+      return;
+    }
   }
 
   fldPointer_ = sfdPointer_ = 0;
-  leader_ = repaired.substr(0, 24);
+  leader_ = in->substr(0, 24);
   isAuthority_ = leader_[6] == 'z';
   marcRecordFormat_ = SetFormatCode(leader_);
   MakeOrderRulesReady(marcRecordFormat_);
-  const std::string requestedOutput = CharacterSetsAfterFormatTest(repaired);
+  const std::string requestedOutput = CharacterSetsAfterFormatTest(*in);
 
-  marcRecordIn_ = repaired;
+  marcRecordIn_ = *in;
   const std::size_t base = numberField(std::string_view(leader_).substr(12, 5));
-  if (base > 25) directory_ = repaired.substr(24, base - 25);
-  if (base < repaired.size()) recordData_ = repaired.substr(base, repaired.size() - 1 - base);
+  if (base > 25) directory_ = marcRecordIn_.substr(24, base - 25);
+  if (base < marcRecordIn_.size()) recordData_ = marcRecordIn_.substr(base, marcRecordIn_.size() - 1 - base);
   if (characterSetInLoaded_ == "U") replaceRightHalfRing(recordData_);
 
   ParseDirectory();
@@ -88,27 +110,46 @@ void Utf8MarcRecordClass::setMarcRecordIn(const std::string& record) {
 }
 
 void Utf8MarcRecordClass::ParseDirectory() {
+  loadingFields_ = true;
   ClearFieldList();
+  fields_.reserve(directory_.size() / 12);
   for (std::size_t at = 0; at < directory_.size(); at += 12) {
     const std::string entry = directory_.substr(at, 12);
     const std::string tag = entry.substr(0, 3);
     const std::size_t length = entry.size() > 3 ? numberField(std::string_view(entry).substr(3, 4)) : 0;
     const std::size_t start = entry.size() > 7 ? numberField(std::string_view(entry).substr(7, 5)) : 0;
     if (length < 2) continue;
-    const std::string text = start < recordData_.size() ? recordData_.substr(start, length - 1) : std::string();
+    const std::string_view text =
+        start < recordData_.size() ? std::string_view(recordData_).substr(start, length - 1) : std::string_view();
 
     const std::int16_t before = FldCount();
     if (tag.compare(0, 2, "00") == 0) {
-      FldAdd(tag, "", text, false);
+      FldAdd(tag, "", std::string(text), false);
       if (tag == "008") fld008Length_ = static_cast<std::int16_t>(text.size());
     } else {
-      FldAdd(tag, text.substr(0, 2), text.size() > 2 ? text.substr(2) : std::string(), false);
+      FldAdd(tag, std::string(text.substr(0, 2)), std::string(text.size() > 2 ? text.substr(2) : std::string_view()),
+             false);
     }
     if (FldCount() > before) fields_.back().DirectoryEntry = entry;
   }
+  loadingFields_ = loadIndexValid_ = false;
+  firstFieldOfKey_.clear();
 }
 
 std::string Utf8MarcRecordClass::MarcRecordOut() { return WriteRecordString(true); }
+
+void Utf8MarcRecordClass::TakeLeaderAsWritten() {
+  if (leader_.size() < 24) leader_.resize(24, ' ');
+  // The entry map: a record written here always loads with its leader as written.
+  if (leader_.compare(20, 4, "4500") != 0) leader_.replace(20, 4, "4500");
+}
+
+void Utf8MarcRecordClass::TakeRecordAsWritten() {
+  // What a write leaves behind without the record string: the cursor set again, the leader.
+  if (fields_.empty() || fldFirst_ < 0) return;
+  setFldPointer(fldPointer_);
+  TakeLeaderAsWritten();
+}
 
 std::string Utf8MarcRecordClass::WriteRecordString(bool checkLimits) {
   if (fields_.empty() || fldFirst_ < 0) return {};
@@ -125,7 +166,8 @@ std::string Utf8MarcRecordClass::WriteRecordString(bool checkLimits) {
     const std::size_t start = data.size();
     data += f.Indicators;
     data += text;
-    if (text.back() != kFieldTerminator) data += kFieldTerminator;
+    // Always terminated: a text that ends in the terminator keeps it over a write and a load.
+    data += kFieldTerminator;
     const std::size_t length = data.size() - start;
     if (checkLimits && length > 9999)
       platform::raise(platform::comErrorNumber(1002), kSource,
@@ -135,9 +177,7 @@ std::string Utf8MarcRecordClass::WriteRecordString(bool checkLimits) {
     appendZeroPadded(directory, start, 5);
   }
   setFldPointer(saved);
-
-  if (leader_.size() < 24) leader_.resize(24, ' ');
-  if (leader_.compare(22, 2, "00") != 0) leader_ = leader_.substr(0, 22) + "00";
+  TakeLeaderAsWritten();
   if (isUtf8_) replaceRightHalfRing(data);
 
   const std::size_t base = 24 + directory.size() + 1;

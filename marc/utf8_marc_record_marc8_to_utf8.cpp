@@ -2,6 +2,7 @@
 // sequences and subfield boundaries, each piece is read in its G0/G1 pair, combining marks wait
 // in the queue for their base character and follow it, and character references are resolved.
 // Output is built in one pass per field.
+#include <algorithm>
 #include <cstdlib>
 
 #include "charset/marc8_sets.h"
@@ -100,12 +101,28 @@ int nonfilingIndicator(const std::string& format, const std::string& tag) {
 
 void Utf8MarcRecordClass::QueueCombiningCharacter(const std::string& mark, const std::string& classTable) {
   if (mark.empty()) return;
-  const std::size_t at = classTable.find(mark);
-  if (at == std::string::npos || at + mark.size() + 3 > classTable.size()) return;
-  const std::string_view digits = std::string_view(classTable).substr(at + mark.size(), 3);
-  std::int16_t cls = 0;
-  for (char c : digits) cls = static_cast<std::int16_t>(cls * 10 + (isDigit(c) ? c - '0' : 0));
-  combiningMarkQueue_.push_back({mark, cls, static_cast<std::int16_t>(combiningMarkQueue_.size() + 1)});
+  // The built-in tables never change: a mark's class is looked up in them once.
+  const int memo = &classTable == &tables_.CombiningClassTableMarc8 ? 0
+                   : &classTable == &tables_.CombiningClassTableUtf8 ? 1
+                                                                     : -1;
+  std::int16_t cls = -1;
+  if (memo >= 0) {
+    const auto known = markClasses_[static_cast<std::size_t>(memo)].find(mark);
+    if (known != markClasses_[static_cast<std::size_t>(memo)].end()) cls = known->second;
+  }
+  if (cls == -1) {
+    const std::size_t at = classTable.find(mark);
+    if (at != std::string::npos && at + mark.size() + 3 <= classTable.size()) {
+      cls = 0;
+      for (char c : std::string_view(classTable).substr(at + mark.size(), 3))
+        cls = static_cast<std::int16_t>(cls * 10 + (isDigit(c) ? c - '0' : 0));
+    } else {
+      cls = -2;  // not in the table: not queued
+    }
+    if (memo >= 0) markClasses_[static_cast<std::size_t>(memo)].emplace(mark, cls);
+  }
+  if (cls == -2) return;
+  combiningMarkQueue_.push_back({mark, cls, static_cast<std::int32_t>(combiningMarkQueue_.size() + 1)});
 }
 
 // Ascending class; class 230 newest first; other equal classes in arrival order.
@@ -116,8 +133,7 @@ std::string Utf8MarcRecordClass::FlushCombiningCharacters() {
   const auto before = [](const QueuedMark& a, const QueuedMark& b) {
     return a.Class < b.Class || (a.Class == 230 && b.Class == 230 && a.Arrival > b.Arrival);
   };
-  for (std::size_t i = 1; i < q.size(); ++i)
-    for (std::size_t j = i; j > 0 && before(q[j], q[j - 1]); --j) std::swap(q[j], q[j - 1]);
+  std::stable_sort(q.begin(), q.end(), before);
   for (const QueuedMark& m : q) out += m.Mark;
   q.clear();
   return out;
@@ -148,7 +164,13 @@ void Utf8MarcRecordClass::appendMarc2Utf8Piece(std::string_view piece, const std
     if (b == static_cast<unsigned char>(kDelimiter)) {
       flushInto();
       out += kDelimiter;
-      if (i + 1 < n) out += piece[i + 1];
+      if (i + 1 < n) {
+        // A code octet beyond ASCII is no character of the output: it becomes "9", as a load
+        // takes a bad code.
+        const char code = piece[i + 1];
+        out += static_cast<unsigned char>(code) < 0x80 ? code : '9';
+        if (code != out.back()) bChanged = true;
+      }
       i += 2;
       continue;
     }

@@ -82,19 +82,6 @@ constexpr char32_t kWindows1252High[32] = {
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
 };
 
-std::string windows1252ToUtf8(std::string_view text) {
-  std::string out;
-  out.reserve(text.size() + text.size() / 2);
-  for (char ch : text) {
-    const auto b = static_cast<unsigned char>(ch);
-    if (b < 0x80)
-      out += ch;
-    else
-      out += Utf8CharClass::Utf8Of(b < 0xA0 ? kWindows1252High[b - 0x80] : static_cast<char32_t>(b));
-  }
-  return out;
-}
-
 // Collapses blank runs in s from `start` on (a blank right before `start` counts) and, with
 // trim, drops a leading and a trailing blank of that part.
 void collapseBlanks(std::string& s, std::size_t start, bool trim) {
@@ -106,6 +93,15 @@ void collapseBlanks(std::string& s, std::size_t start, bool trim) {
   }
   s.resize(w);
   if (trim && w > start && s.back() == ' ') s.pop_back();
+}
+
+// Octets of the character at i: the count its lead octet announces when that many follow as
+// continuation octets, else 1 (a malformed lead stands alone).
+std::size_t wholeCharacterOctets(std::string_view text, std::size_t i, std::size_t announced) {
+  if (announced <= 1 || i + announced > text.size()) return 1;
+  for (std::size_t k = i + 1; k < i + announced; ++k)
+    if ((static_cast<unsigned char>(text[k]) & 0xC0) != 0x80) return 1;
+  return announced;
 }
 
 std::string_view trimView(std::string_view s) {
@@ -124,70 +120,77 @@ constexpr const char* kAlphabet = "abcdefghijklmnopqrstuvwxyz";
 
 // ---- Comparison form of a text --------------------------------------------------------------------
 
-void Utf8MarcRecordClass::appendNormFormsUtf8(std::string& out, std::string_view text) {
-  const std::size_t scheme = charObject_.NormalizationScheme() == "P" ? 1 : 0;
-  std::array<std::string, 128>& ascii = asciiNormForms_[scheme];
-  if (!asciiNormFormsReady_[scheme]) {
-    for (std::size_t b = 0; b < ascii.size(); ++b) {
-      const char c = static_cast<char>(b);
-      charObject_.setUtf8Char(std::string_view(&c, 1));
-      ascii[b] = charObject_.Utf8CharNorm();
+Utf8MarcRecordClass::NormWalk Utf8MarcRecordClass::beginNormWalk() {
+  NormWalk w;
+  if (isUtf8_ || characterSetOut_ == "L") {
+    const std::size_t scheme = charObject_.NormalizationScheme() == "P" ? 1 : 0;
+    std::array<std::string, 128>& ascii = asciiNormForms_[scheme];
+    if (!asciiNormFormsReady_[scheme]) {
+      for (std::size_t b = 0; b < ascii.size(); ++b) {
+        const char c = static_cast<char>(b);
+        charObject_.setUtf8Char(std::string_view(&c, 1));
+        ascii[b] = charObject_.Utf8CharNorm();
+      }
+      asciiNormFormsReady_[scheme] = true;
     }
-    asciiNormFormsReady_[scheme] = true;
+    w.ascii = &ascii;
+    w.windows1252 = !isUtf8_;
+  } else {
+    w.byteForms = characterSetOut_ == "V" ? &byteForms().voyager : &byteForms().marc8;
   }
-  for (std::size_t i = 0; i < text.size();) {
-    const auto b = static_cast<unsigned char>(text[i]);
+  return w;
+}
+
+std::size_t Utf8MarcRecordClass::appendNormFormsUnit(NormWalk& w, std::string& out, std::string_view text,
+                                                     std::size_t i) {
+  const char c = text[i];
+  const auto b = static_cast<unsigned char>(c);
+  if (w.ascii != nullptr) {
     if (b < 0x80) {
-      out += ascii[b];
-      ++i;
-      continue;
+      out += (*w.ascii)[b];
+      return i + 1;
     }
-    const auto n = static_cast<std::size_t>(charObject_.Utf8CharOctets(text.substr(i, 1)));
+    if (w.windows1252) {
+      charObject_.setUtf8Char(Utf8CharClass::Utf8Of(b < 0xA0 ? kWindows1252High[b - 0x80] : static_cast<char32_t>(b)));
+      out += charObject_.Utf8CharNorm();
+      return i + 1;
+    }
+    const std::size_t n =
+        wholeCharacterOctets(text, i, static_cast<std::size_t>(charObject_.Utf8CharOctets(text.substr(i, 1))));
     charObject_.setUtf8Char(text.substr(i, n));
     out += charObject_.Utf8CharNorm();
-    i += n;
+    return i + n;
   }
+  if (w.greek) {
+    // The Greek-symbol set: alpha, beta and gamma give A, B and G, anything else nothing; an
+    // escape sequence or a delimiter ends it.
+    if (c == kEscape) {
+      w.greek = false;
+      return i + 2;
+    }
+    if (c != kDelimiter) {
+      if (c == 'a') out += 'A';
+      if (c == 'b') out += 'B';
+      if (c == 'c') out += 'G';
+      return i + 1;
+    }
+    w.greek = false;
+  }
+  if (c == kDelimiter) {  // the delimiter and its code become one blank
+    out += ' ';
+    return i + 2;
+  }
+  if (c == kEscape) {
+    w.greek = i + 1 < text.size() && text[i + 1] == 'g';
+    return i + 2;
+  }
+  out += (*w.byteForms)[b];
+  return i + 1;
 }
 
 void Utf8MarcRecordClass::appendNormForms(std::string& out, std::string_view text) {
-  if (isUtf8_) {
-    appendNormFormsUtf8(out, text);
-    return;
-  }
-  if (characterSetOut_ == "L") {
-    appendNormFormsUtf8(out, windows1252ToUtf8(text));
-    return;
-  }
-  const std::array<std::string, 256>& forms = characterSetOut_ == "V" ? byteForms().voyager : byteForms().marc8;
-  for (std::size_t i = 0; i < text.size();) {
-    const char c = text[i];
-    if (c == kDelimiter) {  // the delimiter and its code become one blank
-      out += ' ';
-      i += 2;
-      continue;
-    }
-    if (c == kEscape) {
-      if (i + 1 < text.size() && text[i + 1] == 'g') {
-        // The Greek-symbol set: alpha, beta and gamma give A, B and G, anything else nothing.
-        for (i += 2; i < text.size(); ++i) {
-          const char g = text[i];
-          if (g == kEscape) {
-            i += 2;
-            break;
-          }
-          if (g == kDelimiter) break;
-          if (g == 'a') out += 'A';
-          if (g == 'b') out += 'B';
-          if (g == 'c') out += 'G';
-        }
-      } else {
-        i += 2;
-      }
-      continue;
-    }
-    out += forms[static_cast<unsigned char>(c)];
-    ++i;
-  }
+  NormWalk w = beginNormWalk();
+  for (std::size_t i = 0; i < text.size();) i = appendNormFormsUnit(w, out, text, i);
 }
 
 std::string Utf8MarcRecordClass::NormString(const std::string& text, bool trim) {
@@ -214,6 +217,63 @@ struct SchemeRestorer {
 };
 
 }  // namespace
+
+// ---- Comparison forms of stored subfields ------------------------------------------------------
+
+void Utf8MarcRecordClass::noteNormSource(SfdEntry& s, std::uint8_t path) {
+  NormSource& n = s.NormFrom;
+  n.Path = path;
+  n.Utf8 = isUtf8_;
+  n.Set = characterSetOut_.empty() ? '\0' : characterSetOut_[0];
+  n.Scheme = charObject_.NormalizationScheme() == "P" ? 'P' : 'V';
+  if (path == 2) n.Format = GetLeaderValue(6, 1) == "z" ? 'A' : 'B';
+  if (eagerNormForms_) computeNormForms(cur(), s);
+}
+
+void Utf8MarcRecordClass::computeNormForms(const FldEntry& f, const SfdEntry& s) {
+  NormSource& n = s.NormFrom;
+  if (n.Path == 0) return;
+  // The state of the storage, restored afterwards.
+  const bool utf8 = isUtf8_;
+  const std::string set = characterSetOut_;
+  const std::string scheme = charObject_.NormalizationScheme();
+  isUtf8_ = n.Utf8;
+  if (n.Set == '\0')
+    characterSetOut_.clear();
+  else
+    characterSetOut_.assign(1, n.Set);
+  const auto useScheme = [this](char c) { charObject_.setNormalizationScheme(std::string_view(&c, 1)); };
+  useScheme(n.Scheme);
+  if (n.Path == 1) {
+    s.Norm = NormString(s.Text, true);
+    s.NormNaco = s.Norm;
+  } else if (n.Path == 2) {
+    const std::string comparison =
+        s.Code == "a" ? RemoveNonfilingCharacters(std::string(1, n.Format), f.Tag, f.Indicators, s.Text) : s.Text;
+    useScheme('V');
+    s.Norm = NormString(comparison, true);
+    useScheme('P');
+    s.NormNaco = s.Code == "a" ? nacoFormOfA(comparison) : NormString(s.Text, true);
+  } else {
+    s.Norm = NormString(n.HasRaw ? s.Norm : s.Text, true);
+    s.NormNaco = s.Code == "a" ? nacoFormOfA(s.Text) : s.Norm;
+  }
+  isUtf8_ = utf8;
+  characterSetOut_ = set;
+  charObject_.setNormalizationScheme(scheme);
+  n = NormSource{};
+}
+
+// Reads of the forms compute them once; the object's observable state stays as it was.
+const std::string& Utf8MarcRecordClass::sfdNormOf(const FldEntry& f, const SfdEntry& s) const {
+  if (s.NormFrom.Path != 0) const_cast<Utf8MarcRecordClass*>(this)->computeNormForms(f, s);
+  return s.Norm;
+}
+
+const std::string& Utf8MarcRecordClass::sfdNormNacoOf(const FldEntry& f, const SfdEntry& s) const {
+  if (s.NormFrom.Path != 0) const_cast<Utf8MarcRecordClass*>(this)->computeNormForms(f, s);
+  return s.NormNaco;
+}
 
 std::string Utf8MarcRecordClass::nacoFormOfA(const std::string& text) {
   std::string out;

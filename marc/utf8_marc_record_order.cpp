@@ -109,6 +109,7 @@ void Utf8MarcRecordClass::SetFldOrder(const std::string& format, const std::stri
 }
 
 void Utf8MarcRecordClass::ClearSfdOrder(const std::string& format) {
+  ++sfdPatternsVersion_;
   orderRulesPending_ = true;
   GroupRules& g = groupRules(format);
   g.patterns.clear();
@@ -118,6 +119,7 @@ void Utf8MarcRecordClass::ClearSfdOrder(const std::string& format) {
 void Utf8MarcRecordClass::SetSfdOrder(const std::string& format, const std::string& tag,
                                       const std::string& pattern) {
   if (!fields_.empty()) return;
+  ++sfdPatternsVersion_;
   GroupRules& g = groupRules(format);
   auto parsed = std::make_shared<const SfdOrderPattern>(ParseSfdOrderPattern(tag, pattern));
   const auto found = g.patternIndex.find(tag);
@@ -171,7 +173,14 @@ Utf8MarcRecordClass::SfdOrderPattern Utf8MarcRecordClass::ParseSfdOrderPattern(c
 }
 
 void Utf8MarcRecordClass::SelectSfdOrderPattern(const std::string& tag) {
-  const GroupRules& g = groupRules(marcRecordFormat_);
+  // The same tag in the same group with the same patterns selects the same pattern.
+  const int group = GroupOfFormat(marcRecordFormat_);
+  if (group == selectedPatternGroup_ && selectedPatternVersion_ == sfdPatternsVersion_ && tag == selectedPatternTag_)
+    return;
+  selectedPatternGroup_ = group;
+  selectedPatternVersion_ = sfdPatternsVersion_;
+  selectedPatternTag_ = tag;
+  const GroupRules& g = groups_[static_cast<std::size_t>(group)];
   const auto found = g.patternIndex.find(tag);
   if (found != g.patternIndex.end())
     currentSfdOrderPattern_ = g.patterns[found->second];
@@ -186,6 +195,7 @@ void Utf8MarcRecordClass::EndFldOrderWithGeneric(const std::string& format) {
 }
 
 void Utf8MarcRecordClass::CompleteSfdOrderPatterns(const std::string& format) {
+  ++sfdPatternsVersion_;
   GroupRules& g = groupRules(format);
   if (g.patterns.empty() || g.patterns.back()->Tag == "XXX") return;
   for (auto& p : g.patterns) {
@@ -310,6 +320,7 @@ void Utf8MarcRecordClass::LoadFldOrderFile(const std::string& format, const std:
 }
 
 void Utf8MarcRecordClass::LoadSfdOrderFile(const std::string& format, const std::string& path) {
+  ++sfdPatternsVersion_;
   GroupRules& g = groupRules(format);
   g.patterns.clear();
   g.patternIndex.clear();

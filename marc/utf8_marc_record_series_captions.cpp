@@ -39,6 +39,9 @@ std::string Utf8MarcRecordClass::FirstNormalizedWord(std::string_view text, Norm
     memo->fromEnd = n - firstBlank;
     memo->word = word;
   };
+  // Each blank-bounded stretch is normalized on its own, one unit at a time, and only until its
+  // first word is complete (or longer than any listed word).
+  std::string forms;
   std::size_t from = 0;
   while (from < n) {
     if (memo != nullptr && memo->valid && from > 0 && n - from == memo->fromEnd) {
@@ -46,37 +49,96 @@ std::string Utf8MarcRecordClass::FirstNormalizedWord(std::string_view text, Norm
       remember(word);  // the nearer blank serves the next walk
       return word;
     }
-    std::size_t to = from + 1;
-    while (to < n && !isCleanBlank(text, to)) ++to;
-    const std::string norm = NormString(std::string(text.substr(from, to - from)), true);
-    if (!norm.empty()) {
-      const std::string word(firstWordOf(norm));
+    NormWalk walk = beginNormWalk();
+    forms.clear();
+    std::size_t begin = std::string::npos;  // the word's start in forms
+    std::size_t scanned = 0;
+    std::size_t i = from;
+    while (i < n && (i == from || !isCleanBlank(text, i))) {
+      i = appendNormFormsUnit(walk, forms, text, i);
+      for (; scanned < forms.size(); ++scanned) {
+        if (begin == std::string::npos) {
+          if (forms[scanned] != ' ') begin = scanned;
+        } else if (forms[scanned] == ' ') {
+          const std::string word = forms.substr(begin, scanned - begin);
+          remember(word);
+          return word;
+        }
+        if (begin != std::string::npos && scanned - begin >= kLongestListedWord) {
+          const std::string word = forms.substr(begin, kLongestListedWord + 1);
+          remember(word);
+          return word;
+        }
+      }
+    }
+    if (begin != std::string::npos) {
+      const std::string word = forms.substr(begin);
       remember(word);
       return word;
     }
-    if (firstBlank == std::string_view::npos && to < n) firstBlank = to;
-    from = to;
+    if (firstBlank == std::string_view::npos && i < n) firstBlank = i;
+    from = std::max(i, from + 1);
   }
   remember({});
   return {};
 }
 
-std::vector<std::string> Utf8MarcRecordClass::LastNormalizedWords(std::string_view text, std::size_t count) {
+void Utf8MarcRecordClass::StretchFormsBefore(std::string_view text, std::size_t to, NormalizedWordMemo& memo) {
+  StretchForms& c = memo.stretch;
+  if (c.base == text.data() && c.from < to && to <= c.end) return;
+  std::size_t from = to - 1;
+  while (from > 0 && !isCleanBlank(text, from)) --from;
+  c.base = text.data();
+  c.from = from;
+  c.end = to;
+  c.forms.clear();
+  c.units.clear();
+  NormWalk walk = beginNormWalk();
+  const std::string_view stretch = text.substr(0, to);
+  for (std::size_t i = from; i < to;) {
+    c.units.push_back({i, c.forms.size(), walk.greek});
+    i = appendNormFormsUnit(walk, c.forms, stretch, i);
+  }
+}
+
+std::vector<std::string> Utf8MarcRecordClass::LastNormalizedWords(std::string_view text, std::size_t count,
+                                                                  NormalizedWordMemo* memo) {
+  NormalizedWordMemo local;
+  NormalizedWordMemo& m = memo != nullptr ? *memo : local;
   std::vector<std::string> found;  // from the last word backwards
   std::size_t to = text.size();
+  std::string tail;
   while (to > 0 && found.size() < count) {
-    std::size_t from = to - 1;
-    while (from > 0 && !isCleanBlank(text, from)) --from;
-    const std::string norm = NormString(std::string(text.substr(from, to - from)), true);
-    const std::vector<std::string_view> w = splitWords(norm);
-    for (std::size_t k = w.size(); k-- > 0 && found.size() < count;) found.emplace_back(w[k]);
-    to = from;
+    StretchFormsBefore(text, to, m);
+    const StretchForms& c = m.stretch;
+    // The forms of the units that end by `to`, then those of the rest cut at `to`.
+    const auto unit = std::upper_bound(c.units.begin(), c.units.end(), to,
+                                       [](std::size_t at, const StretchForms::Unit& u) { return at < u.start; }) - 1;
+    NormWalk walk = beginNormWalk();
+    walk.greek = unit->greek;
+    tail.clear();
+    const std::string_view cut = text.substr(0, to);
+    for (std::size_t i = unit->start; i < to;) i = appendNormFormsUnit(walk, tail, cut, i);
+    const std::size_t head = unit->formsStart;
+    const auto at = [&](std::size_t k) { return k < head ? c.forms[k] : tail[k - head]; };
+    // Words from the end; one longer than any listed word ends the search.
+    std::size_t k = head + tail.size();
+    while (found.size() < count) {
+      while (k > 0 && at(k - 1) == ' ') --k;
+      if (k == 0) break;
+      std::string word;
+      while (k > 0 && at(k - 1) != ' ' && word.size() <= kLongestListedWord) word += at(--k);
+      std::reverse(word.begin(), word.end());
+      found.push_back(std::move(word));
+      if (k > 0 && at(k - 1) != ' ') return {found.rbegin(), found.rend()};
+    }
+    to = c.from;
   }
   return {found.rbegin(), found.rend()};
 }
 
-std::string Utf8MarcRecordClass::LastNormalizedWord(std::string_view text) {
-  const std::vector<std::string> w = LastNormalizedWords(text, 1);
+std::string Utf8MarcRecordClass::LastNormalizedWord(std::string_view text, NormalizedWordMemo* memo) {
+  const std::vector<std::string> w = LastNormalizedWords(text, 1, memo);
   return w.empty() ? std::string() : w.back();
 }
 
@@ -163,7 +225,7 @@ std::string Utf8MarcRecordClass::SeparateVolumeLetter(const std::string& textIn,
           if (!inList(captionWordList_, FirstNormalizedWord(std::string_view(t).substr(at + 2), &memo))) continue;
           replace = true;
         } else {
-          if (inList(captionWordList_, LastNormalizedWord(std::string_view(t).substr(0, at)))) continue;
+          if (inList(captionWordList_, LastNormalizedWord(std::string_view(t).substr(0, at), &memo))) continue;
           const std::string_view before = trimBlanks(std::string_view(t).substr(0, at));
           const std::string_view after = trimBlanks(std::string_view(t).substr(at + 2));
           if (before.size() >= 2 && before.back() == '.' && isDigitChar(before[before.size() - 2]) &&
@@ -197,7 +259,7 @@ bool Utf8MarcRecordClass::CaptionLetterIsInPhrase(std::int32_t position, const s
   if (pos >= 2) {
     const std::string_view front = trimBlanks(std::string_view(text).substr(0, pos - 1));
     if (front.empty() || front.back() != ',') {
-      const std::vector<std::string> last = LastNormalizedWords(front, 2);
+      const std::vector<std::string> last = LastNormalizedWords(front, 2, memo);
       if (!last.empty() && inList(listA, last.back())) before = !(last.size() == 2 && inList(listB, last.front()));
     }
   }
@@ -252,7 +314,7 @@ std::string Utf8MarcRecordClass::SeparateCaptionLetters(const std::string& lette
           const std::string w =
               FirstNormalizedWord(at + 2 < t.size() ? std::string_view(t).substr(at + 2) : std::string_view(), &memo);
           if (p == 1) return inList(captionWordList_, w) || inList(words::kCaptionLetters, w) ? 1 : 3;
-          return inList(captionWordList_, LastNormalizedWord(std::string_view(t).substr(0, at))) ? 0 : 1;
+          return inList(captionWordList_, LastNormalizedWord(std::string_view(t).substr(0, at), &memo)) ? 0 : 1;
         };
         const char n = charAt(at + 1);
         if (n == ' ') return upperPass ? 0 : 1;

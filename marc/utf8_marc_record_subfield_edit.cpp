@@ -1,6 +1,8 @@
 // Subfield editing: the split of a field text into subfields, the subfield adder and inserts
 // with their stored forms and placement by the subfield-order pattern, shifts, changes and
 // deletion.
+#include <algorithm>
+
 #include "marc/utf8_marc_record_class.h"
 #include "marc/utf8_marc_record_internal.h"
 #include "platform/runtime.h"
@@ -12,7 +14,13 @@ void Utf8MarcRecordClass::SplitFieldIntoSubfields(std::int16_t field, const std:
   FldEntry& f = fields_[static_cast<std::size_t>(field)];
   f.FirstSfd = f.LastSfd = f.SfdHigh = -1;
   const bool raw = compareBytes(f.Tag, "011") < 0;
-  auto tidy = [raw](std::string s) { return raw ? s : platform::Trim(s); };
+  // Subfield texts lose their outer blanks, except in the fields before 011.
+  auto tidy = [raw](std::string_view v) {
+    if (raw) return v;
+    const std::size_t from = v.find_first_not_of(' ');
+    if (from == std::string_view::npos) return std::string_view();
+    return v.substr(from, v.find_last_not_of(' ') - from + 1);
+  };
   if (f.IsControl) {
     splittingField_ = true;
     SfdAdd("", text);
@@ -21,24 +29,28 @@ void Utf8MarcRecordClass::SplitFieldIntoSubfields(std::int16_t field, const std:
   }
   const std::size_t first = text.find(kDelimiter);
   if (first == std::string::npos) return;
-  std::string code = text.substr(first + 1, 1);
-  std::string rest = first + 2 <= text.size() ? tidy(text.substr(first + 2)) : std::string();
+  // Room for every subfield of the text, so the slots taken five at a time never move.
+  const auto subfields = static_cast<std::size_t>(std::count(text.begin() + static_cast<std::ptrdiff_t>(first), text.end(), kDelimiter));
+  f.Subfields.reserve(subfields + 6);
+  const std::string_view all = text;
+  std::string code(all.substr(first + 1, 1));
+  std::string_view rest = first + 2 <= all.size() ? tidy(all.substr(first + 2)) : std::string_view();
+  std::string sub;
   do {
-    std::string sub;
-    std::string next;
+    std::string_view next;
     const std::size_t d = rest.find(kDelimiter);
-    if (d != std::string::npos) {
-      sub = tidy(rest.substr(0, d));
+    if (d != std::string_view::npos) {
+      sub.assign(tidy(rest.substr(0, d)));
       next = tidy(rest.substr(d + 1, 1));
-      rest = d + 2 <= rest.size() ? tidy(rest.substr(d + 2)) : std::string();
+      rest = d + 2 <= rest.size() ? tidy(rest.substr(d + 2)) : std::string_view();
     } else {
-      sub = rest;
-      rest.clear();
+      sub.assign(rest);
+      rest = {};
     }
     splittingField_ = true;
     SfdAdd(code, sub);
     splittingField_ = false;
-    code = next;
+    code.assign(next);
   } while (!rest.empty());
 }
 
@@ -113,27 +125,19 @@ void Utf8MarcRecordClass::SfdAdd(const std::string& codeIn, const std::string& t
     f.Changed = true;
     SfdEntry& s = f.Subfields[static_cast<std::size_t>(f.FirstSfd >= 0 ? f.FirstSfd : 0)];
     s.Text = text;
-    s.Norm = s.NormNaco = NormString(text, true);
+    noteNormSource(s, 1);
     return;
   }
   if (f.SfdHigh < 0) {
-    const std::string savedScheme = normalizationScheme_;
     const std::int16_t slot = takeSubfieldSlot(f);
     SfdEntry entry;
     FindSfdOrderGroup(code, false, entry.OrderValue1, entry.OrderValue2, entry.OrderPattern);
     entry.Code = code;
     entry.Text = text;
-    const std::string comparison =
-        code == "a" ? RemoveNonfilingCharacters(GetLeaderValue(6, 1) == "z" ? "A" : "B", f.Tag, f.Indicators, text)
-                    : text;
-    normalizationScheme_ = "V";
-    charObject_.setNormalizationScheme("V");
-    entry.Norm = NormString(comparison, true);
-    normalizationScheme_ = "P";
-    charObject_.setNormalizationScheme("P");
-    entry.NormNaco = code == "a" ? nacoFormOfA(comparison) : NormString(entry.Text, true);
-    normalizationScheme_ = savedScheme;
-    charObject_.setNormalizationScheme(savedScheme);
+    noteNormSource(entry, 2);
+    // The forms of a first subfield are taken under both schemes, after which the character
+    // object follows the record's scheme.
+    if (charObject_.NormalizationScheme() != normalizationScheme_) charObject_.setNormalizationScheme(normalizationScheme_);
     FldEntry& g = cur();
     g.Subfields[static_cast<std::size_t>(slot)] = std::move(entry);
     g.FirstSfd = g.LastSfd = 0;
@@ -187,8 +191,11 @@ void Utf8MarcRecordClass::subfieldInsert(bool after, const std::string& code, co
   FindSfdOrderGroup(code, afterT, entry.OrderValue1, entry.OrderValue2, entry.OrderPattern);
   entry.Code = code;
   entry.Text = after && f.Tag == "010" ? text : platform::Trim(text);
-  entry.Norm = NormString(text, true);
-  entry.NormNaco = code == "a" ? nacoFormOfA(entry.Text) : entry.Norm;
+  if (entry.Text != text) {
+    entry.NormFrom.HasRaw = true;
+    entry.Norm = text;
+  }
+  noteNormSource(entry, 3);
   const std::int16_t slot = takeSubfieldSlot(f);
   f.Subfields[static_cast<std::size_t>(slot)] = std::move(entry);
   setSfdPointer(slot);

@@ -76,9 +76,11 @@ struct SfdFindCondition {
   std::string form;
 };
 
-bool subfieldMatches(const Utf8MarcRecordClass::SfdEntry& s, const SfdFindCondition& c) {
+// The comparison form is asked for only when the code matches and a text is given.
+template <typename NormOf>
+bool subfieldMatches(const Utf8MarcRecordClass::SfdEntry& s, const SfdFindCondition& c, NormOf normOf) {
   if (s.Deleted || s.Code.empty() || c.codes.find(s.Code) == std::string::npos) return false;
-  return c.form.empty() || s.Norm.compare(0, c.form.size(), c.form) == 0;
+  return c.form.empty() || normOf(s).compare(0, c.form.size(), c.form) == 0;
 }
 
 }  // namespace
@@ -95,7 +97,8 @@ bool subfieldMatches(const Utf8MarcRecordClass::SfdEntry& s, const SfdFindCondit
     }                                                                                \
     c.codes = sfdFindCodes_;                                                         \
     for (bool found = start; found; found = step)                                    \
-      if (subfieldMatches(curSfd(), c)) return true;                                 \
+      if (subfieldMatches(curSfd(), c, [this](const SfdEntry& s) -> const std::string& { return sfdNormOf(cur(), s); })) \
+        return true;                                                                 \
     setSfdPointer(-1);                                                               \
     return false;                                                                    \
   }
@@ -130,8 +133,10 @@ std::string Utf8MarcRecordClass::SfdCode() const {
 std::string Utf8MarcRecordClass::SfdText() const {
   return hasSubfield() && !sfdTopArmed_ ? curSfd().Text : std::string();
 }
-std::string Utf8MarcRecordClass::SfdNorm() const { return hasSubfield() ? curSfd().Norm : std::string(); }
-std::string Utf8MarcRecordClass::SfdNormNaco() const { return hasSubfield() ? curSfd().NormNaco : std::string(); }
+std::string Utf8MarcRecordClass::SfdNorm() const { return hasSubfield() ? sfdNormOf(cur(), curSfd()) : std::string(); }
+std::string Utf8MarcRecordClass::SfdNormNaco() const {
+  return hasSubfield() ? sfdNormNacoOf(cur(), curSfd()) : std::string();
+}
 bool Utf8MarcRecordClass::SfdDeleted() const { return !hasSubfield() || curSfd().Deleted; }
 bool Utf8MarcRecordClass::SfdBoolean1() const { return hasSubfield() && curSfd().Boolean1; }
 bool Utf8MarcRecordClass::Sfdboolean2() const { return hasSubfield() && curSfd().Boolean2; }

@@ -164,8 +164,10 @@ void Utf8MarcRecordClass::TranslateUtf82MarcSubfield(const std::string& tag, std
   };
 
   for (std::size_t pos = chunk.size(); pos > 0;) {
+    // The delimiter and its code octet are never part of a character of the text.
+    const std::size_t textStart = hasHead ? 2 : 0;
     std::size_t first = pos - 1;
-    while (first > 0 && (static_cast<unsigned char>(chunk[first]) & 0xC0) == 0x80) --first;
+    while (first > textStart && (static_cast<unsigned char>(chunk[first]) & 0xC0) == 0x80) --first;
     const std::string_view character = chunk.substr(first, pos - first);
     pos = first;
 
@@ -185,7 +187,7 @@ void Utf8MarcRecordClass::TranslateUtf82MarcSubfield(const std::string& tag, std
     }
 
     const auto b = static_cast<unsigned char>(character[0]);
-    if (character.size() == 1 && b >= 0x1D && b <= 0x7E) {
+    if ((character.size() == 1 && b >= 0x1D && b <= 0x7E) || first < textStart) {
       // ASCII stays ASCII in the default set.
       if (set == 0) set = '1';
       if (is880 && !asciiNoted && recordCodes.find(" 1 ") == std::string::npos) recordCodes += " 1 ";

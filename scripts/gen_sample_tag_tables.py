@@ -2,14 +2,17 @@
 """Writes the sample tag tables of the validation configuration in the newer layout.
 
 data/tagtables/            parent folder: bmarcfix.cfg (bibliographic leader, 007, 008), lang.cfg,
-                           country.cfg (an empty [Country] section)
+                           country.cfg
 data/tagtables/marc21/     child folder (the tag-table folder): master.cfg, amarcfix.cfg, hmarcfix.cfg
                            and the hundred files bmarc0xx.cfg ... hmarc9xx.cfg
 
 The field definitions below are a working subset of MARC 21 (bibliographic, authority and
 holdings). "lang.cfg" is written from the ISO 639-2 list of the Debian package iso-codes
 (/usr/share/iso-codes/json/iso_639-2.json): the bibliographic code where one exists, else the
-three-letter code; the MARC language codes follow ISO 639-2/B.
+three-letter code; the MARC language codes follow ISO 639-2/B. "country.cfg" is written from
+scripts/data/marc_country_codes.tsv (the MARC country codes, hand-authored); its discontinued
+codes become the [CountryObsolete] section at the end of data/validation/bibobs.cfg, the rest of
+that file is left as it is.
 
 Run with /usr/bin/python3 from the repository root; the output is committed.
 """
@@ -21,6 +24,8 @@ HEADER = "; Written by scripts/gen_sample_tag_tables.py; do not edit.\n"
 PARENT = "data/tagtables"
 CHILD = "data/tagtables/marc21"
 ISO_639_2 = "/usr/share/iso-codes/json/iso_639-2.json"
+COUNTRIES = "scripts/data/marc_country_codes.tsv"
+BIB_OBSOLETE = "data/validation/bibobs.cfg"
 
 
 def write(path, text):
@@ -589,9 +594,25 @@ def main():
         lines.append(f"{code}={name}")
     write(f"{PARENT}/lang.cfg", "\n".join(lines) + "\n")
 
-    # No Debian package used here ships the MARC country list: the section stays empty, so the
-    # place-of-publication elements have no codes and are not tested.
-    write(f"{PARENT}/country.cfg", "[Country]\n")
+    countries = {"current": [], "discontinued": []}
+    with open(COUNTRIES, encoding="utf-8") as f:
+        for row in f:
+            if row.startswith("#") or not row.strip():
+                continue
+            code, name, status = row.rstrip("\n").split("\t")
+            countries[status].append((code, name))
+    # Two-letter codes are written unpadded; the reader pads them to the element's length.
+    lines = ["[Country]"] + [f"{code}={name}" for code, name in sorted(countries["current"])]
+    write(f"{PARENT}/country.cfg", "\n".join(lines) + "\n")
+
+    with open(BIB_OBSOLETE, encoding="latin-1", newline="") as f:
+        text = f.read()
+    marker = "; Written by scripts/gen_sample_tag_tables.py from " + COUNTRIES + ".\n"
+    text = text.split(marker)[0]
+    lines = ["[CountryObsolete]"]
+    lines += [f"{k}={code} {name}" for k, (code, name) in enumerate(sorted(countries["discontinued"]), 1)]
+    with open(BIB_OBSOLETE, "wb") as f:
+        f.write((text + marker + "\n".join(lines) + "\n").encode("latin-1"))
 
 
 if __name__ == "__main__":

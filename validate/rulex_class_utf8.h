@@ -22,6 +22,7 @@
 #include "platform/dictionary.h"
 #include "platform/ui.h"
 #include "validate/config_tags.h"
+#include "validate/rules/rule_store.h"
 #include "validate/url_fetcher.h"
 
 // One entry of the error list or of the change list.
@@ -375,6 +376,11 @@ class RulexClassUtf8 {
   // Rebuilds the diacritics tables from "diacritics.cfg" in the form of CharacterSetOut; never raises.
   void ReadAdditionalConfigurationDiacritics();
 
+  // ---- Rules dump (validate/rules/rulex_class_utf8_rules_dump.cpp) ---------------------------------
+  // Writes the rule store and the field-order instructions to "rulesdump.txt" in
+  // CompressedTagTablePath; raises 0x80040011 when that folder is not set, and the file error.
+  void DumpRules() const;
+
  private:
   friend struct RulexClassUtf8TestAccess;
 
@@ -440,8 +446,6 @@ class RulexClassUtf8 {
   // The same from the older layout's numbered keys.
   void ReadVariableFields(ConfigTags& table, const std::string& recordType);
   void ReadVariableFieldDefinitions(ConfigTags& table, const std::string& recordType, bool older);
-  // The rules seam: field orders of the three tables, then the URL exemptions.
-  void ReadRules();
   // URL exemptions (rulex_class_utf8_urls.cpp).
   void ReadUrlsNotToTest(const std::string& sectionPrefix, const std::string& recordType);
   // True when an exemption of the record type matches the URL (any letter case).
@@ -451,6 +455,63 @@ class RulexClassUtf8 {
   // A configuration file of the configuration folder.
   std::string ConfigurationFile(std::string_view name) const;
 
+  // ---- Rule language (validate/rules/) ------------------------------------------------------------
+  // Rule files (rulex_class_utf8_rule_files.cpp). ReadRules raises 0x80040012 without a
+  // configuration folder; a file that cannot be opened is shown and the reading goes on.
+  void ReadRules();
+  void ReadRuleFiles();
+  void ReadRuleFilesOfKind(std::string_view mainFile, const std::string& supplementaryFile, std::size_t kind);
+  bool ReadRuleFile(const std::string& path, RuleSet& test, RuleSet& force, bool firstFile);
+  bool EmptyRuleSets(RuleSet& test, RuleSet& force);
+  void ReadRuleSections(std::string_view content, RuleSet& test, RuleSet& force, bool firstFile);
+  // Parser (rulex_class_utf8_rule_parser.cpp). Section kind 1 test, 2 force.
+  void ParseRuleLine(RuleSet& set, std::string_view line, std::int16_t sectionKind);
+  // Specs from index 1; false when a number of the text does not fit 16 bits (the line is rejected).
+  bool DigestMatchSpecs(std::string_view text, std::vector<MatchSpec>& specs, std::int16_t& count,
+                        std::int16_t& connective);
+  // Dump (rulex_class_utf8_rules_dump.cpp).
+  void DumpRuleSetSection(std::ostream& out, const RuleSet& set, bool bibliographic) const;
+  void DumpRuleSet(std::ostream& out, const std::vector<RuleGroup>& a, std::int16_t iLast, std::int16_t iMax) const;
+  void DumpFieldOrder(std::ostream& out, const char* kindLetter) const;
+  // Evaluation (rulex_class_utf8_rule_evaluation.cpp): results 3 match, 4 no match, 5 not applicable.
+  // The driver's two passes: the force pass (it only evaluates under MakeNoChange) and the test pass.
+  void ApplyForceRules(bool makeNoChange);
+  void EvaluateTestRules();
+  enum class RulePhase { Leader, Field, AbsentField };
+  void EvaluateRuleSet(RuleSet& set, std::int16_t forceFlag);
+  void EvaluatePrimaryTest(PrimaryTest& test, const FieldInvolved& primary, RulePhase phase, std::int16_t forceFlag,
+                           const std::string& reportTag);
+  std::int16_t EvaluateMatchSpec(MatchSpec& spec, std::int16_t ruleNumber, std::int16_t severity1,
+                                 std::int16_t severity2);
+  bool PrepareFieldsInvolved();
+  void GrowFieldsInvolved();
+  void AppendFieldInvolved(FieldInvolved entry);
+  // Built-in specs (rulex_class_utf8_rule_specs.cpp).
+  std::int16_t TestFieldSpec(const MatchSpec& spec);
+  std::int16_t TestSubfieldPresent(const MatchSpec& spec);
+  std::int16_t TestPositions(const MatchSpec& spec);
+  std::int16_t TestSubfieldValue(const MatchSpec& spec, bool normalize);
+  std::int16_t TestIndicator(const MatchSpec& spec);
+  bool SpecTagMatches(const std::string& specTag, const std::string& tag) const;
+  FieldInvolved CurrentFieldInvolved() const;
+  FieldInvolved LeaderInvolved() const;
+  std::int16_t RunSpecialTestSpec(MatchSpec& spec, std::int16_t ruleNumber, std::int16_t severity1,
+                                  std::int16_t severity2);
+  std::string FillExtraErrorInfo(const std::string& text);
+  // Force-rule application (rulex_class_utf8_force_application.cpp). ApplyPrimaryTest answers
+  // false when a rule deleted the primary field.
+  void ApplyForceRuleSet(RuleSet& set);
+  bool ApplyPrimaryTest(PrimaryTest& test, const FieldInvolved& primary, RulePhase phase, const std::string& reportTag);
+  // Force actions (rulex_class_utf8_force_actions.cpp): they write into the involved entries.
+  std::int16_t ApplyForceAction(std::int16_t& ruleNumber, MatchSpec& action, std::string& message,
+                                std::int16_t& severity1, std::int16_t severity2);
+  std::int16_t ForcePositions(const MatchSpec& action);
+  std::int16_t ForceIndicator(const MatchSpec& action);
+  std::int16_t ForceSubfield(const MatchSpec& action);
+  void RunSpecialForceSpec(MatchSpec& action, std::int16_t ruleNumber, std::int16_t severity1, std::int16_t severity2);
+  // Database reader and standard-number duplicates (seams in validation/rulex_class_utf8_seams.cpp).
+  void PrimeDatabaseReader();
+  void CheckStandardNumberDuplicates(std::int16_t position, const std::string& indicators, const std::string& text);
   // ---- Validation driver (validation/rulex_class_utf8_driver.cpp) ----
   void RunValidationPasses();
   void TestAllFields();
@@ -496,7 +557,6 @@ class RulexClassUtf8 {
   void CheckPccModel();
   void MyValidateMarcRecordInsertCodesInto041();
   void Build034From255();
-  void ApplyForceRules(bool makeNoChange);
   void AdjustIsbns();
   void AdjustOclcNumbers();
   void CheckSeriesDuplication();
@@ -509,7 +569,6 @@ class RulexClassUtf8 {
   void CheckAuthority670SubfieldB();
   void CheckDiacritics();
   void CheckSubjectsAgainst043();
-  void EvaluateTestRules();
   void Validate041Repeatability();
   void CheckCharactersNotWanted(const std::string& kind);
   void ValidateMarcVariableFieldCIA_Bib(const std::string& tag, const std::string& indicators, const std::string& text);
@@ -600,6 +659,20 @@ class RulexClassUtf8 {
   std::string m_sSupplementaryHoldConfigFile;
   SQLHANDLE m_hEnvironment = SQL_NULL_HANDLE;
   SQLHANDLE m_hDatabase = SQL_NULL_HANDLE;
+
+  // ---- Rule store (validate/rules/) ----
+  RuleStore aaTEST;
+  RuleStore aaFORCE;
+  std::string m_sCurrentRuleFile;
+  // Fields involved in the rule under evaluation (from index 1), and the force context.
+  std::vector<FieldInvolved> aFieldsInvolved;
+  std::int16_t iFieldsInvolvedLast = 0;
+  std::int16_t iFieldsInvolvedMax = 0;
+  std::int16_t m_iForceRuleNumber = 0;
+  std::int16_t m_iForceSeverity1 = 0;
+  std::int16_t m_iForceSeverity2 = 0;
+  bool m_bSpecialTestReported = false;
+  bool m_bReaderPrimed = false;
 
   // ---- Caches, kept for the object's life ----
   platform::Dictionary<std::string> m_dLanguagesByCode;

@@ -4,7 +4,9 @@
  *   TO_DATE(t, fmt)   a date in the layout fmt (yyyy, mm, dd, hh24, mi, ss) as ISO text
  *                     "YYYY-MM-DD HH:MM:SS", comparable with the stored dates
  *   CHR(n)            a text of the one octet n (0-255)
- * Loading it also makes LIKE case-sensitive on the connection. */
+ * Loading it also makes LIKE case-sensitive on the connection, and attaches the databases that
+ * the setting file "<main database file>.attach" lists, one "NAME path" a line (NAME letters,
+ * digits and "_"), so that every connection sees further table sets under their prefixes. */
 #include <sqlite3ext.h>
 #include <stdio.h>
 #include <string.h>
@@ -79,7 +81,7 @@ static void todate(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
   const unsigned char* text;
   const char* fmt;
   int year = 0, month = 1, day = 1, hour = 0, minute = 0, second = 0;
-  char out[32];
+  char out[80]; /* room for any six int values */
   if (sqlite3_value_type(argv[0]) == SQLITE_NULL) return;
   text = sqlite3_value_text(argv[0]);
   fmt = argc > 1 ? (const char*)sqlite3_value_text(argv[1]) : "yyyy-mm-dd";
@@ -118,6 +120,42 @@ static void chr(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
   sqlite3_result_text(ctx, &c, 1, SQLITE_TRANSIENT);
 }
 
+static int isName(const char* name) {
+  const char* c;
+  if (!*name) return 0;
+  for (c = name; *c; ++c)
+    if (!((*c >= 'A' && *c <= 'Z') || (*c >= 'a' && *c <= 'z') || (*c >= '0' && *c <= '9') || *c == '_')) return 0;
+  return 1;
+}
+
+/* Attaches the databases of the setting file; a line that is no "NAME path" is passed over. */
+static int attachListed(sqlite3* db) {
+  const char* main = sqlite3_db_filename(db, "main");
+  char settings[4096], line[4096], sql[128];
+  FILE* file;
+  int rc = SQLITE_OK;
+  if (!main || !*main || strlen(main) + 8 > sizeof settings) return SQLITE_OK;
+  snprintf(settings, sizeof settings, "%s.attach", main);
+  file = fopen(settings, "r");
+  if (!file) return SQLITE_OK;
+  while (rc == SQLITE_OK && fgets(line, sizeof line, file)) {
+    char* blank = strchr(line, ' ');
+    char* end = line + strlen(line);
+    sqlite3_stmt* statement = 0;
+    while (end > line && (end[-1] == '\n' || end[-1] == '\r')) *--end = 0;
+    if (!blank) continue;
+    *blank = 0;
+    if (!isName(line) || strlen(line) > 64 || !blank[1]) continue;
+    snprintf(sql, sizeof sql, "ATTACH DATABASE ?1 AS %.64s", line);
+    rc = sqlite3_prepare_v2(db, sql, -1, &statement, 0);
+    if (rc == SQLITE_OK) rc = sqlite3_bind_text(statement, 1, blank + 1, -1, SQLITE_TRANSIENT);
+    if (rc == SQLITE_OK) rc = sqlite3_step(statement) == SQLITE_DONE ? SQLITE_OK : sqlite3_errcode(db);
+    sqlite3_finalize(statement);
+  }
+  fclose(file);
+  return rc;
+}
+
 #ifdef _WIN32
 __declspec(dllexport)
 #endif
@@ -132,5 +170,6 @@ int sqlite3_extension_init(sqlite3* db, char** errorMessage, const sqlite3_api_r
   if (rc == SQLITE_OK) rc = sqlite3_create_function(db, "TO_DATE", 2, flags, 0, todate, 0, 0);
   if (rc == SQLITE_OK) rc = sqlite3_create_function(db, "CHR", 1, flags, 0, chr, 0, 0);
   if (rc == SQLITE_OK) rc = sqlite3_exec(db, "PRAGMA case_sensitive_like = ON", 0, 0, 0);
+  if (rc == SQLITE_OK) rc = attachListed(db);
   return rc;
 }

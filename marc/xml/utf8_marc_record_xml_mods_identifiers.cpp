@@ -132,7 +132,10 @@ void Utf8MarcRecordClass::XmlModsIdentifiersLocationRecordInfo(XmlOut& out) {
     }
   }
 
-  // Record information.
+  x += XmlRecordInfo(out.ImageCollection);
+}
+
+std::string Utf8MarcRecordClass::XmlRecordInfo(bool imageCollection) {
   std::string info;
   auto child = [&info](const std::string& element) {
     info += kXmlLevel3;
@@ -153,8 +156,14 @@ void Utf8MarcRecordClass::XmlModsIdentifiersLocationRecordInfo(XmlOut& out) {
   const std::string languageTerm = "<languageOfCataloging><languageTerm authority=" + AddQuotes("iso639-2b") + ">";
   if (has040 && FldFindFirst("040", "") && SfdFindFirst("b", ""))
     child(languageTerm + XmlConditionText(SfdText()) + "</languageTerm></languageOfCataloging>");
-  if (out.ImageCollection && info.find("languageOfCataloging") == std::string::npos)
+  if (imageCollection && info.find("languageOfCataloging") == std::string::npos)
     child(languageTerm + "eng</languageTerm></languageOfCataloging>");
-  line("<recordInfo>" + info);
-  line("</recordInfo>");
+  std::string lines;
+  lines.reserve(info.size() + 40);
+  lines += kXmlLevel2;
+  lines += "<recordInfo>";
+  lines += info;
+  lines += kXmlLevel2;
+  lines += "</recordInfo>";
+  return lines;
 }

@@ -56,6 +56,16 @@ std::string Utf8MarcRecordClass::XMLRecordOut(const std::int32_t& form) {
     }
   } restore{*this, IsUtf8Lc() ? std::string("ULC") : CharacterSetOut(), FldPointer(), SfdPointer()};
 
+  // Forms 1 to 5 are built from the record's UTF-8 form, as MARCXML is, so that every 8-bit set
+  // (the multi-octet East Asian runs, Hebrew, Cyrillic, Arabic) comes out as its characters and
+  // is escaped as such; the rendering then starts from the caller's cursors.
+  auto inUtf8 = [this, &restore] {
+    if (CharacterSetOut() == "U") return;
+    setCharacterSetOut("U");
+    setFldPointer(restore.field);
+    setSfdPointer(restore.subfield);
+  };
+
   XmlOut out;
   out.ImageCollection = form == 5;
   if (form >= 0 && form <= 5) out.Text.reserve(marcRecordIn_.size() * 2 + 1024);
@@ -67,27 +77,23 @@ std::string Utf8MarcRecordClass::XMLRecordOut(const std::int32_t& form) {
     case 1:
     case 3:
     case 5:
+      if (format != "A" && !isBibliographicFormat(format)) return {};
+      inUtf8();
       if (format == "A")
         XmlRecordOutMads(out);
-      else if (isBibliographicFormat(format))
-        XmlRecordOutMods(out);
       else
-        return {};
+        XmlRecordOutMods(out);
       break;
     case 2:
     case 4:
       if (!isBibliographicFormat(format)) return {};
+      inUtf8();
       XmlRecordOutDublinCore(out, form == 4);
       break;
     default:
       break;
   }
 
-  // End processing. Forms 1 to 5 are built in the record's output set.
-  if (form != 0 && !out.Text.empty() && !IsUtf8()) {
-    bool changed = false;
-    TranslateMarc2Utf8SpecialCharacters(out.Text, changed);
-  }
   restore.now();
   std::string text = xml_text::XmlCharactersOnly(out.Text);
   replaceAll(text, Utf8CharClass::Utf8Superscript0(), Utf8CharClass::Utf8Degree());

@@ -221,13 +221,29 @@ inline std::int64_t decode(std::int64_t v) {
   return -1;
 }
 
+// The spanning ranges of the lower tables as packed values, in table order.
+struct PackedSpan {
+  std::int64_t first;
+  std::int64_t last;
+  std::string code;
+};
+
+inline const std::vector<PackedSpan>& packedSpans() {
+  static const std::vector<PackedSpan> list = [] {
+    std::vector<PackedSpan> out;
+    for (const LowerTable& t : lowerTables())
+      for (const Span& s : t.spanning) out.push_back({packedOf(s.first), packedOf(s.last), s.code});
+    return out;
+  }();
+  return list;
+}
+
 // Category of any packed value below that of U+2000, malformed values included.
 inline std::string categoryOfPacked(std::int64_t v) {
   const std::int64_t cp = decode(v);
   if (cp >= 0) return categoryOf(static_cast<char32_t>(cp));
-  for (const LowerTable& t : lowerTables())
-    for (const Span& s : t.spanning)
-      if (v >= packedOf(s.first) && v <= packedOf(s.last)) return s.code;
+  for (const PackedSpan& s : packedSpans())
+    if (v >= s.first && v <= s.last) return s.code;
   return "";
 }
 

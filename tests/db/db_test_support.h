@@ -4,6 +4,7 @@
 // come from odbc.ini and odbcinst.ini written into the temporary folder.
 
 #include <memory>
+#include <ostream>
 #include <string>
 
 #include "db/sample_database.h"
@@ -22,6 +23,10 @@ class SampleDb {
   // A new, unconnected layer with the read-only sign-on of the settings file.
   std::unique_ptr<TolbinerDllClass6> makeReader() const;
   const std::string& folder() const { return folder_; }
+  // Makes the other sample's tables a resource of this one, seen by connections made from now
+  // on, and returns its table-name prefix: an attached database on SQLite (named by the
+  // argument), the other sample's schema on PostgreSQL.
+  virtual std::string attachResource(const SampleDb& resource, const std::string& name) = 0;
   const std::string& settingsFile() const { return settings_; }
 
  protected:
@@ -41,3 +46,12 @@ std::unique_ptr<SampleDb> makeSample(sampledb::Dialect dialect);
 std::string makeTempFolder();
 
 }  // namespace dbtest
+
+namespace sampledb {
+
+// Names the dialect where Google Test prints the parameter (instead of its raw bytes).
+inline void PrintTo(Dialect dialect, std::ostream* os) {
+  *os << (dialect == Dialect::SQLite ? "SQLite" : "PostgreSQL");
+}
+
+}  // namespace sampledb

@@ -16,6 +16,8 @@ struct Utf8MarcRecordClassTestAccess {
     return r.marcRecordModified_;
   }
   static void ClearFieldList(Utf8MarcRecordClass& r) { r.ClearFieldList(); }
+  // Comparison forms computed when a subfield is stored rather than on first use.
+  static void SetEagerNormForms(Utf8MarcRecordClass& r, bool v) { r.eagerNormForms_ = v; }
 };
 
 namespace marc_test {

@@ -332,19 +332,20 @@ TEST(RecordLoad, MalformedInputNeverCrashes) {
     random[random.size() - 1] = '\x1D';
     inputs.push_back(random);
   }
-  // Same set in and out, and the conversions a load makes.
+  // Same set in and out, and the conversions a load makes. The objects are reused from record to
+  // record, as a batch run reuses them, so a load also starts from whatever the last one left.
   const std::pair<const char*, const char*> sets[] = {{"V", "V"}, {"U", "U"}, {"M", "U"}, {"V", "U"}, {"U", "M"}};
   for (auto [in, out] : sets) {
+    Utf8MarcRecordClass r;
+    r.setCharacterSetIn(in);
+    r.setCharacterSetOut(out);
+    Utf8MarcRecordClass again;
+    again.setCharacterSetIn(out);
+    again.setCharacterSetOut(out);
     for (const std::string& s : inputs) {
-      Utf8MarcRecordClass r;
-      r.setCharacterSetIn(in);
-      r.setCharacterSetOut(out);
       r.setMarcRecordIn(s);
       if (r.FldCount() == 0) continue;
       const std::string written = r.MarcRecordOut();
-      Utf8MarcRecordClass again;
-      again.setCharacterSetIn(out);
-      again.setCharacterSetOut(out);
       again.setMarcRecordIn(written);
       EXPECT_EQ(again.IsMarcErrorText(), "") << in << " to " << out;
     }

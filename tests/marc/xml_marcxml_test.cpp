@@ -2,6 +2,7 @@
 // element helpers.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "marc/utf8_marc_file_class.h"
@@ -174,7 +175,7 @@ TEST(XmlMarcXml, Marc8TextsGiveTheirUtf8FormsAndSuperscriptZeroBecomesTheDegreeS
   xml_test::load(r, {{"001", "x"}, {"245", "10$ap\xE2o 98\x1Bp0\x1Bs and 45\xC0"}}, "M");
   const std::string document = r.XMLRecordOut(0);
   EXPECT_NE(document.find(">po\xCC\x81 98\xC2\xB0 and 45\xC2\xB0</marc:subfield>"), std::string::npos) << document;
-  // The other forms are built in the record's set and converted at the end.
+  // The other forms too.
   for (std::int32_t form : {1, 2, 4, 5}) {
     const std::string other = r.XMLRecordOut(form);
     EXPECT_NE(other.find("po\xCC\x81 98\xC2\xB0 and 45\xC2\xB0"), std::string::npos) << form << other;
@@ -183,6 +184,66 @@ TEST(XmlMarcXml, Marc8TextsGiveTheirUtf8FormsAndSuperscriptZeroBecomesTheDegreeS
   Utf8MarcRecordClass u;
   xml_test::load(u, {{"001", "x"}, {"245", "10$a98\xE2\x81\xB0"}});
   EXPECT_NE(u.XMLRecordOut(0).find(">98\xC2\xB0</marc:subfield>"), std::string::npos);
+}
+
+TEST(XmlRecordOut, Marc8CyrillicAndEastAsianTextsComeOutAsTheirCharactersInEveryForm) {
+  // MARC-8 title: Cyrillic "Kniga" (ESC ( N), then two East Asian characters (ESC $ 1) whose
+  // octets hold "&" and "<". The record builder reads "$" as the delimiter, so "#" stands for it
+  // and is put back in the record string.
+  const std::string title = "\x1B(NkNIGA\x1B(B \x1B#1!0&!1<\x1B(B";
+  auto load = [](Utf8MarcRecordClass& r, const std::vector<IsoField>& fields, std::string leader) {
+    leader[9] = ' ';
+    std::string record = marc_test::isoRecord(leader, fields);
+    std::replace(record.begin(), record.end(), '#', '$');
+    r.setIgnoreSfdOrder(true);
+    r.setCharacterSetIn("M");
+    r.setCharacterSetOut("M");
+    r.setMarcRecordIn(record);
+  };
+  const std::string utf8 = "\xD0\x9A\xD0\xBD\xD0\xB8\xD0\xB3\xD0\xB0 \xE4\xB8\x8A\xE4\xBD\x94";
+  struct Case {
+    std::int32_t form;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {1, "<titleInfo><title>" + utf8 + "</title></titleInfo>"},
+      {5, "<titleInfo><title>" + utf8 + "</title></titleInfo>"},
+      {2, "<dc:title>" + utf8 + "</dc:title>"},
+      {4, "<dc:title>" + utf8 + "</dc:title>"},
+  };
+  for (const Case& c : cases) {
+    Utf8MarcRecordClass r;
+    load(r, {{"001", "x"}, {"008", kSmallBook[1].data}, {"245", "00$a" + title}}, marc_test::kBookLeader);
+    const std::vector<std::string> before = liveFields(r);
+    ASSERT_TRUE(r.FldFindFirst("245", ""));
+    const std::int16_t field = r.FldPointer();
+    const std::int16_t subfield = r.SfdPointer();
+    const std::string document = r.XMLRecordOut(c.form);
+    EXPECT_NE(document.find(c.expected), std::string::npos) << c.form << "\n" << document;
+    EXPECT_EQ(document.find("\xEF\xBF\xBD"), std::string::npos) << c.form;  // no U+FFFD
+    EXPECT_EQ(r.CharacterSetOut(), "M") << c.form;
+    EXPECT_EQ(r.FldPointer(), field) << c.form;
+    EXPECT_EQ(r.SfdPointer(), subfield) << c.form;
+    EXPECT_EQ(liveFields(r), before) << c.form;
+    if (xml_test::haveXmllint()) {
+      EXPECT_EQ(xml_test::xmllintText(document).status, 0) << c.form << "\n" << document;
+    }
+  }
+  // MADS: the heading in Cyrillic; the field current at the call (a 451 with $z) still decides
+  // the heading authority code.
+  std::string leader = marc_test::kBookLeader;
+  leader[6] = 'z';
+  Utf8MarcRecordClass a;
+  load(a,
+       {{"001", "x"}, {"008", "020805n| azannaabn          |a aaa      "}, {"100", "1 $a" + title}, {"451", "  $aX$zY"}},
+       leader);
+  ASSERT_TRUE(a.FldFindFirst("451", ""));
+  const std::string mads = a.XMLRecordOut(1);
+  EXPECT_NE(mads.find("<name type=\"personal\" authority=\"lcsh\"><namePart>" + utf8 + "</namePart>"),
+            std::string::npos)
+      << mads;
+  EXPECT_EQ(a.FldTag(), "451");
+  EXPECT_EQ(a.CharacterSetOut(), "M");
 }
 
 TEST(XmlMarcXml, AnErrorDuringARenderingStillRestoresTheOutputSetAndTheCursors) {
@@ -279,13 +340,18 @@ TEST(XmlRecordOut, EveryFormBeginsWithTheDeclarationAndItsEnvelope) {
   leader[6] = 'z';
   Utf8MarcRecordClass a;
   xml_test::load(a, kSmallBook, "U", leader);
-  EXPECT_EQ(a.XMLRecordOut(1),
-            declaration +
-                "<madsCollection xmlns:xlink=\"http://www.w3.org/1999/xlink\"\r\n"
-                "     xmlns=\"http://www.loc.gov/mods/v3\"\r\n"
-                "     xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\"\r\n"
-                "     xsi:schemaLocation=\"http://www.loc.gov/standards/mads/mads-1-0.xsd\">\r\n"
-                "\t<mads>\r\n\t</mads>\r\n</madsCollection>");
+  const std::string mads = a.XMLRecordOut(1);
+  const std::string opening = declaration +
+                              "<madsCollection xmlns:xlink=\"http://www.w3.org/1999/xlink\"\r\n"
+                              "     xmlns=\"http://www.loc.gov/mads/\"\r\n"
+                              "     xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\"\r\n"
+                              "     xsi:schemaLocation=\"http://www.loc.gov/mads/ "
+                              "http://www.loc.gov/standards/mads/mads-1-0.xsd\">\r\n"
+                              "\t<mads>";
+  const std::string closing = "\r\n\t</mads>\r\n</madsCollection>";
+  EXPECT_EQ(mads.substr(0, opening.size()), opening);
+  ASSERT_GE(mads.size(), closing.size());
+  EXPECT_EQ(mads.substr(mads.size() - closing.size()), closing);
 }
 
 // ---- Element helpers ---------------------------------------------------------------------------

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <set>
+#include <utility>
+#include <vector>
 
 #include "rulex_test_support.h"
 #include "tag_table_dump.h"
@@ -283,6 +286,50 @@ TEST_F(RulexTest, SampleTagTablesDefineTheSampleRecords) {
       }
     }
   }
+}
+
+// The mark after a code of a padded code list ("*" defined, "^" obsolete), or 0 when not listed.
+char markOf(const std::string& codes, const std::string& code) {
+  for (std::size_t i = 1; i + code.size() < codes.size(); i += code.size() + 1)
+    if (codes.compare(i, code.size(), code) == 0) return codes[i + code.size()];
+  return 0;
+}
+
+TEST_F(RulexTest, SampleTagTablesCodeThePlaceOfPublication) {
+  RulexClassUtf8 r;
+  r.setTagTablePath(std::string(CORVEX_DATA_DIR) + "/tagtables/marc21");
+  r.setConfigurationFilePath(std::string(CORVEX_DATA_DIR) + "/validation");
+  A::setFfdStanzasPath(r, path("FfdStanzas.cfg"));
+  A::readNewerLayout(r, 'B');
+  EXPECT_TRUE(sink_.messages.empty());
+
+  // The places of the sample records.
+  std::set<std::string> places;
+  for (const char* file : {"one-novel.mrc", "two-novels.mrc", "ansel-test-records.marc8.mrc"})
+    for (const RawField& f : rawFields(std::string(CORVEX_DATA_DIR) + "/samples/" + file))
+      if (f.tag == "008") places.insert(f.data.substr(15, 3));
+  ASSERT_FALSE(places.empty());
+
+  const ConfigTags& b = A::tags(r, 'B');
+  int formats = 0;
+  for (int d = b.FfdPointer[3].First; d <= b.FfdPointer[3].Last; ++d) {
+    const FfdEntry& def = b.Ffd[d];
+    SCOPED_TRACE(def.Selector);
+    const FfdValue* place = nullptr;
+    for (int k = 1; k <= def.DataCount; ++k)
+      if (def.Data[k].Start == 16) place = &def.Data[k];
+    ASSERT_NE(place, nullptr);
+    ++formats;
+    EXPECT_EQ(place->Length, 3);
+    for (const std::string& code : places) EXPECT_EQ(markOf(place->Codes, code), '*') << code;
+    const std::vector<std::pair<std::string, char>> cases = {
+        {"xxu", '*'}, {"enk", '*'}, {"fr ", '*'}, {"gw ", '*'}, {"ru ", '*'},  // current, two-letter padded
+        {"us ", '^'}, {"uk ", '^'}, {"xxr", '^'}, {"yu ", '^'},               // discontinued
+        {"zz ", 0},                                                            // never listed
+    };
+    for (const auto& [code, mark] : cases) EXPECT_EQ(markOf(place->Codes, code), mark) << "[" << code << "]";
+  }
+  EXPECT_EQ(formats, 7);
 }
 
 }  // namespace

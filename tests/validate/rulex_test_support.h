@@ -43,6 +43,40 @@ struct RulexClassUtf8TestAccess {
     r.ParseSubfieldOrder(e, orderText);
   }
   static void readRules(RulexClassUtf8& r) { r.ReadRules(); }
+  // Rule store and parser.
+  static const RuleSet& testRules(const RulexClassUtf8& r, std::size_t kind) { return r.aaTEST[kind]; }
+  static const RuleSet& forceRules(const RulexClassUtf8& r, std::size_t kind) { return r.aaFORCE[kind]; }
+  static void parseRuleLine(RulexClassUtf8& r, RuleSet& set, const std::string& line, std::int16_t kind) {
+    r.ParseRuleLine(set, line, kind);
+  }
+  static bool digest(RulexClassUtf8& r, const std::string& text, std::vector<MatchSpec>& specs, std::int16_t& count,
+                     std::int16_t& connective) {
+    return r.DigestMatchSpecs(text, specs, count, connective);
+  }
+  static RuleSet& testSet(RulexClassUtf8& r, std::size_t kind) { return r.aaTEST[kind]; }
+  static void evaluateRuleSet(RulexClassUtf8& r, RuleSet& set, std::int16_t forceFlag) {
+    r.EvaluateRuleSet(set, forceFlag);
+  }
+  // Force actions on a fields-involved list that starts with the given entries.
+  static std::int16_t applyForceAction(RulexClassUtf8& r, const std::vector<FieldInvolved>& entries,
+                                       MatchSpec action) {
+    r.PrepareFieldsInvolved();
+    r.iFieldsInvolvedLast = 0;
+    for (const FieldInvolved& e : entries) r.AppendFieldInvolved(e);
+    r.m_iForceRuleNumber = 77;
+    r.m_iForceSeverity1 = 1;
+    r.m_iForceSeverity2 = 2;
+    std::int16_t rule = 77, s1 = 0;
+    std::string message;
+    return r.ApplyForceAction(rule, action, message, s1, 2);
+  }
+  static std::vector<FieldInvolved> fieldsInvolved(const RulexClassUtf8& r) {
+    return {r.aFieldsInvolved.begin() + 1, r.aFieldsInvolved.begin() + 1 + r.iFieldsInvolvedLast};
+  }
+  static void setCurrentRuleFile(RulexClassUtf8& r, const std::string& p) { r.m_sCurrentRuleFile = p; }
+  static const std::array<std::string, 8>& initialArticles(const RulexClassUtf8& r) {
+    return r.m_aInitialArticlesToTest;
+  }
   static bool urlIsNotToTest(RulexClassUtf8& r, const std::string& kind, const std::string& url) {
     return r.UrlIsNotToTest(kind, url);
   }

@@ -13,13 +13,3 @@ void RulexClassUtf8::EmptyTagTable(ConfigTags& table) {
 std::string RulexClassUtf8::ConfigurationFile(std::string_view name) const {
   return platform::joinPath(m_sConfigurationFilePath, name);
 }
-
-void RulexClassUtf8::ReadRules() {
-  ReadFieldOrder(gblsConfigBTags, ConfigurationFile("bibsup.cfg"));
-  ReadFieldOrder(gblsConfigATags, ConfigurationFile("authsup.cfg"));
-  ReadFieldOrder(gblsConfigHTags, ConfigurationFile("holdsup.cfg"));
-  UrlsNotToTestCount = 0;
-  ReadUrlsNotToTest("Bib", "B");
-  ReadUrlsNotToTest("Auth", "A");
-  ReadUrlsNotToTest("Hold", "H");
-}

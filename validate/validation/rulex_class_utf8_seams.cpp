@@ -9,7 +9,6 @@ void RulexClassUtf8::Seam(std::string_view name) {
 void RulexClassUtf8::CheckPccModel() { Seam("CheckPccModel"); }
 void RulexClassUtf8::MyValidateMarcRecordInsertCodesInto041() { Seam("MyValidateMarcRecordInsertCodesInto041"); }
 void RulexClassUtf8::Build034From255() { Seam("Build034From255"); }
-void RulexClassUtf8::ApplyForceRules(bool) { Seam("ApplyForceRules"); }
 void RulexClassUtf8::AdjustIsbns() { Seam("AdjustIsbns"); }
 void RulexClassUtf8::AdjustOclcNumbers() { Seam("AdjustOclcNumbers"); }
 void RulexClassUtf8::CheckSeriesDuplication() { Seam("CheckSeriesDuplication"); }
@@ -22,7 +21,6 @@ void RulexClassUtf8::CheckAuthorityPunctuation() { Seam("CheckAuthorityPunctuati
 void RulexClassUtf8::CheckAuthority670SubfieldB() { Seam("CheckAuthority670SubfieldB"); }
 void RulexClassUtf8::CheckDiacritics() { Seam("CheckDiacritics"); }
 void RulexClassUtf8::CheckSubjectsAgainst043() { Seam("CheckSubjectsAgainst043"); }
-void RulexClassUtf8::EvaluateTestRules() { Seam("EvaluateTestRules"); }
 void RulexClassUtf8::CheckCharactersNotWanted(const std::string&) { Seam("CheckCharactersNotWanted"); }
 void RulexClassUtf8::ValidateMarcVariableFieldCIA_Bib(const std::string&, const std::string&, const std::string&) {
   Seam("ValidateMarcVariableFieldCIA_Bib");
@@ -39,4 +37,12 @@ std::int16_t RulexClassUtf8::ValidateMarc533ControlSubfield(const std::string&, 
 void RulexClassUtf8::Test539(const std::string&) { Seam("Test539"); }
 void RulexClassUtf8::TestUrlSubfield(const std::string&, const std::string&, const std::string&, bool) {
   Seam("TestUrlSubfield");
+}
+// The object's own database reader and the standard-number duplicate search (special tests).
+void RulexClassUtf8::PrimeDatabaseReader() {
+  Seam("PrimeDatabaseReader");
+  m_bReaderPrimed = true;
+}
+void RulexClassUtf8::CheckStandardNumberDuplicates(std::int16_t, const std::string&, const std::string&) {
+  Seam("CheckStandardNumberDuplicates");
 }

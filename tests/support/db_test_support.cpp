@@ -1,9 +1,10 @@
-#include "db_test_support.h"
+#include "db/db_test_support.h"
 
 #include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 
 #include "common/ini.h"
 
@@ -79,6 +80,10 @@ class SqliteSample : public SampleDb {
     std::filesystem::remove_all(folder_, ignored);
   }
   sampledb::Dialect dialect() const override { return sampledb::Dialect::SQLite; }
+  std::string attachResource(const SampleDb& resource, const std::string& name) override {
+    std::ofstream(folder_ + "/sample.db.attach", std::ios::app) << name << " " << resource.folder() << "/sample.db\n";
+    return name + ".";
+  }
 };
 
 class PostgresSample : public SampleDb {
@@ -113,6 +118,7 @@ class PostgresSample : public SampleDb {
     std::filesystem::remove_all(folder_, ignored);
   }
   sampledb::Dialect dialect() const override { return sampledb::Dialect::PostgreSQL; }
+  std::string attachResource(const SampleDb& resource, const std::string&) override { return resource.prefix(); }
 
  private:
   std::string schema_;

@@ -1,0 +1,121 @@
+// Inputs a user can hand the record object that once took quadratic time: long runs of
+// combining marks both ways, a file of records shorter than they declare, a long series
+// number of escape sequences and a record of alternating field tags.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+#include "marc/utf8_marc_file_class.h"
+#include "marc/utf8_marc_record_class.h"
+
+namespace {
+
+// A well-formed record string of the given data fields (tag, indicators and subfields).
+std::string isoRecord(const std::string& leaderIn, const std::vector<std::pair<std::string, std::string>>& fields) {
+  std::string leader = leaderIn, directory, data;
+  for (const auto& [tag, text] : fields) {
+    const std::string field = text + '\x1E';
+    char entry[16];
+    std::snprintf(entry, sizeof entry, "%s%04zu%05zu", tag.c_str(), field.size(), data.size());
+    directory += entry;
+    data += field;
+  }
+  const std::size_t base = 24 + directory.size() + 1;
+  char number[8];
+  std::snprintf(number, sizeof number, "%05zu", base);
+  leader.replace(12, 5, number);
+  std::snprintf(number, sizeof number, "%05zu", base + data.size() + 1);
+  leader.replace(0, 5, number);
+  return leader + directory + "\x1E" + data + "\x1D";
+}
+
+const std::string kLeader8Bit = "00000nam  2200000 a 4500";
+const std::string kLeaderUtf8 = "00000nam a2200000 a 4500";
+
+// n MARC-8 grave accents before one base letter, loaded as MARC-8 and converted to UTF-8.
+void Marc8MarksToUtf8(benchmark::State& state) {
+  const auto n = static_cast<std::size_t>(state.range(0));
+  const std::string record = isoRecord(kLeader8Bit, {{"245", "00\x1F" "a" + std::string(n, '\xE1') + "e"}});
+  Utf8MarcRecordClass r;
+  for (auto _ : state) {
+    r.setCharacterSetIn("M");
+    r.setCharacterSetOut("U");
+    r.setMarcRecordIn(record);
+    benchmark::DoNotOptimize(r.FldCount());
+  }
+  state.SetComplexityN(state.range(0));
+}
+BENCHMARK(Marc8MarksToUtf8)->Arg(2475)->Arg(4950)->Arg(9900)->Unit(benchmark::kMillisecond)->Complexity();
+
+// One base letter and n U+0300, loaded as UTF-8 and converted to MARC-8.
+void Utf8MarksToMarc8(benchmark::State& state) {
+  const auto n = static_cast<std::size_t>(state.range(0));
+  std::string marks;
+  for (std::size_t i = 0; i < n; ++i) marks += "\xCC\x80";
+  const std::string record = isoRecord(kLeaderUtf8, {{"245", "00\x1F" "ae" + marks}});
+  Utf8MarcRecordClass r;
+  for (auto _ : state) {
+    r.setCharacterSetIn("U");
+    r.setCharacterSetOut("M");
+    r.setMarcRecordIn(record);
+    benchmark::DoNotOptimize(r.FldCount());
+  }
+  state.SetComplexityN(state.range(0));
+}
+BENCHMARK(Utf8MarksToMarc8)->Arg(1237)->Arg(2475)->Arg(4950)->Unit(benchmark::kMillisecond)->Complexity();
+
+// n records of "99999abcd" 1D, then filler that the last record's declared length reaches into.
+void ShortRecordsFile(benchmark::State& state) {
+  const auto n = static_cast<std::size_t>(state.range(0));
+  const std::string path =
+      (std::filesystem::temp_directory_path() / ("corvex-hostile-" + std::to_string(::getpid()) + ".mrc")).string();
+  {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    for (std::size_t i = 0; i < n; ++i) out << "99999abcd\x1D";
+    out << std::string(100000, 'x');
+  }
+  std::size_t capacity = 0;
+  for (auto _ : state) {
+    Utf8MarcFileClass reader;
+    reader.OpenFile(path);
+    std::vector<std::string> records;
+    std::string text;
+    while (reader.ReadNextRecord(text)) records.push_back(std::move(text));
+    capacity = 0;
+    for (const std::string& s : records) capacity += s.capacity();
+    benchmark::DoNotOptimize(records.data());
+  }
+  state.counters["capacity"] = static_cast<double>(capacity);
+  std::filesystem::remove(path);
+  state.SetComplexityN(state.range(0));
+}
+BENCHMARK(ShortRecordsFile)->Arg(500)->Arg(1000)->Arg(2000)->Unit(benchmark::kMillisecond)->Complexity();
+
+// Series numbering mode 4 of n octets of ESC p 1 ESC s.
+void SeriesNumberEscapes(benchmark::State& state) {
+  std::string text;
+  while (text.size() + 5 <= static_cast<std::size_t>(state.range(0))) text += "\x1Bp1\x1Bs";
+  Utf8MarcRecordClass r;
+  for (auto _ : state) benchmark::DoNotOptimize(r.NormalizeSeriesNumberForSorting(4, "", "", text));
+  state.SetComplexityN(state.range(0));
+}
+BENCHMARK(SeriesNumberEscapes)->Arg(2495)->Arg(4995)->Arg(9990)->Unit(benchmark::kMillisecond)->Complexity();
+
+// A record of n fields alternating 010 and 999, loaded.
+void AlternatingTags(benchmark::State& state) {
+  std::vector<std::pair<std::string, std::string>> fields;
+  for (std::int64_t i = 0; i < state.range(0); ++i) fields.emplace_back(i % 2 ? "999" : "010", "  ");
+  const std::string record = isoRecord(kLeader8Bit, fields);
+  Utf8MarcRecordClass r;
+  for (auto _ : state) {
+    r.setMarcRecordIn(record);
+    benchmark::DoNotOptimize(r.FldCount());
+  }
+  state.SetComplexityN(state.range(0));
+}
+BENCHMARK(AlternatingTags)->Arg(1500)->Arg(3000)->Arg(6000)->Unit(benchmark::kMillisecond)->Complexity();
+
+}  // namespace

@@ -1,0 +1,31 @@
+// The one-character codec both ways and the whole-text conversions.
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "charset/utf8_char_class.h"
+#include "marc/utf8_marc_record_class.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size < 2) return 0;
+  static constexpr std::string_view kDesignations[] = {"1", "2", "3", "4", "5", "6", "7", "8", "9", ":", ";",
+                                                       "(B", ")E", "g", "b", "p", "(2", "(N", "(3", "$1"};
+  static constexpr std::string_view kSets[] = {"M", "V", "O", "U"};
+  const std::string_view designation = kDesignations[data[0] % std::size(kDesignations)];
+  const std::string_view set = kSets[data[1] % std::size(kSets)];
+  const std::string_view text(reinterpret_cast<const char*>(data) + 2, size - 2);
+
+  std::string out, table;
+  bool changed = false, error = false;
+  Utf8CharClass::TranslateMarc2Utf8OneCharacter(set, designation, text.substr(0, 3), out, changed, error);
+  Utf8CharClass::TranslateUtf82MarcOneCharacter(set, table, text.substr(0, 4), out, changed, error);
+  Utf8CharClass::Marc82Utf8(text, set);
+
+  static Utf8MarcRecordClass r;
+  std::string g0 = "s", g1 = "E", piece(text);
+  r.setCharacterSetIn("M");
+  r.TranslateMarc2Utf8Text(g0, g1, "245", piece, changed, error);
+  std::string indicators = "10", field(text);
+  r.TranslateMarc2Utf8OneField("B", data[0] & 1 ? "880" : "245", indicators, field, changed, error);
+  return 0;
+}

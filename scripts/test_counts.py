@@ -1,0 +1,35 @@
+"""Prints the closing line of counts of a CTest run: test_counts.py <ctest junit> <results folder>.
+
+A CTest test that wrote Google Test results (a shard of a test program) counts as its cases; one
+that failed without a failed case among them (a crash, a sanitizer report at exit, a timeout)
+counts one failure more. Any other CTest test counts as itself.
+"""
+import os
+import sys
+import xml.etree.ElementTree as ET
+
+junit, results = sys.argv[1], sys.argv[2]
+passed = failed = skipped = 0
+tests = ET.parse(junit).getroot().iter("testcase") if os.path.exists(junit) else []
+for test in tests:
+    status = test.get("status")
+    path = os.path.join(results, test.get("name").replace("/", "-") + ".xml")
+    if os.path.exists(path):
+        case_failures = 0
+        for case in ET.parse(path).getroot().iter("testcase"):
+            if case.find("failure") is not None:
+                case_failures += 1
+            elif case.get("result") == "skipped":
+                skipped += 1
+            elif case.get("status") == "run":
+                passed += 1
+        failed += case_failures
+        if status == "fail" and case_failures == 0:
+            failed += 1
+    elif status == "fail":
+        failed += 1
+    elif status == "run":
+        passed += 1
+    else:
+        skipped += 1
+print(f"ctest: {passed} passed, {failed} failed, {skipped} skipped")

@@ -1,0 +1,377 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <vector>
+
+#include "marc/iso_record_builder.h"
+#include "rulex_test_support.h"
+#include "validate/rules/rule_line.h"
+
+using A = RulexClassUtf8TestAccess;
+using marc_test::isoRecord;
+
+namespace {
+
+const std::string kBook = "00000nam a2200000 i 4500";
+
+std::string book() {
+  return isoRecord(kBook, {{"001", "rec1"},
+                           {"008", "670101s1967    xxu           000 0 eng d"},
+                           {"100", "1 $aSmith$d1900-"},
+                           {"245", "10$aTitle$bsub"},
+                           {"650", " 0$aOne$xA"},
+                           {"650", " 0$aTwo$xB"},
+                           {"650", " 0$aThree"}});
+}
+
+struct Report {
+  int rule;
+  std::string tag;
+  std::string text;
+};
+
+// The test rules of the lines evaluated on the sample book; the errors reported.
+std::vector<Report> evaluate(const std::vector<std::string>& lines, std::int16_t forceFlag = 0) {
+  RulexClassUtf8 r;
+  r.setMarcRecordIn(book());
+  RuleSet& set = A::testSet(r, kBibliographicRules);
+  for (const std::string& line : lines) A::parseRuleLine(r, set, line, rules::kTestSection);
+  A::evaluateRuleSet(r, set, forceFlag);
+  std::vector<Report> reports;
+  for (std::int16_t i = 0; i < r.ErrorMessageCount(); ++i) {
+    r.setErrorMessage(i);
+    reports.push_back({r.ErrorMessageRuleNumber(), r.ErrorMessageTag(), r.ErrorMessageText()});
+    EXPECT_EQ(r.ErrorMessageOffset(), 0);
+    EXPECT_EQ(r.ErrorMessageLength(), 0);
+  }
+  return reports;
+}
+
+TEST(RuleEvaluationTest, TestPassReportsFailedAssertions) {
+  struct Row {
+    const char* what;
+    std::vector<std::string> lines;
+    std::vector<Report> expected;
+    std::int16_t forceFlag = 0;
+  };
+  const Row rows[] = {
+      {"AND parts all holding", {"1=BDFMPSU 245 AND 245/a T 245/a AND 245/b 1:1 fine"}, {}},
+      {"one action gives 4", {"2=BDFMPSU 245 T 245/a AND 245/c 1:1 lacks c"}, {{2, "245", "lacks c"}}},
+      {"OR: only the third holds", {"3=BDFMPSU 245 T 245/x OR 245/y OR 245/b 1:1 none"}, {}},
+      {"OR: none holds", {"4=BDFMPSU 245 T 245/x OR 245/y OR 245/z 1:1 none"}, {{4, "245", "none"}}},
+      {"negated, not applicable, AND", {"5=BDFMPSU 245 T 246/a! 1:1 x"}, {}},
+      {"negated, not applicable, OR", {"6=BDFMPSU 245 T 245/z OR 246/a! 1:1 x"}, {}},
+      {"OR primary part silences its test's later rules",
+       {"7=BDFMPSU 245 OR 245/a 245/q T 245/z 1:1 never", "8=BDFMPSU 245 T 245/z 1:1 silenced"},
+       {}},
+      {"the later rule alone reports", {"8=BDFMPSU 245 T 245/z 1:1 silenced"}, {{8, "245", "silenced"}}},
+      {"specs of one rule speak of the primary occurrence",
+       {"9=BDFMPSU 650 T 650/a=One AND 650/x=A 1:1 other"},
+       {{9, "650", "other"}, {9, "650", "other"}}},
+      {"leader rule", {"10=BDFMPSU 000/06=a T 000/07=s 1:1 not serial"}, {{10, "000", "not serial"}}},
+      {"a group tag with X never fires", {"11=BDFMPSU 6XX T 6XX/z 1:1 never"}, {}},
+      {"an X in a later spec matches", {"12=BDFMPSU 245 T 6XX/z 1:1 no z"}, {{12, "245", "no z"}}},
+      {"empty text in the test pass", {"13=BDFMPSU 245 T 245/z"}, {{13, "245", "No message for test #13"}}},
+      {"empty text in the force pass", {"13=BDFMPSU 245 T 245/z"}, {}, -1},
+      {"absent field", {"14=BDFMPSU 246! T 245/z 1:1 absent"}, {{14, "246", "absent"}}},
+      {"present field", {"15=BDFMPSU 245! T 245/z 1:1 absent"}, {}},
+      {"a field spec ignores its value", {"16=BDFMPSU 245 T 100=zzz 1:1 x"}, {}},
+      {"positions", {"17=BDFMPSU 008/07-10=1967 T 008/35-37=eng 1:1 x", "18=BDFMPSU 008 T 008/35-37=fre 1:1 lang"},
+       {{18, "008", "lang"}}},
+      {"indicators", {"19=BDFMPSU 245:1=1 T 245:2=0 1:1 x", "20=BDFMPSU 245:1=1 T 245:2=4 1:1 ind"},
+       {{20, "245", "ind"}}},
+      {"normalized values", {"21=BDFMPSU 100/a={smith} T 100/d 1:1 x", "22=BDFMPSU 100/a={SMITH} T 100/c 1:1 no c"},
+       {{22, "100", "no c"}}},
+      {"value comparisons", {"23=BDFMPSU 245 T 245/a=Tit* AND 245/a=*tle AND 245/a=*itl* AND 245/a=Title 1:1 x"}, {}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    const std::vector<Report> got = evaluate(row.lines, row.forceFlag);
+    ASSERT_EQ(got.size(), row.expected.size());
+    for (std::size_t i = 0; i < got.size(); ++i) {
+      EXPECT_EQ(got[i].rule, row.expected[i].rule);
+      EXPECT_EQ(got[i].tag, row.expected[i].tag);
+      EXPECT_EQ(got[i].text, row.expected[i].text);
+    }
+  }
+}
+
+TEST(RuleEvaluationTest, ValueAndPositionHelpers) {
+  EXPECT_TRUE(rules::ValueMatches("Title", "Title", 0));
+  EXPECT_FALSE(rules::ValueMatches("Titles", "Title", 0));
+  EXPECT_TRUE(rules::ValueMatches("Titles", "Title", 1));
+  EXPECT_TRUE(rules::ValueMatches("A title", "title", 2));
+  EXPECT_FALSE(rules::ValueMatches("ti", "title", 2));
+  EXPECT_TRUE(rules::ValueMatches("A title here", "title", 3));
+  EXPECT_FALSE(rules::ValueMatches("", "", 3));
+  EXPECT_TRUE(rules::PositionsMatch("abcdef", 2, 1, "xb"));
+  EXPECT_TRUE(rules::PositionsMatch("abcdef", 4, 3, "def"));
+  EXPECT_FALSE(rules::PositionsMatch("abcdef", 5, 3, "ef"));  // too short
+  EXPECT_FALSE(rules::PositionsMatch("abcdef", 1, 1, ""));
+}
+
+}  // namespace
+
+namespace {
+
+// The driver runs both passes over the rules that the load read.
+class RulePassesTest : public RulexTest {};
+
+TEST_F(RulePassesTest, DriverRunsTheRulesOfTheLoadedFiles) {
+  std::filesystem::copy(fixturePath("validate/tags2000"), folder_, std::filesystem::copy_options::recursive);
+  std::filesystem::create_directories(path("cache"));
+  writeFile("config/bibvalid.cfg",
+            "[TestRules]\r\n300=BDFMPSU 245! T 245 9:9 Record has no title field\r\n"
+            "[ForceRules]\r\n"
+            "501=BDFMPSU 008/06=_ F 008/06=s 3:5 Type of date is blank {1:1 Type of date set to s}\r\n");
+  RulexClassUtf8 r;
+  r.setTagTablePath(path("tables/marc"));
+  r.setConfigurationFilePath(path("config"));
+  r.setCompressedTagTablePath(path("cache"));
+  r.setTagTableFormat("V");
+  r.setMakeNoChange(true);
+  r.ValidateMarcRecord(isoRecord(kBook, {{"008", "030101 2003    xxu           000 0 eng d"}, {"100", "1 $aA"}}));
+  EXPECT_TRUE(sink_.messages.empty());
+  std::vector<Report> rules;
+  for (std::int16_t i = 0; i < r.ErrorMessageCount(); ++i) {
+    r.setErrorMessage(i);
+    if (r.ErrorMessageRuleNumber() > 0)
+      rules.push_back({r.ErrorMessageRuleNumber(), r.ErrorMessageTag(), r.ErrorMessageText()});
+  }
+  ASSERT_EQ(rules.size(), 2u);  // sorted by tag
+  EXPECT_EQ(rules[0].rule, 501);
+  EXPECT_EQ(rules[0].tag, "008");
+  EXPECT_EQ(rules[0].text, "Type of date is blank");
+  EXPECT_EQ(rules[1].rule, 300);
+  EXPECT_EQ(rules[1].tag, "245");
+  EXPECT_EQ(rules[1].text, "Record has no title field");
+}
+
+}  // namespace
+
+namespace {
+
+MatchSpec specOf(RulexClassUtf8& r, const std::string& word) {
+  std::vector<MatchSpec> specs;
+  std::int16_t count = 0, connective = 0;
+  EXPECT_TRUE(A::digest(r, word, specs, count, connective));
+  EXPECT_EQ(count, 1) << word;
+  return count == 1 ? specs[1] : MatchSpec{};
+}
+
+TEST(ForceActionTest, ActionsWriteIntoTheInvolvedEntries) {
+  const FieldInvolved f245{"245", 3, "10", 0, "\x1F" "aT\x1Fh[x]\x1F" "cY"};
+  const FieldInvolved f245b{"245", 4, "10", 0, "\x1F" "aU\x1Fh[y]"};
+  struct Change {
+    std::string tag;
+    int offset, length;
+    std::string text;
+  };
+  struct Row {
+    const char* what;
+    std::vector<FieldInvolved> entries;
+    const char* action;
+    int result;
+    std::vector<Change> changes;
+    std::vector<std::string> texts;       // entry texts afterwards
+    std::vector<std::string> indicators = {};  // entry indicators afterwards (when given)
+  };
+  const std::string leaderC = "00000cam a2200000 i 4500";
+  const std::string f008 = "670101s1967    xxu           000 0 eng d";
+  const std::string f008fre = "670101s1967    xxu           000 0 fre d";
+  const Row rows[] = {
+      {"leader 05 n to c", {f245}, "000/05=c", 5, {{"000", 5, 1, "Position 6 in 000 field changed"}},
+       {f245.Text, "LEADER_C"}},
+      {"leader that has c already", {{"000", 0, "", 0, leaderC}}, "000/05=c", 5, {}, {leaderC}},
+      {"record's 008 from a 245 rule", {f245}, "008/35-37=fre", 5,
+       {{"008", 35, 3, "Position 36 in 008 field changed"}}, {f245.Text, f008fre}},
+      {"positions on a tag not involved", {f245}, "007/00=a", 4, {}, {f245.Text}},
+      {"indicator on a tag not involved", {f245}, "100:1=0", 5, {}, {f245.Text}, {"10"}},
+      {"indicator", {f245}, "245:2=4", 5, {{"245", 1, 0, "Indicator 2 in 245 field changed to '4'"}}, {f245.Text},
+       {"14"}},
+      {"subfield in every entry", {f245, f245b}, "245/h=new", 5,
+       {{"245", 0, 0, "Subfield $h  text in 245 field changed to 'new'"},
+        {"245", 0, 0, "Subfield $h  text in 245 field changed to 'new'"}},
+       {"\x1F" "aT\x1FhNEW_\x1F" "cY", "\x1F" "aU\x1FhNEW_"}},
+      {"subfield with an old value", {f245, f245b}, "245/h=[x]//new", 5,
+       {{"245", 0, 0, "Subfield $h  text in 245 field changed to '[x]//new'"}},
+       {"\x1F" "aT\x1FhNEW_\x1F" "cY", f245b.Text}},
+      {"positions value longer than its positions", {f245}, "000/05=cn", 5, {}, {f245.Text}},
+      {"indicator value of two characters", {f245}, "245:1=12", 5, {}, {f245.Text}, {"10"}},
+      {"field spec does nothing", {f245}, "245", 5, {}, {f245.Text}},
+      {"subfield-present spec does nothing", {f245}, "245/a", 5, {}, {f245.Text}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    RulexClassUtf8 r;
+    r.setMarcRecordIn(isoRecord(kBook, {{"008", f008}, {"245", "10$aT"}}));
+    const std::int16_t result = A::applyForceAction(r, row.entries, specOf(r, row.action));
+    EXPECT_EQ(result, row.result);
+    ASSERT_EQ(r.ChangeMessageCount(), static_cast<std::int16_t>(row.changes.size()));
+    for (std::size_t i = 0; i < row.changes.size(); ++i) {
+      r.setChangeMessage(static_cast<std::int16_t>(i));
+      EXPECT_EQ(r.ChangeMessageRuleNumber(), 77);
+      EXPECT_EQ(r.ChangeMessageSeverityCode1(), 1);
+      EXPECT_EQ(r.ChangeMessageSeverityCode2(), 2);
+      EXPECT_EQ(r.ChangeMessageTag(), row.changes[i].tag);
+      EXPECT_EQ(r.ChangeMessageOffset(), row.changes[i].offset);
+      EXPECT_EQ(r.ChangeMessageLength(), row.changes[i].length);
+      EXPECT_EQ(r.ChangeMessageText(), row.changes[i].text);
+    }
+    const std::vector<FieldInvolved> after = A::fieldsInvolved(r);
+    ASSERT_EQ(after.size(), row.texts.size());
+    for (std::size_t i = 0; i < after.size(); ++i) {
+      std::string expected = row.texts[i];
+      if (expected.find("NEW_") != std::string::npos) expected.replace(expected.find("NEW_"), 4, "new");
+      if (expected == "LEADER_C") expected = A::record(r).Leader().substr(0, 5) + "c" + A::record(r).Leader().substr(6);
+      EXPECT_EQ(after[i].Text, expected);
+      const bool written =
+          i < row.entries.size()
+              ? after[i].Text != row.entries[i].Text || after[i].Indicators != row.entries[i].Indicators
+              : !row.changes.empty();
+      EXPECT_EQ(after[i].Changed, written ? 1 : 0);
+      if (i < row.indicators.size()) {
+        EXPECT_EQ(after[i].Indicators, row.indicators[i]);
+      }
+    }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+class ForceApplicationTest : public RulexTest {
+ protected:
+  // Validates the record with the force rules given (MakeNoChange off); the changes and errors
+  // of rules (positive numbers) are collected.
+  void validate(const std::string& forceRules, const std::vector<marc_test::IsoField>& fields) {
+    std::filesystem::copy(fixturePath("validate/tags2000"), folder_, std::filesystem::copy_options::recursive);
+    std::filesystem::create_directories(path("cache"));
+    writeFile("config/bibvalid.cfg", "[ForceRules]\r\n" + forceRules);
+    r_.setTagTablePath(path("tables/marc"));
+    r_.setConfigurationFilePath(path("config"));
+    r_.setCompressedTagTablePath(path("cache"));
+    r_.setTagTableFormat("V");
+    r_.ValidateMarcRecord(isoRecord(kBook, fields));
+    for (std::int16_t i = 0; i < r_.ChangeMessageCount(); ++i) {
+      r_.setChangeMessage(i);
+      if (r_.ChangeMessageRuleNumber() > 0)
+        changes_.push_back({r_.ChangeMessageRuleNumber(), r_.ChangeMessageTag(), r_.ChangeMessageText(),
+                            r_.ChangeMessageOffset(), r_.ChangeMessageLength(), r_.ChangeMessageSeverityCode1(),
+                            r_.ChangeMessageSeverityCode2()});
+    }
+    for (std::int16_t i = 0; i < r_.ErrorMessageCount(); ++i) {
+      r_.setErrorMessage(i);
+      if (r_.ErrorMessageRuleNumber() > 0) errors_.push_back({r_.ErrorMessageRuleNumber(), r_.ErrorMessageTag(),
+                                                                 r_.ErrorMessageText()});
+    }
+  }
+  std::string fieldOut(const std::string& tag) {
+    Utf8MarcRecordClass out;
+    out.setMarcRecordIn(r_.MarcRecordOut());
+    if (tag == "000") return out.Leader();
+    return out.FldFindFirst(tag, "") ? out.FldText() : std::string("(none)");
+  }
+  struct Changed {
+    int rule;
+    std::string tag, text;
+    int offset, length, s1, s2;
+  };
+  RulexClassUtf8 r_;
+  std::vector<Changed> changes_;
+  std::vector<Report> errors_;
+};
+
+const std::string k008Blank = "670101 1967    xxu           000 0 eng d";
+
+TEST_F(ForceApplicationTest, TypeOfDateIsSet) {
+  validate("501=BDFMPSU 008/06=_ F 008/06=s 3:5 Type of date is blank {1:1 Type of date set to s}\r\n",
+           {{"001", "rec1"}, {"008", k008Blank}, {"245", "10$aT"}});
+  ASSERT_EQ(changes_.size(), 1u);
+  EXPECT_EQ(changes_[0].rule, 501);
+  EXPECT_EQ(changes_[0].text, "Position 7 in 008 field changed");
+  EXPECT_EQ(changes_[0].offset, 6);
+  EXPECT_EQ(changes_[0].length, 1);
+  EXPECT_EQ(changes_[0].s1, 1);
+  EXPECT_EQ(changes_[0].s2, 1);
+  EXPECT_EQ(fieldOut("008").substr(6, 1), "s");
+  EXPECT_TRUE(errors_.empty());
+}
+
+TEST_F(ForceApplicationTest, LeaderIsCorrectedInPlace) {
+  // The first action's value is longer than its position: it is not applied.
+  validate("10=BDFMPSU 000/05=n F 000/05=cn\r\n10=BDFMPSU 000/05=n F 000/05=c {2:0 Status}\r\n",
+           {{"001", "rec1"}, {"008", k008Blank}, {"245", "10$aT"}});
+  ASSERT_EQ(changes_.size(), 1u);
+  EXPECT_EQ(changes_[0].text, "Position 6 in 000 field changed");
+  EXPECT_EQ(changes_[0].offset, 5);
+  EXPECT_EQ(changes_[0].s1, 2);
+  EXPECT_EQ(changes_[0].s2, 0);
+  const std::string leader = fieldOut("000");
+  EXPECT_EQ(leader.size(), 24u);
+  EXPECT_EQ(leader.substr(5, 3), "cam");
+}
+
+TEST_F(ForceApplicationTest, TestRulesReportAndLaterRulesSeeWrittenValues) {
+  validate("30=BDFMPSU 245 F 245/h=new AND 245/c=x {1:1 set}\r\n"
+           "20=BDFMPSU 245 T 245/z\r\n"
+           "31=BDFMPSU 245 T 245/h=new 1:1 not seen\r\n"
+           "40=BDFMPSU 246! F 246:1=1 {1:1 indicator}\r\n",
+           {{"001", "rec1"}, {"008", k008Blank}, {"245", "10$aT$hold"}});
+  ASSERT_EQ(errors_.size(), 1u);
+  EXPECT_EQ(errors_[0].rule, 20);
+  EXPECT_EQ(errors_[0].text, "No message for test #20");
+  ASSERT_EQ(changes_.size(), 1u);
+  EXPECT_EQ(changes_[0].rule, 30);
+  EXPECT_EQ(fieldOut("245"), "\x1F" "aT\x1Fhnew");
+  EXPECT_EQ(fieldOut("001"), "rec1");
+}
+
+TEST_F(ForceApplicationTest, RewritingThePrimaryFieldStopsAtTheBound) {
+  // The test rule before the force rule uses up the resume point, so the force rule writes the
+  // primary field again after every re-evaluation: three rules allow six re-evaluations.
+  validate("20=BDFMPSU 245 T 245/a\r\n"
+           "30=BDFMPSU 245 F 245/h=new {1:1 set}\r\n"
+           "31=BDFMPSU 245 T 245/a\r\n",
+           {{"001", "rec1"}, {"008", k008Blank}, {"245", "10$aT$hold"}});
+  EXPECT_EQ(changes_.size(), 7u);
+  EXPECT_TRUE(errors_.empty());
+  EXPECT_EQ(fieldOut("245"), "\x1F" "aT\x1Fhnew");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(RulePassesTest, DuplicateSearchRunsInEveryEvaluatingPass) {
+  std::filesystem::copy(fixturePath("validate/tags2000"), folder_, std::filesystem::copy_options::recursive);
+  std::filesystem::create_directories(path("cache"));
+  RulexClassUtf8 r;
+  r.setTagTablePath(path("tables/marc"));
+  r.setConfigurationFilePath(path("config"));
+  r.setCompressedTagTablePath(path("cache"));
+  r.setTagTableFormat("V");
+  r.setStandardNumbersToTestForDuplication("020 022");
+  std::vector<std::string> seen;
+  r.setSeamObserver([&](std::string_view name) {
+    if (name == "CheckStandardNumberDuplicates" || name == "PrimeDatabaseReader") seen.emplace_back(name);
+  });
+  const std::string record = isoRecord(kBook, {{"008", "030101s2003    xxu           000 0 eng d"},
+                                               {"020", "  $a9780000000002"},
+                                               {"245", "10$aT"}});
+  r.ValidateMarcRecord(record);
+  EXPECT_TRUE(seen.empty());  // no database configured
+
+  r.setDSN("catalogue");
+  r.setMakeNoChange(true);
+  r.ValidateMarcRecord(record);
+  EXPECT_EQ(seen, (std::vector<std::string>{"PrimeDatabaseReader", "CheckStandardNumberDuplicates",
+                                             "CheckStandardNumberDuplicates"}));
+  seen.clear();
+  r.setMakeNoChange(false);
+  r.ValidateMarcRecord(record);
+  EXPECT_EQ(seen, (std::vector<std::string>{"CheckStandardNumberDuplicates"}));
+}
+
+}  // namespace

@@ -1,0 +1,188 @@
+#pragma once
+// Test access to the verification object's private state, records for intake tests and a
+// fixture with a settings folder of its own ("MATCHEL.INI" and "TOLBIN.INI" are bare names).
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/settings_folder_test.h"
+#include "marc/iso_record_builder.h"
+#include "platform/error.h"
+#include "platform/events.h"
+#include "verify/verification_class_utf8.h"
+
+struct VerificationClassUtf8TestAccess {
+  using V = VerificationClassUtf8;
+  static const std::string& CurrentTagsOfInterest(const V& v) { return v.currentTagsOfInterest_; }
+  static bool RecordIsPcc(const V& v) { return v.recordIsPcc_; }
+  static const std::string& AuthoritySubjectSystem(const V& v) { return v.authoritySubjectSystem_; }
+  static const std::string& AuthoritySubjectConventions(const V& v) { return v.authoritySubjectConventions_; }
+  static const std::string& AuthorityHeadingUse(const V& v) { return v.authorityHeadingUse_; }
+  static const std::string& MainEntryTag(const V& v) { return v.mainEntryTag_; }
+  static const std::string& MainEntryIndicators(const V& v) { return v.mainEntryIndicators_; }
+  static const std::string& MainEntryText(const V& v) { return v.mainEntryText_; }
+  static const std::string& RecordPublisherNames(const V& v) { return v.recordPublisherNames_; }
+  static const std::string& SubfieldMarkers(const V& v) { return v.subfieldMarkers_; }
+  static const std::string& QuoteCharacters(const V& v) { return v.quoteCharacters_; }
+  static const std::string& StoredSubjectIndicators(const V& v) { return v.subjectIndicatorsOfInterest_; }
+  static const std::string& FirstOrderDivisionNames(const V& v) { return v.firstOrderDivisionNames_; }
+  static const std::vector<LcshNoHistoryEntry>& LcshNoHistory(const V& v) { return v.lcshNoHistory_; }
+  static bool MotionPicture740Check(const V& v) { return v.motionPicture740Check_; }
+  static bool ReturnMultipleProblemRecordsStored(const V& v) { return v.returnMultipleProblemRecords_; }
+  static bool DebugOn(const V& v) { return v.debugOn_; }
+  static std::string DebugFile(const V& v) { return v.DebugFile(); }
+  static const std::string& DebugFileName(const V& v) { return v.debugFileName_; }
+  static std::string NormalizeFieldKeepComma(V& v, const std::string& text) { return v.NormalizeFieldKeepComma(text); }
+  static void SetUpConnections(V& v) { v.SetUpConnections(); }
+  static void CommunicationLabelShow(V& v, const std::string& text) { v.CommunicationLabelShow(text); }
+  static ConnectionEntry& Entry(V& v, std::size_t n) { return v.connections_.at(n); }
+  static Utf8MarcRecordClass& RecordObject(V& v) { return v.recordObject_; }
+  static Utf8MarcRecordClass& AuthorityWorkRecord(V& v) { return v.authorityWorkRecord_; }
+  static Utf8MarcRecordClass& SecondWorkRecord(V& v) { return v.secondWorkRecord_; }
+  static HeadingEntry& AddHeadingEntry(V& v) { return v.AddHeadingEntry(); }
+  static void ResetHeadingTable(V& v) { v.ResetHeadingTable(); }
+  static std::int16_t HeadingBound(const V& v) { return v.headingBound_; }
+  static HeadingEntry& Heading(V& v, std::size_t n) { return v.headings_.at(n); }
+  static void SetRecordFormat(V& v, const std::string& format) { v.marcRecordFormat_ = format; }
+  static std::optional<std::string> PlaceAbbreviation(V& v, const std::string& place) {
+    return v.PlaceAbbreviation(place);
+  }
+  static void SearchIndirectGeographic(V& v, const std::string& form, std::string& record, const std::string& code) {
+    v.SearchIndirectGeographic(form, record, code);
+  }
+  static bool SubjectVXEquivalent(V& v, const std::string& x, const std::string& y) {
+    return v.SubjectVXEquivalent(x, y);
+  }
+  static bool TextsMatchIgnoringBrackets(const V& v, const std::string& h, const std::string& a) {
+    return v.TextsMatchIgnoringBrackets(h, a);
+  }
+  static bool SubjectSystemsAgree(const std::string& s1, const std::string& s2, const std::string& c1,
+                                  const std::string& c2) {
+    return V::SubjectSystemsAgree(s1, s2, c1, c2);
+  }
+  static std::string NameKindForTag(const std::string& tag) { return V::NameKindForTag(tag); }
+  static void CompareHeadingWithLinkedBibRecord(V& v, const HeadingEntry& entry, std::string& code,
+                                                std::string& codeText) {
+    v.CompareHeadingWithLinkedBibRecord(entry, code, "", false, "", codeText);
+  }
+  static SeriesMarks EvaluateSeriesPractices(V& v, Utf8MarcRecordClass& record, const std::string& tag) {
+    return v.EvaluateSeriesPractices(record, tag);
+  }
+  static std::string SeriesNumberingAnswer(V& v, Utf8MarcRecordClass& record, const HeadingEntry& entry,
+                                           const SeriesMarks& marks) {
+    return v.SeriesNumberingAnswer(record, entry, marks);
+  }
+  static void CompareHeadingWithAuthorityRecord(V& v, HeadingEntry& entry, std::string& code, const std::string& kind,
+                                                bool& mismatch, std::string& codes, bool& national) {
+    v.CompareHeadingWithAuthorityRecord(entry, code, kind, mismatch, "V", codes, national);
+  }
+  static std::string SubfieldTemplateForTag(const std::string& tag, bool subdivisions, bool nameTitle,
+                                            bool authority) {
+    return V::SubfieldTemplateForTag(tag, subdivisions, nameTitle, authority);
+  }
+  static std::string JoinHeadingPart(const V& v, const std::string& h, const std::string& p, const std::string& r) {
+    return v.JoinHeadingPart(h, p, r);
+  }
+  static std::string AppendSubfield(const V& v, const std::string& t, const std::string& c, const std::string& x) {
+    return v.AppendSubfield(t, c, x);
+  }
+  static std::string RemoveSubfield(const std::string& text, const std::string& code) {
+    return V::RemoveSubfield(text, code);
+  }
+  static void DropFinalFullStop(V& v, std::string& text) { v.DropFinalFullStop(text); }
+  static void NormalizeSeriesStatement(V& v, std::string& text) { v.NormalizeSeriesStatement(text); }
+  static void SetFormSearcher(V& v, HeadingFormSearcher* searcher) { v.formSearcher_ = searcher; }
+  static void SetDebug(V& v, bool on, const std::string& path) {
+    v.debugOn_ = on;
+    v.debugPath_ = path;
+    v.debugFileName_ = "MatchelDebug.test.txt";
+  }
+  static void FixUpZ(V& v, std::vector<HeadingEntry>& table, std::int16_t& current, std::int16_t& bound,
+                     std::string& larger, std::string& smaller, std::string& indicators, const std::string& shs,
+                     const std::string& shsCode, bool& placeHandled, std::string& marker,
+                     const std::string& normalizedHeading) {
+    v.FixUpZ(table, current, bound, larger, smaller, indicators, shs, shsCode, placeHandled, marker,
+             normalizedHeading);
+  }
+  static std::int16_t StripGeographicFeatureWord(const V& v, const std::string& name, std::string& stripped) {
+    return v.StripGeographicFeatureWord(name, stripped);
+  }
+};
+using TA = VerificationClassUtf8TestAccess;
+
+// Runs the statement and returns the error it raised; fails the test when it raised none.
+inline platform::Error errorOf(const std::function<void()>& statement) {
+  try {
+    statement();
+  } catch (const platform::Error& e) {
+    return e;
+  }
+  ADD_FAILURE() << "no error raised";
+  return platform::Error(0, "", "");
+}
+
+// A case with its own settings folder; writes "MATCHEL.INI" there on request.
+class VerificationTest : public SettingsFolderTest {
+ protected:
+  void writeSettings(const std::string& content) const { writeFile("MATCHEL.INI", content); }
+  std::string settingsText() const { return readFile("MATCHEL.INI"); }
+};
+
+// Counts the turns given to the window system while it lives.
+class EventCounter {
+ public:
+  EventCounter() {
+    previous_ = platform::setEventHook([this] { ++turns; });
+  }
+  ~EventCounter() { platform::setEventHook(previous_); }
+  int turns = 0;
+
+ private:
+  std::function<void()> previous_;
+};
+
+// A search of one form that records each call and answers from a script: each answer either
+// names a heading already seen (pointer 0 or more) or appends an entry with the given codes.
+// Without a scripted answer it appends an entry with "0" and "0".
+class RecordingFormSearcher : public HeadingFormSearcher {
+ public:
+  struct Answer {
+    Answer() = default;
+    Answer(std::int16_t p, std::string a, std::string b = "0", std::string number = {})
+        : pointer(p), authorityResults(std::move(a)), bibliographicResults(std::move(b)), recordNumber(std::move(number)) {}
+    std::int16_t pointer = -1;
+    std::string authorityResults = "0";
+    std::string bibliographicResults = "0";
+    std::string recordNumber;
+  };
+  std::int16_t SearchOneForm(std::vector<HeadingEntry>& table, std::int16_t& last, std::int16_t& bound,
+                             const OneFormSearch& form) override {
+    calls.push_back(form);
+    Answer answer;
+    if (next < answers.size()) answer = answers[next++];
+    if (answer.pointer >= 0) return answer.pointer;
+    HeadingEntry& entry = AppendHeadingEntry(table, last, bound);
+    entry.AuthorityResults = answer.authorityResults;
+    entry.BibliographicResults = answer.bibliographicResults;
+    entry.AuthorityRecordNumber = answer.recordNumber;
+    entry.Raw = form.Raw;
+    entry.SearchNormalized = form.NormalizedForm;
+    entry.IndirectForm = form.IndirectForm;
+    return -1;
+  }
+  std::vector<std::string> raws() const {
+    std::vector<std::string> texts;
+    for (const OneFormSearch& call : calls) texts.push_back(call.Raw);
+    return texts;
+  }
+  std::vector<OneFormSearch> calls;
+  std::vector<Answer> answers;
+  std::size_t next = 0;
+};
+
+inline const std::string kAuthorityLeader = "00000nz   2200000n  4500";
+inline const std::string kHoldingsLeader = "00000nx   2200000   4500";

@@ -1,0 +1,102 @@
+#pragma once
+// The rule store of the validation object: test and force rules of the rule files, grouped by
+// the tag of their primary spec, with identical primary specs held once. Every array is used
+// from index 1 (entry 0 is unused); counts and bounds are 16-bit.
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// One match spec of a rule, parsed once when the rules are read.
+struct MatchSpec {
+  std::string Tag;          // first three characters of the word or of a special test's parameter
+  std::string sfc = "  ";   // delimiter + code for kinds -2, -4, -6; two blanks otherwise
+  std::int16_t type = 0;    // -1 field, -2 subfield present, -3 positions, -4 value, -5 indicator,
+                            // -6 normalized value, N > 0 special test N
+  std::int16_t start = 0;   // -3: first position (from 1); -5: indicator number
+  std::int16_t length = 0;  // -3: number of positions
+  std::int16_t tf = 0;      // -1 negated
+  std::int16_t digest = 0;  // parse state kept by the special-test bridge
+  std::string code;         // value (normalized for -6) or the special test's parameter
+  std::int16_t compare = 0; // -4, -6: 0 equal, 1 begins with, 2 ends with, 3 contains
+};
+
+inline bool SamePrimarySpec(const MatchSpec& x, const MatchSpec& y) {
+  return x.Tag == y.Tag && x.type == y.type && x.start == y.start && x.length == y.length && x.tf == y.tf &&
+         x.code == y.code && x.sfc == y.sfc && x.compare == y.compare;
+}
+
+// One rule line.
+struct ValidationRule {
+  std::int16_t RLast = 0;
+  std::int16_t ALast = 0;
+  std::int16_t Rif = -1;  // -1 AND, 0 OR
+  std::int16_t Aif = -1;
+  std::int16_t rule = 0;
+  std::int16_t ECode1 = 0, ECode2 = 0;
+  std::int16_t FCode1 = 0, FCode2 = 0;
+  std::string Formats;  // at most 9 letters
+  std::string Marker;   // "T" or "F"
+  std::string EText;
+  std::string FText;
+  std::string op;
+  std::vector<MatchSpec> Actions;      // 1..ALast
+  std::vector<MatchSpec> Refinements;  // 1..RLast
+};
+
+// One distinct primary spec with the rules that begin with it.
+struct PrimaryTest {
+  std::int16_t Last = 0;
+  std::int16_t Max = 0;
+  std::string Formats;
+  MatchSpec TPrimary;
+  std::vector<ValidationRule> Individuals = std::vector<ValidationRule>(1);
+};
+
+// The rules whose primary spec has one tag.
+struct RuleGroup {
+  std::string Tag;  // three characters, blank-padded
+  std::string Formats;
+  std::int16_t Last = 0;
+  std::int16_t Max = 0;
+  std::vector<PrimaryTest> Tests = std::vector<PrimaryTest>(1);
+};
+
+// A primary test whose spec is a negated field spec (the field is absent).
+struct NotTestRef {
+  std::string Tag = "   ";
+  std::int16_t Group = 0;
+  std::int16_t Test = 0;
+};
+
+struct RuleSet {
+  std::vector<RuleGroup> a = std::vector<RuleGroup>(1);
+  std::int16_t iLast = 0;
+  std::int16_t iMax = 0;
+  std::vector<NotTestRef> aNot = std::vector<NotTestRef>(1);
+  std::int16_t iNotLast = 0;
+  std::int16_t iNotMax = 0;
+  std::string sTagList;  // "*245*100*"; empty when no tag was added
+};
+
+// aaTEST and aaFORCE hold one set per record kind, in this order.
+inline constexpr std::size_t kAuthorityRules = 0;
+inline constexpr std::size_t kBibliographicRules = 1;
+inline constexpr std::size_t kHoldingsRules = 2;
+using RuleStore = std::array<RuleSet, 3>;
+
+// The set of a record format: "A" authority, "H" holdings, any other bibliographic.
+inline std::size_t RuleSetIndex(std::string_view format) {
+  return format == "A" ? kAuthorityRules : format == "H" ? kHoldingsRules : kBibliographicRules;
+}
+
+// One field that the evaluation of a rule has touched; entry 1 is the primary field.
+struct FieldInvolved {
+  std::string Tag;  // "000" for the leader; empty for a subfield-value entry or a placeholder
+  std::int32_t FieldPointer = 0;
+  std::string Indicators;
+  std::int16_t Changed = 0;  // 0 unchanged, 1 write back, 2 delete
+  std::string Text;
+};

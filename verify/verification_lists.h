@@ -1,0 +1,29 @@
+#pragma once
+// Checks and forms of the verification's setting lists: tag lists, subject-indicator lists and
+// table-name prefixes.
+
+#include <string>
+#include <string_view>
+
+namespace verification_lists {
+
+// The tag list in three-digit form joined by single blanks, or "Error". The separator is the
+// list's fourth character; a list of one tag is one item.
+std::string CheckTagList(std::string_view list);
+
+// The stored form of a subject-indicator list ("" and "*" as given; items "//"-separated, an
+// item with a source code as indicator, delimiter, "2", code). Raises 380 (source "Matchel")
+// naming the property for an indicator that is not a digit and for a "7" without a code.
+std::string StoredSubjectIndicators(std::string_view list, std::string_view property, std::string_view delimiter);
+
+// The constructor's expansion: "0..." becomes 0 with lcsh, "2..." 2 with mesh, other items stay.
+std::string ExpandSubjectIndicatorCodes(std::string_view list, std::string_view delimiter);
+
+// The stored form without the delimiter-and-"2" pairs.
+std::string ExternalSubjectIndicators(std::string_view stored, std::string_view delimiter);
+
+// True for an owner name as a table-name prefix: "" or letters, digits, "_", "$", "#", with at
+// most one "." and that only at the end.
+bool IsOwnerPrefix(std::string_view prefix);
+
+}  // namespace verification_lists
