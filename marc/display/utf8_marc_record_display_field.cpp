@@ -69,7 +69,7 @@ std::string Utf8MarcRecordClass::FldTextNormalizedForms(bool naco, const std::st
         text += kDelimiter;
         text += s.Code;
         text += ' ';
-        text += naco ? s.NormNaco : s.Norm;
+        text += naco ? sfdNormNacoOf(cur(), s) : sfdNormOf(cur(), s);
       }
       SfdMoveNext();
     }
