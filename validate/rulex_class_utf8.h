@@ -23,6 +23,7 @@
 #include "platform/ui.h"
 #include "validate/config_tags.h"
 #include "validate/rules/rule_store.h"
+#include "validate/rules/special_test_port.h"
 #include "validate/url_fetcher.h"
 
 // One entry of the error list or of the change list.
@@ -371,6 +372,8 @@ class RulexClassUtf8 {
   // does nothing but tell the observer its name, so the driver's order can be watched.
   using SeamObserver = std::function<void(std::string_view)>;
   void setSeamObserver(SeamObserver observer) { m_fSeamObserver = std::move(observer); }
+  // The special tests the rules run (not owned); without one a special test does not apply.
+  void setSpecialTestPort(SpecialTestPort* port) { m_pSpecialTests = port; }
 
   // ---- Configuration tables (validate/config/) ----------------------------------------------------
   // Rebuilds the diacritics tables from "diacritics.cfg" in the form of CharacterSetOut; never raises.
@@ -495,8 +498,16 @@ class RulexClassUtf8 {
   bool SpecTagMatches(const std::string& specTag, const std::string& tag) const;
   FieldInvolved CurrentFieldInvolved() const;
   FieldInvolved LeaderInvolved() const;
+  // Special-test bridge (rulex_class_utf8_special_tests.cpp). Modes: -1 testing, 0 correcting.
   std::int16_t RunSpecialTestSpec(MatchSpec& spec, std::int16_t ruleNumber, std::int16_t severity1,
                                   std::int16_t severity2);
+  std::int16_t RunSpecialForceSpec(MatchSpec& action, std::int16_t ruleNumber, std::int16_t severity1,
+                                   std::int16_t severity2);
+  void PrepareSpecialTest(const MatchSpec& spec, std::int16_t mode);
+  std::int16_t TakeSpecialTestResults(MatchSpec& spec, std::int16_t mode, std::int16_t& ruleNumber,
+                                      std::int16_t severity1, std::int16_t severity2);
+  void ReportSpecialTestErrors(std::int16_t ruleNumber, std::int16_t severity1, std::int16_t severity2);
+  void ReportSpecialForceChanges();
   std::string FillExtraErrorInfo(const std::string& text);
   // Force-rule application (rulex_class_utf8_force_application.cpp). ApplyPrimaryTest answers
   // false when a rule deleted the primary field.
@@ -508,7 +519,6 @@ class RulexClassUtf8 {
   std::int16_t ForcePositions(const MatchSpec& action);
   std::int16_t ForceIndicator(const MatchSpec& action);
   std::int16_t ForceSubfield(const MatchSpec& action);
-  void RunSpecialForceSpec(MatchSpec& action, std::int16_t ruleNumber, std::int16_t severity1, std::int16_t severity2);
   // Database reader and standard-number duplicates (seams in validation/rulex_class_utf8_seams.cpp).
   void PrimeDatabaseReader();
   void CheckStandardNumberDuplicates(std::int16_t position, const std::string& indicators, const std::string& text);
@@ -672,6 +682,8 @@ class RulexClassUtf8 {
   std::int16_t m_iForceSeverity1 = 0;
   std::int16_t m_iForceSeverity2 = 0;
   bool m_bSpecialTestReported = false;
+  bool m_bCodedValuesGiven = false;  // the coded-value lists went to the special tests
+  SpecialTestPort* m_pSpecialTests = nullptr;
   bool m_bReaderPrimed = false;
 
   // ---- Caches, kept for the object's life ----

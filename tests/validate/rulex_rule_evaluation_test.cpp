@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
+#include <utility>
 #include <vector>
 
 #include "marc/iso_record_builder.h"
@@ -372,6 +374,258 @@ TEST_F(RulePassesTest, DuplicateSearchRunsInEveryEvaluatingPass) {
   r.setMakeNoChange(false);
   r.ValidateMarcRecord(record);
   EXPECT_EQ(seen, (std::vector<std::string>{"CheckStandardNumberDuplicates"}));
+}
+
+}  // namespace
+
+namespace {
+
+// Special tests as the bridge sees them: records what it was handed and answers as scripted.
+class FakeSpecialTests : public SpecialTestPort {
+ public:
+  struct Run {
+    bool force;
+    std::string tag;
+    std::int16_t type;
+    std::string code;
+    std::int16_t digestion;
+  };
+  std::vector<Run> runs;
+  std::vector<std::pair<std::int16_t, std::string>> codedValues;
+  std::function<void(bool force)> onRun;
+  std::int16_t result = 5, digestionOut = 0, modified = 0;
+  std::string errorText, errorTag = "245", changeText, changeTag = "245";
+  std::int16_t errorOffset = 3, errorLength = 2, errorS1 = 1, errorS2 = 1, changeOffset = 4, changeLength = 6;
+  std::vector<std::string> extra;
+  bool cleared = false;
+
+  void setMatchSpecTag(const std::string& v) override { tag_ = v; }
+  void setMatchSpecType(std::int16_t v) override { type_ = v; }
+  void setMatchSpecCode(const std::string& v) override { code_ = v; }
+  void setMatchSpecDigestion(std::int16_t v) override { digestion_ = v; }
+  void SpecialTest() override { run(false); }
+  void SpecialForce() override { run(true); }
+  std::int16_t MatchSpecDigestion() const override { return digestionOut; }
+  std::int16_t TestResult() const override { return result; }
+  std::int16_t RecordModified() const override { return modified; }
+  std::string DllErrorMessageText() const override { return errorText; }
+  std::string DllErrorMessageTag() const override { return errorTag; }
+  std::int16_t DllErrorMessageOffset() const override { return errorOffset; }
+  std::int16_t DllErrorMessageLength() const override { return errorLength; }
+  std::int16_t DllErrorMessageSeverityCode1() const override { return errorS1; }
+  std::int16_t DllErrorMessageSeverityCode2() const override { return errorS2; }
+  std::string DllChangeMessageText() const override { return changeText; }
+  std::string DllChangeMessageTag() const override { return changeTag; }
+  std::int16_t DllChangeMessageOffset() const override { return changeOffset; }
+  std::int16_t DllChangeMessageLength() const override { return changeLength; }
+  std::int16_t ExtraErrorInfoCount() const override { return static_cast<std::int16_t>(extra.size()); }
+  void setExtraErrorInfoNumber(std::int16_t v) override { selected_ = v; }
+  std::string ExtraErrorInfoText() const override { return extra.at(static_cast<std::size_t>(selected_)); }
+  void ClearExtraErrorInfo() override {
+    extra.clear();
+    cleared = true;
+  }
+  void CodedValueNew() override { codedValues.emplace_back(0, ""); }
+  void setCodedValueType(std::int16_t v) override { codedValues.back().first = v; }
+  void setCodedValueList(const std::string& v) override { codedValues.back().second = v; }
+
+ private:
+  void run(bool force) {
+    runs.push_back({force, tag_, type_, code_, digestion_});
+    if (onRun) onRun(force);
+  }
+  std::string tag_, code_;
+  std::int16_t type_ = 0, digestion_ = 0, selected_ = 0;
+};
+
+struct Entry {
+  int rule, s1, s2;
+  std::string text;
+  bool operator==(const Entry&) const = default;
+};
+
+TEST(SpecialTestBridgeTest, ErrorTextsBecomeEntries) {
+  struct Row {
+    const char* what;
+    std::string line;
+    std::string errorText;
+    std::int16_t result;
+    std::vector<std::string> extra;
+    std::vector<Entry> expected;
+  };
+  const Row rows[] = {
+      {"two lines, the rule's severities", "50=BDFMPSU 245 T <7:245> 5:9 own", "one\ntwo", 3, {},
+       {{50, 5, 9, "one"}, {50, 5, 9, "two"}}},
+      {"a final line feed adds no entry", "50=BDFMPSU 245 T <7:245> 5:9 own", "one\n", 3, {}, {{50, 5, 9, "one"}}},
+      {"a refinement takes the test's severities", "51=BDFMPSU 245 AND <7:245> T 245/a 5:9 own", "one", 3, {},
+       {{51, 1, 1, "one"}}},
+      {"a reporting action silences its rule", "52=BDFMPSU 245 T <7:245> 5:9 own", "one", 4, {},
+       {{52, 5, 9, "one"}}},
+      {"the rule's message takes the extra texts", "53=BDFMPSU 245 T <7:245> 5:9 Bad %% and %%", "", 4,
+       {"X", "Y"}, {{53, 5, 9, "Bad X and Y"}}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    FakeSpecialTests fake;
+    fake.errorText = row.errorText;
+    fake.result = row.result;
+    fake.extra = row.extra;
+    RulexClassUtf8 r;
+    r.setSpecialTestPort(&fake);
+    r.setMarcRecordIn(book());
+    RuleSet& set = A::testSet(r, kBibliographicRules);
+    A::parseRuleLine(r, set, row.line, rules::kTestSection);
+    A::evaluateRuleSet(r, set, 0);
+    std::vector<Entry> got;
+    for (std::int16_t i = 0; i < r.ErrorMessageCount(); ++i) {
+      r.setErrorMessage(i);
+      got.push_back({r.ErrorMessageRuleNumber(), r.ErrorMessageSeverityCode1(), r.ErrorMessageSeverityCode2(),
+                     r.ErrorMessageText()});
+      EXPECT_EQ(r.ErrorMessageTag(), "245");
+      if (!row.errorText.empty() && i == 0) {
+        EXPECT_EQ(r.ErrorMessageOffset(), 3);
+        EXPECT_EQ(r.ErrorMessageLength(), 2);
+      }
+    }
+    EXPECT_EQ(got, row.expected);
+    ASSERT_EQ(fake.runs.size(), 1u);
+    EXPECT_EQ(fake.runs[0].tag, "245");
+    EXPECT_EQ(fake.runs[0].type, 7);
+    EXPECT_FALSE(fake.runs[0].force);
+  }
+}
+
+TEST(SpecialTestBridgeTest, PlaceholdersTakeTheExtraTexts) {
+  struct Row {
+    std::vector<std::string> extra;
+    const char* expected;
+    bool cleared;
+  };
+  const Row rows[] = {
+      {{"x", "y"}, "a x b y c", true},
+      {{"x"}, "a x b %% c", true},
+      {{}, "a %% b %% c", false},
+      {{"x", "y", "z"}, "a x b y c", true},
+  };
+  for (const Row& row : rows) {
+    FakeSpecialTests fake;
+    fake.extra = row.extra;
+    RulexClassUtf8 r;
+    r.setSpecialTestPort(&fake);
+    EXPECT_EQ(A::fillExtraErrorInfo(r, "a %% b %% c"), row.expected);
+    EXPECT_EQ(fake.cleared, row.cleared);
+  }
+  RulexClassUtf8 without;
+  EXPECT_EQ(A::fillExtraErrorInfo(without, "a %% b"), "a %% b");
+}
+
+TEST(SpecialTestBridgeTest, SpecIsHandedOverAndItsDigestKept) {
+  struct Row {
+    const char* nuc;
+    const char* code;
+    const char* handed;
+  };
+  const Row rows[] = {
+      {"DLC", "245 %%NUC or %%NUC", "245 DLC or DLC"},
+      {"", "245 %%NUC", "245 %%NUC"},
+      {"A%%NU", "%%NUCC", "A%%NUC"},  // an inserted code is never searched again
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.code);
+    FakeSpecialTests fake;
+    fake.result = 4;
+    fake.digestionOut = 7;
+    RulexClassUtf8 r;
+    r.setNucCode(row.nuc);
+    r.setSpecialTestPort(&fake);
+    MatchSpec spec;
+    spec.Tag = "245";
+    spec.type = 12;
+    spec.code = row.code;
+    EXPECT_EQ(A::runSpecialTestSpec(r, spec, -1, -1), 4);
+    EXPECT_EQ(spec.digest, 7);
+    fake.digestionOut = 8;
+    A::runSpecialTestSpec(r, spec, -1, -1);
+    EXPECT_EQ(spec.digest, 8);
+    ASSERT_EQ(fake.runs.size(), 2u);
+    EXPECT_EQ(fake.runs[0].code, row.handed);
+    EXPECT_EQ(fake.runs[0].digestion, 0);
+    EXPECT_EQ(fake.runs[1].digestion, 7);
+    EXPECT_EQ(fake.runs[1].type, 12);
+    EXPECT_EQ(r.ErrorMessageCount(), 0);
+  }
+}
+
+TEST(SpecialTestBridgeTest, CodedValuesAreHandedOverOnce) {
+  FakeSpecialTests fake;
+  RulexClassUtf8 r;
+  r.setSpecialTestPort(&fake);
+  ConfigTags& t = A::tags(r, 'B');
+  FfdEntry e;
+  e.Tag = "008";
+  e.Selector = "BDFMPSU";
+  e.Data.resize(4);
+  e.Data[1].Start = 7;
+  e.Data[1].Codes = "*s*";
+  e.Data[2].Start = 36;
+  e.Data[2].Codes = "*eng*fre*";
+  e.Data[3].Start = 16;
+  e.Data[3].Codes = "*xxu*";
+  e.DataCount = 3;
+  t.Ffd.resize(2);
+  t.Ffd[1] = e;
+  t.FfdLast = 1;
+  MatchSpec spec;
+  spec.type = 3;
+  A::runSpecialTestSpec(r, spec, -1, -1);
+  A::runSpecialTestSpec(r, spec, -1, -1);
+  const std::vector<std::pair<std::int16_t, std::string>> expected = {{1, "*eng*fre*"}, {2, "*xxu*"}};
+  EXPECT_EQ(fake.codedValues, expected);
+  EXPECT_EQ(fake.runs.size(), 2u);
+}
+
+TEST_F(ForceApplicationTest, SpecialForceReportsItsChangeLines) {
+  FakeSpecialTests fake;
+  fake.changeText = "a\nb\nc";
+  fake.modified = -1;
+  r_.setSpecialTestPort(&fake);
+  validate("60=BDFMPSU 245 F <7:245> {2:3 fixed}\r\n", {{"001", "rec1"}, {"008", k008Blank}, {"245", "10$aT"}});
+  ASSERT_EQ(fake.runs.size(), 1u);
+  EXPECT_TRUE(fake.runs[0].force);
+  ASSERT_EQ(changes_.size(), 3u);
+  for (std::size_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(changes_[i].rule, 60);
+    EXPECT_EQ(changes_[i].tag, "245");
+    EXPECT_EQ(changes_[i].text, std::string(1, static_cast<char>('a' + i)));
+    EXPECT_EQ(changes_[i].offset, 4);
+    EXPECT_EQ(changes_[i].length, 6);
+    EXPECT_EQ(changes_[i].s1, 2);
+    EXPECT_EQ(changes_[i].s2, 3);
+  }
+  EXPECT_TRUE(r_.MarcRecordModified());
+}
+
+TEST_F(ForceApplicationTest, SpecialForceDeletingThePrimaryFieldEndsItsRules) {
+  FakeSpecialTests fake;
+  fake.onRun = [this](bool) { A::fieldsInvolvedEntries(r_)[1].Changed = 2; };
+  r_.setSpecialTestPort(&fake);
+  validate("61=BDFMPSU 245 F <7:245> {1:1 deleted}\r\n62=BDFMPSU 245 F 245/h=new {1:1 set}\r\n",
+           {{"001", "rec1"}, {"008", k008Blank}, {"245", "10$aT$hold"}});
+  EXPECT_EQ(fake.runs.size(), 1u);
+  EXPECT_EQ(fieldOut("245"), "(none)");
+  EXPECT_TRUE(changes_.empty());
+}
+
+TEST_F(ForceApplicationTest, SpecialForceChangingThePrimaryFieldStopsAtTheBound) {
+  FakeSpecialTests fake;
+  fake.onRun = [this](bool) { A::fieldsInvolvedEntries(r_)[1].Changed = 1; };
+  r_.setSpecialTestPort(&fake);
+  validate("20=BDFMPSU 245 T 245/a\r\n"
+           "70=BDFMPSU 245 F <7:245> {1:1 changed}\r\n"
+           "71=BDFMPSU 245 T 245/a\r\n",
+           {{"001", "rec1"}, {"008", k008Blank}, {"245", "10$aT$hold"}});
+  EXPECT_EQ(fake.runs.size(), 7u);
+  EXPECT_EQ(fieldOut("245"), "\x1F" "aT\x1Fhold");
 }
 
 }  // namespace

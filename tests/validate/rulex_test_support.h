@@ -74,6 +74,13 @@ struct RulexClassUtf8TestAccess {
     return {r.aFieldsInvolved.begin() + 1, r.aFieldsInvolved.begin() + 1 + r.iFieldsInvolvedLast};
   }
   static void setCurrentRuleFile(RulexClassUtf8& r, const std::string& p) { r.m_sCurrentRuleFile = p; }
+  static std::vector<FieldInvolved>& fieldsInvolvedEntries(RulexClassUtf8& r) { return r.aFieldsInvolved; }
+  static std::string fillExtraErrorInfo(RulexClassUtf8& r, const std::string& text) {
+    return r.FillExtraErrorInfo(text);
+  }
+  static std::int16_t runSpecialTestSpec(RulexClassUtf8& r, MatchSpec& spec, std::int16_t s1, std::int16_t s2) {
+    return r.RunSpecialTestSpec(spec, 9, s1, s2);
+  }
   static const std::array<std::string, 8>& initialArticles(const RulexClassUtf8& r) {
     return r.m_aInitialArticlesToTest;
   }

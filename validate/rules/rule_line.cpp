@@ -270,4 +270,17 @@ bool PositionsMatch(std::string_view text, std::int16_t start, std::int16_t leng
   return part == code;
 }
 
+std::string ReplaceEveryPlaceholder(std::string_view text, std::string_view placeholder, std::string_view value) {
+  std::string out;
+  out.reserve(text.size());
+  std::size_t from = 0;
+  for (std::size_t at; !placeholder.empty() && (at = text.find(placeholder, from)) != std::string_view::npos;
+       from = at + placeholder.size()) {
+    out.append(text.substr(from, at - from));
+    out.append(value);
+  }
+  out.append(text.substr(from));
+  return out;
+}
+
 }  // namespace rules

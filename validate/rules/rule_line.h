@@ -63,4 +63,8 @@ inline bool PositionsFit(std::string_view text, std::int16_t start, std::int16_t
   return start >= 1 && static_cast<long>(text.size()) + 1 >= static_cast<long>(start) + length;
 }
 
+// Every occurrence of the placeholder replaced by the value in one left-to-right pass: the search
+// goes on after each inserted value, so a value holding the placeholder is never replaced again.
+std::string ReplaceEveryPlaceholder(std::string_view text, std::string_view placeholder, std::string_view value);
+
 }  // namespace rules

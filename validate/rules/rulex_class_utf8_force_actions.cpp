@@ -25,8 +25,7 @@ std::int16_t RulexClassUtf8::ApplyForceAction(std::int16_t& ruleNumber, MatchSpe
     case 0:
       return 5;
     default:
-      RunSpecialForceSpec(action, ruleNumber, -1, severity2);
-      return 5;
+      return RunSpecialForceSpec(action, ruleNumber, -1, severity2);
   }
 }
 
@@ -108,6 +107,3 @@ std::int16_t RulexClassUtf8::ForceSubfield(const MatchSpec& action) {
   }
   return 5;
 }
-
-// Until the special forces are reached through their bridge, a special force changes nothing.
-void RulexClassUtf8::RunSpecialForceSpec(MatchSpec&, std::int16_t, std::int16_t, std::int16_t) {}

@@ -153,7 +153,3 @@ std::int16_t RulexClassUtf8::TestIndicator(const MatchSpec& spec) {
   return seen ? 4 : 5;
 }
 
-// Until the special tests are reached through their bridge, a special test does not apply.
-std::int16_t RulexClassUtf8::RunSpecialTestSpec(MatchSpec&, std::int16_t, std::int16_t, std::int16_t) { return 5; }
-
-std::string RulexClassUtf8::FillExtraErrorInfo(const std::string& text) { return text; }
