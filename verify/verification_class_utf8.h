@@ -437,6 +437,12 @@ class VerificationClassUtf8 {
   // stop code.
   void NOBH(std::vector<HeadingEntry>& table, std::int16_t& last, std::int16_t& bound, const std::string& stopCode,
             bool holdPlaces, std::int16_t& resultIndex, bool stopAfterPlace);
+  // The places named in $c of a corporate or meeting name, searched as geographic names and,
+  // failing that, as corporate names.
+  void AddPlaceFormsFromC(std::vector<HeadingEntry>& table, std::int16_t& last, std::int16_t& bound,
+                          const std::string& placeText, const std::string& fieldTag,
+                          const std::string& subjectSystem, const std::string& sourceCode,
+                          const std::string& indirectMarker);
 
   // ---- Heading text tests (verification_class_utf8_text_tests.cpp)
   // True when the two field texts differ only in $v against $x coding of a subdivision.

@@ -55,6 +55,34 @@ std::string systemForSource(const std::string& source) {
   return "z";
 }
 
+bool endsWith(std::string_view text, std::string_view ending) {
+  return text.size() >= ending.size() && text.substr(text.size() - ending.size()) == ending;
+}
+
+std::string upperAscii(std::string text) {
+  for (char& c : text)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return text;
+}
+
+// A place named in $c, cleaned for a search: closing and opening brackets, a final " etc." and
+// a final comma taken off.
+std::string cleanPlace(std::string place) {
+  if (endsWith(place, ")")) place = trimBlanks(std::string_view(place).substr(0, place.size() - 1));
+  if (place.rfind('(', 0) == 0) place.erase(0, 1);
+  if (endsWith(upperAscii(place), " ETC.")) place = trimBlanks(std::string_view(place).substr(0, place.size() - 5));
+  if (endsWith(place, ",")) place = trimBlanks(std::string_view(place).substr(0, place.size() - 1));
+  return place;
+}
+
+// "Paris, France" as a qualified place name: "Paris (France)".
+std::string qualifiedPlace(const std::string& place) {
+  const std::size_t comma = place.find(", ");
+  if (comma == std::string::npos) return place;
+  return trimBlanks(std::string_view(place).substr(0, comma)) + " (" +
+         trimBlanks(std::string_view(place).substr(comma + 2)) + ")";
+}
+
 }  // namespace
 
 void VerificationClassUtf8::NOBH(std::vector<HeadingEntry>& table, std::int16_t& last, std::int16_t& bound,
@@ -97,6 +125,11 @@ void VerificationClassUtf8::NOBH(std::vector<HeadingEntry>& table, std::int16_t&
       break;
     }
     default: useBase = "2";
+  }
+
+  std::string placeText;
+  if (std::string_view("110 111 410 411 610 611 710 711 810 811").find(tag) != std::string_view::npos) {
+    if (const std::optional<std::string> c = firstSubfieldText(text, delimiter, "c")) placeText = trimBlanks(*c);
   }
 
   std::string changedIndicators;
@@ -353,9 +386,90 @@ void VerificationClassUtf8::NOBH(std::vector<HeadingEntry>& table, std::int16_t&
       }
     }
   }
+  if (!normalized.empty() && nameTitle245 && last >= 0) {  // the name/title retry with the work's date
+    const std::size_t slot = static_cast<std::size_t>(last);
+    const std::optional<std::string> date = firstSubfieldText(storedUniformTitle_, delimiter, "f");
+    if (table[slot].AuthorityResults == "0" && table[slot].BibliographicResults == "0" && date) {
+      storedUniformTitle_ = trimBlanks(*date);
+      const HeadingEntry saved = table[slot];
+      --last;
+      raw += " " + storedUniformTitle_;
+      normalized += " " + storedUniformTitle_;
+      search(finalRole, true, false, false, false);
+      // A form seen before adds nothing: the saved entry goes back into its own slot.
+      if (last < static_cast<std::int16_t>(slot)) {
+        last = static_cast<std::int16_t>(slot);
+        table[slot] = saved;
+      } else if (table[slot].AuthorityResults == "0" && table[slot].BibliographicResults == "0") {
+        table[slot] = saved;
+      }
+    }
+  }
   if (!placeHandled) {  // A4
     raw = AppendSubfield(raw, "z", pendingPlace);
     normalized = JoinHeadingPart(normalized, norm(pendingPlace), "z-xx");
     search(finalRole, true, false, false, false);
+  }
+  if (!placeText.empty()) AddPlaceFormsFromC(table, last, bound, placeText, tag, subjectSystem, sourceCode,
+                                             indirectMarker);
+}
+
+void VerificationClassUtf8::AddPlaceFormsFromC(std::vector<HeadingEntry>& table, std::int16_t& last,
+                                               std::int16_t& bound, const std::string& placeText,
+                                               const std::string& fieldTag, const std::string& subjectSystem,
+                                               const std::string& sourceCode, const std::string& indirectMarker) {
+  Utf8MarcRecordClass& r = recordObject_;
+  const std::string delimiter = r.MarcDelimiter();
+  std::vector<std::string> passes;
+  const std::size_t and_ = upperAscii(placeText).find(" AND ");
+  if (and_ == std::string::npos) {
+    passes.push_back(placeText);
+  } else {
+    passes.push_back(placeText.substr(0, and_));
+    passes.push_back(trimBlanks(std::string_view(placeText).substr(and_ + 5)));
+  }
+  const bool subject = fieldTag[0] == '6';
+  for (const std::string& text : passes) {
+    std::string place = cleanPlace(text);
+    OneFormSearch f;
+    f.RoleTemplate = "a sy";
+    f.Role = "    ";
+    f.NormalizedForm = r.NormString(place, true);
+    place = qualifiedPlace(place);
+    f.Raw = delimiter + "a" + place;
+    f.Status = "9";
+    f.SubjectSystem = subjectSystem;
+    f.SourceCode = sourceCode;
+    f.IndirectMarker = indirectMarker;
+    f.Complete = true;
+    f.Tag = subject ? "651" : fieldTag.substr(0, 1) + "51";
+    f.Indicators = " 0";
+    f.UseCode = subject ? "1" : "0";
+    const std::int16_t before = last;
+    SearchForm(table, last, bound, f);
+    if (last == before) continue;
+    const std::int16_t geographic = last;
+    const std::string authorityResult = table[static_cast<std::size_t>(geographic)].AuthorityResults;
+    if (table[static_cast<std::size_t>(geographic)].BibliographicResults != "0") continue;
+    f.Tag = fieldTag.substr(0, 1) + "10";
+    f.Indicators = "20";
+    f.UseCode = "0";
+    if (authorityResult == "0") {
+      SearchForm(table, last, bound, f);
+      if (last > geographic) {
+        const HeadingEntry& corporate = table[static_cast<std::size_t>(last)];
+        if (corporate.AuthorityResults != "0" || corporate.BibliographicResults != "0")
+          table[static_cast<std::size_t>(geographic)] = corporate;
+      }
+      last = geographic;
+    } else if (authorityResult == "?") {
+      if (geographic >= 1) {
+        FixedText<3>& adjusted = table[static_cast<std::size_t>(geographic - 1)].TagAdjusted;
+        adjusted = adjusted.str().substr(0, 1) + "10";
+      }
+      --last;
+      if (last < 0) return;
+      SearchForm(table, last, bound, f);
+    }
   }
 }

@@ -209,4 +209,81 @@ TEST_F(VerificationTest, ResultIndexOfTheStopCode) {
   EXPECT_EQ(run.table[1].Raw, d + "aArt" + d + "xHistory" + d + "xStudy");
 }
 
+TEST_F(VerificationTest, PlaceOfAMeetingOrBodySearchedAsAPlaceThenAsABody) {
+  const std::vector<IsoField> fields{{"245", "10$aBook."}, {"610", "20$aSociete X$cParis, France"}};
+  for (const std::string corporateResult : {"0", "+"}) {
+    V v;
+    Decomposed run;
+    run.searcher.answers = {{-1, "0"}, {-1, "0"}, {-1, "0"}, {-1, corporateResult}};
+    decompose(v, run, fields, "610");
+    const auto places = run.own("651");
+    ASSERT_EQ(places.size(), 1u);
+    EXPECT_EQ(places[0].Raw, d + "aParis (France)");
+    EXPECT_EQ(places[0].NormalizedForm, "PARIS FRANCE");
+    EXPECT_EQ(places[0].Indicators, " 0");
+    EXPECT_EQ(places[0].Status, "9");
+    EXPECT_EQ(places[0].UseCode, "1");
+    ASSERT_EQ(run.searcher.calls.size(), 4u);
+    const OneFormSearch& corporate = run.searcher.calls[3];
+    EXPECT_EQ(corporate.Tag, "610");
+    EXPECT_EQ(corporate.Indicators, "20");
+    EXPECT_EQ(corporate.UseCode, "0");
+    EXPECT_EQ(run.last, 2);  // one entry for the place
+    EXPECT_EQ(run.table[2].AuthorityResults, corporateResult);
+  }
+}
+
+TEST_F(VerificationTest, PlaceTextsCleanedAndSplit) {
+  struct Case {
+    std::string place;
+    std::vector<std::string> raws;
+  } cases[] = {
+      {"(Paris and Lyon)", {d + "aParis", d + "aLyon"}},
+      {"Paris etc.,", {d + "aParis etc."}},
+      {"Paris etc.", {d + "aParis"}},
+  };
+  for (const Case& c : cases) {
+    V v;
+    Decomposed run;
+    run.searcher.answers = {{-1, "0"}, {-1, "0"}, {-1, "+"}, {-1, "+"}};
+    decompose(v, run, {{"245", "10$aBook."}, {"111", "2 $aMeeting$c" + c.place}}, "111");
+    SCOPED_TRACE(c.place);
+    std::vector<std::string> raws;
+    for (const OneFormSearch& call : run.own("151")) raws.push_back(call.Raw);
+    EXPECT_EQ(raws, c.raws);
+    for (const OneFormSearch& call : run.own("151")) EXPECT_EQ(call.UseCode, "0");
+  }
+}
+
+TEST_F(VerificationTest, NameTitleRetriedWithTheDateOfTheWork) {
+  struct Case {
+    std::string uniformTitle;
+    std::string retryAnswer;  // "" for no retry; "seen" for a form seen before
+    std::string lastRaw, lastResult;
+  } cases[] = {
+      {"10$aWorks.$f1985", "0", d + "aSmith, John." + d + "tBook.", "0"},
+      {"10$aWorks.$f1985", "+", d + "aSmith, John." + d + "tBook. 1985", "+"},
+      {"10$aWorks.$f1985", "seen", d + "aSmith, John." + d + "tBook.", "0"},
+      {"10$aWorks.", "", d + "aSmith, John." + d + "tBook.", "0"},
+  };
+  for (const Case& c : cases) {
+    V v;
+    Decomposed run;
+    decompose(v, run, {{"100", "1 $aSmith, John."}, {"240", c.uniformTitle}, {"245", "10$aBook."}}, "240");
+    const std::int16_t slot = static_cast<std::int16_t>(run.last + 1);
+    const std::size_t before = run.searcher.calls.size();
+    run.searcher.answers.assign(before + 1, Answer(-1, "0"));
+    if (c.retryAnswer == "seen") run.searcher.answers.emplace_back(0, "0");
+    if (c.retryAnswer == "0" || c.retryAnswer == "+") run.searcher.answers.emplace_back(-1, c.retryAnswer);
+    run.searcher.next = before;
+    ASSERT_TRUE(TA::RecordObject(v).FldFindFirst("245", ""));
+    TA::NOBH(v, run.table, run.last, run.bound, "", true, run.resultIndex, false);
+    SCOPED_TRACE(c.uniformTitle);
+    ASSERT_EQ(run.searcher.calls.size(), before + (c.retryAnswer.empty() ? 1 : 2));
+    EXPECT_EQ(run.last, slot);
+    EXPECT_EQ(run.table[static_cast<std::size_t>(slot)].Raw, c.lastRaw);
+    EXPECT_EQ(run.table[static_cast<std::size_t>(slot)].AuthorityResults, c.lastResult);
+  }
+}
+
 }  // namespace
