@@ -231,6 +231,15 @@ TEST_F(VerificationTest, PlaceOfAMeetingOrBodySearchedAsAPlaceThenAsABody) {
     EXPECT_EQ(run.last, 2);  // one entry for the place
     EXPECT_EQ(run.table[2].AuthorityResults, corporateResult);
   }
+  // A place that is a problem: the body's form takes the place entry's slot.
+  V v;
+  Decomposed run;
+  run.searcher.answers = {{-1, "0"}, {-1, "0"}, {-1, "?"}, {-1, "+"}};
+  decompose(v, run, fields, "610");
+  ASSERT_EQ(run.searcher.calls.size(), 4u);
+  EXPECT_EQ(run.searcher.calls[3].Tag, "610");
+  EXPECT_EQ(run.last, 2);
+  EXPECT_EQ(run.table[2].AuthorityResults, "+");
 }
 
 TEST_F(VerificationTest, PlaceTextsCleanedAndSplit) {
