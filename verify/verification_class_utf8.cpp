@@ -69,6 +69,7 @@ void VerificationClassUtf8::ResetRecordValues() {
   mainEntryTag_.clear();
   mainEntryIndicators_.clear();
   mainEntryText_.clear();
+  storedUniformTitle_.clear();
   authoritySubjectSystem_.clear();
   authoritySubjectConventions_.clear();
   authorityHeadingUse_ = "0";

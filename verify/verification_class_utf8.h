@@ -125,6 +125,8 @@ struct OneFormSearch {
   std::int16_t UnsearchedCode = 0;
   std::string IndirectForm;
   bool GeographicFollows = false;
+  bool History = false;
+  bool NotFinal = false;
 };
 
 // Searches one heading form: appends at most one entry to the working table (through
@@ -429,6 +431,19 @@ class VerificationClassUtf8 {
   // numbering " ; ", delimiter "v" and the numbering.
   void NormalizeSeriesStatement(std::string& text);
 
+  // ---- Heading decomposition (verification_class_utf8_decompose.cpp)
+  // Turns the record object's current field into the heading forms it searches, appended to
+  // the table; `resultIndex` receives the entry whose raw heading ends with a subfield of the
+  // stop code.
+  void NOBH(std::vector<HeadingEntry>& table, std::int16_t& last, std::int16_t& bound, const std::string& stopCode,
+            bool holdPlaces, std::int16_t& resultIndex, bool stopAfterPlace);
+  // The places named in $c of a corporate or meeting name, searched as geographic names and,
+  // failing that, as corporate names.
+  void AddPlaceFormsFromC(std::vector<HeadingEntry>& table, std::int16_t& last, std::int16_t& bound,
+                          const std::string& placeText, const std::string& fieldTag,
+                          const std::string& subjectSystem, const std::string& sourceCode,
+                          const std::string& indirectMarker);
+
   // ---- Heading text tests (verification_class_utf8_text_tests.cpp)
   // True when the two field texts differ only in $v against $x coding of a subdivision.
   bool SubjectVXEquivalent(const std::string& heading, const std::string& authority);
@@ -505,6 +520,7 @@ class VerificationClassUtf8 {
   std::string mainEntryTag_;
   std::string mainEntryIndicators_;
   std::string mainEntryText_;
+  std::string storedUniformTitle_;  // the 240 as the decomposition prepared it
   std::string recordPublisherNames_;
 
   // ---- Constants of construction

@@ -108,6 +108,11 @@ struct VerificationClassUtf8TestAccess {
     v.FixUpZ(table, current, bound, larger, smaller, indicators, shs, shsCode, placeHandled, marker,
              normalizedHeading);
   }
+  static void NOBH(V& v, std::vector<HeadingEntry>& table, std::int16_t& last, std::int16_t& bound,
+                   const std::string& stopCode, bool holdPlaces, std::int16_t& resultIndex, bool stopAfterPlace) {
+    v.NOBH(table, last, bound, stopCode, holdPlaces, resultIndex, stopAfterPlace);
+  }
+  static const std::string& StoredUniformTitle(const V& v) { return v.storedUniformTitle_; }
   static std::int16_t StripGeographicFeatureWord(const V& v, const std::string& name, std::string& stripped) {
     return v.StripGeographicFeatureWord(name, stripped);
   }
