@@ -12,7 +12,6 @@
 namespace CorrectionReceiver2 {
 namespace {
 
-constexpr char kDelimiter = '\x1f';
 
 // Restores the record's field and subfield cursors when it goes out of scope.
 class CursorKeeper {
@@ -68,28 +67,9 @@ std::int16_t findPartner(Utf8MarcRecordClass& record, int* occurrence = nullptr)
   return -1;
 }
 
-struct Subfield {
-  char Code;
-  std::string Text;
-};
-
-std::vector<Subfield> subfieldsOf(const std::string& text) {
-  std::vector<Subfield> out;
-  for (std::size_t p = text.find(kDelimiter); p != std::string::npos;) {
-    const std::size_t next = text.find(kDelimiter, p + 1);
-    const char code = p + 1 < text.size() ? text[p + 1] : ' ';
-    const std::size_t start = std::min(text.size(), p + 2);
-    out.push_back({code, text.substr(start, next == std::string::npos ? std::string::npos : next - start)});
-    p = next;
-  }
-  return out;
-}
-
-std::string joined(const std::vector<Subfield>& subfields) {
-  std::string text;
-  for (const Subfield& s : subfields) text += std::string(1, kDelimiter) + s.Code + s.Text;
-  return text;
-}
+using CorrectionText::joined;
+using CorrectionText::Subfield;
+using CorrectionText::subfieldsOf;
 
 bool isBibliographic(const std::string& f) {
   return f == "B" || f == "D" || f == "F" || f == "M" || f == "P" || f == "S" || f == "U";

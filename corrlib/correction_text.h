@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace CorrectionText {
 
@@ -26,5 +27,15 @@ inline void setAt(std::string& s, std::size_t offset, char c) {
 }
 inline bool holds(std::string_view s, std::string_view part) { return s.find(part) != std::string_view::npos; }
 inline bool startsWith(std::string_view s, std::string_view part) { return s.substr(0, part.size()) == part; }
+
+// One subfield of a field text: its code and its text up to the next delimiter.
+struct Subfield {
+  char Code;
+  std::string Text;
+};
+// The subfields of a field text, from its first delimiter on (a final delimiter gives code " ").
+std::vector<Subfield> subfieldsOf(std::string_view text);
+// Delimiter, code and text of each subfield, in order.
+std::string joined(const std::vector<Subfield>& subfields);
 
 }  // namespace CorrectionText

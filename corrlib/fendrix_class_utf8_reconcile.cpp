@@ -16,28 +16,9 @@ using CorrectionText::at;
 
 constexpr char kDelimiter = '\x1f';
 
-struct Subfield {
-  char Code;
-  std::string Text;
-};
-
-std::vector<Subfield> subfieldsOf(const std::string& text) {
-  std::vector<Subfield> out;
-  for (std::size_t p = text.find(kDelimiter); p != std::string::npos;) {
-    const std::size_t next = text.find(kDelimiter, p + 1);
-    const char code = p + 1 < text.size() ? text[p + 1] : ' ';
-    const std::size_t start = std::min(text.size(), p + 2);
-    out.push_back({code, text.substr(start, next == std::string::npos ? std::string::npos : next - start)});
-    p = next;
-  }
-  return out;
-}
-
-std::string joined(const std::vector<Subfield>& subfields) {
-  std::string text;
-  for (const Subfield& s : subfields) text += std::string(1, kDelimiter) + s.Code + s.Text;
-  return text;
-}
+using CorrectionText::joined;
+using CorrectionText::Subfield;
+using CorrectionText::subfieldsOf;
 
 // Trimmed, without one final "," or ";", trimmed again.
 std::string withoutFinalSeparator(const std::string& text) {

@@ -137,28 +137,28 @@ void TolbinerClass7::TestDatabaseForUnicode() {
 
     std::string segment;
     std::string dataTable, where, id;
-    Trace("Submitting holdings SQL");
-    l.MyExecuteSQL("SELECT MFHD_ID FROM " + tableNamePrefix_ + "MFHD_MASTER", l.RetrieveStatement(), false);
-    Trace("Setting holdings columns");
-    l.setResultSetColumns(1);
-    Trace("Getting next row");
-    l.RealNextRow(l.RetrieveStatement());
-    Trace("Copying next row");
-    id = l.CurrentRow(1);
-    Trace("Row: >" + id + "<");
+    // The first record ID of a master table; the trace lines name the steps as the log shows them.
+    auto readFirstId = [&](const std::string& column, const std::string& table, const char* const lines[4]) {
+      Trace(lines[0]);
+      l.MyExecuteSQL("SELECT " + column + " FROM " + tableNamePrefix_ + table, l.RetrieveStatement(), false);
+      Trace(lines[1]);
+      l.setResultSetColumns(1);
+      Trace(lines[2]);
+      l.RealNextRow(l.RetrieveStatement());
+      Trace(lines[3]);
+      id = l.CurrentRow(1);
+      Trace("Row: >" + id + "<");
+    };
+    const char* const holdingsLines[4] = {"Submitting holdings SQL", "Setting holdings columns", "Getting next row",
+                                          "Copying next row"};
+    readFirstId("MFHD_ID", "MFHD_MASTER", holdingsLines);
     if (!id.empty()) {
       dataTable = "MFHD_DATA";
       where = " WHERE MFHD_ID = ";
     } else {
-      Trace("Submitting authority SQL");
-      l.MyExecuteSQL("SELECT AUTH_ID FROM " + tableNamePrefix_ + "AUTH_MASTER", l.RetrieveStatement(), false);
-      Trace("Setting columns");
-      l.setResultSetColumns(1);
-      Trace("Getting next row");
-      l.RealNextRow(l.RetrieveStatement());
-      Trace("Copying next row");
-      id = l.CurrentRow(1);
-      Trace("Row: >" + id + "<");
+      const char* const authorityLines[4] = {"Submitting authority SQL", "Setting columns", "Getting next row",
+                                             "Copying next row"};
+      readFirstId("AUTH_ID", "AUTH_MASTER", authorityLines);
       if (!id.empty()) {
         dataTable = "AUTH_DATA";
         where = " WHERE AUTH_ID = ";
@@ -182,15 +182,8 @@ void TolbinerClass7::TestDatabaseForUnicode() {
       readSegment(lines);
       Trace("String: >" + segment.substr(0, 24) + "<");
     } else {
-      Trace("Submitting bib SQL");
-      l.MyExecuteSQL("SELECT BIB_ID FROM " + tableNamePrefix_ + "BIB_MASTER", l.RetrieveStatement(), false);
-      Trace("Setting columns");
-      l.setResultSetColumns(1);
-      Trace("Real next row");
-      l.RealNextRow(l.RetrieveStatement());
-      Trace("Copying current row");
-      id = l.CurrentRow(1);
-      Trace("Row: >" + id + "<");
+      const char* const bibLines[4] = {"Submitting bib SQL", "Setting columns", "Real next row", "Copying current row"};
+      readFirstId("BIB_ID", "BIB_MASTER", bibLines);
       if (!id.empty()) {
         dataTable = "BIB_DATA";
         where = " WHERE BIB_ID = ";
