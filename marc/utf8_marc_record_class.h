@@ -822,6 +822,7 @@ class Utf8MarcRecordClass {
   void unlinkField(std::int16_t i);
   void linkBefore(std::int16_t i, std::int16_t p);
   void linkAfter(std::int16_t i, std::int16_t p);
+  // Appends entry with subfield storage from the pool; returns its index.
   std::int16_t appendEntry(FldEntry entry);
   bool fieldInsert(bool after, const std::string& tag, const std::string& indicators, const std::string& text);
   void noteOrderKey(const std::string& k);
@@ -955,6 +956,8 @@ class Utf8MarcRecordClass {
   std::int16_t fld008Length_ = 0;
   std::string fldsWithSfdsOutOfOrder_;
   std::vector<FldEntry> fields_;
+  // Subfield storage of cleared fields, handed to new fields so slots and texts keep their room.
+  std::vector<std::vector<SfdEntry>> sfdPool_;
   std::int16_t fldFirst_ = -1;
   std::int16_t fldLast_ = -1;
   std::int16_t fld008Index_ = -1;

@@ -57,16 +57,18 @@ void Utf8MarcRecordClass::linkAfter(std::int16_t i, std::int16_t p) {
 }
 
 std::int16_t Utf8MarcRecordClass::appendEntry(FldEntry entry) {
+  if (entry.Subfields.empty() && !sfdPool_.empty()) {
+    entry.Subfields = std::move(sfdPool_.back());
+    sfdPool_.pop_back();
+    entry.SfdAllocated = static_cast<std::int16_t>(entry.Subfields.size() - 1);
+  }
   fields_.push_back(std::move(entry));
   return static_cast<std::int16_t>(fields_.size() - 1);
 }
 
 void Utf8MarcRecordClass::FldAdd(const std::string& tagIn, const std::string& indicatorsIn, const std::string& textIn,
                                  bool forceToFirst) {
-  std::string tag = tagIn;
-  const std::size_t marker = textIn.find(kLinkageMarker);
-  if (tag != "880" && marker != std::string::npos && textIn.compare(marker + 2, 3, tag) == 0 && tag.size() == 3)
-    tag = "880";
+  const std::string tag(storedFieldTag(tagIn, textIn));
   const bool paired = tag == "880" && Paired880(marcRecordFormat_);
   if (tag == "008" && fld008Index_ != -1) {
     Change008Value(0, textIn);
@@ -187,6 +189,8 @@ void Utf8MarcRecordClass::noteLoadPlacement(std::int16_t added) {
 }
 
 void Utf8MarcRecordClass::ClearFieldList() {
+  for (FldEntry& f : fields_)
+    if (!f.Subfields.empty()) sfdPool_.push_back(std::move(f.Subfields));
   fields_.clear();
   fldFirst_ = fldLast_ = fld008Index_ = -1;
   fldPointer_ = sfdPointer_ = -1;

@@ -20,6 +20,21 @@ inline bool isThreeDigitTag(std::string_view tag) {
   return tag.size() == 3 && isDigit(tag[0]) && isDigit(tag[1]) && isDigit(tag[2]);
 }
 
+// The tag a field is stored under: a text linked ($6) to its own tag makes it an 880.
+inline std::string_view storedFieldTag(std::string_view tag, std::string_view text) {
+  const std::size_t marker = text.find(kLinkageMarker);
+  if (tag != "880" && tag.size() == 3 && marker != std::string_view::npos && text.substr(marker + 2, 3) == tag)
+    return "880";
+  return tag;
+}
+
+// The text without blanks (0x20 only) at either end.
+inline std::string_view blankTrimmed(std::string_view text) {
+  const std::size_t from = text.find_first_not_of(' ');
+  if (from == std::string_view::npos) return {};
+  return text.substr(from, text.find_last_not_of(' ') - from + 1);
+}
+
 inline bool startsWith(std::string_view text, std::string_view prefix) {
   return text.substr(0, prefix.size()) == prefix;
 }

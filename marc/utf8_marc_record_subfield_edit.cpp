@@ -94,7 +94,9 @@ void Utf8MarcRecordClass::FindSfdOrderGroup(const std::string& code, bool afterT
 std::int16_t Utf8MarcRecordClass::takeSubfieldSlot(FldEntry& f) {
   const std::int16_t slot = static_cast<std::int16_t>(f.SfdHigh + 1);
   if (slot > f.SfdAllocated || f.SfdAllocated == 0) {
-    f.SfdAllocated = static_cast<std::int16_t>(f.SfdAllocated + 5);
+    // Slots grow geometrically; a slot taken again keeps the room of its strings.
+    const int grown = std::max<int>({slot, 2 * f.SfdAllocated + 1, 5});
+    f.SfdAllocated = static_cast<std::int16_t>(std::min<int>(grown, INT16_MAX - 1));
     f.Subfields.resize(static_cast<std::size_t>(f.SfdAllocated) + 1);
   }
   f.SfdHigh = slot;
@@ -130,7 +132,7 @@ void Utf8MarcRecordClass::SfdAdd(const std::string& codeIn, const std::string& t
   }
   if (f.SfdHigh < 0) {
     const std::int16_t slot = takeSubfieldSlot(f);
-    SfdEntry entry;
+    SfdEntry& entry = f.Subfields[static_cast<std::size_t>(slot)];
     FindSfdOrderGroup(code, false, entry.OrderValue1, entry.OrderValue2, entry.OrderPattern);
     entry.Code = code;
     entry.Text = text;
@@ -139,7 +141,6 @@ void Utf8MarcRecordClass::SfdAdd(const std::string& codeIn, const std::string& t
     // object follows the record's scheme.
     if (charObject_.NormalizationScheme() != normalizationScheme_) charObject_.setNormalizationScheme(normalizationScheme_);
     FldEntry& g = cur();
-    g.Subfields[static_cast<std::size_t>(slot)] = std::move(entry);
     g.FirstSfd = g.LastSfd = 0;
     setSfdPointer(0);
     return;
@@ -187,17 +188,18 @@ void Utf8MarcRecordClass::subfieldInsert(bool after, const std::string& code, co
       if (i == point) break;
     }
   }
-  SfdEntry entry;
+  // The entry is built in its slot, whose strings keep their room from earlier loads.
+  const std::int16_t slot = takeSubfieldSlot(f);
+  SfdEntry& entry = f.Subfields[static_cast<std::size_t>(slot)];
   FindSfdOrderGroup(code, afterT, entry.OrderValue1, entry.OrderValue2, entry.OrderPattern);
   entry.Code = code;
-  entry.Text = after && f.Tag == "010" ? text : platform::Trim(text);
-  if (entry.Text != text) {
+  const std::string_view kept = after && f.Tag == "010" ? std::string_view(text) : blankTrimmed(text);
+  entry.Text = kept;
+  if (kept.size() != text.size()) {
     entry.NormFrom.HasRaw = true;
     entry.Norm = text;
   }
   noteNormSource(entry, 3);
-  const std::int16_t slot = takeSubfieldSlot(f);
-  f.Subfields[static_cast<std::size_t>(slot)] = std::move(entry);
   setSfdPointer(slot);
   if (slot == 0 || point < 0) {
     f.FirstSfd = f.LastSfd = slot;
