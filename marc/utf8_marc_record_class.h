@@ -786,8 +786,31 @@ class Utf8MarcRecordClass {
   // The field-order half of it, as a new record uses it.
   void MakeFieldOrderReady(const std::string& format);
 
-  // Loading and writing (utf8_marc_record_load.cpp).
-  void ParseDirectory();
+  // Loading and writing (utf8_marc_record_load.cpp). convertTo names the output set of a
+  // converting load (utf8_marc_record_load_conversion.cpp), null for a load in the input set.
+  void ParseDirectory(const std::string* convertTo);
+  // The output-set state of a converting load: the input set's, saved, and UTF-8's; scratch texts.
+  struct LoadConversion {
+    bool active = false;
+    std::string inputSet;
+    bool inputUtf8 = false;
+    bool inputUtf8Lc = false;
+    bool utf8Lc = false;
+    std::string text;
+    std::string converted;
+    std::string codes;
+    std::string convertedCodes;
+  };
+  // Stores a data field converted when that stores what the load and the retranslation store,
+  // or as it is when the retranslation would change nothing; false leaves the field to FldAdd.
+  bool AddFieldConverting(LoadConversion& c, const std::string& tag, std::string_view indicators,
+                          std::string_view body);
+  void UseLoadOutputSet(const LoadConversion& c, bool converted);
+  void markConvertedAtLoad();
+  // Fields the load stored converted (by index), skipped by the retranslation that ends the load.
+  std::vector<bool> convertedAtLoad_;
+  bool translatedAtLoad_ = false;
+  bool convertAtLoad_ = true;  // off: every field is retranslated after the load (tests compare)
   std::string WriteRecordString(bool checkLimits);
   // The state a write leaves (leader 20-23, the cursor), without building the string.
   void TakeRecordAsWritten();

@@ -102,17 +102,34 @@ void Utf8MarcRecordClass::setMarcRecordIn(const std::string& record) {
   if (base < marcRecordIn_.size()) recordData_ = marcRecordIn_.substr(base, marcRecordIn_.size() - 1 - base);
   if (characterSetInLoaded_ == "U") replaceRightHalfRing(recordData_);
 
-  ParseDirectory();
+  // A load into UTF-8 from an 8-bit set converts the fields as it stores them, where that
+  // stores what the load followed by the whole-record retranslation stores.
+  const char loadedSet = characterSetInLoaded_.empty() ? ' ' : characterSetInLoaded_[0];
+  const bool convert = convertAtLoad_ && (requestedOutput == "U" || requestedOutput == "ULC") &&
+                       (loadedSet == 'M' || loadedSet == 'O' || loadedSet == 'V');
+  ParseDirectory(convert ? &requestedOutput : nullptr);
   CharacterSetsAfterParse(requestedOutput);
+  convertedAtLoad_.clear();
+  translatedAtLoad_ = false;
   CheckRecordModified();
   FldMoveFirst(true);
   FldChangedClearAll();
 }
 
-void Utf8MarcRecordClass::ParseDirectory() {
+void Utf8MarcRecordClass::ParseDirectory(const std::string* convertTo) {
   loadingFields_ = true;
   ClearFieldList();
   fields_.reserve(directory_.size() / 12);
+  convertedAtLoad_.clear();
+  translatedAtLoad_ = false;
+  LoadConversion conversion;
+  if (convertTo != nullptr) {
+    conversion.active = true;
+    conversion.inputSet = characterSetOut_;
+    conversion.inputUtf8 = isUtf8_;
+    conversion.inputUtf8Lc = isUtf8Lc_;
+    conversion.utf8Lc = *convertTo == "ULC";
+  }
   for (std::size_t at = 0; at < directory_.size(); at += 12) {
     const std::string entry = directory_.substr(at, 12);
     const std::string tag = entry.substr(0, 3);
@@ -127,8 +144,10 @@ void Utf8MarcRecordClass::ParseDirectory() {
       FldAdd(tag, "", std::string(text), false);
       if (tag == "008") fld008Length_ = static_cast<std::int16_t>(text.size());
     } else {
-      FldAdd(tag, std::string(text.substr(0, 2)), std::string(text.size() > 2 ? text.substr(2) : std::string_view()),
-             false);
+      const std::string_view indicators = text.substr(0, 2);
+      const std::string_view body = text.size() > 2 ? text.substr(2) : std::string_view();
+      if (!conversion.active || !AddFieldConverting(conversion, tag, indicators, body))
+        FldAdd(tag, std::string(indicators), std::string(body), false);
     }
     if (FldCount() > before) fields_.back().DirectoryEntry = entry;
   }

@@ -533,6 +533,9 @@ void Utf8MarcRecordClass::TranslateRecordMarc2Utf8() {
     for (std::int16_t i : LiveFieldsInOrder()) {
       const FldEntry& f = fields_[static_cast<std::size_t>(i)];
       if (f.Tag == "005" || f.Tag == "006" || f.Tag == "007" || f.Tag == "008") continue;
+      // A field the load stored converted is as this walk leaves it.
+      if (static_cast<std::size_t>(i) < convertedAtLoad_.size() && convertedAtLoad_[static_cast<std::size_t>(i)])
+        continue;
       std::string indicators = f.Indicators;
       std::string text = fieldText(f);
       bool changed = false;
@@ -544,6 +547,7 @@ void Utf8MarcRecordClass::TranslateRecordMarc2Utf8() {
     isUtf8_ = wasUtf8;
     throw;
   }
+  if (translatedAtLoad_) marcRecordTranslated_ = true;
   for (Change& change : changes) {
     setFldPointer(change.field);
     if (!hasField()) continue;

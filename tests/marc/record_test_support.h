@@ -18,6 +18,8 @@ struct Utf8MarcRecordClassTestAccess {
   static void ClearFieldList(Utf8MarcRecordClass& r) { r.ClearFieldList(); }
   // Comparison forms computed when a subfield is stored rather than on first use.
   static void SetEagerNormForms(Utf8MarcRecordClass& r, bool v) { r.eagerNormForms_ = v; }
+  // A converting load that stores every field in the input set and retranslates them after.
+  static void SetConvertAtLoad(Utf8MarcRecordClass& r, bool v) { r.convertAtLoad_ = v; }
 };
 
 namespace marc_test {

@@ -1,0 +1,115 @@
+// The converting load: fields stored once, already in UTF-8, where that stores what a load in
+// the input set followed by the whole-record retranslation stores.
+#include "marc/utf8_marc_record_class.h"
+#include "marc/utf8_marc_record_internal.h"
+
+using namespace marc_record_internal;
+
+namespace {
+
+// Whether a split stores text again as it stands, delimiter, code and text, subfield by
+// subfield: no text before the first delimiter, every code one character other than a blank,
+// every text non-empty without outer blanks. codes receives the codes.
+bool splitsAsItStands(std::string_view text, std::string& codes) {
+  codes.clear();
+  if (text.empty() || text[0] != kDelimiter) return false;
+  for (std::size_t at = 0; at < text.size();) {
+    if (at + 2 >= text.size() || text[at + 1] == ' ') return false;
+    codes += text[at + 1];
+    std::size_t end = text.find(kDelimiter, at + 2);
+    if (end == std::string_view::npos) end = text.size();
+    if (end == at + 2 || text[at + 2] == ' ' || text[end - 1] == ' ') return false;
+    at = end;
+  }
+  return true;
+}
+
+}  // namespace
+
+void Utf8MarcRecordClass::UseLoadOutputSet(const LoadConversion& c, bool converted) {
+  if (converted) {
+    characterSetOut_.assign(1, 'U');
+    isUtf8_ = true;
+    isUtf8Lc_ = c.utf8Lc;
+  } else {
+    characterSetOut_ = c.inputSet;
+    isUtf8_ = c.inputUtf8;
+    isUtf8Lc_ = c.inputUtf8Lc;
+  }
+}
+
+bool Utf8MarcRecordClass::AddFieldConverting(LoadConversion& c, const std::string& tagIn, std::string_view indicatorsIn,
+                                             std::string_view body) {
+  if (!isThreeDigitTag(tagIn) || FldCount() >= kMaxFields || body.empty()) return false;
+  // The tag as FldAdd stores it; the fields before 011 keep their blanks and are left as they are.
+  const std::string tag(storedFieldTag(tagIn, body));
+  if (compareBytes(tag, "011") < 0) return false;
+  std::string& text = c.text;
+  text.clear();
+  if (body[0] != kDelimiter) text.assign({kDelimiter, 'a'});
+  text += body;
+  if (!splitsAsItStands(text, c.codes)) return false;
+
+  std::string indicators(indicatorsIn);
+  indicators.resize(2, ' ');
+  for (char& ch : indicators)
+    if (ch != ' ' && !isDigit(ch)) ch = ' ';
+  std::string& converted = c.converted;
+  converted = text;
+  std::string convertedIndicators = indicators;
+  bool changed = false;
+  bool error = false;
+  UseLoadOutputSet(c, true);
+  try {
+    TranslateMarc2Utf8OneField(marcRecordFormat_, tag, convertedIndicators, converted, changed, error);
+  } catch (...) {
+    UseLoadOutputSet(c, false);
+    throw;
+  }
+  UseLoadOutputSet(c, false);
+
+  // Subfields in their order slots one after the other: the split moved none.
+  const auto inSlotOrder = [this] {
+    const FldEntry& f = fields_.back();
+    for (std::int16_t j = 0; j <= f.SfdHigh; ++j)
+      if (f.Subfields[static_cast<std::size_t>(j)].NextSfd != (j == f.SfdHigh ? -1 : j + 1)) return false;
+    return f.FirstSfd == (f.SfdHigh >= 0 ? 0 : -1);
+  };
+  if (!changed) {
+    // The retranslation would change nothing, unless the split reorders the texts it reads.
+    FldAdd(tagIn, std::string(indicatorsIn), std::string(body), false);
+    if (inSlotOrder()) markConvertedAtLoad();
+    return true;
+  }
+  // The converted field must split into the same codes, keep the tag and take the same key,
+  // so that it is stored and placed as the retranslation's replace leaves it.
+  if (!splitsAsItStands(converted, c.convertedCodes) || c.convertedCodes != c.codes ||
+      storedFieldTag(tag, converted) != tag ||
+      FldOrderKey(tag, indicators, std::string(body)) != FldOrderKey(tag, convertedIndicators, converted))
+    return false;
+  UseLoadOutputSet(c, true);
+  try {
+    FldAdd(tag, convertedIndicators, converted, false);
+  } catch (...) {
+    UseLoadOutputSet(c, false);
+    throw;
+  }
+  UseLoadOutputSet(c, false);
+  if (!inSlotOrder()) {
+    // The split reorders the subfields, so the retranslation reads other texts: the field is
+    // stored again as the input set has it and left to the retranslation.
+    FldEntry& f = fields_.back();
+    f.Indicators = indicators;
+    SplitFieldIntoSubfields(static_cast<std::int16_t>(FldCount() - 1), text);
+    return true;
+  }
+  markConvertedAtLoad();
+  translatedAtLoad_ = true;
+  return true;
+}
+
+void Utf8MarcRecordClass::markConvertedAtLoad() {
+  convertedAtLoad_.resize(fields_.size(), false);
+  convertedAtLoad_.back() = true;
+}
+
