@@ -838,6 +838,8 @@ class Utf8MarcRecordClass {
   bool fieldMatchesFind(bool applyText);
   bool fieldTest(bool (Utf8MarcRecordClass::*find)(const std::string&, const std::string&), const std::string& tags);
   std::string fieldText(const FldEntry& f) const;
+  // Appends the text fieldText gives; false (and nothing appended) when it is empty.
+  bool appendFieldText(std::string& out, const FldEntry& f) const;
   std::string collapseTags(const std::string& tags) const;
 
   // Field editing helpers.
@@ -845,6 +847,9 @@ class Utf8MarcRecordClass {
   void unlinkField(std::int16_t i);
   void linkBefore(std::int16_t i, std::int16_t p);
   void linkAfter(std::int16_t i, std::int16_t p);
+  // FldAdd with the order key of the field when it is known (null: computed).
+  void fieldAdd(const std::string& tag, const std::string& indicators, const std::string& text, bool forceToFirst,
+                const std::string* key);
   // Appends entry with subfield storage from the pool; returns its index.
   std::int16_t appendEntry(FldEntry entry);
   bool fieldInsert(bool after, const std::string& tag, const std::string& indicators, const std::string& text);
@@ -942,7 +947,10 @@ class Utf8MarcRecordClass {
   std::vector<QueuedMark> combiningMarkQueue_;  // CombiningMarkQueue; flushing keeps the capacity
   // Classes of the marks met so far in the MARC-8 and the UTF-8 class tables (-2: not listed).
   std::array<std::unordered_map<std::string, std::int16_t>, 2> markClasses_;
+  // The same for the UTF-8 table by utf8MarkSlot, as class + 3 (0: not looked up yet).
+  std::array<std::int16_t, 4224> utf8MarkClasses_{};
   std::string xlatScratch_;                      // one piece or subfield of the field in hand
+  std::string xlatResult_;  // the converted text of a field, kept for its room
   void QueueCombiningCharacter(const std::string& mark, const std::string& classTable);
   std::string FlushCombiningCharacters();
   void TranslateHexReferences(std::string& text) const;
@@ -1071,6 +1079,8 @@ class Utf8MarcRecordClass {
     std::vector<std::string> Marc8MarksBelow;
     std::vector<std::string> Utf8MarksAbove;
     std::vector<std::string> Utf8MarksBelow;
+    // Set at the utf8MarkSlot of every UTF-8 mark above or below.
+    std::array<bool, 4224> Utf8MarkAtSlot{};
     std::vector<std::string> Marc8CombiningMarks;
     std::string CombiningClassTableMarc8;
     std::string CombiningClassTableUtf8;

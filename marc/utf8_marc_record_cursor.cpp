@@ -246,6 +246,30 @@ std::string Utf8MarcRecordClass::FldInd2() const {
   return cur().Indicators.substr(1, 1);
 }
 
+bool Utf8MarcRecordClass::appendFieldText(std::string& out, const FldEntry& f) const {
+  if (startsWith(f.Tag, "00")) {
+    if (f.FirstSfd < 0) return false;
+    const std::string& text = f.Subfields[static_cast<std::size_t>(f.FirstSfd)].Text;
+    out += text;
+    return !text.empty();
+  }
+  const std::size_t start = out.size();
+  for (std::int16_t i = f.FirstSfd; i >= 0;) {
+    if (i > f.SfdHigh) {
+      out.resize(start);
+      return false;
+    }
+    const SfdEntry& s = f.Subfields[static_cast<std::size_t>(i)];
+    if (!s.Deleted) {
+      out += kDelimiter;
+      out += s.Code;
+      out += s.Text;
+    }
+    i = s.NextSfd;
+  }
+  return out.size() > start;
+}
+
 std::string Utf8MarcRecordClass::fieldText(const FldEntry& f) const {
   if (startsWith(f.Tag, "00"))
     return f.FirstSfd >= 0 ? f.Subfields[static_cast<std::size_t>(f.FirstSfd)].Text : std::string();

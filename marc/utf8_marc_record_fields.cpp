@@ -68,6 +68,11 @@ std::int16_t Utf8MarcRecordClass::appendEntry(FldEntry entry) {
 
 void Utf8MarcRecordClass::FldAdd(const std::string& tagIn, const std::string& indicatorsIn, const std::string& textIn,
                                  bool forceToFirst) {
+  fieldAdd(tagIn, indicatorsIn, textIn, forceToFirst, nullptr);
+}
+
+void Utf8MarcRecordClass::fieldAdd(const std::string& tagIn, const std::string& indicatorsIn,
+                                   const std::string& textIn, bool forceToFirst, const std::string* key) {
   const std::string tag(storedFieldTag(tagIn, textIn));
   const bool paired = tag == "880" && Paired880(marcRecordFormat_);
   if (tag == "008" && fld008Index_ != -1) {
@@ -87,7 +92,10 @@ void Utf8MarcRecordClass::FldAdd(const std::string& tagIn, const std::string& in
   // The key is that of the indicators as stored, so a written record loads in the same order.
   std::string k;
   std::string s;
-  splitKey(FldOrderKey(tag, entry.IsControl ? indicatorsIn : entry.Indicators, textIn), k, s);
+  if (key != nullptr)
+    splitKey(*key, k, s);
+  else
+    splitKey(FldOrderKey(tag, entry.IsControl ? indicatorsIn : entry.Indicators, textIn), k, s);
   SelectSfdOrderPattern(tag);
   const bool textEmpty = textIn.empty();
 

@@ -28,6 +28,17 @@ inline std::string_view storedFieldTag(std::string_view tag, std::string_view te
   return tag;
 }
 
+// The slot of a two-octet character led by CC or CD, or of a three-octet one led by EF, where
+// the marks above and below lie; -1 for any other text.
+inline int utf8MarkSlot(std::string_view u) {
+  const auto at = [u](std::size_t i) { return static_cast<unsigned char>(u[i]); };
+  if (u.size() == 2 && (at(0) == 0xCC || at(0) == 0xCD) && (at(1) & 0xC0) == 0x80)
+    return ((at(0) & 1) << 6) | (at(1) & 0x3F);
+  if (u.size() == 3 && at(0) == 0xEF && (at(1) & 0xC0) == 0x80 && (at(2) & 0xC0) == 0x80)
+    return 128 + (((at(1) & 0x3F) << 6) | (at(2) & 0x3F));
+  return -1;
+}
+
 // The text without blanks (0x20 only) at either end.
 inline std::string_view blankTrimmed(std::string_view text) {
   const std::size_t from = text.find_first_not_of(' ');

@@ -180,11 +180,13 @@ std::string Utf8MarcRecordClass::WriteRecordString(bool checkLimits) {
     const FldEntry& f = fields_[static_cast<std::size_t>(i)];
     i = f.NextFld;
     if (f.Deleted || f.Tag.size() != 3) continue;
-    const std::string text = fieldText(f);
-    if (text.empty()) continue;
     const std::size_t start = data.size();
     data += f.Indicators;
-    data += text;
+    // The text goes straight in; a field without text is not written.
+    if (!appendFieldText(data, f)) {
+      data.resize(start);
+      continue;
+    }
     // Always terminated: a text that ends in the terminator keeps it over a write and a load.
     data += kFieldTerminator;
     const std::size_t length = data.size() - start;

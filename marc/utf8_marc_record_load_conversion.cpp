@@ -84,12 +84,13 @@ bool Utf8MarcRecordClass::AddFieldConverting(LoadConversion& c, const std::strin
   // The converted field must split into the same codes, keep the tag and take the same key,
   // so that it is stored and placed as the retranslation's replace leaves it.
   if (!splitsAsItStands(converted, c.convertedCodes) || c.convertedCodes != c.codes ||
-      storedFieldTag(tag, converted) != tag ||
-      FldOrderKey(tag, indicators, std::string(body)) != FldOrderKey(tag, convertedIndicators, converted))
+      storedFieldTag(tag, converted) != tag)
     return false;
+  const std::string key = FldOrderKey(tag, convertedIndicators, converted);
+  if (FldOrderKey(tag, indicators, std::string(body)) != key) return false;
   UseLoadOutputSet(c, true);
   try {
-    FldAdd(tag, convertedIndicators, converted, false);
+    fieldAdd(tag, convertedIndicators, converted, false, &key);
   } catch (...) {
     UseLoadOutputSet(c, false);
     throw;

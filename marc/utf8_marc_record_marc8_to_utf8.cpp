@@ -105,8 +105,11 @@ void Utf8MarcRecordClass::QueueCombiningCharacter(const std::string& mark, const
   const int memo = &classTable == &tables_.CombiningClassTableMarc8 ? 0
                    : &classTable == &tables_.CombiningClassTableUtf8 ? 1
                                                                      : -1;
+  const int slot = memo == 1 ? utf8MarkSlot(mark) : -1;
   std::int16_t cls = -1;
-  if (memo >= 0) {
+  if (slot >= 0 && utf8MarkClasses_[static_cast<std::size_t>(slot)] != 0) {
+    cls = static_cast<std::int16_t>(utf8MarkClasses_[static_cast<std::size_t>(slot)] - 3);
+  } else if (memo >= 0) {
     const auto known = markClasses_[static_cast<std::size_t>(memo)].find(mark);
     if (known != markClasses_[static_cast<std::size_t>(memo)].end()) cls = known->second;
   }
@@ -119,7 +122,10 @@ void Utf8MarcRecordClass::QueueCombiningCharacter(const std::string& mark, const
     } else {
       cls = -2;  // not in the table: not queued
     }
-    if (memo >= 0) markClasses_[static_cast<std::size_t>(memo)].emplace(mark, cls);
+    if (slot >= 0)
+      utf8MarkClasses_[static_cast<std::size_t>(slot)] = static_cast<std::int16_t>(cls + 3);
+    else if (memo >= 0)
+      markClasses_[static_cast<std::size_t>(memo)].emplace(mark, cls);
   }
   if (cls == -2) return;
   combiningMarkQueue_.push_back({mark, cls, static_cast<std::int32_t>(combiningMarkQueue_.size() + 1)});
@@ -133,7 +139,9 @@ std::string Utf8MarcRecordClass::FlushCombiningCharacters() {
   const auto before = [](const QueuedMark& a, const QueuedMark& b) {
     return a.Class < b.Class || (a.Class == 230 && b.Class == 230 && a.Arrival > b.Arrival);
   };
-  std::stable_sort(q.begin(), q.end(), before);
+  // A stable insertion sort: the queue is short, and it needs no buffer.
+  for (std::size_t i = 1; i < q.size(); ++i)
+    for (std::size_t j = i; j > 0 && before(q[j], q[j - 1]); --j) std::swap(q[j], q[j - 1]);
   for (const QueuedMark& m : q) out += m.Mark;
   q.clear();
   return out;
@@ -146,7 +154,7 @@ void Utf8MarcRecordClass::appendMarc2Utf8Piece(std::string_view piece, const std
   combiningMarkQueue_.clear();
   if (piece.empty()) return;
   const bool eastAsian = g0 == "$1" || g0 == "$,1";
-  const std::string inSet = CharacterSetIn();
+  const std::string& inSet = characterSetInLoaded_.empty() ? characterSetInDeclared_ : characterSetInLoaded_;
   const bool g0Default = isDefaultDesignation(g0);
   const bool g1Default = isDefaultDesignation(g1);
   const bool g0Ascii = g0 == "s";
@@ -185,7 +193,11 @@ void Utf8MarcRecordClass::appendMarc2Utf8Piece(std::string_view piece, const std
     if (g0Ascii && b >= 0x20 && b < 0x7F) {  // ASCII in the default G0 reads as itself
       out += static_cast<char>(b);
       flushInto();
-      ++i;
+      // The rest of the run at once: no mark waits, no reference starts in it.
+      std::size_t end = ++i;
+      while (end < n && piece[end] >= 0x20 && piece[end] < 0x7F && piece[end] != '&') ++end;
+      out.append(piece.data() + i, end - i);
+      i = end;
       continue;
     }
     if (n - i < width) {  // East Asian leftover: marked, not an error
@@ -216,8 +228,12 @@ void Utf8MarcRecordClass::appendMarc2Utf8Piece(std::string_view piece, const std
     const bool maybeMark = lead == 0xCC || lead == 0xCD || lead == 0xEF;
     bool isMark = false;
     if (maybeMark) {
-      for (const std::string& m : tables_.Utf8MarksAbove) isMark = isMark || m == utf8;
-      for (const std::string& m : tables_.Utf8MarksBelow) isMark = isMark || m == utf8;
+      if (const int slot = utf8MarkSlot(utf8); slot >= 0) {
+        isMark = tables_.Utf8MarkAtSlot[static_cast<std::size_t>(slot)];
+      } else {
+        for (const std::string& m : tables_.Utf8MarksAbove) isMark = isMark || m == utf8;
+        for (const std::string& m : tables_.Utf8MarksBelow) isMark = isMark || m == utf8;
+      }
     }
     if (isMark) {
       QueueCombiningCharacter(utf8, tables_.CombiningClassTableUtf8);
@@ -332,7 +348,9 @@ void Utf8MarcRecordClass::TranslateMarc2Utf8OneField(const std::string& sMarcRec
   const std::string_view work = sField;
   const bool is880 = sTag == "880";
   std::string g0 = "s", g1 = "s", nextG0 = "s", nextG1 = "s";
-  std::string result;
+  // The result is built in the room the previous field's text left.
+  std::string& result = xlatResult_;
+  result.clear();
   result.reserve(sField.size() + sField.size() / 2 + 8);
   std::string& pieceOut = xlatScratch_;
   std::string carried;
@@ -388,7 +406,7 @@ void Utf8MarcRecordClass::TranslateMarc2Utf8OneField(const std::string& sMarcRec
   if (isUtf8Lc_) result = TranslateMarc2Utf8OneFieldLcPattern(sTag, result);
   if (result != sField) {
     bChanged = true;
-    sField = std::move(result);
+    sField.swap(result);
   }
 }
 

@@ -165,6 +165,9 @@ void Utf8MarcRecordClass::BuildTables() {
     t.Utf8MarksBelow.push_back(m.utf8());
   }
   t.Utf8MarksBelow.push_back(Utf8CharClass::UcsHex2Utf8(kExtraBelow));
+  for (const auto* marks : {&t.Utf8MarksAbove, &t.Utf8MarksBelow})
+    for (const std::string& m : *marks)
+      if (const int slot = marc_record_internal::utf8MarkSlot(m); slot >= 0) t.Utf8MarkAtSlot[static_cast<std::size_t>(slot)] = true;
   for (const Mark& m : kMarks) {
     t.Marc8CombiningMarks.push_back(m.marc8());
     t.CombiningClassTableMarc8 += m.marc8() + m.combiningClass;
