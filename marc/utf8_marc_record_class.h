@@ -851,7 +851,7 @@ class Utf8MarcRecordClass {
   void fieldAdd(const std::string& tag, const std::string& indicators, const std::string& text, bool forceToFirst,
                 const std::string* key);
   // Appends entry with subfield storage from the pool; returns its index.
-  std::int16_t appendEntry(FldEntry entry);
+  std::int16_t appendEntry(FldEntry&& entry);
   bool fieldInsert(bool after, const std::string& tag, const std::string& indicators, const std::string& text);
   void noteOrderKey(const std::string& k);
   void noteLoadPlacement(std::int16_t added);
@@ -1065,6 +1065,11 @@ class Utf8MarcRecordClass {
   std::uint32_t selectedPatternVersion_ = 0;
   int selectedPatternGroup_ = -1;
   std::string selectedPatternTag_;
+  // Pattern of each three-digit tag in the group and pattern version noted: index + 1, 0 not
+  // looked up yet, 0xFFFF none of its own.
+  std::array<std::uint16_t, 1000> patternOfTag_{};
+  int patternOfTagGroup_ = -1;
+  std::uint32_t patternOfTagVersion_ = 0;
 
  public:
   // ---- Constant tables built by the constructor (utf8_marc_record_tables.cpp) --------------

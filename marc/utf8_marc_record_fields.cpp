@@ -56,7 +56,7 @@ void Utf8MarcRecordClass::linkAfter(std::int16_t i, std::int16_t p) {
   target.NextFld = i;
 }
 
-std::int16_t Utf8MarcRecordClass::appendEntry(FldEntry entry) {
+std::int16_t Utf8MarcRecordClass::appendEntry(FldEntry&& entry) {
   if (entry.Subfields.empty() && !sfdPool_.empty()) {
     entry.Subfields = std::move(sfdPool_.back());
     sfdPool_.pop_back();

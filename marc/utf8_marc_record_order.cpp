@@ -181,11 +181,29 @@ void Utf8MarcRecordClass::SelectSfdOrderPattern(const std::string& tag) {
   selectedPatternVersion_ = sfdPatternsVersion_;
   selectedPatternTag_ = tag;
   const GroupRules& g = groups_[static_cast<std::size_t>(group)];
+  if (patternOfTagGroup_ != group || patternOfTagVersion_ != sfdPatternsVersion_) {
+    patternOfTag_.fill(0);
+    patternOfTagGroup_ = group;
+    patternOfTagVersion_ = sfdPatternsVersion_;
+  }
+  const bool numeric = tag.size() == 3 && isDigit(tag[0]) && isDigit(tag[1]) && isDigit(tag[2]);
+  std::uint16_t* noted =
+      numeric ? &patternOfTag_[static_cast<std::size_t>((tag[0] - '0') * 100 + (tag[1] - '0') * 10 + (tag[2] - '0'))]
+              : nullptr;
+  if (noted != nullptr && *noted != 0) {
+    currentSfdOrderPattern_ = *noted != 0xFFFF ? g.patterns[*noted - 1u]
+                              : g.patterns.empty() ? nullptr
+                                                   : g.patterns.back();
+    return;
+  }
   const auto found = g.patternIndex.find(tag);
-  if (found != g.patternIndex.end())
+  const bool own = found != g.patternIndex.end();
+  if (own)
     currentSfdOrderPattern_ = g.patterns[found->second];
   else
     currentSfdOrderPattern_ = g.patterns.empty() ? nullptr : g.patterns.back();
+  if (noted != nullptr && (!own || found->second < 0xFFFE))
+    *noted = own ? static_cast<std::uint16_t>(found->second + 1) : std::uint16_t{0xFFFF};
 }
 
 void Utf8MarcRecordClass::EndFldOrderWithGeneric(const std::string& format) {
