@@ -51,6 +51,18 @@ class Utf8MarcRecordClass {
     bool Deleted = false;
     bool Boolean1 = false;
     bool Boolean2 = false;
+    // Back to a new entry's values; the strings keep their room.
+    void clear() {
+      Code.clear();
+      Text.clear();
+      Norm.clear();
+      NormNaco.clear();
+      NormFrom = NormSource{};
+      NextSfd = PrevSfd = -1;
+      OrderValue1 = OrderValue2 = 0;
+      OrderPattern.clear();
+      Deleted = Boolean1 = Boolean2 = false;
+    }
   };
 
   struct FldEntry {
@@ -1070,6 +1082,12 @@ class Utf8MarcRecordClass {
   std::array<std::uint16_t, 1000> patternOfTag_{};
   int patternOfTagGroup_ = -1;
   std::uint32_t patternOfTagVersion_ = 0;
+  // Rule position and sort method of each three-digit tag for the group and rule version
+  // noted, as 0x80000000 | position << 16 | method (0: not looked up yet).
+  std::uint32_t fldRulesVersion_ = 0;
+  std::array<std::uint32_t, 1000> ruleOfTag_{};
+  int ruleOfTagGroup_ = -1;
+  std::uint32_t ruleOfTagVersion_ = 0;
 
  public:
   // ---- Constant tables built by the constructor (utf8_marc_record_tables.cpp) --------------

@@ -68,19 +68,36 @@ std::string Utf8MarcRecordClass::FldOrderKey(const std::string& tagIn, const std
       }
     }
   }
-  const auto& rules = groupRules(format).rules;
+  const int group = GroupOfFormat(format);
+  if (ruleOfTagGroup_ != group || ruleOfTagVersion_ != fldRulesVersion_) {
+    ruleOfTag_.fill(0);
+    ruleOfTagGroup_ = group;
+    ruleOfTagVersion_ = fldRulesVersion_;
+  }
+  std::uint32_t* noted =
+      isThreeDigitTag(tag)
+          ? &ruleOfTag_[static_cast<std::size_t>((tag[0] - '0') * 100 + (tag[1] - '0') * 10 + (tag[2] - '0'))]
+          : nullptr;
   std::int16_t position = 0;
   std::int16_t method = 0;
-  for (std::size_t i = 0; i < rules.size(); ++i) {
-    if (compareBytes(rules[i].BeginTag, tag) <= 0 && compareBytes(tag, rules[i].EndTag) <= 0) {
-      position = static_cast<std::int16_t>(i + 1);
-      method = rules[i].SortMethod;
-      break;
+  if (noted != nullptr && *noted != 0) {
+    position = static_cast<std::int16_t>((*noted >> 16) & 0x7FFF);
+    method = static_cast<std::int16_t>(*noted & 0xFFFF);
+  } else {
+    const auto& rules = groups_[static_cast<std::size_t>(group)].rules;
+    for (std::size_t i = 0; i < rules.size(); ++i) {
+      if (compareBytes(rules[i].BeginTag, tag) <= 0 && compareBytes(tag, rules[i].EndTag) <= 0) {
+        position = static_cast<std::int16_t>(i + 1);
+        method = rules[i].SortMethod;
+        break;
+      }
     }
-  }
-  if (position == 0) {
-    if (!rules.empty()) method = rules.back().SortMethod;
-    position = static_cast<std::int16_t>(rules.size() + (GroupOfFormat(format) == kGroupOther ? 1 : 0));
+    if (position == 0) {
+      if (!rules.empty()) method = rules.back().SortMethod;
+      position = static_cast<std::int16_t>(rules.size() + (group == kGroupOther ? 1 : 0));
+    }
+    if (noted != nullptr && position >= 0)
+      *noted = 0x80000000u | static_cast<std::uint32_t>(position) << 16 | static_cast<std::uint16_t>(method);
   }
   const std::string k = FldOrderKeyForRule(position, method, tag, indicators, text);
   return k == "*" ? k : k + secondary;

@@ -90,6 +90,7 @@ void Utf8MarcRecordClass::ClearFldOrder(const std::string& format) {
   if (!fields_.empty()) return;
   orderRulesPending_ = true;
   groupRules(format).rules.clear();
+  ++fldRulesVersion_;
   if (GroupOfFormat(format) != kGroupOther) {
     paired880_[pairedFlagSlot(format)] = false;
     paired880Lc_[pairedFlagSlot(format)] = false;
@@ -106,6 +107,7 @@ void Utf8MarcRecordClass::SetFldOrder(const std::string& format, const std::stri
     method = 2;
   }
   groupRules(format).rules.push_back({beginTag, endTag, method});
+  ++fldRulesVersion_;
 }
 
 void Utf8MarcRecordClass::ClearSfdOrder(const std::string& format) {
@@ -210,6 +212,7 @@ void Utf8MarcRecordClass::EndFldOrderWithGeneric(const std::string& format) {
   auto& rules = groupRules(format).rules;
   if (!rules.empty() && rules.back().BeginTag == "001" && rules.back().EndTag == "999") return;
   rules.push_back({"001", "999", SortMethodFromKeyword("Generic")});
+  ++fldRulesVersion_;
 }
 
 void Utf8MarcRecordClass::CompleteSfdOrderPatterns(const std::string& format) {

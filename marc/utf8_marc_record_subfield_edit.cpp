@@ -29,9 +29,6 @@ void Utf8MarcRecordClass::SplitFieldIntoSubfields(std::int16_t field, const std:
   }
   const std::size_t first = text.find(kDelimiter);
   if (first == std::string::npos) return;
-  // Room for every subfield of the text, so the slots taken five at a time never move.
-  const auto subfields = static_cast<std::size_t>(std::count(text.begin() + static_cast<std::ptrdiff_t>(first), text.end(), kDelimiter));
-  f.Subfields.reserve(subfields + 6);
   const std::string_view all = text;
   std::string code(all.substr(first + 1, 1));
   std::string_view rest = first + 2 <= all.size() ? tidy(all.substr(first + 2)) : std::string_view();
@@ -100,7 +97,7 @@ std::int16_t Utf8MarcRecordClass::takeSubfieldSlot(FldEntry& f) {
     f.Subfields.resize(static_cast<std::size_t>(f.SfdAllocated) + 1);
   }
   f.SfdHigh = slot;
-  f.Subfields[static_cast<std::size_t>(slot)] = SfdEntry{};
+  f.Subfields[static_cast<std::size_t>(slot)].clear();
   return slot;
 }
 
