@@ -371,6 +371,64 @@ class VerificationClassUtf8 {
   bool CommunicationLabelActive() const { return communicationLabelActive_; }
   void setCommunicationLabelActive(bool v) { communicationLabelActive_ = v; }
 
+  // ==== Verification driver, motion-picture title checks, debugging dump ====================
+  // ---- Driver (verification_class_utf8_driver.cpp) ------------------------------------------
+  // Verifies the record taken in by setMarcRecordIn: the heading table then holds its entries.
+  // Without a record raises comErrorNumber(1014) "No MARC record" and changes nothing.
+  void VerifyMarcRecord();
+
+ private:
+  // Moves to the next field to analyse (false when the record is exhausted); the walk adds the
+  // motion-picture title entries itself.
+  bool NextFieldOfInterest();
+  // Sets the two duplicate flags of a national authority record.
+  void SetDuplicateFlags();
+  // True when the heading type of the record's first 1XX has its duplicate switch on.
+  bool HeadingTypeIgnoresDuplicates();
+  // The 245 check of the current field at `position`; appends a title entry on a hit.
+  bool CheckTitleAsMotionPicture(std::int16_t position);
+  void AddTitleEntry(std::int16_t position, const std::string& tag, std::int16_t found,
+                     const std::string& authorityRecord, const std::string& authorityRecordNumber);
+  // Entries that only an alternative authority record answered read "w" with that record.
+  void SettleAlternativeRecords();
+
+  // ---- Motion-picture title checks (verification_class_utf8_motion_picture.cpp)
+  void PrepareMotionPictureChecks();
+  // 1: the title heading is used in bibliographic records, 2: an authority record holds it, 3: both.
+  std::int16_t SearchTitleAsMotionPicture(std::string& authorityRecord, std::string& authorityRecordNumber);
+  bool VerifyAddedTitleAsMotionPicture(HeadingEntry& entry);
+  // 2 when a film record entered under the title exists, else 0.
+  std::int16_t FindMotionPictureTitleRecord(const std::string& tag, const std::string& indicators,
+                                            const std::string& headingText);
+  // The reader of the first connection when it is of type "V"; null otherwise.
+  TolbinerClass7* FirstVoyagerReader();
+
+  // ---- Debugging dump (verification_class_utf8_debug.cpp)
+  // Starts the debugging file anew with its header at the present time.
+  void StartDebugFileForRecord() const;
+  void WriteDebugRecordDump();
+
+  // ---- Analyses the driver calls (stubs in verification_class_utf8_driver_seams.cpp until they land)
+  void VerifyBibliographicField();
+  void VerifyAuthorityField();
+  void SearchBibHeadingVariant(HeadingEntry& entry, ConnectionEntry& connection, bool fuzzySearch);
+
+  // ---- Driver state
+  std::string localSubfield5Marker_;
+  std::int16_t localSubfield5MarkerLength_ = 0;
+  bool ignoreDuplicatesAsNameRecord_ = false;
+  bool ignoreDuplicatesAsSubjectRecord_ = false;
+  std::int16_t nextFieldPosition_ = -1;  // -1 before the first field of the walk
+  std::int16_t currentFieldPosition_ = -1;
+  std::string currentFieldTag_;
+  std::string currentFieldIndicators_;
+  std::string currentFieldText_;
+  bool motionPictureTitleCheck245_ = false;
+  bool motionPictureTitleCheck740_ = false;
+
+ public:
+  // ==== End of the driver block ============================================================
+
  private:
   friend struct VerificationClassUtf8TestAccess;
 
