@@ -116,6 +116,37 @@ struct VerificationClassUtf8TestAccess {
   static std::int16_t StripGeographicFeatureWord(const V& v, const std::string& name, std::string& stripped) {
     return v.StripGeographicFeatureWord(name, stripped);
   }
+  // ---- Driver and motion-picture title checks
+  static void SetNucCodeUnchecked(V& v, const std::string& code) { v.nucCode_ = code; }
+  static const std::string& LocalSubfield5Marker(const V& v) { return v.localSubfield5Marker_; }
+  static std::int16_t LocalSubfield5MarkerLength(const V& v) { return v.localSubfield5MarkerLength_; }
+  static bool IgnoreDuplicatesAsNameRecord(const V& v) { return v.ignoreDuplicatesAsNameRecord_; }
+  static bool IgnoreDuplicatesAsSubjectRecord(const V& v) { return v.ignoreDuplicatesAsSubjectRecord_; }
+  static void SetDuplicateFlags(V& v) { v.SetDuplicateFlags(); }
+  // Tag and indicators of each field the walk returns, from the top of the record.
+  static std::vector<std::string> WalkFields(V& v) {
+    std::vector<std::string> fields;
+    v.PrepareMotionPictureChecks();
+    v.nextFieldPosition_ = -1;
+    while (v.NextFieldOfInterest()) fields.push_back(v.recordObject_.FldTag() + v.recordObject_.FldInd());
+    return fields;
+  }
+  static const std::string& CurrentFieldTag(const V& v) { return v.currentFieldTag_; }
+  static std::int16_t CurrentFieldPosition(const V& v) { return v.currentFieldPosition_; }
+  static void PrepareMotionPictureChecks(V& v) { v.PrepareMotionPictureChecks(); }
+  static bool MotionPictureTitleCheck245(const V& v) { return v.motionPictureTitleCheck245_; }
+  static bool MotionPictureTitleCheck740(const V& v) { return v.motionPictureTitleCheck740_; }
+  static std::int16_t SearchTitleAsMotionPicture(V& v, std::string& record, std::string& number) {
+    return v.SearchTitleAsMotionPicture(record, number);
+  }
+  static bool VerifyAddedTitleAsMotionPicture(V& v, HeadingEntry& entry) {
+    return v.VerifyAddedTitleAsMotionPicture(entry);
+  }
+  static std::int16_t FindMotionPictureTitleRecord(V& v, const std::string& tag, const std::string& indicators,
+                                                   const std::string& text) {
+    return v.FindMotionPictureTitleRecord(tag, indicators, text);
+  }
+  static void SettleAlternativeRecords(V& v) { v.SettleAlternativeRecords(); }
 };
 using TA = VerificationClassUtf8TestAccess;
 
