@@ -71,7 +71,7 @@ TEST_F(MotionPictureFlags, AddedTitleSearchForm) {
   v.setCommunicationLabel(&label);
   v.setNucCode("QZAB");
   v.ConnectionAdd();
-  v.setConnectionType("V");
+  v.setConnectionType("v");  // searched by no connection
   v.setMarcRecordIn(makeRecord(kFilmLeader, {{"245", "00$aTitle"},
                                          {"740", "02$aA film.$pPart one."},
                                          {"740", "0 $aThe History of motion pictures."},
