@@ -122,7 +122,8 @@ void VerificationClassUtf8::VerifyBibliographicField() {
     secondWorkRecord_.setMarcRecordIn(copy.AuthorityRecord);
     const std::string names = ComparePublisherStatements1::GatherPublisherNames("643", secondWorkRecord_);
     FixedPoint4 score;
-    if (DorvStuffCleanup490Publisher::PublisherStatementsMatch(recordObject_, names, recordPublisherNames_, "", score) < 1)
+    if (DorvStuffCleanup490Publisher::PublisherStatementsMatch(recordObject_, names, recordPublisherNames_, "",
+                                                               score) < 1)
       copy.AuthorityCodes += "6";
   }
 }
@@ -148,8 +149,10 @@ bool VerificationClassUtf8::PlaceFormIsSubjectSeeFrom(const std::string& searchK
           raw += delimiter + code + record.SfdText();
         }
         const std::size_t first = comparison.find_first_not_of(' ');
-        comparison = first == std::string::npos ? std::string()
-                                                : comparison.substr(first, comparison.find_last_not_of(' ') - first + 1);
+        if (first == std::string::npos)
+          comparison.clear();
+        else
+          comparison = comparison.substr(first, comparison.find_last_not_of(' ') - first + 1);
         if (comparison == searchKey && raw.find(delimiter + "z") != std::string::npos) return true;
       }
     }

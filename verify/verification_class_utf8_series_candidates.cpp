@@ -171,7 +171,8 @@ void VerificationClassUtf8::AddTracedSeriesAuthority(std::vector<HeadingEntry>& 
   Utf8MarcRecordClass& r = recordObject_;
   const std::string delimiter = r.MarcDelimiter();
   const series_statement::Parts parts = series_statement::SplitSeriesStatement(statement, delimiter);
-  const std::string responsibility = parts.Responsibility.empty() ? std::string() : r.NormString(parts.Responsibility, true);
+  const std::string responsibility =
+      parts.Responsibility.empty() ? std::string() : r.NormString(parts.Responsibility, true);
   std::string title = r.NormString(parts.Statement.substr(delimiter.size() + 1), true);
   // A statement without a title has nothing to search.
   if (title.empty()) return;

@@ -171,9 +171,9 @@ TEST_F(VerificationTest, ACompleteSeriesHeadingComparesItsAuthorityPublishers) {
     SCOPED_TRACE(c.field.tag + " " + c.codes);
     V v;
     FieldSearcher searcher;
-    v.setMarcRecordIn(marc_test::isoRecord(marc_test::kBookLeader8Bit, {{"245", "10$aBook."},
-                                                                        {"260", "  $aLondon :$bSociety of Things,$c1990."},
-                                                                        c.field}));
+    v.setMarcRecordIn(marc_test::isoRecord(
+        marc_test::kBookLeader8Bit,
+        {{"245", "10$aBook."}, {"260", "  $aLondon :$bSociety of Things,$c1990."}, c.field}));
     // Every form has the record; only the complete one is compared.
     for (std::size_t n = 0; n < 4; ++n) searcher.answers.push_back({-1, "+"});
     searcher.completeRecord = c.record;
@@ -223,6 +223,11 @@ TEST_P(SubjectSeeFrom, APlaceFormOfASeeFromComesFirst) {
   EXPECT_TRUE(TA::PlaceFormIsSubjectSeeFrom(v, "ART FRANCE"));
   EXPECT_FALSE(TA::PlaceFormIsSubjectSeeFrom(v, "ART GAUL"));  // no $z
   EXPECT_FALSE(TA::PlaceFormIsSubjectSeeFrom(v, "ART"));
+  // The statements are prepared once; an apostrophe is text.
+  TolbinerDllClass6& layer = TA::Entry(v, 1).Reader->Layer();
+  const auto prepared = layer.StatementsPrepared();
+  for (int n = 0; n < 5; ++n) EXPECT_FALSE(TA::PlaceFormIsSubjectSeeFrom(v, "ART'S FRANCE"));
+  EXPECT_EQ(layer.StatementsPrepared(), prepared);
 
   // The pre-search form (the walk ends before the period) comes before the main forms.
   FieldSearcher searcher;
