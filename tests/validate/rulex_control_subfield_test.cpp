@@ -166,6 +166,24 @@ TEST_F(ControlSubfieldTest, FixedLengthDataOf533) {
   }
 }
 
+TEST_F(ControlSubfieldTest, PositionsOf533FoundAgainAfterAReload) {
+  writeFile("config/codes.cfg", "[CodedSubfields]\r\n1=B533/7\r\n");
+  RulexClassUtf8 r;
+  configure(r);
+  retag(A::tags(r, 'B'), 5, "533", "aN*7N*");
+  add533Elements(A::tags(r, 'B'));
+  const std::string record =
+      isoRecord(kBook, {{"008", k008}, {"100", "1 $aA"}, {"245", "10$aT"}, {"533", "  $aR.$7s19x0    xxuara"}});
+  r.ValidateMarcRecord(record);
+  EXPECT_EQ(errors(r, {-1}).size(), 1u);
+  // The fixture's own tables lack the three elements: nothing is tested, no kept index is read.
+  r.setTagTablePath(path("tables/marc"));
+  A::loadConfigurationIfNeeded(r);
+  retag(A::tags(r, 'B'), 5, "533", "aN*7N*");
+  r.ValidateMarcRecord(record);
+  EXPECT_TRUE(errors(r, {-1}).empty());
+}
+
 TEST_F(ControlSubfieldTest, Field539TestedAs533) {
   writeFile("config/codes.cfg", "[CodedSubfields]\r\n1=B539/a\r\n2=B539/b\r\n3=B539/d\r\n");
   struct Case {
