@@ -216,6 +216,18 @@ TEST_F(ControlSubfieldTest, Field539TestedAs533) {
   }
 }
 
+TEST_F(ControlSubfieldTest, Subfield7Of789IsNotTested) {
+  writeFile("config/codes.cfg", "[CodedSubfields]\r\n1=B788/7\r\n2=B789/7\r\n[Bibliographic7xx7]\r\n0=p\r\n");
+  for (auto [tag, expected] : {std::pair<std::string, std::size_t>{"788", 1}, {"789", 0}}) {
+    RulexClassUtf8 r;
+    configure(r);
+    retag(A::tags(r, 'B'), 5, tag, "aN*7N*");
+    r.ValidateMarcRecord(isoRecord(kBook, {{"008", k008}, {"100", "1 $aA"}, {"245", "10$aT"}, {tag, "  $aX$7x"}}));
+    // Neither a control-subfield message nor a code look-up for 789.
+    EXPECT_EQ(errors(r, {-35, -17}).size(), expected) << tag;
+  }
+}
+
 TEST_F(ControlSubfieldTest, NucExceptionOf644) {
   writeFile("config/codes.cfg", "[CodedSubfields]\r\n1=B644/a\r\n");
   const std::string undefined = " in subfield $a of 644 field not defined";
