@@ -4,14 +4,6 @@
 
 #include "verify/verification_class_utf8.h"
 
-// The bibliographic field analysis: here the current field is only decomposed into the record's
-// table through the search of one form, when a searcher is set.
-void VerificationClassUtf8::VerifyBibliographicField() {
-  if (!formSearcher_) return;
-  std::int16_t resultIndex = -1;
-  NOBH(headings_, headingLast_, headingBound_, "", false, resultIndex, false);
-}
-
 // The authority path: nothing yet.
 void VerificationClassUtf8::VerifyAuthorityField() {}
 

@@ -15,7 +15,11 @@ using marc_test::isoRecord;
 using marc_test::IsoField;
 using marc_test::kBookLeader;
 
-class VerificationDriver : public VerificationTest {};
+// Bibliographic fields are searched through a recording search of one form.
+class VerificationDriver : public VerificationTest {
+ protected:
+  RecordingFormSearcher searcher;
+};
 
 const std::string kBook = isoRecord(kBookLeader, {{"001", "7"},
                                                   {"100", "1 $aSmith, John."},
@@ -55,6 +59,7 @@ TEST_F(VerificationDriver, WalkPassesOverA490TracedElsewhere) {
 
 TEST_F(VerificationDriver, MarkerOfThisLibrarysSubfield5) {
   VerificationClassUtf8 v;
+  TA::SetFormSearcher(v, &searcher);
   v.setMarcRecordIn(kBook);
   v.VerifyMarcRecord();
   EXPECT_EQ(TA::LocalSubfield5Marker(v), "\x1F" "5NONE");
@@ -104,6 +109,7 @@ TEST_F(VerificationDriver, DuplicateFlagsOfNationalAuthorityRecords) {
   }
   // A bibliographic record clears both.
   VerificationClassUtf8 v;
+  TA::SetFormSearcher(v, &searcher);
   v.setIgnoreNameSubjectDuplicatePersonal(true);
   v.setMarcRecordIn(isoRecord(kAuthorityLeader, cases[0].fields));
   v.VerifyMarcRecord();
@@ -164,6 +170,7 @@ TEST_F(VerificationDriver, AlternativeRecordsAreSettledAndEachCallStartsAfresh) 
 
 TEST_F(VerificationDriver, DebuggingFileIsStartedAnewForEachRecord) {
   VerificationClassUtf8 v;
+  TA::SetFormSearcher(v, &searcher);
   TA::SetDebug(v, true, folder_.string() + "/");
   writeFile("MatchelDebug.test.txt", "left from before\r\n");
   std::tm at{};
