@@ -229,6 +229,8 @@ TEST_P(Connections, AnAddedUniformTitleFoundAsATitleGetsX) {
   connect(v);
   EXPECT_EQ(search(v, "730", "0 ", "$aLonely planet guide.$nPart 2", "0", " ", {}, nullptr, false).BibliographicCodes,
             "X");
+  // An apostrophe in the title is a value: the look-up runs and finds nothing.
+  EXPECT_EQ(search(v, "730", "0 ", "$aO'Brien's guide", "0", " ", {}, nullptr, false).BibliographicCodes, "");
   // A title of a record with a main entry does not count.
   EXPECT_EQ(search(v, "730", "0 ", "$aSea songs", "0", " ", {}, nullptr, false).BibliographicCodes, "");
 }
