@@ -92,6 +92,15 @@ TEST_P(OneForm, RolesSpecialCodesAndTheCallersText) {
     EXPECT_EQ(TA::StatementsExecuted(v, 1), executed);
   }
   EXPECT_EQ(last, 1);
+
+  // A form the analysis marked for history is never searched: "H" in every connection.
+  f.UnsearchedCode = 0;
+  f.History = true;
+  const auto executed = TA::StatementsExecuted(v, 1);
+  TA::SearchForm(v, table, last, bound, f);
+  EXPECT_EQ(table.at(static_cast<std::size_t>(last)).AuthorityResults.str(), "H");
+  EXPECT_EQ(TA::StatementsExecuted(v, 1), executed);
+  EXPECT_TRUE(TA::Entry(v, 1).Locked);
 }
 
 TEST_P(OneForm, EarlierHeadingsOfTheRecordStandForTheForm) {
