@@ -38,6 +38,14 @@ std::string firstCharacter(std::string_view code) {
   return std::string(code.substr(0, n));
 }
 
+// The UTF-8 form of a UCS value in hexadecimal (four digits, or eight for a surrogate pair);
+// raises 5 when the text gives no character.
+std::string utf8Of(std::string_view hex) {
+  std::string out = Utf8CharClass::UcsHex2Utf8(hex);
+  if (out.empty()) platform::raiseInvalidArgument(rulex::kSource);
+  return out;
+}
+
 bool holdsStructure(std::string_view text) { return text.find_first_of("\x1D\x1E\x1F") != std::string_view::npos; }
 
 // Replaces every occurrence present in the text once, going on after each replacement.
@@ -105,11 +113,9 @@ void RulexClassUtf8::ParseCharactersNotWanted(const std::string& text, std::vect
       entry.Kind = "D";
       entry.Character = std::string(1, static_cast<char>(value));
     } else if (first == 'U' && code.size() > 1) {
-      const std::string_view hex =
-          std::string_view(code).substr(code.compare(0, 2, "U+") == 0 ? 2 : 1);
+      const std::string_view hex = std::string_view(code).substr(code.compare(0, 2, "U+") == 0 ? 2 : 1);
       entry.Kind = "U";
-      entry.Character = Utf8CharClass::UcsHex2Utf8(hex);
-      if (entry.Character.empty()) platform::raiseInvalidArgument(rulex::kSource);
+      entry.Character = utf8Of(hex);
     } else if ((first == 'X' || first == 'H') && code.size() > 1) {
       const long value = leadingValue(std::string_view(code).substr(1), 16);
       if (value > 255) platform::raiseInvalidArgument(rulex::kSource);
@@ -127,7 +133,7 @@ void RulexClassUtf8::ParseCharactersNotWanted(const std::string& text, std::vect
       entry.Display = after.substr(0, second);
       const std::string replacement = after.substr(second + 1);
       if (replacement.size() >= 2 && (replacement[0] == 'U' || replacement[0] == 'u') && replacement[1] == '+')
-        entry.Replacement = Utf8CharClass::UcsHex2Utf8(std::string_view(replacement).substr(2));
+        entry.Replacement = utf8Of(std::string_view(replacement).substr(2));
       else
         entry.Replacement = replacement;
     } else {

@@ -1,0 +1,325 @@
+// Characters not wanted, the diacritic test, $6 linkage and URL subfields.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <ctime>
+#include <filesystem>
+#include <map>
+#include <vector>
+
+#include "marc/iso_record_builder.h"
+#include "platform/clock.h"
+#include "rulex_test_support.h"
+
+using A = RulexClassUtf8TestAccess;
+using marc_test::isoRecord;
+
+namespace {
+
+const std::string kBook = "00000nam a2200000 i 4500";   // UTF-8
+const std::string kBook8 = "00000nam  2200000 i 4500";  // MARC-8
+const std::string k008 = "030101s2003    xxu           000 0 eng d";
+
+struct Msg {
+  int rule;
+  std::string tag;
+  std::string text;
+  bool operator==(const Msg&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& os, const Msg& m) {
+  return os << "{" << m.rule << ", " << m.tag << ", \"" << m.text << "\"}";
+}
+
+std::vector<Msg> errors(const RulexClassUtf8& r) {
+  std::vector<Msg> out;
+  for (int i = 1; i <= r.ErrorMessageCount(); ++i) {
+    const ValidationMessage& m = A::errorEntry(r, static_cast<std::size_t>(i));
+    out.push_back({m.RuleNumber, m.Tag, m.Text});
+  }
+  return out;
+}
+
+std::vector<std::string> texts(const RulexClassUtf8& r) {
+  std::vector<std::string> out;
+  for (const Msg& m : errors(r)) out.push_back(m.text);
+  return out;
+}
+
+// The fixture tables in the case's folder; every test of the field walk off.
+class FieldContentTest : public RulexTest {
+ protected:
+  void SetUp() override {
+    RulexTest::SetUp();
+    std::filesystem::copy(fixturePath("validate/tags2000"), folder_, std::filesystem::copy_options::recursive);
+    std::filesystem::create_directories(path("cache"));
+    writeFile("config/URLs.cfg",
+              "[BibUrlsNotToTest]\n1=http://skip.example.org/*\n[AuthUrlsNotToTest]\n1=*nowhere*\n");
+    r_.setTagTablePath(path("tables/marc"));
+    r_.setConfigurationFilePath(path("config"));
+    r_.setCompressedTagTablePath(path("cache"));
+    r_.setTagTableFormat("V");
+    for (auto set : {&RulexClassUtf8::setTestLeader, &RulexClassUtf8::setTest006, &RulexClassUtf8::setTest007,
+                     &RulexClassUtf8::setTest008, &RulexClassUtf8::setTest005, &RulexClassUtf8::setTestFixedFields,
+                     &RulexClassUtf8::setTestVariableFields, &RulexClassUtf8::setTestIndicators,
+                     &RulexClassUtf8::setTestSubfields, &RulexClassUtf8::setTestCodedFields,
+                     &RulexClassUtf8::setReportObsolete, &RulexClassUtf8::setMakeNoChange,
+                     &RulexClassUtf8::setReplace005IfRecordModified, &RulexClassUtf8::setTestSubfieldOrder,
+                     &RulexClassUtf8::setTestInitialArticles, &RulexClassUtf8::setTestForBlankSubfieldCodes,
+                     &RulexClassUtf8::setTestSubfieldH, &RulexClassUtf8::setTestForSubfieldsThatNormalizeToNothing,
+                     &RulexClassUtf8::setTestLeadingSubfieldCode, &RulexClassUtf8::setTestFieldOrder,
+                     &RulexClassUtf8::setTest041RepeatabilityPattern, &RulexClassUtf8::setTestUrlsForParens})
+      (r_.*set)(false);
+    r_.setMinimumSeverityLevel1(0);
+    r_.setMinimumSeverityLevel2(0);
+    A::loadConfigurationIfNeeded(r_);
+  }
+  void TearDown() override {
+    platform::setClock({});
+    RulexTest::TearDown();
+  }
+  // Loads the record with an 008 in front (a shorter record string is rejected).
+  void load(const std::string& leader, std::vector<marc_test::IsoField> fields) {
+    fields.insert(fields.begin(), {"008", k008});
+    r_.setMarcRecordIn(isoRecord(leader, fields));
+    A::clearMessages(r_);
+  }
+  void setField(const std::string& tag, const std::string& text) {
+    Utf8MarcRecordClass& m = A::record(r_);
+    ASSERT_TRUE(m.FldFindFirst(tag, ""));
+    m.setFldText(text);
+  }
+  std::string fieldText(const std::string& tag) {
+    Utf8MarcRecordClass& m = A::record(r_);
+    return m.FldFindFirst(tag, "") ? m.FldText() : std::string("(none)");
+  }
+
+  RulexClassUtf8 r_;
+};
+
+// ---- Characters not wanted ----------------------------------------------------------------------
+
+TEST_F(FieldContentTest, CharactersNotWantedListText) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"XA0/nbsp", "D160/nbsp"},
+      {"D160/nbsp", "D160/nbsp"},
+      {"HA0/nbsp", "D160/nbsp"},
+      {"U+00A0/nbsp", "U00A0/nbsp"},
+      {"U00A0/nbsp", "U00A0/nbsp"},
+      {"U+D834DD1E/clef", "UD834DD1E/clef"},  // above U+FFFF: the surrogate pair
+      {"#/hash////XA0/nbsp", "#/hash//D160/nbsp"},
+      {"XA0{245}/nbsp", "D160{245}/nbsp"},
+      {"XA0/nbsp{245}", "D160{245}/nbsp"},
+      {"XA0/nbsp/U+0020", "D160/nbsp/ "},
+      {"XA0/nbsp/u+002d", "D160/nbsp/-"},
+      {"D/letter D//X/letter X//U/letter U", "D/letter D//X/letter X//U/letter U"},
+      {"D12x/form feed", "D12/form feed"},
+      {"#", "#/#"},                                // a code alone names itself
+      {"\xC3\xA9/e acute", "\xC3\xA9/e acute"},  // a literal of two octets stays whole
+      {"", ""},
+  };
+  for (const auto& [in, out] : cases) {
+    r_.setBibCharactersNotWanted(in);
+    EXPECT_EQ(r_.BibCharactersNotWanted(), out) << in;
+    r_.setBibCharactersNotWanted(r_.BibCharactersNotWanted());
+    EXPECT_EQ(r_.BibCharactersNotWanted(), out) << "parsed again: " << in;
+  }
+  r_.setBibCharactersNotWanted("U+00A0{-500/a}/nbsp");
+  const CharacterNotWantedEntry& e = A::bibCharacterNotWanted(r_, 0);
+  EXPECT_EQ(e.Kind, "U");
+  EXPECT_EQ(e.Character, "\xC2\xA0");
+  EXPECT_EQ(e.Tags, "{-500/a}");
+  EXPECT_TRUE(e.MinusMark);
+  EXPECT_EQ(r_.CharactersNotWanted(), r_.BibCharactersNotWanted());
+  r_.setAuthCharactersNotWanted("#/a");
+  r_.setHoldCharactersNotWanted("#/h");
+  EXPECT_EQ(r_.AuthCharactersNotWanted(), "#/a");
+  EXPECT_EQ(r_.HoldCharactersNotWanted(), "#/h");
+
+  // A code above 255 raises 5; the entries before it stay.
+  EXPECT_EQ(raised([&] { r_.setBibCharactersNotWanted("#/hash//D300/big//$/dollar"); }).number(), 5);
+  EXPECT_EQ(r_.BibCharactersNotWanted(), "#/hash");
+  EXPECT_EQ(raised([&] { r_.setBibCharactersNotWanted("X100/big"); }).number(), 5);
+  EXPECT_EQ(raised([&] { r_.setBibCharactersNotWanted("U+/none"); }).number(), 5);
+}
+
+TEST_F(FieldContentTest, CharactersNotWantedFromTheSettingsFile) {
+  // The settings file trims its values: a final blank replacement is lost.
+  writeSettings("[Codes]\nBibCharactersNotWanted=XA0{245}/nbsp/U+0020//#/hash/ \nAuthCharactersNotWanted=U+00A0/nbsp\n"
+                "HoldCharactersNotWanted=NONE\n");
+  r_.setHoldCharactersNotWanted("#/kept");
+  r_.ReadSettings();
+  EXPECT_EQ(r_.BibCharactersNotWanted(), "D160{245}/nbsp/ //#/hash");
+  EXPECT_EQ(r_.AuthCharactersNotWanted(), "U00A0/nbsp");
+  EXPECT_EQ(r_.HoldCharactersNotWanted(), "#/kept");
+}
+
+TEST_F(FieldContentTest, CharactersNotWantedTagLists) {
+  r_.setMakeNoChange(true);
+  const std::vector<marc_test::IsoField> fields = {{"001", "a#"},
+                                                   {"245", "10$a#T$c#x"},
+                                                   {"500", "  $a#n$b#"},
+                                                   {"880", "  $6245-01$a#"}};
+  const std::pair<const char*, std::vector<std::string>> cases[] = {
+      {"#/hash",
+       {"Invalid character (hash) in 245/c", "Invalid character (hash) in 245/a", "Invalid character (hash) in 500/b",
+        "Invalid character (hash) in 500/a"}},
+      {"#{-245}/hash", {}},
+      {"#{-500/a}/hash", {"Invalid character (hash) in 500/a"}},
+      {"#{500/a}/hash",
+       {"Invalid character (hash) in 245/c", "Invalid character (hash) in 245/a", "Invalid character (hash) in 500/b"}},
+      {"#{245}/hash",
+       {"Invalid character (hash) in 245", "Invalid character (hash) in 500/b", "Invalid character (hash) in 500/a"}},
+      {"#{245/a,245}/hash",
+       {"Invalid character (hash) in 245/c", "Invalid character (hash) in 500/b", "Invalid character (hash) in 500/a"}},
+      {"#/hash/", {"Invalid character (hash) in 245/c", "Invalid character (hash) in 245/a",
+                   "Invalid character (hash) in 500/b", "Invalid character (hash) in 500/a"}},
+  };
+  for (const auto& [list, expected] : cases) {
+    r_.setBibCharactersNotWanted(list);
+    load(kBook, fields);
+    A::checkCharactersNotWanted(r_);
+    EXPECT_EQ(texts(r_), expected) << list;
+  }
+  // Without MakeNoChange an empty replacement is still only reported.
+  r_.setMakeNoChange(false);
+  r_.setBibCharactersNotWanted("#/hash/");
+  load(kBook, fields);
+  A::checkCharactersNotWanted(r_);
+  EXPECT_EQ(r_.ErrorMessageCount(), 4);
+  EXPECT_EQ(fieldText("245"), "\x1F" "a#T\x1F" "c#x");
+  const ValidationMessage& m = A::errorEntry(r_, 1);
+  EXPECT_EQ(m.RuleNumber, -42);
+  EXPECT_EQ(m.Tag, "245");
+}
+
+TEST_F(FieldContentTest, CharactersNotWantedCorrections) {
+  r_.setCharacterSetOut("U");
+  // A U entry with a replacement corrects the record silently. (Loading substitutes a no-break
+  // space in a UTF-8 record, so the field gets it afterwards.)
+  r_.setBibCharactersNotWanted("U+00A0/nbsp/U+0020");
+  load(kBook, {{"100", "1 $aA"}, {"245", "10$aA"}});
+  setField("245", "\x1F" "aA\xC2\xA0" "B\xC2\xA0" "C\x1F" "cC");
+  r_.ValidateMarcRecord("");
+  EXPECT_TRUE(errors(r_).empty());
+  EXPECT_EQ(r_.ChangeMessageCount(), 0);
+  EXPECT_TRUE(r_.MarcRecordModified());
+  EXPECT_EQ(fieldText("245"), "\x1F" "aA B C\x1F" "cC");
+
+  // A whole-tag entry replaces in subfield data only, never a code.
+  r_.setBibCharactersNotWanted("a{245}/letter a/b");
+  load(kBook, {{"245", "10$aabc$ca"}, {"500", "  $aa"}});
+  A::checkCharactersNotWanted(r_);
+  EXPECT_EQ(fieldText("245"), "\x1F" "abbc\x1F" "cb");
+  EXPECT_EQ(fieldText("500"), "\x1F" "ab");  // subfield by subfield elsewhere
+  EXPECT_EQ(r_.ErrorMessageCount(), 0);
+
+  // An octet entry inside a UTF-8 sequence is reported, never replaced.
+  r_.setBibCharactersNotWanted("XA0/nbsp/U+0020//XB0/ring/o");
+  load(kBook, {{"245", "10$aA"}, {"500", "  $aA\xC2\xB0"}});
+  setField("245", "\x1F" "aA\xC2\xA0" "B");
+  A::checkCharactersNotWanted(r_);
+  EXPECT_EQ(texts(r_), (std::vector<std::string>{"Invalid character (nbsp) in 245/a", "Invalid character (ring) in 500/a"}));
+  EXPECT_EQ(fieldText("245"), "\x1F" "aA\xC2\xA0" "B");
+  EXPECT_EQ(fieldText("500"), "\x1F" "aA\xC2\xB0");
+  EXPECT_FALSE(r_.MarcRecordModified());
+
+  // Structural characters: never sought, never put in.
+  r_.setBibCharactersNotWanted("X1F/delimiter/x//#/hash/U+001E");
+  load(kBook, {{"245", "10$aA#$bB"}});
+  A::checkCharactersNotWanted(r_);
+  EXPECT_EQ(texts(r_), (std::vector<std::string>{"Invalid character (hash) in 245/a"}));
+  EXPECT_EQ(fieldText("245"), "\x1F" "aA#\x1F" "bB");
+
+  // Every occurrence present is replaced once; control fields and 880 stay.
+  r_.setBibCharactersNotWanted("#/hash/##");
+  load(kBook, {{"001", "x#"}, {"245", "10$a#a#"}, {"880", "  $6245-01$a#"}});
+  A::checkCharactersNotWanted(r_);
+  EXPECT_EQ(fieldText("245"), "\x1F" "a##a##");
+  EXPECT_EQ(fieldText("001"), "x#");
+  EXPECT_EQ(fieldText("880"), "\x1F" "6245-01\x1F" "a#");
+
+  // An empty list is not tested at all.
+  std::vector<std::string> seen;
+  r_.setSeamObserver([&](std::string_view name) { seen.emplace_back(name); });
+  r_.setBibCharactersNotWanted("");
+  r_.ValidateMarcRecord(isoRecord(kBook, {{"008", k008}, {"245", "10$aA"}}));
+  EXPECT_EQ(std::count(seen.begin(), seen.end(), "CheckCharactersNotWanted"), 0);
+}
+
+TEST_F(FieldContentTest, CorrectionOfCharactersNotWantedRenews005) {
+  platform::setClock([] {
+    std::tm t{};
+    t.tm_year = 2026 - 1900;
+    t.tm_mon = 2;
+    t.tm_mday = 4;
+    t.tm_hour = 5;
+    t.tm_min = 6;
+    t.tm_sec = 7;
+    t.tm_isdst = -1;
+    return std::chrono::system_clock::from_time_t(std::mktime(&t));
+  });
+  r_.setReplace005IfRecordModified(true);
+  r_.setBibCharactersNotWanted("#/hash/-");
+  r_.ValidateMarcRecord(isoRecord(kBook, {{"005", "20030415103000.0"}, {"008", k008}, {"245", "10$aA#B"}}));
+  ASSERT_EQ(r_.ChangeMessageCount(), 1);
+  EXPECT_EQ(A::changeEntry(r_, 1).Text, "005 field changed");
+  EXPECT_EQ(fieldText("005"), "20260304050607.0");
+  EXPECT_EQ(fieldText("245"), "\x1F" "aA-B");
+  // With nothing to correct the 005 stays.
+  r_.ValidateMarcRecord(isoRecord(kBook, {{"005", "20030415103000.0"}, {"008", k008}, {"245", "10$aAB"}}));
+  EXPECT_EQ(r_.ChangeMessageCount(), 0);
+  EXPECT_EQ(fieldText("005"), "20030415103000.0");
+}
+
+// ---- $6 linkage ----------------------------------------------------------------------------------
+
+TEST_F(FieldContentTest, Subfield6Linkage) {
+  const std::string bad = " has improperly-formatted subfield $6 (";
+  struct Case {
+    const char* name;
+    std::vector<marc_test::IsoField> fields;
+    std::vector<Msg> expected;
+  };
+  const std::vector<Case> cases = {
+      {"pair", {{"245", "10$6880-01$aT"}, {"880", "10$6245-01/(N$aX"}}, {}},
+      {"other tag",
+       {{"245", "10$6880-01$aT"}, {"880", "10$6246-01$aX"}},
+       {{-53, "880", "880 subfield $6 (246-01) doesn't match corresponding field information"}}},
+      {"number used twice",
+       {{"245", "10$6880-01$aT"}, {"246", "10$6880-01$aT"}, {"880", "10$6245-01$aX"}},
+       {{-53, "246", "246 contains '880-1'; already used once"}}},
+      {"direction outside 880", {{"100", "1 $6880-01/r$aA"}},
+       {{-53, "100", "100" + bad + "directionality code only allowed in 880 fields)"}}},
+      {"script code", {{"880", "1 $6100-01/(Q$aA"}},
+       {{-53, "880", "880" + bad + "script code (Q not recognized)"}}},
+      {"five characters", {{"100", "1 $6880-1$aA"}}, {{-53, "100", "100" + bad + "length not correct)"}}},
+      {"no hyphen", {{"100", "1 $6880_01$aA"}}, {{-53, "100", "100" + bad + "no hyphen)"}}},
+      {"hyphen place", {{"100", "1 $688-001$aA"}}, {{-53, "100", "100" + bad + "hyphen not in right place)"}}},
+      {"letters", {{"100", "1 $6a80-01$aA"}, {"700", "1 $6880-0x$aA"}},
+       {{-53, "100", "100" + bad + "tag must be numeric)"}, {-53, "700", "700" + bad + "sequence number must be numeric)"}}},
+      {"number 00", {{"245", "10$6880-00$aT"}, {"880", "10$6245-00$aX"}},
+       {{-53, "245", "245" + bad + "no sequential number after hyphen)"}}},
+      {"missing partner", {{"245", "10$6880-01$aT"}, {"880", "10$aX"}},
+       {{-53, "880", "880 has no subfield $6"}, {-53, "245", "245 subfield $6 refers to non-existent 880 field"}}},
+      {"full forms", {{"245", "10$6880-02$aT"}, {"880", "10$6245-02/(3/r$aX"}, {"880", "10$6245-02/(B/x$aX"},
+                      {"880", "10$6245-03/(4/r000$aX"}},
+       {{-53, "880", "880" + bad + "orientation code x not recognized)"},
+        {-53, "880", "880 subfield $6 (245-03/(4/r000) doesn't match corresponding field information"}}},
+  };
+  for (const Case& c : cases) {
+    load(kBook, c.fields);
+    A::checkLinkage(r_);
+    EXPECT_EQ(errors(r_), c.expected) << c.name;
+  }
+  // The severities and correction are those of slot 53.
+  load(kBook, {{"880", "10$aX"}});
+  A::checkLinkage(r_);
+  ASSERT_EQ(r_.ErrorMessageCount(), 1);
+  r_.setErrorMessage(0);
+  EXPECT_EQ(r_.ErrorMessageSeverityCode1(), A::errorSlot(r_, 53).SeverityCode1);
+  EXPECT_EQ(r_.ErrorMessageOperatorCorrection(), A::errorSlot(r_, 53).OperatorCorrection);
+}
+
+}  // namespace
