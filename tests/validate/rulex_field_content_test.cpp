@@ -322,4 +322,78 @@ TEST_F(FieldContentTest, Subfield6Linkage) {
   EXPECT_EQ(r_.ErrorMessageOperatorCorrection(), A::errorSlot(r_, 53).OperatorCorrection);
 }
 
+// ---- Diacritics -----------------------------------------------------------------------------------
+
+class DiacriticTest : public FieldContentTest {
+ protected:
+  void readDiacritics(const std::string& characterSetOut) {
+    r_.setCharacterSetOut(characterSetOut);
+    writeFile("config/diacritics.cfg",
+              "acute\t&HE2\t&H0301\ta e i o u\n"
+              "grave\t&HE1\t&H0300\ta e\n"
+              "ligature\t&HEB/&HEC\t&HFE20/&HFE21\tts dz\n"
+              "dot pair\t&HF2\t&H0323\tae o\n"
+              "[Doubles]\n"
+              "acute and grave\t&HE2/&HE1\t&H0301/&H0300\ta\n");
+    r_.ReadAdditionalConfigurationDiacritics();
+  }
+  std::vector<std::string> check(const std::string& leader, const std::string& f245) {
+    load(leader, {{"245", f245}});
+    A::checkDiacritics(r_);
+    return texts(r_);
+  }
+};
+
+TEST_F(DiacriticTest, EightBitText) {
+  readDiacritics("");
+  struct Case {
+    const char* f245;
+    std::vector<std::string> expected;
+  };
+  const std::vector<Case> cases = {
+      {"10$a\xE2" "etude", {}},
+      {"10$aCaf\xE2", {"245 (CAF) contains 'acute' with no associated base character (|a Caf#)"}},
+      {"10$aThe \xE2X-ray", {"245 (THE X RAY) contains 'acute' on unrecognized base character 'x' (|a The #X-ray)"}},
+      {"10$aThe \xE2X and \xE2X",
+       {"245 (THE X AND X) contains 'acute' on unrecognized base character 'x' (|a The #X and X)",
+        "245 (THE X AND X) contains 'acute' on unrecognized base character 'x' (X and #X)"}},
+      {"10$aNo\xE1\xE2" "el",
+       {"245 (NOEL) contains unknown diacritic combination (grave+acute) on base character 'e' (|a No#\xE9l)"}},
+      {"10$aNo\xE2\xE1" "el",  // listed, not on e
+       {"245 (NOEL) contains unknown diacritic combination (acute+grave) on base character 'e' (|a No#el)"}},
+      {"10$a\xEBt\xECs and \xEBtx",
+       {"245 (TS AND TX) has first half of 'ligature' not followed by second half (ts and #tx)"}},
+      {"10$ax\xECs", {"245 (XS) has second half of 'ligature' not preceded by first half  (|a x#s)"}},
+      {"10$a\xF2" "ae \xF2" "ax",
+       {"245 (AE AX) contains 'dot pair' not accompanied by defined base character paira (|a ae #ax)"}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(check(kBook8, c.f245), c.expected) << c.f245;
+}
+
+TEST_F(DiacriticTest, Utf8Text) {
+  readDiacritics("U");
+  struct Case {
+    const char* f245;
+    std::vector<std::string> expected;
+  };
+  const std::vector<Case> cases = {
+      {"10$ae\xCC\x81tude", {}},
+      {"10$a\xCC\x81" "b$b\xCC\x81" "c",  // the code letter is the base
+       {"245 (B C) contains 'acute' on unrecognized base character 'b' (a b |b #c)"}},
+      {"10$a\xD0\x96X\xCC\x81", {}},
+      {"10$aZX\xCC\x81", {"245 (ZX) contains 'acute' on unrecognized base character 'x' (|a ZX#)"}},
+      {"10$at\xEF\xB8\xA0s\xEF\xB8\xA1 t\xEF\xB8\xA0sx",
+       {"245 (TS TSX) has first half of 'ligature' not followed by second half (|a ts t#sx)"}},
+      {"10$ae\xCC\x80\xCC\x81",
+       {"245 (E) contains unknown diacritic combination (grave+acute) on base character 'e' (|a \xE8#)"}},
+      {"10$aa\xCC\xA3" "e a\xCC\xA3x",
+       {"245 (AE AX) contains 'dot pair' accompanied by undefined base character pair 'a' (|a ae a#x)"}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(check(kBook, c.f245), c.expected) << c.f245;
+  // A MARC-8 record validated in UTF-8 is tested in its UTF-8 form.
+  EXPECT_EQ(check(kBook8, "10$aThe \xE2X-ray"),
+            (std::vector<std::string>{
+                "245 (THE X RAY) contains 'acute' on unrecognized base character 'x' (a The X#-ray)"}));
+}
+
 }  // namespace
