@@ -10,6 +10,8 @@
 
 #include "marc/iso_record_builder.h"
 #include "platform/clock.h"
+#include "platform/error.h"
+#include "platform/ui.h"
 #include "rulex_test_support.h"
 
 using A = RulexClassUtf8TestAccess;
@@ -394,6 +396,140 @@ TEST_F(DiacriticTest, Utf8Text) {
   EXPECT_EQ(check(kBook8, "10$aThe \xE2X-ray"),
             (std::vector<std::string>{
                 "245 (THE X RAY) contains 'acute' on unrecognized base character 'x' (a The X#-ray)"}));
+}
+
+// ---- URL subfields ---------------------------------------------------------------------------------
+
+// A fetcher that answers from a table, notes every call and the status caption it saw, and
+// fails on request.
+class FakeFetcher : public UrlFetcher {
+ public:
+  std::string OpenURL(const std::string& url, std::int16_t dataType) override {
+    calls.push_back(url);
+    EXPECT_EQ(dataType, 0);
+    if (label != nullptr) captions.push_back(label->Caption());
+    if (fail) platform::raise(35761, "Inet", "Timeout");
+    const auto it = pages.find(url);
+    return it == pages.end() ? "<html>fine</html>" : it->second;
+  }
+  std::map<std::string, std::string> pages;
+  std::vector<std::string> calls;
+  std::vector<std::string> captions;
+  platform::Label* label = nullptr;
+  bool fail = false;
+};
+
+class UrlTest : public FieldContentTest {
+ protected:
+  void SetUp() override {
+    FieldContentTest::SetUp();
+    r_.setBibUrlSubfields("856/u 856/3");
+  }
+  // Loads a record with the 856 and runs the step once per given subfield code, as the
+  // variable-field test would.
+  std::vector<Msg> run(const std::string& f856, bool formatTests, int times = 1) {
+    load(kBook, {{"856", f856}});
+    A::record(r_).FldFindFirst("856", "");
+    for (int i = 0; i < times; ++i) A::testUrl(r_, "856", "u", formatTests);
+    return errors(r_);
+  }
+};
+
+TEST_F(UrlTest, FormTests) {
+  r_.setTestUrlsForParens(true);
+  const std::string method = "URL does not begin with recognized access method: ";
+  struct Case {
+    const char* f856;
+    std::vector<Msg> expected;
+  };
+  const std::vector<Case> cases = {
+      {"40$uhttp://example.org/a", {}},
+      {"40$uhttps://example.org/a", {}},
+      {"40$u(http://example.org/a)",
+       {{-59, "856", "URL contains parens or brackets: (http://example.org/a)"},
+        {-40, "856", method + "(http://example.org/a)"}}},
+      {"40$uhttp://example.org/a]", {{-59, "856", "URL contains parens or brackets: http://example.org/a]"}}},
+      {"40$uHTTP://example.org/a", {{-40, "856", method + "HTTP://example.org/a"}}},
+      {"40$uhttp://example.org/a b",
+       {{-40, "856", "URL contains space (and extraneous data?): http://example.org/a b"}}},
+      {"40$uexample.org", {{-40, "856", "URL does not contain '://': example.org"}}},
+      {"40$zhttp://example.org", {}},  // not a URL subfield
+  };
+  for (const Case& c : cases) EXPECT_EQ(run(c.f856, true), c.expected) << c.f856;
+  // Without the bracket switch only the other tests.
+  r_.setTestUrlsForParens(false);
+  EXPECT_EQ(run("40$u[http://example.org]", true), (std::vector<Msg>{{-40, "856", method + "[http://example.org]"}}));
+  // A second URL subfield tests the first one's text again.
+  EXPECT_EQ(run("40$uexample.org$uhttp://example.org", true, 2),
+            (std::vector<Msg>{{-40, "856", "URL does not contain '://': example.org"},
+                              {-40, "856", "URL does not contain '://': example.org"}}));
+  // Without a fetcher and without the form tests nothing is tested.
+  EXPECT_TRUE(run("40$uexample.org", false).empty());
+}
+
+TEST_F(UrlTest, RetrievalThroughTheFetcher) {
+  FakeFetcher fetcher;
+  fetcher.pages = {{"http://example.org/gone", "<html><TITLE>Not Found</TITLE></html>"},
+                   {"http://example.org/empty", ""},
+                   {"http://example.org/404", "Server says Error 404 here"},
+                   {"http://example.org/404lower", "error 404"}};
+  r_.setInternetTransferControl(&fetcher);
+  const std::string cannot = "Cannot retrieve URL: ";
+  EXPECT_TRUE(run("40$uhttp://example.org/ok", true).empty());
+  EXPECT_EQ(run("40$uhttp://example.org/gone", true), (std::vector<Msg>{{-40, "856", cannot + "http://example.org/gone"}}));
+  EXPECT_EQ(run("40$uhttp://example.org/empty", true), (std::vector<Msg>{{-40, "856", cannot + "http://example.org/empty"}}));
+  EXPECT_EQ(run("40$uhttp://example.org/404", false), (std::vector<Msg>{{-40, "856", cannot + "http://example.org/404"}}));
+  EXPECT_TRUE(run("40$uhttp://example.org/404lower", true).empty());
+  // A blank gives only its form message and the URL is still retrieved.
+  EXPECT_EQ(run("40$uhttp://example.org/a b", true),
+            (std::vector<Msg>{{-40, "856", "URL contains space (and extraneous data?): http://example.org/a b"}}));
+  EXPECT_EQ(fetcher.calls.back(), "http://example.org/a b");
+
+  // Not-to-test entries match in any case, and only for their record kind.
+  const std::size_t before = fetcher.calls.size();
+  EXPECT_TRUE(run("40$uHTTP://Skip.Example.ORG/page", false).empty());
+  EXPECT_EQ(fetcher.calls.size(), before);
+  EXPECT_TRUE(run("40$uhttp://nowhere.example.org", false).empty());  // an authority entry
+  EXPECT_EQ(fetcher.calls.size(), before + 1);
+
+  // The status label shows the URL while it is retrieved, then its own text again.
+  platform::Label label;
+  label.setCaption("Ready");
+  r_.setCommunicationLabel(&label);
+  fetcher.label = &label;
+  run("40$uhttp://example.org/a-rather-long-address-of-many-characters", true);
+  EXPECT_EQ(fetcher.captions.back(), "Checking URL: http://example.org/a-rather-long-ad");
+  EXPECT_EQ(label.Caption(), "Ready");
+
+  // A failed retrieval gives no message and switches retrieval off until a fetcher is handed
+  // in again.
+  fetcher.fail = true;
+  EXPECT_TRUE(run("40$uhttp://example.org/ok", true).empty());
+  EXPECT_FALSE(r_.InternetTransferControlActive());
+  EXPECT_EQ(label.Caption(), "Checking URL: http://example.org/ok");
+  fetcher.fail = false;
+  const std::size_t failed = fetcher.calls.size();
+  EXPECT_TRUE(run("40$uhttp://example.org/gone", false).empty());
+  EXPECT_EQ(fetcher.calls.size(), failed);
+  r_.setInternetTransferControl(&fetcher);
+  EXPECT_EQ(run("40$uhttp://example.org/gone", false), (std::vector<Msg>{{-40, "856", cannot + "http://example.org/gone"}}));
+}
+
+TEST_F(UrlTest, UrlSubfieldsInTheVariableFieldTest) {
+  // The driver's subfield loop: the form tests with coded-field tests on, none without.
+  r_.setBibUrlSubfields("245/u");
+  r_.setTestUrlsForParens(true);
+  r_.setTestVariableFields(true);
+  r_.setTestSubfields(true);
+  r_.setTestCodedFields(true);
+  const std::string record = isoRecord(kBook, {{"008", k008}, {"100", "1 $aA"}, {"245", "10$aT$u(http://x.org)"}});
+  r_.ValidateMarcRecord(record);
+  int found = 0;
+  for (const Msg& m : errors(r_)) found += m.rule == -59 || m.rule == -40;
+  EXPECT_EQ(found, 2) << ::testing::PrintToString(errors(r_));
+  r_.setTestCodedFields(false);
+  r_.ValidateMarcRecord(record);
+  for (const Msg& m : errors(r_)) EXPECT_TRUE(m.rule != -59 && m.rule != -40) << m;
 }
 
 }  // namespace
