@@ -147,14 +147,21 @@ TEST_F(FieldContentTest, CharactersNotWantedListText) {
 }
 
 TEST_F(FieldContentTest, CharactersNotWantedFromTheSettingsFile) {
-  // The settings file trims its values: a final blank replacement is lost.
-  writeSettings("[Codes]\nBibCharactersNotWanted=XA0{245}/nbsp/U+0020//#/hash/ \nAuthCharactersNotWanted=U+00A0/nbsp\n"
-                "HoldCharactersNotWanted=NONE\n");
+  std::filesystem::copy_file(fixturePath("validate/settings/RULEX.INI"), path("RULEX.INI"));
+  platform::profile::clearCache();
   r_.setHoldCharactersNotWanted("#/kept");
   r_.ReadSettings();
-  EXPECT_EQ(r_.BibCharactersNotWanted(), "D160{245}/nbsp/ //#/hash");
-  EXPECT_EQ(r_.AuthCharactersNotWanted(), "U00A0/nbsp");
-  EXPECT_EQ(r_.HoldCharactersNotWanted(), "#/kept");
+  // A blank replacement inside the list stays; "/ " at the end of the value is trimmed away by
+  // the settings file and the entry loses its replacement.
+  EXPECT_EQ(r_.BibCharactersNotWanted(), "D160{245}/nbsp/ //U00A0{-500/a}/nbsp//D9/tab/ //#/hash");
+  EXPECT_EQ(r_.AuthCharactersNotWanted(), "U00A0/nbsp//@{-100,110}/at sign");
+  EXPECT_EQ(r_.HoldCharactersNotWanted(), "#/kept");  // NONE leaves the list alone
+  // Written back and read again: the same lists.
+  r_.WriteSettings();
+  RulexClassUtf8 again;
+  again.ReadSettings();
+  EXPECT_EQ(again.BibCharactersNotWanted(), r_.BibCharactersNotWanted());
+  EXPECT_EQ(again.AuthCharactersNotWanted(), r_.AuthCharactersNotWanted());
 }
 
 TEST_F(FieldContentTest, CharactersNotWantedTagLists) {
