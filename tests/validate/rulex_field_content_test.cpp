@@ -325,7 +325,7 @@ TEST_F(FieldContentTest, Subfield6Linkage) {
   // An extended Cyrillic 880 written in MARC-8 by the record object names the basic script.
   r_.setCharacterSetOut("M");
   load(kBook, {{"245", "10$6880-01$aT"}, {"880", "10$6245-01$a\xD2\x91\xD0\x96"}});
-  EXPECT_EQ(fieldText("880").substr(0, 11), "\x1F" "6245-01/(N\x1F");
+  EXPECT_EQ(fieldText("880").substr(0, 12), "\x1F" "6245-01/(N\x1F");
   A::checkLinkage(r_);
   EXPECT_TRUE(errors(r_).empty()) << ::testing::PrintToString(errors(r_));
   r_.setCharacterSetOut("U");
