@@ -167,7 +167,7 @@ void RulexClassUtf8::CheckDiacritics() {
           bool found = false;
           if (!utf8) {
             found = i >= 2 && text.compare(i - 2, first.size(), first) == 0;
-          } else if (baseAt >= 2 && baseAt > 0) {
+          } else if (baseAt >= 2) {
             std::size_t q = previousStart(text, baseAt);
             for (;;) {
               const std::string c = charAt(text, q);
