@@ -26,12 +26,6 @@ void RulexClassUtf8::ValidateMarcVariableFieldCIA_Authority(const std::string&, 
                                                             const std::string&) {
   Seam("ValidateMarcVariableFieldCIA_Authority");
 }
-std::int16_t RulexClassUtf8::ValidateMarc533ControlSubfield(const std::string&, const std::string&, const std::string&,
-                                                            const std::string&) {
-  Seam("ValidateMarc533ControlSubfield");
-  return 0;
-}
-void RulexClassUtf8::Test539(const std::string&) { Seam("Test539"); }
 // The object's own database reader and the standard-number duplicate search (special tests).
 void RulexClassUtf8::PrimeDatabaseReader() {
   Seam("PrimeDatabaseReader");
