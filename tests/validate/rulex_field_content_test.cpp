@@ -216,6 +216,16 @@ TEST_F(FieldContentTest, CharactersNotWantedCorrections) {
   EXPECT_TRUE(r_.MarcRecordModified());
   EXPECT_EQ(fieldText("245"), "\x1F" "aA B C\x1F" "cC");
 
+  // With MakeNoChange the same entry is reported once per subfield, the last subfield first.
+  r_.setMakeNoChange(true);
+  load(kBook, {{"100", "1 $aA"}, {"245", "10$aA"}});
+  setField("245", "\x1F" "aA\xC2\xA0" "B\xC2\xA0" "C\x1F" "bD\x1F" "cE\xC2\xA0" "F");
+  r_.ValidateMarcRecord("");
+  EXPECT_EQ(errors(r_), (std::vector<Msg>{{-42, "245", "Invalid character (nbsp) in 245/c"},
+                                          {-42, "245", "Invalid character (nbsp) in 245/a"}}));
+  EXPECT_FALSE(r_.MarcRecordModified());
+  r_.setMakeNoChange(false);
+
   // A whole-tag entry replaces in subfield data only, never a code.
   r_.setBibCharactersNotWanted("a{245}/letter a/b");
   load(kBook, {{"245", "10$aabc$ca"}, {"500", "  $aa"}});
