@@ -48,18 +48,24 @@ std::string utf8Of(std::string_view hex) {
 
 bool holdsStructure(std::string_view text) { return text.find_first_of("\x1D\x1E\x1F") != std::string_view::npos; }
 
-// Replaces every occurrence present in the text once, going on after each replacement.
+// Replaces every occurrence within text[from, to) once, going on after each replacement; the
+// search never runs past the range.
 bool replaceAll(std::string& text, std::size_t from, std::size_t to, const std::string& what,
                 const std::string& replacement) {
-  bool changed = false;
-  std::size_t at = text.find(what, from);
-  while (at != std::string::npos && at + what.size() <= to) {
-    text.replace(at, what.size(), replacement);
-    to = to + replacement.size() - what.size();
-    changed = true;
-    at = text.find(what, at + replacement.size());
+  std::string out;
+  std::size_t copied = from;
+  std::size_t at = std::string_view(text).substr(0, to).find(what, from);
+  if (at == std::string_view::npos) return false;
+  out.reserve(to - from + replacement.size());
+  while (at != std::string_view::npos) {
+    out.append(text, copied, at - copied);
+    out += replacement;
+    copied = at + what.size();
+    at = std::string_view(text).substr(0, to).find(what, copied);
   }
-  return changed;
+  out.append(text, copied, to - copied);
+  text.replace(from, to - from, out);
+  return true;
 }
 
 // Replaces the character in the subfield data of a field text only: the delimiters and the
