@@ -216,7 +216,8 @@ void RunRecordChecks::Validate(BatchRun& run) {
   GuardSevereFormat([&] { validation.setMarcRecordIn(record.MarcRecordOut()); });
   std::string none;
   validation.ValidateMarcRecord(none);
-  if (validation.MarcRecordModified()) GuardSevereFormat([&] { LoadRecordOrRaise(record, validation.MarcRecordOut()); });
+  if (validation.MarcRecordModified())
+    GuardSevereFormat([&] { LoadRecordOrRaise(record, validation.MarcRecordOut()); });
   const std::int16_t messages = validation.ErrorMessageCount();
   if (messages > 0 && idLinePrinted_) WriteLine("");
   for (std::int16_t index = 0; index < messages; ++index) {
