@@ -46,7 +46,8 @@ class ScriptedComponents : public RunVerification {
     current_ = &scripts[verified.back()];
   }
   void VerifyMarcRecord() override {
-    if (auto* caption = dynamic_cast<platform::LabelControl*>(label)) caption->setCaption("Verifying " + verified.back());
+    if (auto* caption = dynamic_cast<platform::LabelControl*>(label))
+      caption->setCaption("Verifying " + verified.back());
     if (current_->verificationError) platform::raise(91, "Matchel", "scripted failure");
   }
   std::int16_t HeadingCount() override { return static_cast<std::int16_t>(current_->headings.size()); }
