@@ -99,12 +99,13 @@ class RunRecordChecks : public RecordChecks {
   void WriteLine(std::string_view line);
   void WriteHeadingLine(RunVerification& verification, bool accepted);
 
+  // The label outlives the components, which hold it until they end.
+  std::unique_ptr<ProgressLabel> label_;
   std::unique_ptr<CheckComponents> components_;
   CorvexNeutral::SharedSettings settings_;
   bool verificationOn_ = false;
   bool onlyProblems_ = false;
   bool validationOn_ = false;
-  std::unique_ptr<ProgressLabel> label_;
   std::FILE* problems_ = nullptr;
   std::string problemsPath_;
   bool idLinePrinted_ = false;
