@@ -114,13 +114,13 @@ RunRecordChecks::~RunRecordChecks() {
 
 void RunRecordChecks::SetUp(BatchRun& run) {
   ProgramState& program = run.Program();
-  // S1, S2.
+  // The shared settings, then the components configured from them and the connection.
   settings_ = CorvexNeutral::ReadSharedSettings(run.Record());
   TolbinerClass7& reader = program.Reader();
   const ProgramSettings& s = program.settings;
   components_->Configure(settings_, RunConnection{s.dataSourceName, s.readUserId, s.readPassword, s.tableNamePrefix,
                                                   reader.DatabaseHandle(), reader.EnvironmentHandle()});
-  // S3.
+  // The checks of the run.
   const frmTamberMain& form = run.MainForm();
   verificationOn_ = form.chkVerification.Value() || form.chkVerificationOnlyBad.Value();
   onlyProblems_ = !form.chkVerification.Value() && form.chkVerificationOnlyBad.Value();
@@ -169,7 +169,7 @@ void RunRecordChecks::Close(BatchRun&) {
 void RunRecordChecks::Verify(BatchRun& run) {
   Utf8MarcRecordClass& record = run.Record();
   RunVerification& verification = components_->Verification();
-  // 1-3.
+  // The record loaded afresh, handed over and verified.
   GuardSevereFormat([&] { LoadRecordOrRaise(record, record.MarcRecordOut()); });
   GuardSevereFormat([&] {
     const std::string text = record.MarcRecordOut();
