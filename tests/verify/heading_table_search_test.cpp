@@ -56,6 +56,17 @@ TEST_P(HeadingTable, AMatchUnderAnotherTypeTakesTheFirstFilledSlot) {
   EXPECT_NE(e.AuthorityResults.str(), "+");
 }
 
+TEST_P(HeadingTable, TheReferenceSlotComesBeforeTheSeeAlsoSlot) {
+  // The heading is a 530 of record 44 (read first: "a" sorts before "s") and a 430 of record 43.
+  loadSample(kAuthorityLdr + "001 43\n" + kEstablished + "130 _0$aStuff journal\n430 _0$aJournal of stuff\n\n" +
+             kAuthorityLdr + "001 44\n" + kEstablished + "130 _0$aStuff review\n530 _0$aJournal of stuff\n\n" +
+             kAuthorityLdr + "001 45\n" + kEstablished + "130 _0$aJournal of stuff (Paris)\n");
+  VerificationClassUtf8& ver = verification();
+  const HeadingEntry e = search(ver, "700", "1 ", "$aJournal of stuff", "0", " ", {}, nullptr, false);
+  // Record 44 alone would decide through its slot (code "'"); the 4XX slot comes first.
+  EXPECT_EQ(e.AuthorityRecordNumber, "43");
+}
+
 TEST_P(HeadingTable, AnOpenDateFindsAClosedOneThroughTheAddedReference) {
   loadSample(kAuthorityLdr + "001 7\n" + kEstablished + "100 1_$aGray, Ann,$d1900-$qAnnie\n");
   VerificationClassUtf8& ver = verification();
