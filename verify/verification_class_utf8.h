@@ -670,6 +670,9 @@ class VerificationClassUtf8 {
   // Statements executed by the connection's readers (its own and its resources').
   std::int64_t ConnectionStatementsExecuted(const ConnectionEntry& connection) const;
   HeadingRunCache& RunCache(const ConnectionEntry& connection);
+  // Drops the connection's run cache and its resource readers (before its reader goes, since they
+  // run on its handles).
+  void ForgetSearchReaders(const ConnectionEntry& connection);
 
   bool runCachesOn_ = true;
   std::unordered_map<const TolbinerClass7*, HeadingRunCache> runCaches_;

@@ -15,6 +15,23 @@ HeadingRunCache& VerificationClassUtf8::RunCache(const ConnectionEntry& connecti
   return runCaches_[connection.Reader.get()];
 }
 
+void VerificationClassUtf8::ForgetSearchReaders(const ConnectionEntry& connection) {
+  const TolbinerClass7* reader = connection.Reader.get();
+  if (!reader) return;
+  runCaches_.erase(reader);
+  for (auto it = prefixReaders_.begin(); it != prefixReaders_.end();) {
+    if (it->first.first == reader) {
+      try {
+        it->second.reset();
+      } catch (...) {
+      }
+      it = prefixReaders_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
 std::shared_ptr<const SearchRows> VerificationClassUtf8::QueryRows(ConnectionEntry& connection,
                                                                    const std::string& sql,
                                                                    const std::vector<SqlInput>& inputs,

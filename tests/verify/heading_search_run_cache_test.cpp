@@ -135,3 +135,26 @@ TEST(HeadingSearchText, DatesOfWorkAndTrailingPunctuation) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_P(SearchStatements, ADeletedConnectionTakesItsCachesAndResourceReadersWithIt) {
+  auto resource = dbtest::makeSample(GetParam());
+  ASSERT_TRUE(resource);
+  load(*resource,
+       records(kAuthorityLdr + "001 1\n008 850101n| acannaaba           a aaa     c\n100 1_$aResource, Rita\n"));
+  const std::string prefix = db->attachResource(*resource, "RES");
+  VerificationClassUtf8 v;
+  addConnection(v, *db, "Main");
+  TA::SetUpConnections(v);
+  EXPECT_NE(TA::RetrieveConnectionRecord(v, 1, prefix, "1", "A").find("Resource, Rita"), std::string::npos);
+  v.setConnectionIndex(1);
+  v.ConnectionDelete();
+  addConnection(v, *resource, "Other");
+  TA::SetUpConnections(v);
+  // Whatever address the new reader has, nothing of the deleted connection answers for it.
+  EXPECT_EQ(TA::RunCacheStatementCount(v, 1), 0u);
+  EXPECT_NE(TA::RetrieveConnectionRecord(v, 1, "", "1", "A").find("Resource, Rita"), std::string::npos);
+}
+
+}  // namespace
