@@ -271,7 +271,8 @@ void VerificationClassUtf8::VSubroutine(HeadingSearchState& state, ConnectionEnt
         const auto refs = references(headingId);
         if (!refs->empty()) {
           std::string display = refs->front().at(2);
-          if (display.rfind(delimiter, 0) == 0) display.erase(0, delimiter.size());
+          const bool coded = display.rfind(delimiter, 0) == 0;
+          if (coded) display.erase(0, delimiter.size());
           std::string running;
           bool extends = false;
           std::size_t at = 0;
@@ -279,7 +280,7 @@ void VerificationClassUtf8::VSubroutine(HeadingSearchState& state, ConnectionEnt
           while (at <= display.size()) {
             const std::size_t next = display.find(delimiter, at);
             std::string part = display.substr(at, next == std::string::npos ? std::string::npos : next - at);
-            if (!first && !part.empty()) part.erase(0, 1);  // the code
+            if ((coded || !first) && !part.empty()) part.erase(0, 1);  // the code
             first = false;
             running = platform::Trim(running + " " + r.NormString(part, true));
             if (next == std::string::npos) break;

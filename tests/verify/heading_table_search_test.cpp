@@ -67,6 +67,17 @@ TEST_P(HeadingTable, TheReferenceSlotComesBeforeTheSeeAlsoSlot) {
   EXPECT_EQ(e.AuthorityRecordNumber, "43");
 }
 
+TEST_P(HeadingTable, AHeadingThatAnAuthorizedHeadingExtendsKeepsItsRecordAsTheAlternative) {
+  loadSample();
+  VerificationClassUtf8& ver = verification();
+  const HeadingEntry e = search(ver, "100", "1 ", "$aSmith, John", "0", " ", {}, nullptr, false);
+  EXPECT_EQ(e.AuthorityResults.str(), "0");
+  EXPECT_EQ(e.AlternativeRecordNumber, "1");
+  EXPECT_NE(e.AlternativeRecord.find("Smith, John"), std::string::npos);
+  // A key that ends inside a subfield is not extended.
+  EXPECT_EQ(search(ver, "100", "1 ", "$aSmith, Jo", "0", " ", {}, nullptr, false).AlternativeRecordNumber, "");
+}
+
 TEST_P(HeadingTable, AnOpenDateFindsAClosedOneThroughTheAddedReference) {
   loadSample(kAuthorityLdr + "001 7\n" + kEstablished + "100 1_$aGray, Ann,$d1900-$qAnnie\n");
   VerificationClassUtf8& ver = verification();
