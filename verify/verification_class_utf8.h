@@ -160,6 +160,9 @@ struct SeriesMarks {
 };
 
 struct VerificationClassUtf8TestAccess;
+struct AuthoritySearchState;
+// Rows of a statement: columns 1.. at index 0...
+using AuthoritySearchRowList = std::vector<std::vector<std::string>>;
 
 class VerificationClassUtf8 {
  public:
@@ -497,6 +500,64 @@ class VerificationClassUtf8 {
   void WriteDebug(const std::string& line) const {
     if (debugOn_) WriteDebugLine(line);
   }
+
+  // ---- Authority record headings (verification_class_utf8_authority.cpp) -------------------
+  // The record object's current field of an authority record turned into heading entries of
+  // the record's table, each searched at once.
+  void VerifyAuthorityField();
+  void BuildAuthorityHeadings(std::vector<HeadingEntry>& table, std::int16_t& last, std::int16_t& bound);
+  // Appends the offered heading unless its role or an equal earlier entry rules it out (then
+  // `equalIndex` names that entry); `raw` is given back as it came.
+  void AddAuthorityHeadingEntry(std::vector<HeadingEntry>& table, std::int16_t& last, std::int16_t& bound,
+                                const std::string& item, std::string& previousItem, std::string& tag,
+                                const std::string& indicators, const std::string& heading, const std::string& shs,
+                                const std::string& shsCode, std::string& raw, const std::string& status,
+                                bool complete, const std::string& useCode, const std::string& indirect,
+                                const std::string& subfieldV, std::int16_t& equalIndex);
+
+  // ---- Authority heading search (verification_class_utf8_authority_search.cpp) -------------
+  void SearchAuthorityHeading(HeadingEntry& entry);
+  void SearchAuthorityHeadingInConnection(HeadingEntry& entry, ConnectionEntry& connection,
+                                          std::int16_t& connectionNumber);
+  // The three passes over one table set's HEADING rows.
+  void AuthorityTableSearch(HeadingEntry& entry, ConnectionEntry& connection, const std::string& prefix,
+                            AuthoritySearchState& state);
+  void AuthorityRowWalk(HeadingEntry& entry, ConnectionEntry& connection, const std::string& prefix,
+                        AuthoritySearchState& state, const AuthoritySearchRowList& rows, bool acceptAlternatives);
+  // The authority records of one HEADING row; true when one of them decided the entry.
+  bool AuthorityReferences(HeadingEntry& entry, ConnectionEntry& connection, const std::string& prefix,
+                           AuthoritySearchState& state, const std::string& headingId, bool& alternative);
+
+  // ---- Statements of the authority search (verification_class_utf8_authority_statements.cpp)
+  // The rows of a statement of a table set, values bound, columns whose bit
+  // (1 << (column - 1)) is set decoded from hexadecimal.
+  std::shared_ptr<const AuthoritySearchRowList> AuthoritySearchRows(ConnectionEntry& connection,
+                                                                    const std::string& prefix,
+                                                                    const std::string& sql,
+                                                                    const std::vector<SqlInput>& inputs,
+                                                                    std::uint32_t hexColumns);
+  // A record of the table set ("A" authority, else bibliographic).
+  std::string AuthoritySearchRecord(ConnectionEntry& connection, const std::string& prefix, const std::string& id,
+                                    const std::string& type);
+  // The heading-type letter of the entry's ShsCode.
+  std::string AuthoritySearchHeadingType(const std::string& prefix, ConnectionEntry& connection,
+                                         const HeadingEntry& entry);
+
+  // ---- Authority heading comparison (verification_class_utf8_authority_compare.cpp) --------
+  // The found authority record in SecondWorkRecord: result "" (no match), "1", "4", "5" or "!";
+  // family "1", "4" or "5" (unchanged when not decided); codes the record's 008/10.
+  void CompareWithAuthorityRecord(const HeadingEntry& entry, std::string& result, std::string& family,
+                                  bool& alternative, std::string& codes);
+  // The found bibliographic record in SecondWorkRecord: result "!" or "S" when it uses the
+  // heading as an access point, else unchanged.
+  void CompareWithBibliographicRecord(const HeadingEntry& entry, std::string& result);
+  // True when the found record's established heading is a name/subject duplicate that the
+  // record under verification exempts.
+  bool NameSubjectDuplicateExempted(Utf8MarcRecordClass& found, const std::string& delimiter);
+
+  // Name/subject duplicate exemptions of the authority record under verification.
+  bool ignoreDuplicatesAsNameRecord_ = false;
+  bool ignoreDuplicatesAsSubjectRecord_ = false;
 
   // ---- Heading table (verification_class_utf8_headings.cpp)
   const HeadingEntry& CurrentHeading() const;
