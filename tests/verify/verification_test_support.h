@@ -131,6 +131,22 @@ struct VerificationClassUtf8TestAccess {
   static std::int16_t StripGeographicFeatureWord(const V& v, const std::string& name, std::string& stripped) {
     return v.StripGeographicFeatureWord(name, stripped);
   }
+  // ---- Authority search of bibliographic headings
+  static std::string HeadingTypeForShsCode(V& v, std::size_t n, const std::string& prefix, const HeadingEntry& e) {
+    return v.HeadingTypeForShsCode(prefix, v.connections_.at(n), e);
+  }
+  static std::shared_ptr<const SearchRows> QueryRows(V& v, std::size_t n, const std::string& sql,
+                                                     const std::vector<SqlInput>& inputs, std::uint32_t hex = 0) {
+    return v.QueryRows(v.connections_.at(n), sql, inputs, hex);
+  }
+  static std::string RetrieveConnectionRecord(V& v, std::size_t n, const std::string& prefix, const std::string& id,
+                                              const std::string& type) {
+    return v.RetrieveConnectionRecord(v.connections_.at(n), prefix, id, type);
+  }
+  static std::int64_t StatementsExecuted(V& v, std::size_t n) {
+    return v.ConnectionStatementsExecuted(v.connections_.at(n));
+  }
+  static std::size_t HeadingTypeCacheSize(const V& v) { return v.headingTypeCache_.size(); }
 };
 using TA = VerificationClassUtf8TestAccess;
 

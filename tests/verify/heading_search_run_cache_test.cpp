@@ -1,0 +1,97 @@
+// The statements of the authority search: prepared once per connection and table set with their
+// values bound, the run caches and their switch, records per table set, heading types.
+
+#include "heading_search_support.h"
+
+namespace {
+
+using namespace search_test;
+using sampledb::Dialect;
+
+class SearchStatements : public HeadingSearchTest {
+ protected:
+  void SetUp() override {
+    HeadingSearchTest::SetUp();
+    if (IsSkipped()) return;
+    load(*db,
+         records(kAuthorityLdr + "001 1\n008 850101n| acannaaba           a aaa     c\n100 1_$aSmith, John\n"),
+         {{"gnd", "g"}, {"o'neill", "q"}, {"caf\xC3\xA9", "k"}});
+  }
+};
+INSTANTIATE_TEST_SUITE_P(Sample, SearchStatements, ::testing::Values(Dialect::SQLite, Dialect::PostgreSQL),
+                         dbtest::dialectName);
+
+TEST_P(SearchStatements, HeadingTypesComeFromTheTableOnceAndBindTheCode) {
+  VerificationClassUtf8 v;
+  addConnection(v, *db, "Main");
+  TA::SetUpConnections(v);
+  struct Case {
+    std::string code, letter;
+  };
+  const Case cases[] = {{"gnd", "g"}, {"o'neill", "q"}, {"caf\xC3\xA9", "k"}, {"none", "z"}, {"'; DROP", "z"}};
+  HeadingEntry entry;
+  for (const Case& c : cases) {
+    entry.ShsCode = c.code;
+    EXPECT_EQ(TA::HeadingTypeForShsCode(v, 1, db->prefix(), entry), c.letter) << c.code;
+  }
+  TolbinerClass7& reader = *TA::Entry(v, 1).Reader;
+  EXPECT_EQ(reader.StatementsPrepared(), 1);
+  const auto executed = reader.StatementsExecuted();
+  // A code looked up once is not looked up again, whatever the connection.
+  for (const Case& c : cases) {
+    entry.ShsCode = c.code;
+    EXPECT_EQ(TA::HeadingTypeForShsCode(v, 1, "OTHER.", entry), c.letter);
+  }
+  EXPECT_EQ(reader.StatementsExecuted(), executed);
+  EXPECT_EQ(TA::HeadingTypeCacheSize(v), 5u);
+}
+
+TEST_P(SearchStatements, RowsAreCachedByTextAndValuesUntilTheSwitchTurnsThemOff) {
+  VerificationClassUtf8 v;
+  addConnection(v, *db, "Main");
+  TA::SetUpConnections(v);
+  const std::string sql = "SELECT HEADING_ID, INDEX_TYPE, RAWTOHEX(NORMAL_HEADING) FROM " + db->prefix() +
+                          "HEADING WHERE NORMAL_HEADING = ?";
+  auto rows = TA::QueryRows(v, 1, sql, {SqlInput(std::string("SMITH JOHN"))}, 1u << 2);
+  ASSERT_EQ(rows->size(), 1u);
+  EXPECT_EQ(rows->front().at(1), "N");
+  EXPECT_EQ(rows->front().at(2), "SMITH JOHN");  // decoded once
+  const auto executed = TA::StatementsExecuted(v, 1);
+  EXPECT_EQ(TA::QueryRows(v, 1, sql, {SqlInput(std::string("SMITH JOHN"))}, 1u << 2), rows);
+  EXPECT_EQ(TA::StatementsExecuted(v, 1), executed);
+  EXPECT_TRUE(TA::QueryRows(v, 1, sql, {SqlInput(std::string("SMITH JOHN'S"))})->empty());
+  EXPECT_EQ(TA::StatementsExecuted(v, 1), executed + 1);
+
+  EXPECT_EQ(TA::RetrieveConnectionRecord(v, 1, db->prefix(), "1", "A").find("Smith, John") != std::string::npos,
+            true);
+  const auto afterRecord = TA::StatementsExecuted(v, 1);
+  TA::RetrieveConnectionRecord(v, 1, "", "1", "A");
+  EXPECT_EQ(TA::StatementsExecuted(v, 1), afterRecord);
+
+  const auto prepared = TA::Entry(v, 1).Reader->StatementsPrepared();
+  v.setRunCachesOn(false);
+  const auto before = TA::StatementsExecuted(v, 1);
+  const auto again = TA::QueryRows(v, 1, sql, {SqlInput(std::string("SMITH JOHN"))}, 1u << 2);
+  EXPECT_EQ(*again, *rows);
+  TA::RetrieveConnectionRecord(v, 1, "", "1", "A");
+  EXPECT_GT(TA::StatementsExecuted(v, 1), before + 1);
+  EXPECT_EQ(TA::Entry(v, 1).Reader->StatementsPrepared(), prepared) << "each text prepared once";
+}
+
+TEST_P(SearchStatements, AResourceRecordComesFromTheResourceTables) {
+  auto resource = dbtest::makeSample(GetParam());
+  ASSERT_TRUE(resource);
+  load(*resource,
+       records(kAuthorityLdr + "001 1\n008 850101n| acannaaba           a aaa     c\n100 1_$aResource, Rita\n"));
+  const std::string prefix = db->attachResource(*resource, "RES");
+  VerificationClassUtf8 v;
+  addConnection(v, *db, "Main");
+  TA::SetUpConnections(v);
+  // The main reader signs on first; the resource reader borrows its handles.
+  EXPECT_NE(TA::RetrieveConnectionRecord(v, 1, db->prefix(), "1", "A").find("Smith, John"), std::string::npos);
+  EXPECT_NE(TA::RetrieveConnectionRecord(v, 1, prefix, "1", "A").find("Resource, Rita"), std::string::npos);
+  EXPECT_NE(TA::RetrieveConnectionRecord(v, 1, db->prefix(), "1", "A").find("Smith, John"), std::string::npos);
+  EXPECT_EQ(TA::Entry(v, 1).Reader->TableNamePrefix(), db->prefix());
+}
+
+}  // namespace
