@@ -164,8 +164,6 @@ struct SeriesMarks {
 
 struct VerificationClassUtf8TestAccess;
 struct AuthoritySearchState;
-// Rows of a statement: columns 1.. at index 0...
-using AuthoritySearchRowList = std::vector<std::vector<std::string>>;
 
 class VerificationClassUtf8 {
  public:
@@ -526,25 +524,10 @@ class VerificationClassUtf8 {
   void AuthorityTableSearch(HeadingEntry& entry, ConnectionEntry& connection, const std::string& prefix,
                             AuthoritySearchState& state);
   void AuthorityRowWalk(HeadingEntry& entry, ConnectionEntry& connection, const std::string& prefix,
-                        AuthoritySearchState& state, const AuthoritySearchRowList& rows, bool acceptAlternatives);
+                        AuthoritySearchState& state, const SearchRows& rows, bool acceptAlternatives);
   // The authority records of one HEADING row; true when one of them decided the entry.
   bool AuthorityReferences(HeadingEntry& entry, ConnectionEntry& connection, const std::string& prefix,
                            AuthoritySearchState& state, const std::string& headingId, bool& alternative);
-
-  // ---- Statements of the authority search (verification_class_utf8_authority_statements.cpp)
-  // The rows of a statement of a table set, values bound, columns whose bit
-  // (1 << (column - 1)) is set decoded from hexadecimal.
-  std::shared_ptr<const AuthoritySearchRowList> AuthoritySearchRows(ConnectionEntry& connection,
-                                                                    const std::string& prefix,
-                                                                    const std::string& sql,
-                                                                    const std::vector<SqlInput>& inputs,
-                                                                    std::uint32_t hexColumns);
-  // A record of the table set ("A" authority, else bibliographic).
-  std::string AuthoritySearchRecord(ConnectionEntry& connection, const std::string& prefix, const std::string& id,
-                                    const std::string& type);
-  // The heading-type letter of the entry's ShsCode.
-  std::string AuthoritySearchHeadingType(const std::string& prefix, ConnectionEntry& connection,
-                                         const HeadingEntry& entry);
 
   // ---- Authority heading comparison (verification_class_utf8_authority_compare.cpp) --------
   // The found authority record in SecondWorkRecord: result "" (no match), "1", "4", "5" or "!";

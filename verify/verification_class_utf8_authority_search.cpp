@@ -147,7 +147,7 @@ void VerificationClassUtf8::SearchAuthorityHeadingInConnection(HeadingEntry& ent
   const std::string shs = entry.SHS;
   auto thesaurus = [&]() -> std::string {
     if (isSubjectThesaurus(shs)) return shs;
-    if (shs == "z") return AuthoritySearchHeadingType(connection.TableNamePrefix, connection, entry);
+    if (shs == "z") return HeadingTypeForShsCode(connection.TableNamePrefix, connection, entry);
     return {};
   };
   auto nameHeadingTypes = [&kind]() -> std::string {
@@ -200,12 +200,11 @@ void VerificationClassUtf8::AuthorityTableSearch(HeadingEntry& entry, Connection
 
   // Pass 1: rows of the wanted types only.
   state.BibliographicExamination = false;
-  AuthorityRowWalk(entry, connection, prefix, state, *AuthoritySearchRows(connection, prefix, exact, {state.Key}, kHexHeading),
-                   false);
-  // Pass 2: the same rows, those of other types taken as alternatives.
-  if (state.ReferencesOpen)
-    AuthorityRowWalk(entry, connection, prefix, state,
-                     *AuthoritySearchRows(connection, prefix, exact, {state.Key}, kHexHeading), true);
+  const auto rows = QueryRows(connection, exact, {state.Key}, kHexHeading);
+  AuthorityRowWalk(entry, connection, prefix, state, *rows, false);
+  // Pass 2: the same rows (a read-only run: the statement would give them again), those of
+  // other types taken as alternatives.
+  if (state.ReferencesOpen) AuthorityRowWalk(entry, connection, prefix, state, *rows, true);
   // Pass 3: longer headings too, for the bibliographic uses of a see reference.
   if (state.ReferencesOpen) {
     state.ReferencesOpen = false;
@@ -213,17 +212,16 @@ void VerificationClassUtf8::AuthorityTableSearch(HeadingEntry& entry, Connection
     // With the references closed and no examination a walk decides nothing.
     if (state.BibliographicExamination)
       AuthorityRowWalk(entry, connection, prefix, state,
-                       *AuthoritySearchRows(connection, prefix,
-                                            columns + " OR NORMAL_HEADING LIKE ? || ' %'" + order,
-                                            {state.Key, state.Key}, kHexHeading),
+                       *QueryRows(connection, columns + " OR NORMAL_HEADING LIKE ? || ' %'" + order,
+                                  {state.Key, state.Key}, kHexHeading),
                        true);
   }
 }
 
 void VerificationClassUtf8::AuthorityRowWalk(HeadingEntry& entry, ConnectionEntry& connection,
                                              const std::string& prefix, AuthoritySearchState& state,
-                                             const AuthoritySearchRowList& rows, bool acceptAlternatives) {
-  for (const std::vector<std::string>& row : rows) {
+                                             const SearchRows& rows, bool acceptAlternatives) {
+  for (const SearchRow& row : rows) {
     platform::doEvents();
     auto column = [&row](std::size_t n) -> const std::string& {
       static const std::string none;
@@ -274,16 +272,15 @@ void VerificationClassUtf8::AuthorityRowWalk(HeadingEntry& entry, ConnectionEntr
     if (idNumber(column(5)) > 0 && state.BibliographicExamination) {
       if (alternative) continue;
       if (entry.TagAdjusted.str()[0] == '4' && !entry.Complete) continue;
-      const AuthoritySearchRowList& bibs = *AuthoritySearchRows(
-          connection, prefix, "SELECT BIB_ID FROM " + prefix + "BIB_HEADING WHERE HEADING_ID = ?",
-          {idNumber(column(1))}, 0);
-      for (const std::vector<std::string>& bib : bibs) {
+      const auto bibs = QueryRows(connection, "SELECT BIB_ID FROM " + prefix + "BIB_HEADING WHERE HEADING_ID = ?",
+                                  {idNumber(column(1))});
+      for (const SearchRow& bib : *bibs) {
         if (Max25BibsPerAuthority4xx() && ++state.BibliographicRows > 25) {
           state.BibliographicExamination = false;
           break;
         }
         platform::doEvents();
-        secondWorkRecord_.setMarcRecordIn(AuthoritySearchRecord(connection, prefix, bib.at(0), "B"));
+        secondWorkRecord_.setMarcRecordIn(RetrieveConnectionRecord(connection, prefix, bib.at(0), "B"));
         std::string result;
         CompareWithBibliographicRecord(entry, result);
         if (!result.empty()) {
@@ -300,12 +297,12 @@ void VerificationClassUtf8::AuthorityRowWalk(HeadingEntry& entry, ConnectionEntr
 bool VerificationClassUtf8::AuthorityReferences(HeadingEntry& entry, ConnectionEntry& connection,
                                                 const std::string& prefix, AuthoritySearchState& state,
                                                 const std::string& headingId, bool& alternative) {
-  const AuthoritySearchRowList& references = *AuthoritySearchRows(
-      connection, prefix,
+  const auto references = QueryRows(
+      connection,
       "SELECT AUTH_ID, REFERENCE_TYPE FROM " + prefix + "AUTH_HEADING WHERE HEADING_ID_POINTER = ? ORDER BY REFERENCE_TYPE",
-      {idNumber(headingId)}, 0);
+      {idNumber(headingId)});
   bool decided = false;
-  for (const std::vector<std::string>& reference : references) {
+  for (const SearchRow& reference : *references) {
     platform::doEvents();
     const std::string& authId = reference.at(0);
     if (state.ConnectionNumber == 1 && authId == marcRecordNumber_) continue;
@@ -314,7 +311,7 @@ bool VerificationClassUtf8::AuthorityReferences(HeadingEntry& entry, ConnectionE
     if (!family.empty()) state.Family = family;
     if (state.Family.empty() || inSet(state.Skip, state.Family)) continue;
 
-    const std::string record = AuthoritySearchRecord(connection, prefix, authId, "A");
+    const std::string record = RetrieveConnectionRecord(connection, prefix, authId, "A");
     secondWorkRecord_.setMarcRecordIn(record);
     std::string result, codes;
     CompareWithAuthorityRecord(entry, result, state.Family, alternative, codes);
