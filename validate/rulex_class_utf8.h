@@ -588,16 +588,25 @@ class RulexClassUtf8 {
                                std::string& fieldText, bool& changed);
   // The geographic area code test of 043 $a.
   void Validate043Subfield(const std::string& code, const std::string& value, std::string& fieldText, bool& changed);
-  // $7 of 533 (not built yet: a seam).
+  // $7 of 533 (code "7") and the 539 form of it (code "9") against the 008 code lists
+  // (validation/rulex_class_utf8_533_539.cpp).
   std::int16_t ValidateMarc533ControlSubfield(const std::string& tag, const std::string& code,
                                               const std::string& subfieldText, const std::string& fieldText);
+  void ValidateMarcFixedLengthValue(const std::string& text, std::int16_t start, std::int16_t length,
+                                    std::int16_t element, std::int16_t position, bool form539);
+  void ReportFixedLengthValue(const std::string& word, const std::string& value, const std::string& year,
+                              std::int16_t start, std::int16_t length, const std::string& tag, bool form539);
+  // The 008 elements and positions of the 533 test; false while one is missing.
+  bool Find533Positions();
+  // The control-subfield lists and positions are read again after a load.
+  void ForgetControlSubfieldLists();
   // $7 of 760-788; 533 goes on to its own test.
   std::int16_t ValidateMarcBibliographicControlSubfield(const std::string& tag, const std::string& code,
                                                         const std::string& subfieldText, const std::string& fieldText);
   // 0 when the control subfield gave no message (validation/rulex_class_utf8_control_subfields.cpp).
   std::int16_t ValidateMarcControlSubfield(const std::string& tag, const std::string& code,
                                            const std::string& subfieldText, const std::string& fieldText);
-  void Test539(const std::string& fieldText);
+  void ValidateMarc539Field(const std::string& fieldText);
   void TestUrlSubfield(const std::string& tag, const std::string& code, const std::string& subfieldText,
                        bool formatTests);
   // Coded subfields (validation/rulex_class_utf8_coded_subfields.cpp): 1 when the code is valid
@@ -728,6 +737,11 @@ class RulexClassUtf8 {
   std::int16_t m_iCodedLanguageElement = 0, m_iCodedLanguagePosition = 0;
   std::int16_t m_iCodedPlaceElement = 0, m_iCodedPlacePosition = 0;
   std::int16_t m_iCodedCompositionElement = 0, m_iCodedCompositionPosition = 0;
+  std::int16_t m_i533CommonElement = 0, m_i533SerialElement = 0, m_i533BooksElement = 0;
+  std::int16_t m_i533TypeOfDatePosition = 0, m_i533Date1Position = 0, m_i533Date2Position = 0;
+  std::int16_t m_i533PlacePosition = 0, m_i533FrequencyPosition = 0, m_i533RegularityPosition = 0;
+  std::int16_t m_i533FormOfItemPosition = 0;
+  std::string m_s533Frequency;  // the last frequency tested, "?" after a serial's undefined "n"
 
   // ---- Working values ----
   std::string m_sDateCharacters;

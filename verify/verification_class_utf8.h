@@ -716,4 +716,51 @@ class VerificationClassUtf8 {
   std::vector<std::pair<std::string, std::string>> headingTypeCache_;  // HeadingTypeCache
   std::vector<SubdivisionCacheEntry> subdivisionEntries_;             // numbered from 1 by the dictionary
   std::map<std::pair<const TolbinerClass7*, std::string>, std::unique_ptr<TolbinerClass7>> prefixReaders_;
+
+  // ---- Series authority candidates (verification_class_utf8_series_candidates.cpp)
+  // One series authority record that may stand behind a series statement.
+  struct SeriesCandidate {
+    std::string AuthorityRecord;
+    std::string ControlNumber;
+    std::string FieldText;  // the 1XX or 4XX field that matched
+    std::string FieldTag;
+    std::string FieldIndicators;
+    std::string FieldNormalized;
+    std::string NationalNumber;     // normalized; "" unless national
+    std::string PublisherNames643;  // normalized 643 fields, joined by line feeds
+    std::string Numbering642;       // 642 field texts, joined by line feeds
+    bool HasQualifier = false;
+    bool FromTitleSearch = false;
+    bool IsNational = false;
+  };
+  // Fills seriesCandidates_ (the caller empties it) with the series authority records of the first
+  // connection whose authorized or see-from heading carries the normalized title.
+  void FindSeriesAuthorityCandidates(std::int16_t& resultSetA, std::int16_t& resultSetB, Utf8MarcRecordClass& record,
+                                     const std::string& heading, const std::string& numbering);
+  // Adds the authority record held in `record` when it is a series candidate for the heading.
+  bool AddSeriesAuthorityCandidate(bool foundAs1xx, bool foundAs4xx, Utf8MarcRecordClass& record,
+                                   const std::string& heading);
+  // A 490 heading not found: the traced series authority record of its statement, if any, marks
+  // the table's last entry.
+  void AddTracedSeriesAuthority(std::vector<HeadingEntry>& table, std::int16_t last, const std::string& statement);
+  std::vector<SeriesCandidate> seriesCandidates_;  // candidates 1 to the count; slot 0 unused
+  std::int16_t seriesCandidateCount_ = 0;
+  std::int16_t seriesCandidateBound_ = 0;
+
+  // ---- Bibliographic field analysis (verification_class_utf8_bib_field.cpp)
+  // Decomposes the record object's current field and copies the kept forms to the heading table.
+  void VerifyBibliographicField();
+  // True when a subject authority record reached through the heading has a 450 with a $z whose
+  // normalized text is the key.
+  bool PlaceFormIsSubjectSeeFrom(const std::string& searchKey, ConnectionEntry& connection);
+  std::string currentFieldTag_;
+  std::string currentFieldIndicators_;
+  std::string currentFieldText_;
+  // Work tables of one field; their storage is kept from field to field.
+  std::vector<HeadingEntry> mainWork_;
+  std::int16_t mainWorkLast_ = -1;
+  std::int16_t mainWorkBound_ = 0;
+  std::vector<HeadingEntry> scratchWork_;
+  std::int16_t scratchWorkLast_ = -1;
+  std::int16_t scratchWorkBound_ = 0;
 };

@@ -147,6 +147,22 @@ struct VerificationClassUtf8TestAccess {
     return v.ConnectionStatementsExecuted(v.connections_.at(n));
   }
   static std::size_t HeadingTypeCacheSize(const V& v) { return v.headingTypeCache_.size(); }
+
+  // Series candidates and the bibliographic field analysis.
+  using SeriesCandidate = V::SeriesCandidate;
+  static void FindSeriesAuthorityCandidates(V& v, const std::string& heading, const std::string& numbering) {
+    v.seriesCandidateCount_ = 0;
+    v.FindSeriesAuthorityCandidates(v.resultSets_[0], v.resultSets_[1], v.authorityWorkRecord_, heading, numbering);
+  }
+  static std::vector<SeriesCandidate> SeriesCandidates(const V& v) {
+    if (v.seriesCandidateCount_ < 1) return {};
+    return {v.seriesCandidates_.begin() + 1, v.seriesCandidates_.begin() + 1 + v.seriesCandidateCount_};
+  }
+  static void VerifyBibliographicField(V& v) { v.VerifyBibliographicField(); }
+  static bool PlaceFormIsSubjectSeeFrom(V& v, const std::string& key) {
+    return v.PlaceFormIsSubjectSeeFrom(key, v.connections_.at(1));
+  }
+  static const std::string& CurrentFieldText(const V& v) { return v.currentFieldText_; }
 };
 using TA = VerificationClassUtf8TestAccess;
 

@@ -29,12 +29,6 @@ void RulexClassUtf8::ValidateMarcVariableFieldCIA_Authority(const std::string&, 
                                                             const std::string&) {
   Seam("ValidateMarcVariableFieldCIA_Authority");
 }
-std::int16_t RulexClassUtf8::ValidateMarc533ControlSubfield(const std::string&, const std::string&, const std::string&,
-                                                            const std::string&) {
-  Seam("ValidateMarc533ControlSubfield");
-  return 0;
-}
-void RulexClassUtf8::Test539(const std::string&) { Seam("Test539"); }
 void RulexClassUtf8::TestUrlSubfield(const std::string&, const std::string&, const std::string&, bool) {
   Seam("TestUrlSubfield");
 }
