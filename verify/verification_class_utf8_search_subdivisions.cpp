@@ -304,7 +304,8 @@ void VerificationClassUtf8::SearchSubdivisionTable(HeadingEntry& entry, Connecti
       // 5.2 Authorized under the code: its subdivision record.
       result = "1f  ";
       foundMark = true;
-      for (const SearchRow& link : *links(id)) {
+      const auto authorizedLinks = links(id);
+      for (const SearchRow& link : *authorizedLinks) {
         authorityId = link.at(0);
         record = RetrieveConnectionRecord(connection, prefix, authorityId, "A");
         subdivision.setMarcRecordIn(record);
@@ -328,7 +329,8 @@ void VerificationClassUtf8::SearchSubdivisionTable(HeadingEntry& entry, Connecti
       return;
     }
     // 5.3 Only as a reference of a subdivision record.
-    for (const SearchRow& link : *links(id)) {
+    const auto referenceLinks = links(id);
+    for (const SearchRow& link : *referenceLinks) {
       authorityId = link.at(0);
       record = RetrieveConnectionRecord(connection, prefix, authorityId, "A");
       subdivision.setMarcRecordIn(record);

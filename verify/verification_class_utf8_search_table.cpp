@@ -75,8 +75,8 @@ void VerificationClassUtf8::SearchHeadingTable(HeadingSearchState& state, Connec
   WriteDebug("TNP: >" + state.TableNamePrefix + "< done? " + yesNo(state.Done));
   WriteDebug("Routine SQL: " + sql);
   state.BibChecksOff = true;
-  VSubroutine(state, connection, entry, candidates, fuzziness,
-              *QueryRows(connection, sql, {SqlInput(value)}, kHeadingHexColumns));
+  const auto rows = QueryRows(connection, sql, {SqlInput(value)}, kHeadingHexColumns);
+  VSubroutine(state, connection, entry, candidates, fuzziness, *rows);
   WriteDebug("Returned from routine subroutine " + yesNo(state.Done) + " " + yesNo(state.WrongType));
 
   if (!(state.Done && !entry.AlternativeRecord.empty())) {
@@ -85,8 +85,8 @@ void VerificationClassUtf8::SearchHeadingTable(HeadingSearchState& state, Connec
     state.KeyLiteral = literal;
     const std::string second = select + "HEADING WHERE NORMAL_HEADING = ? OR NORMAL_HEADING LIKE ? || ' %'" + order;
     WriteDebug("Routine SQL2: " + second);
-    VSubroutine(state, connection, entry, candidates, fuzziness,
-                *QueryRows(connection, second, {SqlInput(state.Key), SqlInput(state.Key)}, kHeadingHexColumns));
+    const auto more = QueryRows(connection, second, {SqlInput(state.Key), SqlInput(state.Key)}, kHeadingHexColumns);
+    VSubroutine(state, connection, entry, candidates, fuzziness, *more);
   }
   WriteDebug("SBHV routine done");
 }
@@ -200,7 +200,8 @@ void VerificationClassUtf8::VSubroutine(HeadingSearchState& state, ConnectionEnt
     } else if (!has(staffRefs, 'R') && !has(staffRefs, 'A')) {
       // e. A row of references only ("B", "C"): records that are references themselves.
       if (has(staffRefs, 'C') || has(staffRefs, 'B')) {
-        for (const SearchRow& reference : *references(headingId)) {
+        const auto refs = references(headingId);
+        for (const SearchRow& reference : *refs) {
           platform::doEvents();
           state.RecordNumber = reference.at(0);
           state.FoundRecord = RetrieveConnectionRecord(connection, prefix, state.RecordNumber, "A");
@@ -253,7 +254,8 @@ void VerificationClassUtf8::VSubroutine(HeadingSearchState& state, ConnectionEnt
         // g.
         if (entry.TagAdjusted.str()[0] == '6' && state.WrongType) continue;
         if (has(staffRefs, 'A') || !(headingType == "n" && indexType == "S")) {
-          if (ReferenceLoop(state, connection, entry, candidates, fuzziness, *references(headingId))) {
+          const auto refs = references(headingId);
+          if (ReferenceLoop(state, connection, entry, candidates, fuzziness, *refs)) {
             endOfWalk();
             return;
           }
@@ -311,7 +313,8 @@ void VerificationClassUtf8::VSubroutine(HeadingSearchState& state, ConnectionEnt
   if (state.HeadingSaved && !state.SavedHeadingQueried) {
     // The saved name heading of the subject index: its references, then its bibliographic records.
     state.SavedHeadingQueried = true;
-    if (!ReferenceLoop(state, connection, entry, candidates, fuzziness, *references(state.SavedHeadingId)))
+    const auto refs = references(state.SavedHeadingId);
+    if (!ReferenceLoop(state, connection, entry, candidates, fuzziness, *refs))
       candidatesAndBibs(state.SavedHeadingId, state.SavedHeadingBibs, true);
   }
   endOfWalk();

@@ -146,6 +146,32 @@ struct VerificationClassUtf8TestAccess {
   static std::int64_t StatementsExecuted(V& v, std::size_t n) {
     return v.ConnectionStatementsExecuted(v.connections_.at(n));
   }
+  static std::int16_t SearchForm(V& v, std::vector<HeadingEntry>& table, std::int16_t& last, std::int16_t& bound,
+                                 const OneFormSearch& form) {
+    return v.SearchForm(table, last, bound, form);
+  }
+  static void SearchBibHeading(V& v, HeadingEntry& entry) { v.SearchBibHeading(entry); }
+  static bool ReferenceLoop(V& v, std::size_t n, HeadingSearchState& state, HeadingEntry& entry,
+                            ReferenceCandidates& candidates, const SearchRows& references) {
+    return v.ReferenceLoop(state, v.connections_.at(n), entry, candidates, 0, references);
+  }
+  static void SearchSubdivisionTable(V& v, std::size_t n, HeadingEntry& entry, const std::string& code1,
+                                     const std::string& text1, const std::string& code2, const std::string& text2,
+                                     bool& done, const std::string& headingType, std::string& result,
+                                     std::string& remainder) {
+    std::string geographic, subdivisionId, authorityId, record;
+    v.SearchSubdivisionTable(entry, v.connections_.at(n), code1, text1, code2, text2, done, headingType, result,
+                             geographic, subdivisionId, authorityId, v.connections_.at(n).TableNamePrefix, record,
+                             remainder);
+  }
+  static std::vector<HeadingEntry>& RecordHeadings(V& v) { return v.headings_; }
+  static std::int16_t& RecordHeadingLast(V& v) { return v.headingLast_; }
+  static std::int16_t& RecordHeadingBound(V& v) { return v.headingBound_; }
+  static std::size_t RunCacheStatementCount(V& v, std::size_t n) { return v.RunCache(v.connections_.at(n)).StatementCount(); }
+  static bool RunCacheHolds(V& v, std::size_t n, const std::string& sql, const std::vector<SqlInput>& inputs) {
+    return v.RunCache(v.connections_.at(n)).FindRows(HeadingRunCache::StatementKey(sql, inputs)) != nullptr;
+  }
+  static bool SubdivisionSearched(const V& v, const std::string& key) { return v.subdivisionCache_.Exists(key); }
   static std::size_t HeadingTypeCacheSize(const V& v) { return v.headingTypeCache_.size(); }
 
   // Series candidates and the bibliographic field analysis.
