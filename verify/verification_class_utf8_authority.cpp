@@ -55,7 +55,8 @@ void VerificationClassUtf8::VerifyAuthorityField() {
   Utf8MarcRecordClass& r = recordObject_;
   if (r.FldTag() == "410" && IgnoreAuthority4xxForInitials() && r.SfdFindFirst("a", "")) {
     const std::string text = r.SfdText();
-    const bool qualifies = !r.SfdMoveNext() || std::string_view("0123456789w").find(r.SfdCode()) != std::string_view::npos;
+    const bool qualifies =
+        !r.SfdMoveNext() || std::string_view("0123456789w").find(r.SfdCode()) != std::string_view::npos;
     if (qualifies && r.SafeUCase(text) == text) {
       bool digit = false;
       if (r.CharacterSetOut() != "U") {
@@ -134,14 +135,11 @@ void VerificationClassUtf8::BuildAuthorityHeadings(std::vector<HeadingEntry>& ta
   if (!heading.empty()) offer(item.substr(0, 3) + "y", item, true);
 }
 
-void VerificationClassUtf8::AddAuthorityHeadingEntry(std::vector<HeadingEntry>& table, std::int16_t& last,
-                                                     std::int16_t& bound, const std::string& item,
-                                                     std::string& previousItem, std::string& tag,
-                                                     const std::string& indicators, const std::string& heading,
-                                                     const std::string& shs, const std::string& shsCode,
-                                                     std::string& raw, const std::string& status, bool complete,
-                                                     const std::string& useCode, const std::string& indirect,
-                                                     const std::string& subfieldV, std::int16_t& equalIndex) {
+void VerificationClassUtf8::AddAuthorityHeadingEntry(
+    std::vector<HeadingEntry>& table, std::int16_t& last, std::int16_t& bound, const std::string& item,
+    std::string& previousItem, std::string& tag, const std::string& indicators, const std::string& heading,
+    const std::string& shs, const std::string& shsCode, std::string& raw, const std::string& status, bool complete,
+    const std::string& useCode, const std::string& indirect, const std::string& subfieldV, std::int16_t& equalIndex) {
   Utf8MarcRecordClass& r = recordObject_;
   equalIndex = 0;
   if (platform::Trim(previousItem).empty()) previousItem = item;

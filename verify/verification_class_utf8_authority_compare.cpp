@@ -81,9 +81,15 @@ void VerificationClassUtf8::CompareWithAuthorityRecord(const HeadingEntry& entry
   std::string_view wanted;
   switch (tagAdjusted[0]) {
     case '1':
-    case '5': wanted = "145"; break;
-    case '4': wanted = "15"; break;
-    default: result = "!"; return;
+    case '5':
+      wanted = "145";
+      break;
+    case '4':
+      wanted = "15";
+      break;
+    default:
+      result = "!";
+      return;
   }
 
   // 6. The walk.
@@ -202,8 +208,7 @@ void VerificationClassUtf8::CompareWithBibliographicRecord(const HeadingEntry& e
     }
 
     // The codes of interest and the form, compared after each subfield.
-    const std::string roleTemplate =
-        SubfieldTemplateForTag(tag, tag[0] == '6', contains(text, delimiter + "t"), false);
+    const std::string roleTemplate = SubfieldTemplateForTag(tag, tag[0] == '6', contains(text, delimiter + "t"), false);
     std::string form;
     std::string_view rest(text);
     while (rest.substr(0, delimiter.size()) == delimiter) {

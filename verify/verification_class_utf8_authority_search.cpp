@@ -238,8 +238,8 @@ void VerificationClassUtf8::AuthorityRowWalk(HeadingEntry& entry, ConnectionEntr
       if (!subjectOfThesaurus) continue;
     } else if (!subjectOfThesaurus) {
       const bool indexWanted = !indexType.empty() && state.IndexTypes.find(indexType) != std::string::npos;
-      const bool headingWanted =
-          headingType.empty() || (!state.HeadingTypes.empty() && state.HeadingTypes.find(headingType) != std::string::npos);
+      const bool headingWanted = headingType.empty() || (!state.HeadingTypes.empty() &&
+                                                         state.HeadingTypes.find(headingType) != std::string::npos);
       alternative = !indexWanted || !headingWanted;
     }
     if (!acceptAlternatives && (alternative || (state.IndexTypes != "S" && subjectOfThesaurus))) continue;
@@ -297,10 +297,10 @@ void VerificationClassUtf8::AuthorityRowWalk(HeadingEntry& entry, ConnectionEntr
 bool VerificationClassUtf8::AuthorityReferences(HeadingEntry& entry, ConnectionEntry& connection,
                                                 const std::string& prefix, AuthoritySearchState& state,
                                                 const std::string& headingId, bool& alternative) {
-  const auto references = QueryRows(
-      connection,
-      "SELECT AUTH_ID, REFERENCE_TYPE FROM " + prefix + "AUTH_HEADING WHERE HEADING_ID_POINTER = ? ORDER BY REFERENCE_TYPE",
-      {idNumber(headingId)});
+  const auto references = QueryRows(connection,
+                                    "SELECT AUTH_ID, REFERENCE_TYPE FROM " + prefix +
+                                        "AUTH_HEADING WHERE HEADING_ID_POINTER = ? ORDER BY REFERENCE_TYPE",
+                                    {idNumber(headingId)});
   bool decided = false;
   for (const SearchRow& reference : *references) {
     platform::doEvents();

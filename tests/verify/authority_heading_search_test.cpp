@@ -21,14 +21,13 @@ std::string bib(const std::string& id, const std::string& fields) {
 
 // The authority records of the database and the bibliographic records that use their headings.
 std::string sampleText() {
-  std::string text = authority("1", "100 1_$aSmith, John,$d1950-\n400 1_$aSmith, J.$q(John),$d1950-\n") +
-                     authority("2", "100 1_$aBrown, Mary\n500 1_$aGreen, Mary\n") +
-                     authority("3", "100 1_$aWhite, Ann\n400 1_$aBlack, Ann\n") +
-                     authority("4", "110 2_$aAcme Corporation\n") +
-                     authority("5", "110 2_$aZeta Works\n410 2_$aZeta Company\n") +
-                     authority("6", "150 __$aArt\n450 __$aArt$xPeriodicals\n") +
-                     bib("101", "700 1_$aSmith, J.$q(John),$d1950-\n") + bib("102", "700 1_$aDoe, Jane.$tPoems.\n") +
-                     bib("103", "650 _0$aArt$vPeriodicals.\n");
+  std::string text =
+      authority("1", "100 1_$aSmith, John,$d1950-\n400 1_$aSmith, J.$q(John),$d1950-\n") +
+      authority("2", "100 1_$aBrown, Mary\n500 1_$aGreen, Mary\n") +
+      authority("3", "100 1_$aWhite, Ann\n400 1_$aBlack, Ann\n") + authority("4", "110 2_$aAcme Corporation\n") +
+      authority("5", "110 2_$aZeta Works\n410 2_$aZeta Company\n") +
+      authority("6", "150 __$aArt\n450 __$aArt$xPeriodicals\n") + bib("101", "700 1_$aSmith, J.$q(John),$d1950-\n") +
+      bib("102", "700 1_$aDoe, Jane.$tPoems.\n") + bib("103", "650 _0$aArt$vPeriodicals.\n");
   for (int n = 0; n < 25; ++n) text += bib(std::to_string(200 + n), "700 1_$aRoe Rick\n");
   text += bib("225", "700 1_$aRoe, Rick\n");
   return text;
@@ -74,8 +73,8 @@ INSTANTIATE_TEST_SUITE_P(Sample, AuthoritySearch, ::testing::Values(Dialect::SQL
 
 struct SearchCase {
   const char* name;
-  std::string record;   // MARC text of the verified record
-  std::string raw;      // the entry looked at
+  std::string record;  // MARC text of the verified record
+  std::string raw;     // the entry looked at
   std::string authorityResults, authorityRecordNumber, bibliographicResults = "0";
   std::function<void(VerificationClassUtf8&)> settings = [](VerificationClassUtf8&) {};
 };
@@ -87,10 +86,9 @@ std::vector<SearchCase> searchCases() {
        "$aSmith, John,$d1950-", "!", "1"},
       {"complete 1XX another record has as see-also", authority("900", "100 1_$aGreen, Mary"), "$aGreen, Mary", "5",
        "2"},
-      {"complete 1XX another record has as see-from", authority("900", "100 1_$aBlack, Ann"), "$aBlack, Ann", "!",
-       "3"},
-      {"own 1XX in the first connection", authority("1", "100 1_$aSmith, John,$d1950-"), "$aSmith, John,$d1950-",
-       "0", ""},
+      {"complete 1XX another record has as see-from", authority("900", "100 1_$aBlack, Ann"), "$aBlack, Ann", "!", "3"},
+      {"own 1XX in the first connection", authority("1", "100 1_$aSmith, John,$d1950-"), "$aSmith, John,$d1950-", "0",
+       ""},
       {"shorter heading of an established record", authority("900", "100 1_$aSmith, John,$d1950-$tWorks"),
        "$aSmith, John,$d1950-", "+", "1"},
       {"shorter heading of a reference record", authority("900", "100 1_$aSmith, John,$d1950-$tWorks", reference),
@@ -101,22 +99,23 @@ std::vector<SearchCase> searchCases() {
        authority("900", "110 2_$aOther body\n410 2_$aAcme Corporation.$bSales"), "$aAcme Corporation", "+", "4"},
       {"5XX against an established heading", authority("900", "100 1_$aOther, Name\n500 1_$aSmith, John,$d1950-"),
        "$aSmith, John,$d1950-", "+", "1"},
-      {"5XX against another record's 4XX", authority("900", "100 1_$aOther, Name\n500 1_$aBlack, Ann"),
-       "$aBlack, Ann", "!", "3"},
+      {"5XX against another record's 4XX", authority("900", "100 1_$aOther, Name\n500 1_$aBlack, Ann"), "$aBlack, Ann",
+       "!", "3"},
       {"established only under another heading type", authority("900", "100 1_$aAcme Corporation"),
        "$aAcme Corporation", "?", "4"},
       {"reference only under another heading type", authority("900", "100 1_$aOther, Name\n500 1_$aZeta Company"),
        "$aZeta Company", "'", "5"},
-      {"complete 4XX used by a bibliographic record", authority("900", "100 1_$aOther, Name\n400 1_$aSmith, J.$q(John),$d1950-"),
-       "$aSmith, J.$q(John),$d1950-", "0", "", "!"},
+      {"complete 4XX used by a bibliographic record",
+       authority("900", "100 1_$aOther, Name\n400 1_$aSmith, J.$q(John),$d1950-"), "$aSmith, J.$q(John),$d1950-", "0",
+       "", "!"},
       {"complete 4XX used in a longer heading", authority("900", "100 1_$aOther, Name\n400 1_$aDoe, Jane"),
        "$aDoe, Jane", "0", "", "!"},
       {"complete 4XX used with $v for $x", authority("900", "150 __$aPaintings\n450 __$aArt$xPeriodicals"),
        "$aArt$xPeriodicals", "0", "", "S"},
       {"complete 4XX used with $v for $x, ignored", authority("900", "150 __$aPaintings\n450 __$aArt$xPeriodicals"),
        "$aArt$xPeriodicals", "0", "", "0", [](VerificationClassUtf8& v) { v.setIgnoreSubjectVXDifference(true); }},
-      {"the 26th bibliographic record", authority("900", "100 1_$aOther, Name\n400 1_$aRoe, Rick"), "$aRoe, Rick",
-       "0", "", "!"},
+      {"the 26th bibliographic record", authority("900", "100 1_$aOther, Name\n400 1_$aRoe, Rick"), "$aRoe, Rick", "0",
+       "", "!"},
       {"the 26th bibliographic record under the cap", authority("900", "100 1_$aOther, Name\n400 1_$aRoe, Rick"),
        "$aRoe, Rick", "0", "", "0", [](VerificationClassUtf8& v) { v.setMax25BibsPerAuthority4xx(true); }},
   };

@@ -1,8 +1,8 @@
 // The heading entries of an authority record's fields: which headings each field offers, the
 // fields passed over, and the values an entry carries.
 
-#include "verify/verification_class_utf8.h"
 #include "verification_test_support.h"
+#include "verify/verification_class_utf8.h"
 
 namespace {
 
@@ -20,7 +20,8 @@ std::string coded(std::string text) {
 // Loads an authority record and walks its fields from the first 1XX on, as the driver does.
 void verifyFields(V& v, std::vector<IsoField> fields) {
   fields.insert(fields.begin(), {"001", "900"});
-  v.setMarcRecordIn(marc_test::isoRecord(v.CharacterSetIn() == "U" ? "00000nz  a2200000n  4500" : kAuthorityLeader, fields));
+  v.setMarcRecordIn(
+      marc_test::isoRecord(v.CharacterSetIn() == "U" ? "00000nz  a2200000n  4500" : kAuthorityLeader, fields));
   Utf8MarcRecordClass& r = TA::RecordObject(v);
   for (bool more = r.FldMoveFirst(true); more; more = r.FldMoveNext(true)) {
     const std::string tag = r.FldTag();
@@ -71,11 +72,12 @@ TEST_F(VerificationTest, AuthorityFieldsOfferTheirHeadings) {
       {"410 with a digit", with({"410", "2 $aIBM2"}), {whole, "$aIBM2"}, initials},
       {"410 initialism, UTF-8", with({"410", "2 $aIBM"}), {whole}, utf8},
       {"410 with a digit of another script", with({"410", "2 $aIBM\xD9\xA3"}), {whole, "$aIBM\xD9\xA3"}, utf8},
-      {"410 with a number of category No", with({"410", "2 $aIBM\xE0\xAF\xB0"}), {whole, "$aIBM\xE0\xAF\xB0"},
-       utf8},
+      {"410 with a number of category No", with({"410", "2 $aIBM\xE0\xAF\xB0"}), {whole, "$aIBM\xE0\xAF\xB0"}, utf8},
       {"410 whose text ends in a cut-off character", with({"410", "2 $aIBM\xE2\x85"}), {whole}, utf8},
-      {"non-Roman 4XX", {{"008", k008}, {"100", "1 $aIvanov, Ivan"}, {"400", "1 $a\xD0\x98\xD0\xB2\xD0\xB0\xD0\xBD"}},
-       {"$aIvanov, Ivan"}, utf8},
+      {"non-Roman 4XX",
+       {{"008", k008}, {"100", "1 $aIvanov, Ivan"}, {"400", "1 $a\xD0\x98\xD0\xB2\xD0\xB0\xD0\xBD"}},
+       {"$aIvanov, Ivan"},
+       utf8},
       {"non-Roman 4XX, switch off",
        {{"008", k008}, {"100", "1 $aIvanov, Ivan"}, {"400", "1 $a\xD0\x98\xD0\xB2\xD0\xB0\xD0\xBD"}},
        {"$aIvanov, Ivan", "$a\xD0\x98\xD0\xB2\xD0\xB0\xD0\xBD"},
@@ -84,12 +86,14 @@ TEST_F(VerificationTest, AuthorityFieldsOfferTheirHeadings) {
          v.setCharacterSetOut("U");
          v.setIgnoreNonRoman4xxFields(false);
        }},
-      {"name part, then the name/title", {{"008", k008}, {"100", "1 $aSmith, John,$d1950-$tWorks."}},
+      {"name part, then the name/title",
+       {{"008", k008}, {"100", "1 $aSmith, John,$d1950-$tWorks."}},
        {"$aSmith, John,$d1950-", "$aSmith, John,$d1950-$tWorks"}},
       {"name part entered once",
        {{"008", k008}, {"100", "1 $aSmith, John,$d1950-$tWorks."}, {"500", "1 $aSmith, John,$d1950-$tLetters."}},
        {"$aSmith, John,$d1950-", "$aSmith, John,$d1950-$tWorks", "$aSmith, John,$d1950-$tLetters"}},
-      {"4XX: a shorter heading at the last subfield", {{"008", k008}, {"110", "2 $aBaz"}, {"410", "2 $aFoo.$bBar."}},
+      {"4XX: a shorter heading at the last subfield",
+       {{"008", k008}, {"110", "2 $aBaz"}, {"410", "2 $aFoo.$bBar."}},
        {"$aBaz", "$aFoo", "$aFoo.$bBar"}},
       {"4XX: no shorter heading before the last subfield",
        {{"008", k008}, {"110", "2 $aBaz"}, {"410", "2 $aFoo.$bBar.$bQux."}},
@@ -97,15 +101,17 @@ TEST_F(VerificationTest, AuthorityFieldsOfferTheirHeadings) {
       {"4XX of an earlier form: its whole heading only",
        {{"008", k008}, {"110", "2 $aBaz"}, {"410", "2 $wnne$aFoo.$bBar."}},
        {"$aBaz", "$aFoo.$bBar"}},
-      {"5XX shorter headings", {{"008", k008}, {"110", "2 $aBaz"}, {"510", "2 $aFoo.$bBar.$bQux."}},
+      {"5XX shorter headings",
+       {{"008", k008}, {"110", "2 $aBaz"}, {"510", "2 $aFoo.$bBar.$bQux."}},
        {"$aBaz", "$aFoo", "$aFoo.$bBar", "$aFoo.$bBar.$bQux"}},
-      {"7XX whole heading only", {{"008", k008}, {"110", "2 $aBaz"}, {"710", "2 $aFoo.$bBar.$bQux."}},
+      {"7XX whole heading only",
+       {{"008", k008}, {"110", "2 $aBaz"}, {"710", "2 $aFoo.$bBar.$bQux."}},
        {"$aBaz", "$aFoo.$bBar.$bQux"}},
-      {"meeting name: no heading ending at a number", {{"008", k008}, {"111", "2 $aFair$n(2nd :$d1990)"}},
+      {"meeting name: no heading ending at a number",
+       {{"008", k008}, {"111", "2 $aFair$n(2nd :$d1990)"}},
        {"$aFair", "$aFair$n(2nd :$d1990)"}},
       {"closing comma before a quotation mark", {{"008", k008}, {"150", "  $aThe \"Art,\""}}, {"$aThe \"Art\""}},
-      {"closing full stop before a quotation mark", {{"008", k008}, {"150", "  $aThe \"Art.\""}},
-       {"$aThe \"Art.\""}},
+      {"closing full stop before a quotation mark", {{"008", k008}, {"150", "  $aThe \"Art.\""}}, {"$aThe \"Art.\""}},
       {"no templated subfield", {{"008", k008}, {"100", "1 $0n123$wnnnn"}}, {}},
   };
   for (const FieldCase& c : cases) {
@@ -154,7 +160,8 @@ TEST_F(VerificationTest, AuthorityEntryCarriesTheRecordValues) {
 
   // A 110 with a second subfield keeps its tag.
   V two;
-  verifyFields(two, {{"008", "850101n| acannaaba           a aaa     c"}, {"110", "1 $aIllinois.$bDepartment of Health"}});
+  verifyFields(two,
+               {{"008", "850101n| acannaaba           a aaa     c"}, {"110", "1 $aIllinois.$bDepartment of Health"}});
   ASSERT_GE(two.HeadingCount(), 1);
   EXPECT_EQ(TA::Headings(two)[static_cast<std::size_t>(two.HeadingCount() - 1)].TagAdjusted, "110");
   EXPECT_EQ(TA::Headings(two)[static_cast<std::size_t>(two.HeadingCount() - 1)].Indicators, "1 ");
