@@ -520,6 +520,9 @@ class VerificationClassUtf8 {
   void SearchAuthorityHeading(HeadingEntry& entry);
   void SearchAuthorityHeadingInConnection(HeadingEntry& entry, ConnectionEntry& connection,
                                           std::int16_t& connectionNumber);
+  // The same with the ReturnMultipleProblemRecords switch given (its getter always reads False).
+  void SearchAuthorityHeadingInConnection(HeadingEntry& entry, ConnectionEntry& connection,
+                                          std::int16_t& connectionNumber, bool returnMultiple);
   // The three passes over one table set's HEADING rows.
   void AuthorityTableSearch(HeadingEntry& entry, ConnectionEntry& connection, const std::string& prefix,
                             AuthoritySearchState& state);

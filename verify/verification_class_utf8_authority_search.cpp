@@ -97,6 +97,7 @@ struct AuthoritySearchState {
   std::string Family;
   std::array<AuthorityCandidate, 3> Candidates;
   std::int16_t ConnectionNumber = 0;
+  bool ReturnMultiple = false;  // ReturnMultipleProblemRecords, read once per search
 };
 
 void VerificationClassUtf8::SearchAuthorityHeading(HeadingEntry& entry) {
@@ -125,6 +126,11 @@ void VerificationClassUtf8::SearchAuthorityHeading(HeadingEntry& entry) {
 
 void VerificationClassUtf8::SearchAuthorityHeadingInConnection(HeadingEntry& entry, ConnectionEntry& connection,
                                                                std::int16_t& connectionNumber) {
+  SearchAuthorityHeadingInConnection(entry, connection, connectionNumber, ReturnMultipleProblemRecords());
+}
+
+void VerificationClassUtf8::SearchAuthorityHeadingInConnection(HeadingEntry& entry, ConnectionEntry& connection,
+                                                               std::int16_t& connectionNumber, bool returnMultiple) {
   Utf8MarcRecordClass& r = recordObject_;
   const std::string delimiter = r.MarcDelimiter();
   connection.Locked = true;
@@ -132,6 +138,7 @@ void VerificationClassUtf8::SearchAuthorityHeadingInConnection(HeadingEntry& ent
 
   AuthoritySearchState state;
   state.ConnectionNumber = connectionNumber;
+  state.ReturnMultiple = returnMultiple;
   state.Key = r.NormString(r.RemoveDelimiters(entry.SearchText, " "), true);
 
   // Family sets.
@@ -251,8 +258,8 @@ void VerificationClassUtf8::AuthorityRowWalk(HeadingEntry& entry, ConnectionEntr
         state.ReferencesOpen = false;
       } else {
         const bool decided = AuthorityReferences(entry, connection, prefix, state, column(1), alternative);
-        if (decided && !ReturnMultipleProblemRecords()) return;
-        if (ReturnMultipleProblemRecords()) continue;
+        if (decided && !state.ReturnMultiple) return;
+        if (state.ReturnMultiple) continue;
       }
     }
 
@@ -345,7 +352,7 @@ bool VerificationClassUtf8::AuthorityReferences(HeadingEntry& entry, ConnectionE
     entry.AuthorityCodes = codes;
     entry.AuthorityRecordNationalLevel = false;
     decided = true;
-    if (!ReturnMultipleProblemRecords()) return true;
+    if (!state.ReturnMultiple) return true;
   }
   return decided;
 }

@@ -28,6 +28,8 @@ std::string sampleText() {
       authority("5", "110 2_$aZeta Works\n410 2_$aZeta Company\n") +
       authority("6", "150 __$aArt\n450 __$aArt$xPeriodicals\n") + bib("101", "700 1_$aSmith, J.$q(John),$d1950-\n") +
       bib("102", "700 1_$aDoe, Jane.$tPoems.\n") + bib("103", "650 _0$aArt$vPeriodicals.\n");
+  text += authority("7", "100 1_$aTwin, Tom\n") + authority("8", "100 1_$aTwin, Tom\n") +
+          authority("9", "100 1_$aOther, Tom\n500 1_$aTwin, Tom\n");
   for (int n = 0; n < 25; ++n) text += bib(std::to_string(200 + n), "700 1_$aRoe Rick\n");
   text += bib("225", "700 1_$aRoe, Rick\n");
   return text;
@@ -140,6 +142,29 @@ TEST_P(AuthoritySearch, HeadingsAgainstTheSample) {
       }
       EXPECT_FALSE(e.AuthorityRecordConnectionResource);
     }
+  }
+}
+
+TEST_P(AuthoritySearch, MultipleProblemRecordsWhenTheSwitchIsGiven) {
+  for (const bool multiple : {false, true}) {
+    SCOPED_TRACE(multiple ? "multiple" : "first only");
+    VerificationClassUtf8 v;
+    addConnection(v, *db, "Main");
+    const auto entries = verify(v, authority("900", "100 1_$aTwin, Tom"));
+    HeadingEntry e = entries.at(0);
+    EXPECT_EQ(e.AuthorityResults.str(), "!");
+    EXPECT_EQ(e.AuthorityRecordNumber, "7");
+    // Searched again with the switch given.
+    e.AuthorityResults = "0";
+    e.AuthorityRecordNumber.clear();
+    TA::SearchAuthorityHeadingInConnection(v, e, 1, multiple);
+    // Every record among the heading row's references; the code of the last one (a see-also).
+    EXPECT_EQ(e.AuthorityRecordNumber, multiple ? "7 8 9" : "7");
+    EXPECT_EQ(e.AuthorityResults.str(), multiple ? "5" : "!");
+    EXPECT_EQ(e.AuthorityRecord.find("\x1E"
+                                     "8"
+                                     "\x1E") != std::string::npos,
+              multiple);
   }
 }
 

@@ -31,6 +31,9 @@ struct VerificationClassUtf8TestAccess {
   // Headings of an authority record: the field walk, the search and the comparisons.
   static void VerifyAuthorityField(V& v) { v.VerifyAuthorityField(); }
   static void SearchAuthorityHeading(V& v, HeadingEntry& entry) { v.SearchAuthorityHeading(entry); }
+  static void SearchAuthorityHeadingInConnection(V& v, HeadingEntry& entry, std::int16_t n, bool returnMultiple) {
+    v.SearchAuthorityHeadingInConnection(entry, v.connections_.at(static_cast<std::size_t>(n)), n, returnMultiple);
+  }
   static void CompareWithAuthorityRecord(V& v, const HeadingEntry& entry, std::string& result, std::string& family,
                                          bool& alternative, std::string& codes) {
     v.CompareWithAuthorityRecord(entry, result, family, alternative, codes);
