@@ -44,11 +44,14 @@ class AuthoritySearch : public HeadingSearchTest {
   }
   // Verifies the record's fields of interest and returns the entries made.
   std::vector<HeadingEntry> verify(VerificationClassUtf8& v, const std::string& text) const {
+    return verifyRecord(v, records(text).at(0));
+  }
+  static std::vector<HeadingEntry> verifyRecord(VerificationClassUtf8& v, const std::string& record) {
     v.setCharacterSetIn("U");
     v.setCharacterSetOut("U");
     TA::SetUpConnections(v);
     TA::ResetHeadingTable(v);
-    v.setMarcRecordIn(records(text).at(0));
+    v.setMarcRecordIn(record);
     Utf8MarcRecordClass& r = TA::RecordObject(v);
     for (bool more = r.FldMoveFirst(true); more; more = r.FldMoveNext(true)) {
       const std::string tag = r.FldTag();
@@ -248,6 +251,49 @@ TEST_P(AuthoritySearch, ASubjectSystemCodeIsLookedUpOnce) {
   EXPECT_EQ(entries.at(0).ShsCode, "gnd");
   EXPECT_EQ(second.StatementsExecuted() - executed, 1);  // the HEADING statement only
   EXPECT_EQ(TA::HeadingTypeCacheSize(v), 1u);
+}
+
+// The authority records of the sample authority file verified against the file itself: only
+// these headings are found in other records.
+class SampleAuthorityFile : public AuthoritySearch {
+ protected:
+  void SetUp() override {
+    HeadingSearchTest::SetUp();
+    if (IsSkipped()) return;
+    load(*db, sampledb::ReadMarcText(std::string(CORVEX_DATA_DIR) + "/samples/authority-file.txt", "U"));
+  }
+};
+INSTANTIATE_TEST_SUITE_P(Sample, SampleAuthorityFile, ::testing::Values(Dialect::SQLite, Dialect::PostgreSQL),
+                         dbtest::dialectName);
+
+TEST_P(SampleAuthorityFile, ItsAuthorityRecordsAgainstEachOther) {
+  VerificationClassUtf8 v;
+  addConnection(v, *db, "Main");
+  std::vector<std::string> found;
+  std::size_t headings = 0;
+  for (const std::string& record :
+       sampledb::ReadMarcText(std::string(CORVEX_DATA_DIR) + "/samples/authority-file.txt", "U")) {
+    if (record.size() < 7 || record[6] != 'z') continue;
+    const std::vector<HeadingEntry> entries = verifyRecord(v, record);
+    for (std::int16_t n = 0; n < v.HeadingCount(); ++n) {
+      const HeadingEntry& e = entries.at(static_cast<std::size_t>(n));
+      ++headings;
+      if (e.AuthorityResults == "0" && e.BibliographicResults == "0") continue;
+      std::string raw = e.Raw;
+      for (char& c : raw)
+        if (c == '\x1F') c = '$';
+      found.push_back(v.MarcRecordNumber() + " " + e.TagAdjusted.str() + " " + raw + " " + e.AuthorityResults.str() +
+                      e.BibliographicResults.str() + " " + e.AuthorityRecordNumber);
+    }
+  }
+  EXPECT_GT(headings, 20u);
+  const std::vector<std::string> expected = {
+      "1 400 $aSmith, J.$q(John),$d1950- 0! ",  // the see-from that a bibliographic 700 still uses
+      "10 151 $aIllinois +0 11",                // the jurisdiction part of the 110, established by 11
+      "20 450 $aArt +0 21",                     // the topic of a see-from, established by 21
+      "20 450 $aArt$zFrance 0! ",               // a see-from that begins a bibliographic 650
+  };
+  EXPECT_EQ(found, expected);
 }
 
 }  // namespace
