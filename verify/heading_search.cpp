@@ -78,7 +78,7 @@ void CutTrailingPunctuation(std::string& text, std::string_view quotes) {
     std::string before = platform::Trim(std::string_view(text).substr(0, text.size() - 1));
     if (!before.empty() && std::string_view(",/:;").find(before.back()) != std::string_view::npos) {
       before.pop_back();
-      text = before + mark;
+      text = platform::RTrim(before) + mark;
     }
   }
 }

@@ -114,6 +114,7 @@ void VerificationClassUtf8::SearchBibHeadingVariant(HeadingEntry& entry, Connect
     for (const ConnectionResource& resource : connection.Resources) {
       if (resource.TableNamePrefix.empty()) continue;
       state.TableNamePrefix = resource.TableNamePrefix;
+      if (state.TableNamePrefix.back() != '.') state.TableNamePrefix += '.';
       state.BibChecksOff = true;
       state.Done = false;
       SearchHeadingTable(state, connection, entry, candidates, fuzziness);

@@ -227,7 +227,7 @@ void VerificationClassUtf8::SearchSubdivisionTable(HeadingEntry& entry, Connecti
                                                    const std::string& code2, const std::string& text2, bool& done,
                                                    const std::string& headingType, std::string& result,
                                                    std::string& geographic, std::string& subdivisionId,
-                                                   std::string& authorityId, const std::string& prefix,
+                                                   std::string& authorityId, const std::string& /*prefix*/,
                                                    std::string& record, std::string& remainder) {
   remainder.clear();
   done = false;
@@ -265,6 +265,8 @@ void VerificationClassUtf8::SearchSubdivisionTable(HeadingEntry& entry, Connecti
   cached().Code = code1;
 
   const std::string whole = platform::Trim(text1 + " " + text2);
+  // The rows are the connection's main rows: the records they name come from its main tables,
+  // whatever table set the caller searched last.
   const std::string connectionPrefix = connection.Reader->TableNamePrefix();
   const auto rows = QueryRows(connection,
                               "SELECT SUBDIV_TYPE, SUBDIV_ID, AUTHORIZED FROM " + connectionPrefix +
@@ -294,7 +296,7 @@ void VerificationClassUtf8::SearchSubdivisionTable(HeadingEntry& entry, Connecti
       const auto linked = links(id);
       if (!linked->empty()) {
         heldId = linked->front().at(0);
-        heldRecord = RetrieveConnectionRecord(connection, prefix, heldId, "A");
+        heldRecord = RetrieveConnectionRecord(connection, connectionPrefix, heldId, "A");
       }
       otherCode = true;
       continue;
@@ -307,7 +309,7 @@ void VerificationClassUtf8::SearchSubdivisionTable(HeadingEntry& entry, Connecti
       const auto authorizedLinks = links(id);
       for (const SearchRow& link : *authorizedLinks) {
         authorityId = link.at(0);
-        record = RetrieveConnectionRecord(connection, prefix, authorityId, "A");
+        record = RetrieveConnectionRecord(connection, connectionPrefix, authorityId, "A");
         subdivision.setMarcRecordIn(record);
         std::string standardNumber;
         entry.AuthorityRecordNationalLevel = subdivision.NationalAuthorityRecord(standardNumber);
@@ -332,7 +334,7 @@ void VerificationClassUtf8::SearchSubdivisionTable(HeadingEntry& entry, Connecti
     const auto referenceLinks = links(id);
     for (const SearchRow& link : *referenceLinks) {
       authorityId = link.at(0);
-      record = RetrieveConnectionRecord(connection, prefix, authorityId, "A");
+      record = RetrieveConnectionRecord(connection, connectionPrefix, authorityId, "A");
       subdivision.setMarcRecordIn(record);
       bool matched = false;
       for (bool more = subdivision.FldFindFirst("4", ""); more; more = subdivision.FldFindNext("4", "")) {

@@ -95,3 +95,43 @@ TEST_P(SearchStatements, AResourceRecordComesFromTheResourceTables) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(HeadingRunCache, EachPartIsBoundedAndKeyedByTextAndValues) {
+  HeadingRunCache cache;
+  const auto rows = std::make_shared<const SearchRows>(SearchRows{{"1"}});
+  const std::string a = HeadingRunCache::StatementKey("S ?", {SqlInput(std::string("X"))});
+  EXPECT_NE(a, HeadingRunCache::StatementKey("S ?", {SqlInput(std::int32_t{1})}));
+  EXPECT_NE(a, HeadingRunCache::StatementKey("S ? ?", {SqlInput(std::string("X")), SqlInput(std::string(""))}));
+  for (std::size_t n = 0; n < HeadingRunCache::kMaxStatements; ++n) cache.StoreRows(std::to_string(n), rows);
+  EXPECT_EQ(cache.StatementCount(), HeadingRunCache::kMaxStatements);
+  cache.StoreRows(a, rows);
+  EXPECT_EQ(cache.StatementCount(), 1u);
+  EXPECT_EQ(cache.FindRows(a), rows);
+  cache.StoreRecord("A", "P.", "1", "record");
+  EXPECT_EQ(*cache.FindRecord("A", "P.", "1"), "record");
+  EXPECT_EQ(cache.FindRecord("B", "P.", "1"), nullptr);
+  EXPECT_EQ(cache.FindRecord("A", "Q.", "1"), nullptr);
+}
+
+TEST(HeadingSearchText, DatesOfWorkAndTrailingPunctuation) {
+  struct Date {
+    std::string text;
+    bool date;
+  };
+  for (const Date& c : {Date{"1808", true}, Date{" 1808-1810 ", true}, Date{"1808.", true}, Date{"1808, 1810", true},
+                        Date{"18th century", false}, Date{"180", false}, Date{"1808a", false}, Date{"1808-18x", false}})
+    EXPECT_EQ(heading_search::IsDateOfWork(c.text), c.date) << c.text;
+  struct Cut {
+    std::string in, out;
+  };
+  for (const Cut& c : {Cut{"Smith, John,", "Smith, John"}, Cut{"Title / ;", "Title"}, Cut{".", "."},
+                       Cut{"Title ,\"", "Title\""}, Cut{"Title.\"", "Title.\""}, Cut{"Title", "Title"}}) {
+    std::string text = c.in;
+    heading_search::CutTrailingPunctuation(text, "\"'");
+    EXPECT_EQ(text, c.out) << c.in;
+  }
+}
+
+}  // namespace

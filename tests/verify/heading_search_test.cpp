@@ -92,6 +92,15 @@ TEST_P(OneForm, RolesSpecialCodesAndTheCallersText) {
     EXPECT_EQ(TA::StatementsExecuted(v, 1), executed);
   }
   EXPECT_EQ(last, 1);
+
+  // A form the analysis marked for history is never searched: "H" in every connection.
+  f.UnsearchedCode = 0;
+  f.History = true;
+  const auto executed = TA::StatementsExecuted(v, 1);
+  TA::SearchForm(v, table, last, bound, f);
+  EXPECT_EQ(table.at(static_cast<std::size_t>(last)).AuthorityResults.str(), "H");
+  EXPECT_EQ(TA::StatementsExecuted(v, 1), executed);
+  EXPECT_TRUE(TA::Entry(v, 1).Locked);
 }
 
 TEST_P(OneForm, EarlierHeadingsOfTheRecordStandForTheForm) {
@@ -229,6 +238,8 @@ TEST_P(Connections, AnAddedUniformTitleFoundAsATitleGetsX) {
   connect(v);
   EXPECT_EQ(search(v, "730", "0 ", "$aLonely planet guide.$nPart 2", "0", " ", {}, nullptr, false).BibliographicCodes,
             "X");
+  // An apostrophe in the title is a value: the look-up runs and finds nothing.
+  EXPECT_EQ(search(v, "730", "0 ", "$aO'Brien's guide", "0", " ", {}, nullptr, false).BibliographicCodes, "");
   // A title of a record with a main entry does not count.
   EXPECT_EQ(search(v, "730", "0 ", "$aSea songs", "0", " ", {}, nullptr, false).BibliographicCodes, "");
 }

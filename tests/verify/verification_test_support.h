@@ -176,7 +176,6 @@ struct VerificationClassUtf8TestAccess {
   }
   static bool SubdivisionSearched(const V& v, const std::string& key) { return v.subdivisionCache_.Exists(key); }
   static std::size_t HeadingTypeCacheSize(const V& v) { return v.headingTypeCache_.size(); }
-
   // Series candidates and the bibliographic field analysis.
   using SeriesCandidate = V::SeriesCandidate;
   static void FindSeriesAuthorityCandidates(V& v, const std::string& heading, const std::string& numbering) {
