@@ -658,6 +658,10 @@ class VerificationClassUtf8 {
                 std::int16_t specialCase, const std::string& subfieldV, std::string& without,
                 std::int16_t& seenHeadingIndex, bool history, bool formSubdivision, const std::string& indirectForm,
                 bool geographicFollows);
+  // The tag and indicators of the field under analysis (the record object's current field when no
+  // analysis named one; the form's own otherwise).
+  std::string FieldUnderAnalysisTag(const std::string& formTag);
+  std::string FieldUnderAnalysisIndicators(const std::string& formIndicators);
   // The motion-picture title check; answers 0 until it is built.
   std::int16_t FindMotionPictureTitleRecord(const std::string& tag, const std::string& indicators,
                                             const std::string& heading);

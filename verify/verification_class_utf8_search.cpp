@@ -2,6 +2,7 @@
 // form is searched, whether an earlier heading of the record stands for it, and the new entry.
 
 #include "platform/runtime.h"
+#include "platform/ui.h"
 #include "verify/verification_class_utf8.h"
 
 namespace {
@@ -36,6 +37,18 @@ std::int16_t VerificationClassUtf8::SearchForm(std::vector<HeadingEntry>& table,
            flag, form.UnsearchedCode, form.SubfieldV, without, seen, form.History, form.NotFinal, form.IndirectForm,
            form.GeographicFollows);
   return seen;
+}
+
+std::string VerificationClassUtf8::FieldUnderAnalysisTag(const std::string& formTag) {
+  if (!currentFieldTag_.empty()) return currentFieldTag_;
+  Utf8MarcRecordClass& r = recordObject_;
+  return r.FldPointer() >= 0 && r.FldPointer() < r.FldCount() ? r.FldTag() : formTag;
+}
+
+std::string VerificationClassUtf8::FieldUnderAnalysisIndicators(const std::string& formIndicators) {
+  if (!currentFieldTag_.empty()) return currentFieldIndicators_;
+  Utf8MarcRecordClass& r = recordObject_;
+  return r.FldPointer() >= 0 && r.FldPointer() < r.FldCount() ? r.FldInd() : formIndicators;
 }
 
 std::int16_t VerificationClassUtf8::FindMotionPictureTitleRecord(const std::string& /*tag*/,
@@ -156,11 +169,10 @@ void VerificationClassUtf8::GoOneBib(std::vector<HeadingEntry>& table, std::int1
         stands = true;
       } else if (earlier.Status == "8" || earlier.Status == "9") {
         WriteDebug("\t\tOverlaying");
-        const bool onField = r.FldPointer() >= 0 && r.FldPointer() < r.FldCount();
         earlier.Status = status;
-        earlier.TagAdjusted = onField ? r.FldTag() : tag;
-        earlier.Tag = onField ? r.FldTag() : tag;
-        earlier.FieldIndicators = onField ? r.FldInd() : indicators;
+        earlier.TagAdjusted = FieldUnderAnalysisTag(tag);
+        earlier.Tag = FieldUnderAnalysisTag(tag);
+        earlier.FieldIndicators = FieldUnderAnalysisIndicators(indicators);
         if (!indirectForm.empty()) earlier.AuthorityCodes += "@";
         stands = true;
       } else {
@@ -210,29 +222,34 @@ void VerificationClassUtf8::GoOneBib(std::vector<HeadingEntry>& table, std::int1
   }
   const bool onField = r.FldPointer() >= 0 && r.FldPointer() < r.FldCount();
   HeadingEntry& entry = AppendHeadingEntry(table, last, bound);
-  entry.SHS = shs;
-  entry.Status = status;
-  entry.WorkDateMarked = markedForm;
-  entry.EndsWithWorkDate = dateOfWork;
-  entry.TagAdjusted = searchTag;
-  entry.Tag = onField ? r.FldTag() : tag;
-  entry.Indicators = searchIndicators;
-  entry.FieldIndicators = onField ? r.FldInd() : indicators;
-  entry.UseCode = useCode;
-  entry.Complete = complete;
-  entry.Indirect = indirect;
-  entry.IndirectForm = indirectForm;
-  entry.SubfieldV = newSubfieldV;
-  entry.Raw = raw;
-  entry.SearchText = normalized;
-  entry.NacoForm = r.GenerateNacoFormFromRaw(searchTag, raw);
-  entry.SearchNormalized = key;
-  entry.GeographicFollows = geographicFollows;
-  entry.DirectoryPointer = onField ? r.FldPointer() : 0;
-  entry.RelatedProblem = relatedProblem;
-  entry.ShsCode = shsCode;
-  entry.AuthorityResults = history ? "H" : "0";
-  entry.BibliographicResults = "0";
+  try {
+    entry.SHS = shs;
+    entry.Status = status;
+    entry.WorkDateMarked = markedForm;
+    entry.EndsWithWorkDate = dateOfWork;
+    entry.TagAdjusted = searchTag;
+    entry.Tag = FieldUnderAnalysisTag(tag);
+    entry.Indicators = searchIndicators;
+    entry.FieldIndicators = FieldUnderAnalysisIndicators(indicators);
+    entry.UseCode = useCode;
+    entry.Complete = complete;
+    entry.Indirect = indirect;
+    entry.IndirectForm = indirectForm;
+    entry.SubfieldV = newSubfieldV;
+    entry.Raw = raw;
+    entry.SearchText = normalized;
+    entry.NacoForm = r.GenerateNacoFormFromRaw(searchTag, raw);
+    entry.SearchNormalized = key;
+    entry.GeographicFollows = geographicFollows;
+    entry.DirectoryPointer = onField ? r.FldPointer() : 0;
+    entry.RelatedProblem = relatedProblem;
+    entry.ShsCode = shsCode;
+    entry.AuthorityResults = history ? "H" : "0";
+    entry.BibliographicResults = "0";
+  } catch (const std::exception& e) {
+    // The filling's fault is shown and the search goes on.
+    platform::MsgBox("Entry " + std::to_string(last) + ": " + e.what(), 0, "Array Error");
+  }
   if (specialCase == -12 || specialCase == -11) {
     entry.BibliographicResults = specialCase == -12 ? "f" : "F";
     WriteDebug(specialCase == -12 ? "GOB exit D" : "GOB exit C");
