@@ -163,6 +163,7 @@ struct SeriesMarks {
 };
 
 struct VerificationClassUtf8TestAccess;
+struct AuthoritySearchState;
 
 class VerificationClassUtf8 {
  public:
@@ -500,6 +501,52 @@ class VerificationClassUtf8 {
   void WriteDebug(const std::string& line) const {
     if (debugOn_) WriteDebugLine(line);
   }
+
+  // ---- Authority record headings (verification_class_utf8_authority.cpp) -------------------
+  // The record object's current field of an authority record turned into heading entries of
+  // the record's table, each searched at once.
+  void VerifyAuthorityField();
+  void BuildAuthorityHeadings(std::vector<HeadingEntry>& table, std::int16_t& last, std::int16_t& bound);
+  // Appends the offered heading unless its role or an equal earlier entry rules it out (then
+  // `equalIndex` names that entry); `raw` is given back as it came.
+  void AddAuthorityHeadingEntry(std::vector<HeadingEntry>& table, std::int16_t& last, std::int16_t& bound,
+                                const std::string& item, std::string& previousItem, std::string& tag,
+                                const std::string& indicators, const std::string& heading, const std::string& shs,
+                                const std::string& shsCode, std::string& raw, const std::string& status,
+                                bool complete, const std::string& useCode, const std::string& indirect,
+                                const std::string& subfieldV, std::int16_t& equalIndex);
+
+  // ---- Authority heading search (verification_class_utf8_authority_search.cpp) -------------
+  void SearchAuthorityHeading(HeadingEntry& entry);
+  void SearchAuthorityHeadingInConnection(HeadingEntry& entry, ConnectionEntry& connection,
+                                          std::int16_t& connectionNumber);
+  // The same with the ReturnMultipleProblemRecords switch given (its getter always reads False).
+  void SearchAuthorityHeadingInConnection(HeadingEntry& entry, ConnectionEntry& connection,
+                                          std::int16_t& connectionNumber, bool returnMultiple);
+  // The three passes over one table set's HEADING rows.
+  void AuthorityTableSearch(HeadingEntry& entry, ConnectionEntry& connection, const std::string& prefix,
+                            AuthoritySearchState& state);
+  void AuthorityRowWalk(HeadingEntry& entry, ConnectionEntry& connection, const std::string& prefix,
+                        AuthoritySearchState& state, const SearchRows& rows, bool acceptAlternatives);
+  // The authority records of one HEADING row; true when one of them decided the entry.
+  bool AuthorityReferences(HeadingEntry& entry, ConnectionEntry& connection, const std::string& prefix,
+                           AuthoritySearchState& state, const std::string& headingId, bool& alternative);
+
+  // ---- Authority heading comparison (verification_class_utf8_authority_compare.cpp) --------
+  // The found authority record in SecondWorkRecord: result "" (no match), "1", "4", "5" or "!";
+  // family "1", "4" or "5" (unchanged when not decided); codes the record's 008/10.
+  void CompareWithAuthorityRecord(const HeadingEntry& entry, std::string& result, std::string& family,
+                                  bool& alternative, std::string& codes);
+  // The found bibliographic record in SecondWorkRecord: result "!" or "S" when it uses the
+  // heading as an access point, else unchanged.
+  void CompareWithBibliographicRecord(const HeadingEntry& entry, std::string& result);
+  // True when the found record's established heading is a name/subject duplicate that the
+  // record under verification exempts.
+  bool NameSubjectDuplicateExempted(Utf8MarcRecordClass& found, const std::string& delimiter);
+
+  // Name/subject duplicate exemptions of the authority record under verification.
+  bool ignoreDuplicatesAsNameRecord_ = false;
+  bool ignoreDuplicatesAsSubjectRecord_ = false;
 
   // ---- Heading table (verification_class_utf8_headings.cpp)
   const HeadingEntry& CurrentHeading() const;

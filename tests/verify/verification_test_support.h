@@ -28,6 +28,24 @@ struct VerificationClassUtf8TestAccess {
   static const std::string& RecordPublisherNames(const V& v) { return v.recordPublisherNames_; }
   static const std::string& SubfieldMarkers(const V& v) { return v.subfieldMarkers_; }
   static const std::string& QuoteCharacters(const V& v) { return v.quoteCharacters_; }
+  // Headings of an authority record: the field walk, the search and the comparisons.
+  static void VerifyAuthorityField(V& v) { v.VerifyAuthorityField(); }
+  static void SearchAuthorityHeading(V& v, HeadingEntry& entry) { v.SearchAuthorityHeading(entry); }
+  static void SearchAuthorityHeadingInConnection(V& v, HeadingEntry& entry, std::int16_t n, bool returnMultiple) {
+    v.SearchAuthorityHeadingInConnection(entry, v.connections_.at(static_cast<std::size_t>(n)), n, returnMultiple);
+  }
+  static void CompareWithAuthorityRecord(V& v, const HeadingEntry& entry, std::string& result, std::string& family,
+                                         bool& alternative, std::string& codes) {
+    v.CompareWithAuthorityRecord(entry, result, family, alternative, codes);
+  }
+  static void CompareWithBibliographicRecord(V& v, const HeadingEntry& entry, std::string& result) {
+    v.CompareWithBibliographicRecord(entry, result);
+  }
+  static void SetDuplicateExemptions(V& v, bool asName, bool asSubject) {
+    v.ignoreDuplicatesAsNameRecord_ = asName;
+    v.ignoreDuplicatesAsSubjectRecord_ = asSubject;
+  }
+  static const std::vector<HeadingEntry>& Headings(const V& v) { return v.headings_; }
   static const std::string& StoredSubjectIndicators(const V& v) { return v.subjectIndicatorsOfInterest_; }
   static const std::string& FirstOrderDivisionNames(const V& v) { return v.firstOrderDivisionNames_; }
   static const std::vector<LcshNoHistoryEntry>& LcshNoHistory(const V& v) { return v.lcshNoHistory_; }
