@@ -1,8 +1,9 @@
 // VerifyMarcRecord over generated sample records (bibliographic and authority) on a sample
 // database: SQLite always, PostgreSQL when $CORVEX_PG_SETTINGS names the test server
-// (scripts/pg_test_server). Each run loads a fresh database, then verifies every record once.
-// $CORVEX_VERIFY_BENCH_RECORDS sets the number of records (default 2,000: three quarters
-// bibliographic). Counters: headings per second, statements per heading, peak memory.
+// (scripts/pg_test_server); with the run caches on and off. Each run loads a fresh database,
+// then verifies every record once. $CORVEX_VERIFY_BENCH_RECORDS sets the number of records
+// (default 2,000: three quarters bibliographic). Counters: headings per second, statements per
+// heading (a record retrieval is one statement), peak memory.
 
 #include <benchmark/benchmark.h>
 
@@ -17,12 +18,13 @@
 #include "db/db_test_support.h"
 #include "db/sample_headings.h"
 #include "db/tolbiner_class7.h"
-#include "db/tolbiner_dll_class6.h"
 #include "verify/verification_class_utf8.h"
 
-// The verification's own connection, for its layer's counters.
+// The statements of the verification's connection (its readers' counters).
 struct VerificationClassUtf8TestAccess {
-  static TolbinerDllClass6& Layer(VerificationClassUtf8& v) { return v.connections_.at(1).Reader->Layer(); }
+  static std::int64_t Statements(VerificationClassUtf8& v) {
+    return v.ConnectionStatementsExecuted(v.connections_.at(1));
+  }
 };
 
 namespace {
@@ -72,7 +74,7 @@ double peakMegabytes() {
   return static_cast<double>(usage.ru_maxrss) / 1024.0;
 }
 
-void VerifyRecords(benchmark::State& state, sampledb::Dialect dialect) {
+void VerifyRecords(benchmark::State& state, sampledb::Dialect dialect, bool caches) {
   std::unique_ptr<dbtest::SampleDb> sample = dbtest::makeSample(dialect);
   if (!sample) {
     state.SetLabel("no PostgreSQL test server");
@@ -85,10 +87,8 @@ void VerifyRecords(benchmark::State& state, sampledb::Dialect dialect) {
 
   VerificationClassUtf8 v;
   addConnection(v, *sample);
-  v.setMarcRecordIn(records.front());
-  v.VerifyMarcRecord();  // signs on
-  TolbinerDllClass6& layer = VerificationClassUtf8TestAccess::Layer(v);
-  const std::int64_t statementsBefore = layer.StatementsExecuted();
+  v.setRunCachesOn(caches);
+  const std::int64_t statementsBefore = VerificationClassUtf8TestAccess::Statements(v);
 
   std::int64_t headings = 0;
   for (auto _ : state) {
@@ -103,13 +103,15 @@ void VerifyRecords(benchmark::State& state, sampledb::Dialect dialect) {
   state.counters["headings"] = static_cast<double>(headings);
   state.counters["headings/s"] = benchmark::Counter(static_cast<double>(headings), benchmark::Counter::kIsRate);
   state.counters["statements/heading"] =
-      static_cast<double>(layer.StatementsExecuted() - statementsBefore) * perHeading;
+      static_cast<double>(VerificationClassUtf8TestAccess::Statements(v) - statementsBefore) * perHeading;
   state.counters["peak MB"] = peakMegabytes();
 }
 
-BENCHMARK_CAPTURE(VerifyRecords, SQLite, sampledb::Dialect::SQLite)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(VerifyRecords, PostgreSQL, sampledb::Dialect::PostgreSQL)
-    ->Iterations(1)
-    ->Unit(benchmark::kMillisecond);
+#define VERIFY_RUN(name, dialect, caches) \
+  BENCHMARK_CAPTURE(VerifyRecords, name, dialect, caches)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond)
+VERIFY_RUN(SQLite/caches, sampledb::Dialect::SQLite, true);
+VERIFY_RUN(SQLite/no caches, sampledb::Dialect::SQLite, false);
+VERIFY_RUN(PostgreSQL/caches, sampledb::Dialect::PostgreSQL, true);
+VERIFY_RUN(PostgreSQL/no caches, sampledb::Dialect::PostgreSQL, false);
 
 }  // namespace

@@ -143,14 +143,16 @@ std::int16_t VerificationClassUtf8::FindMotionPictureTitleRecord(const std::stri
   if (!reader) return 0;
   CommunicationLabelShow(r.NormString(key, true));
 
-  // The key is bound: record text never enters the statement.
-  const std::string sql = "SELECT BIB_ID FROM " + reader->TableNamePrefix() +
-                          "BIB_INDEX WHERE INDEX_CODE = '2450' AND NORMAL_HEADING LIKE ? || '%'";
-  reader->ExecuteSQL(sql, resultSets_[0], {SqlInput(key + " VIDEO")});
+  // The key is bound: record text never enters the statement. Rows and records come through
+  // the run caches of the first connection, as the heading search's do.
+  ConnectionEntry& connection = connections_[1];
+  const auto rows = QueryRows(connection,
+                              "SELECT BIB_ID FROM " + reader->TableNamePrefix() +
+                                  "BIB_INDEX WHERE INDEX_CODE = '2450' AND NORMAL_HEADING LIKE ? || '%'",
+                              {SqlInput(key + " VIDEO")});
   Utf8MarcRecordClass& film = authorityWorkRecord_;
-  while (reader->GetNextRow(resultSets_[0])) {
-    reader->RetrieveBibRecord(reader->CurrentRow(resultSets_[0], 1));
-    film.setMarcRecordIn(reader->BibRecord());
+  for (const SearchRow& row : *rows) {
+    film.setMarcRecordIn(RetrieveConnectionRecord(connection, "", row.at(0), "B"));
     if (film.MarcRecordFormat() != "F" || film.FldFindFirst("1", "") || film.FldFindFirst("240", "") ||
         !film.FldFindFirst("245", "") || !film.SfdFindFirst("a", ""))
       continue;

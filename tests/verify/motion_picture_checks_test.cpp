@@ -259,6 +259,58 @@ TEST_P(MotionPictureChecks, FilmEnteredUnderTheHeadingsTitle) {
   EXPECT_EQ(layer.StatementsPrepared(), prepared);
 }
 
+TEST_P(MotionPictureChecks, AddedTitleFoundAsMotionPictureGetsATitleEntry) {
+  VerificationClassUtf8 v;
+  v.setNucCode("QZAB");
+  addConnection(v);
+  TA::SetUpConnections(v);
+  // Sea (Motion picture) is established; Nothing (Motion picture) is not.
+  v.setMarcRecordIn(makeRecord(kFilmLeader, {{"100", "1 $aSmith, John."},
+                                             {"245", "10$aA film /$cJohn Smith."},
+                                             {"740", "0 $aSea."},
+                                             {"740", "0 $aNothing."}}));
+  TA::PrepareMotionPictureChecks(v);
+  ASSERT_TRUE(TA::MotionPictureTitleCheck740(v));
+  Utf8MarcRecordClass& r = TA::RecordObject(v);
+  ASSERT_TRUE(r.FldFindFirst("740", ""));
+  const std::int16_t position = r.FldPointer();
+  // The walk returns no 740 and adds a title entry for the first.
+  EXPECT_EQ(TA::WalkFields(v), (std::vector<std::string>{"1001 ", "24510"}));
+  std::int16_t found = -1;
+  for (std::int16_t n = 0; n <= TA::RecordHeadingLast(v); ++n)
+    if (TA::Heading(v, static_cast<std::size_t>(n)).Tag == "740") {
+      EXPECT_EQ(found, -1) << "one title entry";
+      found = n;
+    }
+  ASSERT_GE(found, 0);
+  const HeadingEntry& entry = TA::Heading(v, static_cast<std::size_t>(found));
+  EXPECT_EQ(entry.TagAdjusted, "740");
+  EXPECT_EQ(entry.DirectoryPointer, position);
+  EXPECT_EQ(entry.Indicators, "0 ");
+  EXPECT_EQ(entry.Raw, "\x1F" "aSea.");
+  EXPECT_EQ(entry.AuthorityResults, "0");
+  EXPECT_EQ(entry.BibliographicResults, "0");
+  EXPECT_EQ(entry.RelatedProblem, 1);
+  EXPECT_TRUE(entry.Complete);
+  EXPECT_EQ(entry.AuthorityRecord, "");
+}
+
+TEST_P(MotionPictureChecks, MotionPictureHeadingWhoseFilmExists) {
+  VerificationClassUtf8 v;
+  addConnection(v);
+  TA::SetUpConnections(v);
+  for (const auto& [title, problem] : std::vector<std::pair<std::string, std::int16_t>>{
+           {"Title", 2}, {"Night watch", 0}, {"Ocean's eleven", 2}}) {
+    v.setMarcRecordIn(makeRecord(kBookLeader, {{"245", "10$aA book."}, {"730", "0 $a" + title + " (Motion picture)"}}));
+    ASSERT_TRUE(TA::RecordObject(v).FldFindFirst("730", ""));
+    std::vector<HeadingEntry> table;
+    std::int16_t last = -1, bound = 0, result = -1;
+    TA::NOBH(v, table, last, bound, "", false, result, false);
+    ASSERT_EQ(last, 0) << title;
+    EXPECT_EQ(table[0].RelatedProblem, problem) << title;
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Sample, MotionPictureChecks,
                          ::testing::Values(sampledb::Dialect::SQLite, sampledb::Dialect::PostgreSQL),
                          dbtest::dialectName);
