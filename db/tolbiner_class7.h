@@ -484,6 +484,7 @@ class TolbinerClass7 {
   // with writeBackBelowOne).
   void RunSearch(const std::string& sql, const std::vector<SqlInput>& inputs, std::int16_t searchType,
                  std::int16_t& iResultSet, bool writeBackBelowOne = false);
+  // A heading or subdivision text in its search form, normalized after connecting.
   std::string NormalizeHeading(const std::string& text);
   void ChooseBibIndexCodes(const std::string& category);
 
