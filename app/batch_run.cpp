@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdio>
 
+#include "app/check_components.h"
 #include "app/frm_tamber_main.h"
 #include "app/frm_tamber_splash.h"
 #include "app/program_state.h"
@@ -433,9 +434,8 @@ void BatchRun::EndRun(bool disconnect) {
 namespace TamberMyCode {
 
 void PerformRun(ProgramState& program, frmTamberMain& form) {
-  HandOverOnlyChecks standIn;
-  RecordChecks& checks = program.recordChecks ? *program.recordChecks : standIn;
-  BatchRun run(program, form, checks);
+  if (!program.recordChecks) program.recordChecks = std::make_unique<RunRecordChecks>(MakeCheckComponents());
+  BatchRun run(program, form, *program.recordChecks);
   run.Perform();
   program.LastRun() = run.Outcome();
 }

@@ -88,7 +88,7 @@ class BatchRun {
 namespace TamberMyCode {
 
 // The run of the Perform command: shows the progress window, runs, writes the report. The
-// record checks are the program's (a stand-in when none are set).
+// record checks are the program's, made at the first run when none are set.
 void PerformRun(ProgramState& program, frmTamberMain& form);
 
 }  // namespace TamberMyCode

@@ -82,7 +82,7 @@ class ProgramState {
   // The run's progress window, made by the run; a front end shows it when told.
   frmTamberSplash& ProgressWindow();
   std::function<void(frmTamberSplash&)> progressWindowShown;
-  // The record checks of a run (null: a stand-in that checks nothing).
+  // The record checks of the runs (made by the first run when null), kept to the end.
   std::unique_ptr<RecordChecks> recordChecks;
   // How the last run ended.
   RunOutcome& LastRun();

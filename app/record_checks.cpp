@@ -1,7 +1,20 @@
 #include "app/record_checks.h"
 
+#include <cerrno>
+
 #include "app/batch_run.h"
+#include "app/check_components.h"
+#include "app/frm_tamber_main.h"
+#include "app/frm_tamber_splash.h"
+#include "app/program_state.h"
+#include "app/record_sources.h"
+#include "app/run_report.h"
+#include "db/tolbiner_class7.h"
 #include "marc/utf8_marc_record_class.h"
+#include "platform/events.h"
+#include "platform/paths.h"
+#include "platform/runtime.h"
+#include "platform/ui.h"
 
 void GuardSevereFormat(const std::function<void()>& step) {
   try {
@@ -27,10 +40,213 @@ void GuardVerification(const std::function<void()>& step) {
   }
 }
 
-void HandOverOnlyChecks::CheckRecord(BatchRun& run) {
+std::string_view ProblemsFileEnding(bool verification, bool validation) {
+  if (verification && validation) return ".VerificationAndValidationProblems.txt";
+  if (validation) return ".ValidationProblems.txt";
+  if (verification) return ".VerificationProblems.txt";
+  return {};
+}
+
+std::string ProblemsHeadingLine(std::string_view authorityResults, std::string_view authorityCodes,
+                                std::string_view bibliographicResults, std::string_view bibliographicCodes,
+                                std::string_view tag, std::string_view normalized, bool accepted) {
+  std::string line = "\t";
+  line += authorityResults;
+  line += authorityCodes;
+  line += ':';
+  line += bibliographicResults;
+  line += bibliographicCodes;
+  line += ' ';
+  line += tag;
+  line += ':';
+  line += accepted ? platform::asciiLower(normalized) : platform::asciiUpper(normalized);
+  return line;
+}
+
+void DropRepeatedSubjectFields(Utf8MarcRecordClass& record) {
+  std::string seen = "*";
+  record.FldMoveTop();
+  while (record.FldFindNext("6", "")) {
+    const std::string form = record.FldNorm();
+    if (seen.find("*" + form + "*") != std::string::npos) {
+      record.FldDelete();
+    } else {
+      seen += form;
+      seen += '*';
+    }
+  }
+}
+
+void LoadRecordOrRaise(Utf8MarcRecordClass& record, const std::string& text) {
+  record.setMarcRecordIn(text);
+  if (!text.empty() && !record.IsMarcErrorText().empty())
+    platform::raise(platform::kInvalidPropertyValue, "MarcClass",
+                    "Invalid value for MarcRecordIn property: " + record.IsMarcErrorText());
+}
+
+// The progress window's label as a control the verification writes to; after the run it
+// keeps the texts to itself.
+class RunRecordChecks::ProgressLabel : public platform::LabelControl {
+ public:
+  ProgressLabel(frmTamberSplash& splash, platform::ControlState& label) : splash_(&splash), label_(&label) {}
+  std::string Caption() const override { return label_ ? label_->Caption() : caption_; }
+  void setCaption(const std::string& caption) override {
+    caption_ = caption;
+    if (splash_) splash_->setLabel(*label_, caption);
+  }
+  void detach() {
+    splash_ = nullptr;
+    label_ = nullptr;
+  }
+
+ private:
+  frmTamberSplash* splash_;
+  platform::ControlState* label_;
+  std::string caption_;
+};
+
+RunRecordChecks::RunRecordChecks(std::unique_ptr<CheckComponents> components) : components_(std::move(components)) {}
+
+RunRecordChecks::~RunRecordChecks() {
+  if (label_) label_->detach();
+  if (problems_) std::fclose(problems_);
+}
+
+void RunRecordChecks::SetUp(BatchRun& run) {
+  ProgramState& program = run.Program();
+  // The shared settings, then the components configured from them and the connection.
+  settings_ = CorvexNeutral::ReadSharedSettings(run.Record());
+  TolbinerClass7& reader = program.Reader();
+  const ProgramSettings& s = program.settings;
+  components_->Configure(settings_, RunConnection{s.dataSourceName, s.readUserId, s.readPassword, s.tableNamePrefix,
+                                                  reader.DatabaseHandle(), reader.EnvironmentHandle()});
+  // The checks of the run.
+  const frmTamberMain& form = run.MainForm();
+  verificationOn_ = form.chkVerification.Value() || form.chkVerificationOnlyBad.Value();
+  onlyProblems_ = !form.chkVerification.Value() && form.chkVerificationOnlyBad.Value();
+  validationOn_ = form.chkValidation.Value();
+}
+
+void RunRecordChecks::AttachProgressLabel(BatchRun& run) {
+  if (label_) label_->detach();
+  label_ = std::make_unique<ProgressLabel>(run.Splash(), run.Splash().lblRecordsChanged);
+  components_->Verification().setCommunicationLabel(label_.get());
+}
+
+void RunRecordChecks::OpenProblemsFile(BatchRun& run) {
+  const std::string_view ending = ProblemsFileEnding(verificationOn_, validationOn_);
+  if (ending.empty()) return;
+  problemsPath_ = platform::toSlashes(RunFileName(run.ReportsFolder(), run.RunStamp(), ending));
+  problems_ = std::fopen(problemsPath_.c_str(), "wb");
+  if (!problems_) platform::raise(OpenErrorNumber(errno), "Corvex", "Path/File access error: " + problemsPath_);
+}
+
+void RunRecordChecks::StartRecord(BatchRun&) {
+  idLinePrinted_ = false;
+  recordHasProblem_ = false;
+}
+
+void RunRecordChecks::CheckRecord(BatchRun& run) {
+  try {
+    if (verificationOn_) Verify(run);
+    if (validationOn_) Validate(run);
+  } catch (const SevereFormatError&) {
+    // The record's block still ends with its empty line.
+    if (idLinePrinted_) WriteLine("");
+    throw;
+  }
+  if (idLinePrinted_) WriteLine("");
+}
+
+void RunRecordChecks::Close(BatchRun&) {
+  if (label_) label_->detach();
+  if (!problems_) return;
+  const int status = std::fclose(problems_);
+  problems_ = nullptr;
+  if (status != 0) platform::raise(75, "Corvex", "Path/File access error: " + problemsPath_);
+}
+
+void RunRecordChecks::Verify(BatchRun& run) {
+  Utf8MarcRecordClass& record = run.Record();
+  RunVerification& verification = components_->Verification();
+  // The record loaded afresh, handed over and verified.
+  GuardSevereFormat([&] { LoadRecordOrRaise(record, record.MarcRecordOut()); });
   GuardSevereFormat([&] {
-    if (run.Record().MarcRecordOut().empty())
-      platform::raise(platform::kInvalidPropertyValue, "Rulex",
+    const std::string text = record.MarcRecordOut();
+    // A record that failed the structure test has no fields to verify.
+    if (text.empty())
+      platform::raise(platform::kInvalidPropertyValue, "Matchel",
                       "Invalid value for MarcRecordIn property: the record has no fields");
+    verification.setMarcRecordIn(text);
   });
+  GuardVerification([&] { verification.VerifyMarcRecord(); });
+
+  // 4. The heading table.
+  RunCounts& counts = run.Counts();
+  const std::int16_t headings = verification.HeadingCount();
+  for (std::int16_t index = 0; index < headings; ++index) {
+    platform::doEvents();
+    if (platform::stopRequested()) break;
+    verification.setHeadingIndex(index);
+    if (verification.HeadingProbablyOK()) {
+      if (!onlyProblems_) {
+        WriteIdLine(run);
+        WriteHeadingLine(verification, true);
+      }
+      ++counts.headingsChecked;
+      continue;
+    }
+    if (verification.HeadingAuthorityResults().compare(0, 1, "!") == 0 && verification.HeadingTag() == "245" &&
+        record.FldFindFirst("240", ""))
+      continue;
+    WriteIdLine(run);
+    CountRecordWithProblem(run);
+    WriteHeadingLine(verification, false);
+    ++counts.problemsReported;
+    ++counts.headingsChecked;
+  }
+
+  // 5. Repeated subject fields.
+  DropRepeatedSubjectFields(record);
+}
+
+void RunRecordChecks::Validate(BatchRun& run) {
+  Utf8MarcRecordClass& record = run.Record();
+  RunValidation& validation = components_->Validation();
+  GuardSevereFormat([&] { validation.setMarcRecordIn(record.MarcRecordOut()); });
+  std::string none;
+  validation.ValidateMarcRecord(none);
+  if (validation.MarcRecordModified())
+    GuardSevereFormat([&] { LoadRecordOrRaise(record, validation.MarcRecordOut()); });
+  const std::int16_t messages = validation.ErrorMessageCount();
+  if (messages > 0 && idLinePrinted_) WriteLine("");
+  for (std::int16_t index = 0; index < messages; ++index) {
+    validation.setErrorMessage(index);
+    WriteIdLine(run);
+    CountRecordWithProblem(run);
+    WriteLine("\t" + validation.ErrorMessageText());
+  }
+}
+
+void RunRecordChecks::WriteIdLine(BatchRun& run) {
+  if (idLinePrinted_) return;
+  WriteLine(run.RecordIdText());
+  idLinePrinted_ = true;
+}
+
+void RunRecordChecks::CountRecordWithProblem(BatchRun& run) {
+  if (recordHasProblem_) return;
+  recordHasProblem_ = true;
+  ++run.Counts().recordsWithProblems;
+}
+
+void RunRecordChecks::WriteHeadingLine(RunVerification& v, bool accepted) {
+  WriteLine(ProblemsHeadingLine(v.HeadingAuthorityResults(), v.HeadingAuthorityCodes(), v.HeadingBibliographicResults(),
+                                v.HeadingBibliographicCodes(), v.HeadingTag(), v.HeadingNormalized(), accepted));
+}
+
+void RunRecordChecks::WriteLine(std::string_view line) {
+  if (!problems_) return;
+  if (std::fwrite(line.data(), 1, line.size(), problems_) != line.size() || std::fwrite("\r\n", 1, 2, problems_) != 2)
+    platform::raise(75, "Corvex", "Path/File access error: " + problemsPath_);
 }

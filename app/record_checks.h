@@ -3,11 +3,21 @@
 // the run's two guarded failures through GuardSevereFormat and GuardVerification; any other
 // error they let through is an unguarded error of the run.
 
+#include <cstdint>
+#include <cstdio>
 #include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
 
+#include "app/corvex_neutral.h"
 #include "platform/error.h"
 
 class BatchRun;
+class CheckComponents;
+class RunVerification;
+class Utf8MarcRecordClass;
+class frmTamberSplash;
 
 // A load or hand-over of the record failed: the record is listed and the run goes on.
 class SevereFormatError : public platform::Error {
@@ -42,10 +52,62 @@ class RecordChecks {
   virtual void Close(BatchRun&) {}
 };
 
-// Stands in until the verification and validation are built: checks nothing, but hands the
-// record over as the validation would take it, so a record string that fails the structure
-// test (it rebuilds empty) is listed as a severe format problem.
-class HandOverOnlyChecks : public RecordChecks {
+// The ending of the problems file's name for the checks that are on; "" for neither.
+std::string_view ProblemsFileEnding(bool verification, bool validation);
+
+// One heading line of the problems file: TAB, the authority results and codes, ":", the
+// bibliographic results and codes, a blank, the tag, ":" and the normalized heading, in lower
+// case for an accepted heading and in upper case for a problem (ASCII letters only).
+std::string ProblemsHeadingLine(std::string_view authorityResults, std::string_view authorityCodes,
+                                std::string_view bibliographicResults, std::string_view bibliographicCodes,
+                                std::string_view tag, std::string_view normalized, bool accepted);
+
+// Deletes each field with a tag beginning "6" whose normalized form an earlier such field had.
+void DropRepeatedSubjectFields(Utf8MarcRecordClass& record);
+
+// Loads the record string; a non-empty string that the record object refuses raises 380.
+void LoadRecordOrRaise(Utf8MarcRecordClass& record, const std::string& text);
+
+// The run's record checks: the shared settings read once, the verification and the validation
+// of every record, and the problems file.
+class RunRecordChecks : public RecordChecks {
  public:
+  explicit RunRecordChecks(std::unique_ptr<CheckComponents> components);
+  ~RunRecordChecks() override;
+  RunRecordChecks(const RunRecordChecks&) = delete;
+  RunRecordChecks& operator=(const RunRecordChecks&) = delete;
+
+  void SetUp(BatchRun& run) override;
+  void AttachProgressLabel(BatchRun& run) override;
+  void OpenProblemsFile(BatchRun& run) override;
+  void StartRecord(BatchRun& run) override;
   void CheckRecord(BatchRun& run) override;
+  void Close(BatchRun& run) override;
+
+  const CorvexNeutral::SharedSettings& SharedSettings() const { return settings_; }
+  bool VerificationOn() const { return verificationOn_; }
+  bool OnlyProblems() const { return onlyProblems_; }
+  bool ValidationOn() const { return validationOn_; }
+
+ private:
+  class ProgressLabel;
+
+  void Verify(BatchRun& run);
+  void Validate(BatchRun& run);
+  void WriteIdLine(BatchRun& run);
+  void CountRecordWithProblem(BatchRun& run);
+  void WriteLine(std::string_view line);
+  void WriteHeadingLine(RunVerification& verification, bool accepted);
+
+  // The label outlives the components, which hold it until they end.
+  std::unique_ptr<ProgressLabel> label_;
+  std::unique_ptr<CheckComponents> components_;
+  CorvexNeutral::SharedSettings settings_;
+  bool verificationOn_ = false;
+  bool onlyProblems_ = false;
+  bool validationOn_ = false;
+  std::FILE* problems_ = nullptr;
+  std::string problemsPath_;
+  bool idLinePrinted_ = false;
+  bool recordHasProblem_ = false;
 };

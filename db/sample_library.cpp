@@ -3,6 +3,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "db/sample_headings.h"
 #include "marc/utf8_marc_record_class.h"
 
 namespace sampledb {
@@ -89,7 +90,7 @@ std::vector<std::pair<std::string, std::string>> RecordFields(std::string_view r
 }
 
 void LoadSampleLibrary(TolbinerDllClass6& writer, Dialect dialect, const std::string& prefix,
-                       const std::string& sqlFolder, const std::string& samplesFolder) {
+                       const std::string& sqlFolder, const std::string& samplesFolder, bool withHeadings) {
   std::string script = readText(sqlFolder + "/sample_rows.sql");
   for (std::size_t at; (at = script.find("@PREFIX@")) != std::string::npos;) script.replace(at, 8, prefix);
   RunScript(writer, script);
@@ -101,6 +102,8 @@ void LoadSampleLibrary(TolbinerDllClass6& writer, Dialect dialect, const std::st
                                {"NUC_CODE", std::string("XxUB")}});
   loader.InsertRow("CAT_OPERATOR", {{"OPERATOR_ID", std::string("cat2")}, {"CAT_PROFILE_ID", 1}});
   loader.AddRowWriter(index035);
+  HeadingRowWriter headings("U", {{"gnd", "g"}});
+  if (withHeadings) headings.Attach(loader);
 
   const auto ansel = ReadRecordFile(samplesFolder + "/ansel-test-records.utf8.mrc");
   for (std::size_t i = 0; i < ansel.size(); ++i) {
@@ -137,6 +140,14 @@ void LoadSampleLibrary(TolbinerDllClass6& writer, Dialect dialect, const std::st
     stored.history = {{"2010-12-06 12:00:00", "cat1", 1}};
     loader.Store(stored);
   }
+
+  if (!withHeadings) return;
+  for (const std::string& record : ReadMarcText(samplesFolder + "/authority-file.txt", "U")) {
+    StoredRecord stored;
+    stored.record = record;
+    loader.Store(stored);
+  }
+  headings.Finish(loader);
 }
 
 }  // namespace sampledb

@@ -101,6 +101,7 @@ TolbinerDllClass6& TolbinerClass7::layer() {
     versionRead_ = false;
     characterSetTested_ = false;
     ownSets_.clear();
+    preparedSets_.clear();
     connectionValuesPresent_ = false;
   }
   return *layer_;
@@ -173,6 +174,7 @@ void TolbinerClass7::Disconnect() {
   platform::doEvents();
   layer_.reset();
   ownSets_.clear();
+  preparedSets_.clear();
 }
 
 std::string TolbinerClass7::Version() const { return CORVEX_VERSION_TEXT; }

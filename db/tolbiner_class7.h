@@ -122,6 +122,14 @@ class TolbinerClass7 {
   void WriteSettings();
   // 15. (tolbiner_class7_sql.cpp)
   void ExecuteSQL(const std::string& sSqlString, std::int16_t& iResultSet, const std::vector<SqlInput>& inputs = {});
+  // Runs a statement with bound values in a result set kept for its text for the life of the
+  // connection: the text is prepared on its first run only, later runs bind the new values.
+  // Columns come back as stored (search type 0: RAWTOHEX columns as hexadecimal text). Leaves
+  // that set current and returns its number.
+  std::int16_t ExecutePrepared(const std::string& sql, const std::vector<SqlInput>& inputs);
+  // Statements this reader's layer has executed and prepared so far (0 before any).
+  std::int64_t StatementsExecuted() const;
+  std::int64_t StatementsPrepared() const;
   // 16. Call numbers
   std::string CallNumber() const;
   void setCallNumber(const std::string& v);
@@ -476,6 +484,7 @@ class TolbinerClass7 {
   // with writeBackBelowOne).
   void RunSearch(const std::string& sql, const std::vector<SqlInput>& inputs, std::int16_t searchType,
                  std::int16_t& iResultSet, bool writeBackBelowOne = false);
+  // A heading or subdivision text in its search form, normalized after connecting.
   std::string NormalizeHeading(const std::string& text);
   void ChooseBibIndexCodes(const std::string& category);
 
@@ -543,6 +552,8 @@ class TolbinerClass7 {
   std::vector<LibraryCacheEntry> libraryCache_;
   // The reader's own result sets, one per statement text, for the life of the connection.
   std::unordered_map<std::string, std::int16_t> ownSets_;
+  // The sets of ExecutePrepared, one per statement text, for the life of the connection.
+  std::unordered_map<std::string, std::int16_t> preparedSets_;
 
   // Heading and standard-number searches
   std::string bibHeading_, bibHeadingNormalized_, bibIndexCodes_;

@@ -73,7 +73,11 @@ void TolbinerClass7::RunSearch(const std::string& sql, const std::vector<SqlInpu
   if (iResultSet == 0 || (writeBackBelowOne && iResultSet < 1)) iResultSet = currentSet_;
 }
 
+// Connects first: the connection's character-set test gives the record object the database's
+// set, so the first search of a connection normalizes as every later one does.
 std::string TolbinerClass7::NormalizeHeading(const std::string& text) {
+  CheckConnection();
+  MyCheckVoyagerConnection();
   std::string unused;
   return record().NormalizeWholeField("V", "A", "100", "10", text, unused);
 }
@@ -83,7 +87,8 @@ std::string TolbinerClass7::NormalizeHeading(const std::string& text) {
 void TolbinerClass7::SearchHeading(const std::string& sHeading, std::int16_t& iResultSet, bool bHeadingIsTruncated,
                                    bool bIncludeBibsToo, const std::string& sIndexTypeCodes,
                                    const std::string& sHeadingTypeCodes) {
-  const std::string normalized = sHeading.empty() ? std::string() : NormalizeHeading(sHeading);
+  if (sHeading.empty()) raise(kErrNoHeading, "No Heading supplied");
+  const std::string normalized = NormalizeHeading(sHeading);
   if (normalized.empty()) raise(kErrNoHeading, "No Heading supplied");
   std::string sql = std::string(kHeadingColumns) + tableNamePrefix_ + "HEADING WHERE ";
   std::string value = normalized;
@@ -97,8 +102,6 @@ void TolbinerClass7::SearchHeading(const std::string& sHeading, std::int16_t& iR
   sql += codeFilter(sHeadingTypeCodes, " AND HEADING_TYPE = ", " AND HEADING_TYPE IN ");
   if (!bIncludeBibsToo) sql += " AND 'X' || STAFFREFS != 'X'";
   if (iResultSet >= 0) setResultSet(iResultSet);
-  CheckConnection();
-  MyCheckVoyagerConnection();
   RunSearch(sql, {value}, 3, iResultSet);
 }
 
@@ -116,7 +119,8 @@ void TolbinerClass7::SearchSubdiv(const std::string& sSubjectSystemCode, const s
   if (sSubjectSystemCode.size() > 1) {
     platform::raise(platform::kInvalidPropertyValue, kSource, "Invalid value for subject system code parameter");
   }
-  const std::string normalized = sSubdivision.empty() ? std::string() : NormalizeHeading(sSubdivision);
+  if (sSubdivision.empty()) raise(kErrNoHeading, "No Subdivision supplied");
+  const std::string normalized = NormalizeHeading(sSubdivision);
   if (normalized.empty()) raise(kErrNoHeading, "No Subdivision supplied");
   std::string sql = "SELECT SUBDIV_ID, SUBDIV_TYPE, NORMAL_SUBDIV, AUTHORIZED, HEADING_TYPE FROM " + tableNamePrefix_ +
                     "SUBDIVISION WHERE HEADING_TYPE = ?";
@@ -130,8 +134,6 @@ void TolbinerClass7::SearchSubdiv(const std::string& sSubjectSystemCode, const s
   }
   if (!bIncludeBibsToo) sql += " AND AUTHORIZED = 'Y'";
   if (iResultSet >= 0) setResultSet(iResultSet);
-  CheckConnection();
-  MyCheckVoyagerConnection();
   RunSearch(sql, {sSubjectSystemCode, value}, 5, iResultSet);
 }
 

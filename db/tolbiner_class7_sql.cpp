@@ -115,6 +115,17 @@ void TolbinerClass7::ExecuteSQL(const std::string& sSqlString, std::int16_t& iRe
   if (iResultSet == 0) iResultSet = currentSet_;
 }
 
+std::int16_t TolbinerClass7::ExecutePrepared(const std::string& sql, const std::vector<SqlInput>& inputs) {
+  std::int16_t set = 0;
+  if (const auto found = preparedSets_.find(sql); found != preparedSets_.end()) set = found->second;
+  ExecuteSQL(sql, set, inputs);
+  preparedSets_[sql] = set;
+  return set;
+}
+
+std::int64_t TolbinerClass7::StatementsExecuted() const { return layer_ ? layer_->StatementsExecuted() : 0; }
+std::int64_t TolbinerClass7::StatementsPrepared() const { return layer_ ? layer_->StatementsPrepared() : 0; }
+
 // ---- Result sets
 
 std::int16_t TolbinerClass7::ResultSet() {

@@ -11,8 +11,9 @@ holdings). "lang.cfg" is written from the ISO 639-2 list of the Debian package i
 (/usr/share/iso-codes/json/iso_639-2.json): the bibliographic code where one exists, else the
 three-letter code; the MARC language codes follow ISO 639-2/B. "country.cfg" is written from
 scripts/data/marc_country_codes.tsv (the MARC country codes, hand-authored); its discontinued
-codes become the [CountryObsolete] section at the end of data/validation/bibobs.cfg, the rest of
-that file is left as it is.
+codes become the [CountryObsolete] section at the end of data/validation/bibobs.cfg, followed by
+[LanguageObsolete] from scripts/data/marc_language_codes_discontinued.tsv (undated lines); the
+rest of that file is left as it is.
 
 Run with /usr/bin/python3 from the repository root; the output is committed.
 """
@@ -25,6 +26,7 @@ PARENT = "data/tagtables"
 CHILD = "data/tagtables/marc21"
 ISO_639_2 = "/usr/share/iso-codes/json/iso_639-2.json"
 COUNTRIES = "scripts/data/marc_country_codes.tsv"
+LANGUAGES_DISCONTINUED = "scripts/data/marc_language_codes_discontinued.tsv"
 BIB_OBSOLETE = "data/validation/bibobs.cfg"
 
 
@@ -611,6 +613,11 @@ def main():
     text = text.split(marker)[0]
     lines = ["[CountryObsolete]"]
     lines += [f"{k}={code} {name}" for k, (code, name) in enumerate(sorted(countries["discontinued"]), 1)]
+    with open(LANGUAGES_DISCONTINUED, encoding="utf-8") as f:
+        languages_gone = [row.rstrip("\n").split("\t") for row in f if row.strip() and not row.startswith("#")]
+    # No year after the code: the codes are marked obsolete without a dated entry.
+    lines.append("[LanguageObsolete]")
+    lines += [f"{k}={code} {name}" for k, (code, name) in enumerate(sorted(languages_gone), 1)]
     with open(BIB_OBSOLETE, "wb") as f:
         f.write((text + marker + "\n".join(lines) + "\n").encode("latin-1"))
 

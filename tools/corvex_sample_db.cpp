@@ -1,6 +1,6 @@
 // corvex_sample_db <folder>: writes odbcinst.ini and odbc.ini into the folder, with the data
 // source of data/sample/SampleDatabase.ini on <folder>/sample.db, and makes that database with
-// the sample library unless it exists already.
+// the sample library and its heading rows unless it exists already.
 
 #include <cstdlib>
 #include <filesystem>
@@ -37,7 +37,7 @@ int main(int argc, char** argv) {
     const std::string prefix = "main.";
     sampledb::RunScript(writer, sampledb::SchemaScript(sampledb::Dialect::SQLite, CORVEX_DB_SQL_DIR, prefix));
     sampledb::LoadSampleLibrary(writer, sampledb::Dialect::SQLite, prefix, CORVEX_DB_SQL_DIR,
-                                std::string(CORVEX_DATA_DIR) + "/samples");
+                                std::string(CORVEX_DATA_DIR) + "/samples", true);
     std::cerr << "corvex_sample_db: made " << database << '\n';
     return 0;
   } catch (const platform::Error& e) {

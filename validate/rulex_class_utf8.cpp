@@ -73,9 +73,9 @@ void RulexClassUtf8::InitializeConfiguration() {
     ValidateBibAsHoldings_ = "841 842 843 844 845 852 853 854 855 863 864 865 866 867 868 876 877";
     ValidateHoldingsAsBib_ = "007 010 020 022 023 024 027 030 583";
     ValidateAuthAsHoldings_ = "856";
-    AuthCharactersNotWanted_.clear();
-    BibCharactersNotWanted_.clear();
-    HoldCharactersNotWanted_.clear();
+    iAuthCharactersNotWantedLast = -1;
+    iBibCharactersNotWantedLast = -1;
+    iHoldCharactersNotWantedLast = -1;
     m_sTagTableFormat = "V";
   } catch (const std::exception& e) {
     platform::MsgBox(errorText(e), 0, "Error in InitializeConfiguration");

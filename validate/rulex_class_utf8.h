@@ -38,6 +38,16 @@ struct ValidationMessage {
   std::string OperatorCorrection;
 };
 
+// One entry of a characters-not-wanted list.
+struct CharacterNotWantedEntry {
+  std::string Kind;       // "D", "X", "U" or "L"
+  std::string Character;  // the octets sought in the record
+  std::string Display;    // names the character in messages
+  std::string Replacement;
+  std::string Tags;       // "{...}" as written, or empty
+  bool MinusMark = false;
+};
+
 // One medium term of subfield $h: a line's preferred term or one of its variants.
 struct SubfieldHCode {
   bool IsPreferred = false;
@@ -320,13 +330,18 @@ class RulexClassUtf8 {
   void setPWD(const std::string& v) { PWD_ = v; }
   const std::string& ConvertLcshMapTopicalSubdivisionsFor() const { return ConvertLcshMapTopicalSubdivisionsFor_; }
   void setConvertLcshMapTopicalSubdivisionsFor(const std::string& v) { ConvertLcshMapTopicalSubdivisionsFor_ = v; }
-  // Characters-not-wanted lists, in their text form.
-  const std::string& BibCharactersNotWanted() const { return BibCharactersNotWanted_; }
-  void setBibCharactersNotWanted(const std::string& v) { BibCharactersNotWanted_ = v; }
-  const std::string& AuthCharactersNotWanted() const { return AuthCharactersNotWanted_; }
-  void setAuthCharactersNotWanted(const std::string& v) { AuthCharactersNotWanted_ = v; }
-  const std::string& HoldCharactersNotWanted() const { return HoldCharactersNotWanted_; }
-  void setHoldCharactersNotWanted(const std::string& v) { HoldCharactersNotWanted_ = v; }
+  // Characters-not-wanted lists (validation/rulex_class_utf8_characters_not_wanted.cpp): each
+  // write parses its text into the list of its kind, each read gives the list's text form. A D or
+  // X code above 255 raises 5 after the entries before it were kept. CharactersNotWanted is the
+  // bibliographic list.
+  std::string BibCharactersNotWanted() const;
+  void setBibCharactersNotWanted(const std::string& v);
+  std::string AuthCharactersNotWanted() const;
+  void setAuthCharactersNotWanted(const std::string& v);
+  std::string HoldCharactersNotWanted() const;
+  void setHoldCharactersNotWanted(const std::string& v);
+  std::string CharactersNotWanted() const { return BibCharactersNotWanted(); }
+  void setCharactersNotWanted(const std::string& v) { setBibCharactersNotWanted(v); }
 
   // ---- Settings with no effect -----------------------------------------------------------------
   void AddConfiguration() {}
@@ -378,6 +393,11 @@ class RulexClassUtf8 {
   // ---- Configuration tables (validate/config/) ----------------------------------------------------
   // Rebuilds the diacritics tables from "diacritics.cfg" in the form of CharacterSetOut; never raises.
   void ReadAdditionalConfigurationDiacritics();
+
+  // Form test of one $6 value of a field (validation/rulex_class_utf8_linkage.cpp): true when well
+  // formed, else one error 53 with the severities and correction given.
+  bool MVMRTS6_GeneralFormatTests(const std::string& sTag, const std::string& sSfdText, std::int16_t iLevel1,
+                                  std::int16_t iLevel2, const std::string& sOperatorCorrection);
 
   // ---- Rules dump (validate/rules/rulex_class_utf8_rules_dump.cpp) ---------------------------------
   // Writes the rule store and the field-order instructions to "rulesdump.txt" in
@@ -588,16 +608,25 @@ class RulexClassUtf8 {
                                std::string& fieldText, bool& changed);
   // The geographic area code test of 043 $a.
   void Validate043Subfield(const std::string& code, const std::string& value, std::string& fieldText, bool& changed);
-  // $7 of 533 (not built yet: a seam).
+  // $7 of 533 (code "7") and the 539 form of it (code "9") against the 008 code lists
+  // (validation/rulex_class_utf8_533_539.cpp).
   std::int16_t ValidateMarc533ControlSubfield(const std::string& tag, const std::string& code,
                                               const std::string& subfieldText, const std::string& fieldText);
+  void ValidateMarcFixedLengthValue(const std::string& text, std::int16_t start, std::int16_t length,
+                                    std::int16_t element, std::int16_t position, bool form539);
+  void ReportFixedLengthValue(const std::string& word, const std::string& value, const std::string& year,
+                              std::int16_t start, std::int16_t length, const std::string& tag, bool form539);
+  // The 008 elements and positions of the 533 test; false while one is missing.
+  bool Find533Positions();
+  // The control-subfield lists and positions are read again after a load.
+  void ForgetControlSubfieldLists();
   // $7 of 760-788; 533 goes on to its own test.
   std::int16_t ValidateMarcBibliographicControlSubfield(const std::string& tag, const std::string& code,
                                                         const std::string& subfieldText, const std::string& fieldText);
   // 0 when the control subfield gave no message (validation/rulex_class_utf8_control_subfields.cpp).
   std::int16_t ValidateMarcControlSubfield(const std::string& tag, const std::string& code,
                                            const std::string& subfieldText, const std::string& fieldText);
-  void Test539(const std::string& fieldText);
+  void ValidateMarc539Field(const std::string& fieldText);
   void TestUrlSubfield(const std::string& tag, const std::string& code, const std::string& subfieldText,
                        bool formatTests);
   // Coded subfields (validation/rulex_class_utf8_coded_subfields.cpp): 1 when the code is valid
@@ -616,6 +645,15 @@ class RulexClassUtf8 {
   void TestSubfieldHMedium(const std::string& tag, std::string& fieldText, bool& changed);
   void ReadSubfieldHCodes();
   void Check041CodeLengths(const std::string& text, bool several);
+
+  // Characters not wanted (validation/rulex_class_utf8_characters_not_wanted.cpp).
+  void ParseCharactersNotWanted(const std::string& text, std::vector<CharacterNotWantedEntry>& list,
+                                std::int16_t& last, std::int16_t& max, const std::string& kindLabel);
+  std::string FormatCharactersNotWanted(std::int16_t last, const std::vector<CharacterNotWantedEntry>& list) const;
+  // Diacritics (validation/rulex_class_utf8_diacritics.cpp): position and length in octets, from 1.
+  std::string DiacriticContext(const std::string& fieldText, std::size_t position, std::size_t length);
+  std::string CharacterDisplayForm(const std::string& text);
+  std::string DiacriticNames(const std::string& characters);
 
   // ---- Status texts ----
   void CommunicationLabelShow(const std::string& text);
@@ -728,6 +766,11 @@ class RulexClassUtf8 {
   std::int16_t m_iCodedLanguageElement = 0, m_iCodedLanguagePosition = 0;
   std::int16_t m_iCodedPlaceElement = 0, m_iCodedPlacePosition = 0;
   std::int16_t m_iCodedCompositionElement = 0, m_iCodedCompositionPosition = 0;
+  std::int16_t m_i533CommonElement = 0, m_i533SerialElement = 0, m_i533BooksElement = 0;
+  std::int16_t m_i533TypeOfDatePosition = 0, m_i533Date1Position = 0, m_i533Date2Position = 0;
+  std::int16_t m_i533PlacePosition = 0, m_i533FrequencyPosition = 0, m_i533RegularityPosition = 0;
+  std::int16_t m_i533FormOfItemPosition = 0;
+  std::string m_s533Frequency;  // the last frequency tested, "?" after a serial's undefined "n"
 
   // ---- Working values ----
   std::string m_sDateCharacters;
@@ -803,5 +846,7 @@ class RulexClassUtf8 {
   std::string AuthUrlSubfields_, BibUrlSubfields_, HoldUrlSubfields_;
   std::string StandardNumbersToTestForDuplication_, VgerBibOwningLibrary_, AdjustBibliographicPunctuationExclusions_;
   std::string DSN_, uID_, PWD_, ConvertLcshMapTopicalSubdivisionsFor_;
-  std::string BibCharactersNotWanted_, AuthCharactersNotWanted_, HoldCharactersNotWanted_;
+  std::vector<CharacterNotWantedEntry> aBibCharactersNotWanted, aAuthCharactersNotWanted, aHoldCharactersNotWanted;
+  std::int16_t iBibCharactersNotWantedLast = -1, iAuthCharactersNotWantedLast = -1, iHoldCharactersNotWantedLast = -1;
+  std::int16_t iBibCharactersNotWantedMax = 0, iAuthCharactersNotWantedMax = 0, iHoldCharactersNotWantedMax = 0;
 };

@@ -11,16 +11,19 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "db/tolbiner_class7.h"
 #include "marc/utf8_marc_record_class.h"
 #include "platform/dictionary.h"
 #include "platform/ui.h"
+#include "verify/heading_search.h"
 
 // An alternative table set of one database: its table-name prefix and its resource type.
 struct ConnectionResource {
@@ -160,6 +163,7 @@ struct SeriesMarks {
 };
 
 struct VerificationClassUtf8TestAccess;
+struct AuthoritySearchState;
 
 class VerificationClassUtf8 {
  public:
@@ -371,6 +375,54 @@ class VerificationClassUtf8 {
   bool CommunicationLabelActive() const { return communicationLabelActive_; }
   void setCommunicationLabelActive(bool v) { communicationLabelActive_ = v; }
 
+  // ==== Verification driver, motion-picture title checks, debugging dump ====================
+  // ---- Driver (verification_class_utf8_driver.cpp) ------------------------------------------
+  // Verifies the record taken in by setMarcRecordIn: the heading table then holds its entries.
+  // Without a record raises comErrorNumber(1014) "No MARC record" and changes nothing.
+  void VerifyMarcRecord();
+
+ private:
+  // Moves to the next field to analyse (false when the record is exhausted); the walk adds the
+  // motion-picture title entries itself.
+  bool NextFieldOfInterest();
+  // Sets the two duplicate flags of a national authority record.
+  void SetDuplicateFlags();
+  // True when the heading type of the record's first 1XX has its duplicate switch on.
+  bool HeadingTypeIgnoresDuplicates();
+  // The 245 check of the current field at `position`; appends a title entry on a hit.
+  bool CheckTitleAsMotionPicture(std::int16_t position);
+  void AddTitleEntry(std::int16_t position, const std::string& tag, std::int16_t found,
+                     const std::string& authorityRecord, const std::string& authorityRecordNumber);
+  // Entries that only an alternative authority record answered read "w" with that record.
+  void SettleAlternativeRecords();
+
+  // ---- Motion-picture title checks (verification_class_utf8_motion_picture.cpp)
+  void PrepareMotionPictureChecks();
+  // 1: the title heading is used in bibliographic records, 2: an authority record holds it, 3: both.
+  std::int16_t SearchTitleAsMotionPicture(std::string& authorityRecord, std::string& authorityRecordNumber);
+  bool VerifyAddedTitleAsMotionPicture(HeadingEntry& entry);
+  // 2 when a film record entered under the title exists, else 0.
+  std::int16_t FindMotionPictureTitleRecord(const std::string& tag, const std::string& indicators,
+                                            const std::string& headingText);
+  // The reader of the first connection when it is of type "V"; null otherwise.
+  TolbinerClass7* FirstVoyagerReader();
+
+  // ---- Debugging dump (verification_class_utf8_debug.cpp)
+  // Starts the debugging file anew with its header at the present time.
+  void StartDebugFileForRecord() const;
+  void WriteDebugRecordDump();
+
+  // ---- Driver state
+  std::string localSubfield5Marker_;
+  std::int16_t localSubfield5MarkerLength_ = 0;
+  std::int16_t nextFieldPosition_ = -1;  // -1 before the first field of the walk
+  std::int16_t currentFieldPosition_ = -1;  // tag, indicators and text: with the field analysis
+  bool motionPictureTitleCheck245_ = false;
+  bool motionPictureTitleCheck740_ = false;
+
+ public:
+  // ==== End of the driver block ============================================================
+
  private:
   friend struct VerificationClassUtf8TestAccess;
 
@@ -498,6 +550,52 @@ class VerificationClassUtf8 {
     if (debugOn_) WriteDebugLine(line);
   }
 
+  // ---- Authority record headings (verification_class_utf8_authority.cpp) -------------------
+  // The record object's current field of an authority record turned into heading entries of
+  // the record's table, each searched at once.
+  void VerifyAuthorityField();
+  void BuildAuthorityHeadings(std::vector<HeadingEntry>& table, std::int16_t& last, std::int16_t& bound);
+  // Appends the offered heading unless its role or an equal earlier entry rules it out (then
+  // `equalIndex` names that entry); `raw` is given back as it came.
+  void AddAuthorityHeadingEntry(std::vector<HeadingEntry>& table, std::int16_t& last, std::int16_t& bound,
+                                const std::string& item, std::string& previousItem, std::string& tag,
+                                const std::string& indicators, const std::string& heading, const std::string& shs,
+                                const std::string& shsCode, std::string& raw, const std::string& status,
+                                bool complete, const std::string& useCode, const std::string& indirect,
+                                const std::string& subfieldV, std::int16_t& equalIndex);
+
+  // ---- Authority heading search (verification_class_utf8_authority_search.cpp) -------------
+  void SearchAuthorityHeading(HeadingEntry& entry);
+  void SearchAuthorityHeadingInConnection(HeadingEntry& entry, ConnectionEntry& connection,
+                                          std::int16_t& connectionNumber);
+  // The same with the ReturnMultipleProblemRecords switch given (its getter always reads False).
+  void SearchAuthorityHeadingInConnection(HeadingEntry& entry, ConnectionEntry& connection,
+                                          std::int16_t& connectionNumber, bool returnMultiple);
+  // The three passes over one table set's HEADING rows.
+  void AuthorityTableSearch(HeadingEntry& entry, ConnectionEntry& connection, const std::string& prefix,
+                            AuthoritySearchState& state);
+  void AuthorityRowWalk(HeadingEntry& entry, ConnectionEntry& connection, const std::string& prefix,
+                        AuthoritySearchState& state, const SearchRows& rows, bool acceptAlternatives);
+  // The authority records of one HEADING row; true when one of them decided the entry.
+  bool AuthorityReferences(HeadingEntry& entry, ConnectionEntry& connection, const std::string& prefix,
+                           AuthoritySearchState& state, const std::string& headingId, bool& alternative);
+
+  // ---- Authority heading comparison (verification_class_utf8_authority_compare.cpp) --------
+  // The found authority record in SecondWorkRecord: result "" (no match), "1", "4", "5" or "!";
+  // family "1", "4" or "5" (unchanged when not decided); codes the record's 008/10.
+  void CompareWithAuthorityRecord(const HeadingEntry& entry, std::string& result, std::string& family,
+                                  bool& alternative, std::string& codes);
+  // The found bibliographic record in SecondWorkRecord: result "!" or "S" when it uses the
+  // heading as an access point, else unchanged.
+  void CompareWithBibliographicRecord(const HeadingEntry& entry, std::string& result);
+  // True when the found record's established heading is a name/subject duplicate that the
+  // record under verification exempts.
+  bool NameSubjectDuplicateExempted(Utf8MarcRecordClass& found, const std::string& delimiter);
+
+  // Name/subject duplicate exemptions of the authority record under verification.
+  bool ignoreDuplicatesAsNameRecord_ = false;
+  bool ignoreDuplicatesAsSubjectRecord_ = false;
+
   // ---- Heading table (verification_class_utf8_headings.cpp)
   const HeadingEntry& CurrentHeading() const;
   // Appends a cleared entry (the bound grows by 5 when full) and returns it.
@@ -590,4 +688,134 @@ class VerificationClassUtf8 {
   std::string labelKind_;
   bool labelSet_ = false;
   bool communicationLabelActive_ = false;
+
+  // ==== Authority search of bibliographic headings (verification_class_utf8_search*.cpp) ======
+ public:
+  // The read-only run caches of the search (rows of repeated statements, retrieved records), one
+  // per connection and table set; on by default. Turning them off empties them.
+  bool RunCachesOn() const { return runCachesOn_; }
+  void setRunCachesOn(bool v);
+
+ private:
+  // ---- One heading form (verification_class_utf8_search.cpp)
+  void GoOneBib(std::vector<HeadingEntry>& table, std::int16_t& last, std::int16_t& bound,
+                const std::string& templateEntry, std::string& previousTemplate, const std::string& tag,
+                const std::string& indicators, const std::string& normalized, const std::string& shs,
+                const std::string& shsCode, std::string& raw, const std::string& status, bool complete,
+                const std::string& useCode, const std::string& indirect, std::int16_t& flag,
+                std::int16_t specialCase, const std::string& subfieldV, std::string& without,
+                std::int16_t& seenHeadingIndex, bool history, bool formSubdivision, const std::string& indirectForm,
+                bool geographicFollows);
+  // The tag and indicators of the field under analysis (the record object's current field when no
+  // analysis named one; the form's own otherwise).
+  std::string FieldUnderAnalysisTag(const std::string& formTag);
+  std::string FieldUnderAnalysisIndicators(const std::string& formIndicators);
+
+  // ---- The entry in the connections (verification_class_utf8_search_connections.cpp)
+  void SearchBibHeading(HeadingEntry& entry);
+  void SearchBibHeadingVariant(HeadingEntry& entry, ConnectionEntry& connection, int fuzziness);
+  void PrepareHeadingSearch(ConnectionEntry& connection, HeadingEntry& entry, HeadingSearchState& state);
+  void TitleLookUp(HeadingEntry& entry, ConnectionEntry& connection);
+
+  // ---- Heading table (verification_class_utf8_search_table.cpp)
+  void SearchHeadingTable(HeadingSearchState& state, ConnectionEntry& connection, HeadingEntry& entry,
+                          ReferenceCandidates& candidates, int fuzziness);
+  void VSubroutine(HeadingSearchState& state, ConnectionEntry& connection, HeadingEntry& entry,
+                   ReferenceCandidates& candidates, int fuzziness, const SearchRows& rows);
+  // The reference loop over AUTH_HEADING rows; true when a decision ends the walk.
+  bool ReferenceLoop(HeadingSearchState& state, ConnectionEntry& connection, HeadingEntry& entry,
+                     ReferenceCandidates& candidates, int fuzziness, const SearchRows& references);
+
+  // ---- Subdivisions (verification_class_utf8_search_subdivisions.cpp)
+  void SearchSubdivisionPair(HeadingSearchState& state, ConnectionEntry& connection, HeadingEntry& entry);
+  void SearchLastSubdivision(HeadingEntry& entry, std::int16_t position, ConnectionEntry& connection,
+                             const std::string& headingType, std::string& subdivisionResult,
+                             std::string& geographic, std::string& subdivisionId, std::string& authorityId,
+                             const std::string& prefix, std::string& subdivisionRecord, bool& referenceOnly,
+                             std::string& headingId, std::string& staffBibs, std::string& topicalRecord,
+                             std::string& kind);
+  void SearchSubdivisionTable(HeadingEntry& entry, ConnectionEntry& connection, const std::string& code1,
+                              const std::string& text1, const std::string& code2, const std::string& text2,
+                              bool& done, const std::string& headingType, std::string& result,
+                              std::string& geographic, std::string& subdivisionId, std::string& authorityId,
+                              const std::string& prefix, std::string& record, std::string& remainder);
+  bool IsMatchingSubdivisionRecord(Utf8MarcRecordClass& record, const std::string& code1, const std::string& text1,
+                                   const std::string& code2, const std::string& text2);
+  void SetSubdivisionGeographicCodes(HeadingEntry& entry, const SubdivisionCacheEntry& cached, std::string& result,
+                                     std::string& geographic);
+
+  // ---- Statements, run caches, heading types (verification_class_utf8_search_run_cache.cpp)
+  // The heading-type letter of the entry's ShsCode
+  // ("z" when the database has none), from HeadingTypeCache or the connection's HEADING_TYPE rows.
+  std::string HeadingTypeForShsCode(const std::string& prefix, ConnectionEntry& connection, const HeadingEntry& entry);
+  // Runs a statement through the connection's prepared-once path (its values bound) and returns
+  // all its rows up to the first whose column 1 is empty; columns whose bit (1 << (column - 1))
+  // is set in hexColumns are decoded from hexadecimal. From the run cache when it is on.
+  std::shared_ptr<const SearchRows> QueryRows(ConnectionEntry& connection, const std::string& sql,
+                                              const std::vector<SqlInput>& inputs, std::uint32_t hexColumns = 0);
+  // A record ("A" authority, else bibliographic) of the table set of `prefix` ("" or the
+  // connection's own prefix: its reader), from the run cache when it is on.
+  std::string RetrieveConnectionRecord(ConnectionEntry& connection, const std::string& prefix,
+                                       const std::string& recordId, const std::string& recordType);
+  // The reader of a table set of the connection: its own, or one on its handles for a resource.
+  TolbinerClass7& ReaderForPrefix(ConnectionEntry& connection, const std::string& prefix);
+  // Statements executed by the connection's readers (its own and its resources').
+  std::int64_t ConnectionStatementsExecuted(const ConnectionEntry& connection) const;
+  HeadingRunCache& RunCache(const ConnectionEntry& connection);
+  // Drops the connection's run cache and its resource readers (before its reader goes, since they
+  // run on its handles).
+  void ForgetSearchReaders(const ConnectionEntry& connection);
+
+  bool runCachesOn_ = true;
+  std::unordered_map<const TolbinerClass7*, HeadingRunCache> runCaches_;
+  std::vector<std::pair<std::string, std::string>> headingTypeCache_;  // HeadingTypeCache
+  std::vector<SubdivisionCacheEntry> subdivisionEntries_;             // numbered from 1 by the dictionary
+  std::map<std::pair<const TolbinerClass7*, std::string>, std::unique_ptr<TolbinerClass7>> prefixReaders_;
+
+  // ---- Series authority candidates (verification_class_utf8_series_candidates.cpp)
+  // One series authority record that may stand behind a series statement.
+  struct SeriesCandidate {
+    std::string AuthorityRecord;
+    std::string ControlNumber;
+    std::string FieldText;  // the 1XX or 4XX field that matched
+    std::string FieldTag;
+    std::string FieldIndicators;
+    std::string FieldNormalized;
+    std::string NationalNumber;     // normalized; "" unless national
+    std::string PublisherNames643;  // normalized 643 fields, joined by line feeds
+    std::string Numbering642;       // 642 field texts, joined by line feeds
+    bool HasQualifier = false;
+    bool FromTitleSearch = false;
+    bool IsNational = false;
+  };
+  // Fills seriesCandidates_ (the caller empties it) with the series authority records of the first
+  // connection whose authorized or see-from heading carries the normalized title.
+  void FindSeriesAuthorityCandidates(std::int16_t& resultSetA, std::int16_t& resultSetB, Utf8MarcRecordClass& record,
+                                     const std::string& heading, const std::string& numbering);
+  // Adds the authority record held in `record` when it is a series candidate for the heading.
+  bool AddSeriesAuthorityCandidate(bool foundAs1xx, bool foundAs4xx, Utf8MarcRecordClass& record,
+                                   const std::string& heading);
+  // A 490 heading not found: the traced series authority record of its statement, if any, marks
+  // the table's last entry.
+  void AddTracedSeriesAuthority(std::vector<HeadingEntry>& table, std::int16_t last, const std::string& statement);
+  std::vector<SeriesCandidate> seriesCandidates_;  // candidates 1 to the count; slot 0 unused
+  std::int16_t seriesCandidateCount_ = 0;
+  std::int16_t seriesCandidateBound_ = 0;
+
+  // ---- Bibliographic field analysis (verification_class_utf8_bib_field.cpp)
+  // Decomposes the record object's current field and copies the kept forms to the heading table.
+  void VerifyBibliographicField();
+  // True when a subject authority record reached through the heading has a 450 with a $z whose
+  // normalized text is the key.
+  bool PlaceFormIsSubjectSeeFrom(const std::string& searchKey, ConnectionEntry& connection);
+  std::string currentFieldTag_;
+  std::string currentFieldIndicators_;
+  std::string currentFieldText_;
+  // Work tables of one field; their storage is kept from field to field.
+  std::vector<HeadingEntry> mainWork_;
+  std::int16_t mainWorkLast_ = -1;
+  std::int16_t mainWorkBound_ = 0;
+  std::vector<HeadingEntry> scratchWork_;
+  std::int16_t scratchWorkLast_ = -1;
+  std::int16_t scratchWorkBound_ = 0;
 };

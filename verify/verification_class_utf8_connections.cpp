@@ -58,6 +58,7 @@ void VerificationClassUtf8::ConnectionAdd() {
 void VerificationClassUtf8::ConnectionDelete() {
   if (connectionCount_ < 1) return;
   ConnectionEntry& c = CurrentEntry();
+  ForgetSearchReaders(c);
   if (c.SetUp && c.Reader) {
     try {
       c.Reader->Disconnect();

@@ -139,6 +139,7 @@ void VerificationClassUtf8::NOBH(std::vector<HeadingEntry>& table, std::int16_t&
   // The form verified, by tag.
   std::string status = "1";
   std::string roles;
+  std::string seriesStatement;  // the 490 as a series heading, for the traced series search
   bool nameTitle245 = false;
   const bool hasMainEntry = !mainEntryTag_.empty();
   const std::string fromThird = text.size() > 2 ? text.substr(2) : std::string();
@@ -166,6 +167,7 @@ void VerificationClassUtf8::NOBH(std::vector<HeadingEntry>& table, std::int16_t&
     roles = SubfieldTemplateForTag(tag, false, true, false);
   } else if (tag == "490") {
     NormalizeSeriesStatement(text);
+    seriesStatement = text;
     roles = "a xn";
   } else {
     roles = SubfieldTemplateForTag(tag, tag[0] == '6', false, false);
@@ -412,6 +414,7 @@ void VerificationClassUtf8::NOBH(std::vector<HeadingEntry>& table, std::int16_t&
   }
   if (!placeText.empty()) AddPlaceFormsFromC(table, last, bound, placeText, tag, subjectSystem, sourceCode,
                                              indirectMarker);
+  if (!seriesStatement.empty()) AddTracedSeriesAuthority(table, last, seriesStatement);
 }
 
 void VerificationClassUtf8::AddPlaceFormsFromC(std::vector<HeadingEntry>& table, std::int16_t& last,

@@ -20,12 +20,6 @@ std::size_t parenPosition(const std::string& text) {
 
 }  // namespace
 
-std::int16_t VerificationClassUtf8::SearchForm(std::vector<HeadingEntry>& table, std::int16_t& last,
-                                               std::int16_t& bound, const OneFormSearch& form) {
-  if (!formSearcher_) platform::raise(91, kSource, "Object variable or With block variable not set");
-  return formSearcher_->SearchOneForm(table, last, bound, form);
-}
-
 void VerificationClassUtf8::FixUpZ(std::vector<HeadingEntry>& table, std::int16_t& current, std::int16_t& bound,
                                    std::string& larger, std::string& smaller, std::string& indicators,
                                    const std::string& subjectSystem, const std::string& sourceCode,

@@ -42,6 +42,7 @@ void VerificationClassUtf8::ResetHeadingTable() {
   headingLast_ = -1;
   headingBound_ = 0;
   headings_.clear();
+  recordObject_.FldMoveTop();
 }
 
 const HeadingEntry& VerificationClassUtf8::CurrentHeading() const {

@@ -4,6 +4,8 @@
 
 #include <ctime>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <functional>
 #include <memory>
 #include <string>
@@ -76,6 +78,7 @@ class BatchRunTest : public MainWindowTest {
     setKey("Miscellaneous", "BooleansDefaultTrue", "FTTTTTTTTT");
     setKey("Folders", "FolderForReports", reports);
     setKey("Booleans", "DefaultTrue", "TTTFFFFF");
+    writeSharedSettings();
     program->performRun = [](ProgramState& p, frmTamberMain& f) { TamberMyCode::PerformRun(p, f); };
     auto owned = std::make_unique<NotingChecks>();
     checks = owned.get();
@@ -88,6 +91,18 @@ class BatchRunTest : public MainWindowTest {
     platform::setClock({});
     platform::clearStop();
     MainWindowTest::TearDown();
+  }
+
+  // The sample's shared settings in the settings folder, with a copy of the validation files.
+  void writeSharedSettings() {
+    const std::string data = CORVEX_DATA_DIR;
+    std::filesystem::copy(data + "/validation", path("validation"), std::filesystem::copy_options::recursive);
+    std::ifstream in(data + "/sample/wendv.ini", std::ios::binary);
+    std::string text(std::istreambuf_iterator<char>(in), {});
+    const std::pair<std::string, std::string> fills[] = {{"@DATA@", data}, {"@VALIDATION@", path("validation")}};
+    for (const auto& [mark, value] : fills)
+      for (std::size_t at; (at = text.find(mark)) != std::string::npos;) text.replace(at, mark.size(), value);
+    writeFile("wendv.ini", text);
   }
 
   // Starts the program with the source, file and record type, then Perform.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <functional>
 #include <iostream>
 
 #include "db/sample_headings.h"
@@ -149,6 +150,58 @@ TEST_P(SampleHeadings, TheReadersStatementsFindTheRows) {
   EXPECT_EQ(reader->CurrentRow(authSet, 1), "4");
   // The stored octets: the record as the record class wrote it, its É decomposed.
   EXPECT_EQ(reader->CurrentRow(authSet, 2), "\x1F" "aE\xCC\x81mile, Jean,\x1F" "d1820-1890");
+}
+
+TEST_P(SampleHeadings, NonAsciiSearchesFindTheirRowsOnTheFirstSearchOfAConnection) {
+  // The texts as a record of the database holds them: accents decomposed.
+  const std::string emile = "E\xCC\x81mile, Jean, 1820-1890";
+  const std::string societe = "Socie\xCC\x81te\xCC\x81";
+  loader().InsertRow("SUBDIVISION", {{"SUBDIV_ID", 900}, {"SUBDIV_TYPE", std::string("x")},
+                                     {"NORMAL_SUBDIV", norm(societe)}, {"AUTHORIZED", std::string("Y")},
+                                     {"HEADING_TYPE", std::string("a")}});
+  const Rows ids = select("SELECT HEADING_ID FROM @P@HEADING WHERE NORMAL_HEADING = '" + norm(emile) + "'");
+  ASSERT_EQ(ids.size(), 1u);
+  const std::string headingId = ids[0][0];
+  struct Case {
+    const char* name;
+    std::function<void(TolbinerClass7&, std::int16_t&)> search;
+    std::string expected;  // column 1 of the one row
+  } cases[] = {
+      {"heading", [&](TolbinerClass7& r, std::int16_t& s) { r.SearchHeading(emile, s, false, true, "N", "p"); },
+       headingId},
+      {"truncated heading",
+       [&](TolbinerClass7& r, std::int16_t& s) { r.SearchHeading(emile.substr(0, 10), s, true, true, "N", ""); },
+       headingId},
+      {"subdivision", [&](TolbinerClass7& r, std::int16_t& s) { r.SearchSubdiv("a", societe, s, false, true, "x"); },
+       "900"},
+  };
+  // Each search runs as the first of a new reader, and as its second after an ASCII search.
+  for (const Case& c : cases) {
+    for (const bool first : {true, false}) {
+      auto reader = makeReader();
+      std::int16_t set = 0;
+      if (!first) {
+        reader->SearchHeading("Smith, John, 1950-", set, false, true, "", "");
+        set = 0;
+      }
+      c.search(*reader, set);
+      if (!reader->GetNextRow(set)) {
+        ADD_FAILURE() << c.name << (first ? ", first search" : ", later search") << ": no row";
+        continue;
+      }
+      EXPECT_EQ(reader->CurrentRow(set, 1), c.expected) << c.name;
+      EXPECT_FALSE(reader->GetNextRow(set)) << c.name;
+    }
+  }
+  // An empty text fails before any connection work, also without a reachable database.
+  TolbinerClass7 unreachable;
+  unreachable.setDSN("CorvexNoSuchSource");
+  std::int16_t set = 0;
+  EXPECT_EQ(raised([&] { unreachable.SearchHeading("", set, false, true, "", ""); }).description(),
+            "No Heading supplied");
+  EXPECT_EQ(raised([&] { unreachable.SearchSubdiv("a", "", set, false, true, ""); }).description(),
+            "No Subdivision supplied");
+  EXPECT_EQ(set, 0);
 }
 
 TEST_P(SampleHeadings, TheSameRecordsGiveTheSameRowsAndByteOrder) {

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <map>
 
+#include "common/utli_misc_non_utf8.h"
 #include "marc/utf8_marc_record_class.h"
 #include "reader_test_support.h"
 
@@ -424,6 +425,44 @@ TEST_P(ReaderCallNumbers, SearchKeepsATrailingBlankOfTheCallNumber) {
             kBase + 0x401);
   EXPECT_EQ(raised([&] { fresh->SearchCallNumber("0", "   ", zero, false, false, true, false); }).description(),
             "No (normalized) CallNumber supplied");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_P(ReaderSearch, PreparedStatementsKeepOneSetPerTextAndBindTheirValues) {
+  heading(1, "O'HARA", "A");
+  heading(2, "CAF\xC3\x89 NOIR", "R");
+  heading(3, "ZEBRA", "");
+  auto reader = makeReader();
+  const std::string byKey = "SELECT HEADING_ID, STAFFREFS, RAWTOHEX(NORMAL_HEADING) FROM " + db->prefix() +
+                            "HEADING WHERE NORMAL_HEADING = ?";
+  const std::string byId = "SELECT NORMAL_HEADING FROM " + db->prefix() + "HEADING WHERE HEADING_ID = ?";
+  EXPECT_EQ(reader->StatementsExecuted(), 0);
+  const std::int16_t first = reader->ExecutePrepared(byKey, {SqlInput(std::string("O'HARA"))});
+  const auto prepared = reader->StatementsPrepared();
+  const auto executed = reader->StatementsExecuted();
+  // Alternating texts: each keeps its own set and its prepared statement.
+  for (int i = 0; i < 10; ++i) {
+    const std::int16_t set = reader->ExecutePrepared(byKey, {SqlInput(std::string("CAF\xC3\x89 NOIR"))});
+    EXPECT_EQ(set, first);
+    ASSERT_TRUE(reader->GetNextRow(set));
+    EXPECT_EQ(reader->CurrentRow(set, 1), "2");
+    // Search type 0: the hexadecimal column comes back as it was selected.
+    EXPECT_EQ(reader->CurrentRow(set, 3), UtliMiscNonUtf8::StringToHex("CAF\xC3\x89 NOIR"));
+    const std::int16_t other = reader->ExecutePrepared(byId, {SqlInput(std::int32_t{1})});
+    EXPECT_NE(other, first);
+    ASSERT_TRUE(reader->GetNextRow(other));
+    EXPECT_EQ(reader->CurrentRow(other, 1), "O'HARA");
+  }
+  EXPECT_EQ(reader->StatementsPrepared(), prepared + 1);
+  EXPECT_EQ(reader->StatementsExecuted(), executed + 20);
+  // An apostrophe is text, not SQL.
+  const std::int16_t set = reader->ExecutePrepared(byKey, {SqlInput(std::string("O'HARA"))});
+  ASSERT_TRUE(reader->GetNextRow(set));
+  EXPECT_EQ(reader->CurrentRow(set, 2), "A");
+  EXPECT_FALSE(reader->GetNextRow(set));
 }
 
 }  // namespace

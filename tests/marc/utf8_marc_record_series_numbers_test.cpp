@@ -2,7 +2,7 @@
 // character sets and running time on random numberings.
 #include <gtest/gtest.h>
 
-#include <chrono>
+#include <ctime>
 #include <random>
 #include <string>
 #include <tuple>
@@ -22,6 +22,9 @@ constexpr double kSlowdown = 4.0;
 #else
 constexpr double kSlowdown = 1.0;
 #endif
+
+// Processor time of this process: a bound on it holds on a machine busy with other work.
+double cpuSeconds() { return static_cast<double>(std::clock()) / CLOCKS_PER_SEC; }
 
 struct ModeCase {
   std::int16_t mode;
@@ -242,7 +245,7 @@ TEST(SeriesNumberTiming, RandomNumberingsFinishQuickly) {
       "dai", "shu", "1re", "3e", "2d", "al-", "-", "--", "(", ")", "[", "]", ",", ";", "/", "\\", ".", ":",
       " ", "  ", "12", "0", "007", "1990-1991", "A-1", "x", "IV", "in-8", "\x1F" "a", "&", "=", "#"};
   std::mt19937 rng(12345);
-  const auto start = std::chrono::steady_clock::now();
+  const double start = cpuSeconds();
   for (const char* set : {"M", "V", "U"}) {
     Utf8MarcRecordClass r;
     r.setCharacterSetOut(set);
@@ -263,7 +266,7 @@ TEST(SeriesNumberTiming, RandomNumberingsFinishQuickly) {
     for (int k = 0; k < 2000; ++k) longText += parts[rng() % parts.size()];
     r.NormalizeSeriesNumberForSorting(4, "Heading", "HEADING", longText);
   }
-  const auto seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  const double seconds = cpuSeconds() - start;
   EXPECT_LT(seconds, 10.0 * kSlowdown);
 }
 
@@ -278,12 +281,12 @@ TEST(SeriesNumberTiming, LongRepetitiveNumberingsFinishQuickly) {
       repeat("n. ", 3300) + "5", repeat("s. ", 3300) + "5", repeat("h, ", 3300) + "5", repeat("V. ", 3300) + "5",
       repeat("1-", 5000),        repeat("a-1 ", 2500),       repeat("1,", 5000),        repeat(" al-", 2500) + "5",
       repeat("N.F. ", 2000) + "5"};
-  const auto start = std::chrono::steady_clock::now();
+  const double start = cpuSeconds();
   for (const char* set : {"M", "V", "U"}) {
     Utf8MarcRecordClass r;
     r.setCharacterSetOut(set);
     for (const std::string& text : texts) r.NormalizeSeriesNumberForSorting(4, "Heading (Body)", "HEADING", text);
   }
-  const auto seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  const double seconds = cpuSeconds() - start;
   EXPECT_LT(seconds, 5.0 * kSlowdown);
 }

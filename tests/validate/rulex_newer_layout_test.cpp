@@ -295,7 +295,7 @@ char markOf(const std::string& codes, const std::string& code) {
   return 0;
 }
 
-TEST_F(RulexTest, SampleTagTablesCodeThePlaceOfPublication) {
+TEST_F(RulexTest, SampleTagTablesCodeThePlaceOfPublicationAndTheLanguage) {
   RulexClassUtf8 r;
   r.setTagTablePath(std::string(CORVEX_DATA_DIR) + "/tagtables/marc21");
   r.setConfigurationFilePath(std::string(CORVEX_DATA_DIR) + "/validation");
@@ -316,9 +316,13 @@ TEST_F(RulexTest, SampleTagTablesCodeThePlaceOfPublication) {
     const FfdEntry& def = b.Ffd[d];
     SCOPED_TRACE(def.Selector);
     const FfdValue* place = nullptr;
-    for (int k = 1; k <= def.DataCount; ++k)
+    const FfdValue* language = nullptr;
+    for (int k = 1; k <= def.DataCount; ++k) {
       if (def.Data[k].Start == 16) place = &def.Data[k];
+      if (def.Data[k].Start == 36) language = &def.Data[k];
+    }
     ASSERT_NE(place, nullptr);
+    ASSERT_NE(language, nullptr);
     ++formats;
     EXPECT_EQ(place->Length, 3);
     for (const std::string& code : places) EXPECT_EQ(markOf(place->Codes, code), '*') << code;
@@ -328,6 +332,12 @@ TEST_F(RulexTest, SampleTagTablesCodeThePlaceOfPublication) {
         {"zz ", 0},                                                            // never listed
     };
     for (const auto& [code, mark] : cases) EXPECT_EQ(markOf(place->Codes, code), mark) << "[" << code << "]";
+    const std::vector<std::pair<std::string, char>> languages = {
+        {"eng", '*'}, {"fre", '*'}, {"fao", '*'},  // current (ISO 639-2/B)
+        {"far", '^'}, {"scr", '^'}, {"esk", '^'},  // discontinued, undated
+        {"qqq", 0},
+    };
+    for (const auto& [code, mark] : languages) EXPECT_EQ(markOf(language->Codes, code), mark) << "[" << code << "]";
   }
   EXPECT_EQ(formats, 7);
 }

@@ -9,7 +9,7 @@ namespace {
 TEST_F(RulexTest, ReadingWithoutSettingsFileGivesTheDefaults) {
   RulexClassUtf8 r;
   r.setSubjectIndicatorsOfInterest("0");
-  r.setBibCharactersNotWanted("kept");
+  r.setBibCharactersNotWanted("XA0/nbsp");
   r.setVgerMajorVersion(1998);
   r.setValidateAuthAsHoldings("856 857");
   r.ReadSettings();
@@ -34,7 +34,7 @@ TEST_F(RulexTest, ReadingWithoutSettingsFileGivesTheDefaults) {
   EXPECT_FALSE(r.MakeNoChange());
   EXPECT_FALSE(r.Series4XXBecomes8XX());
   EXPECT_EQ(r.SubjectIndicatorsOfInterest(), "0");
-  EXPECT_EQ(r.BibCharactersNotWanted(), "kept");
+  EXPECT_EQ(r.BibCharactersNotWanted(), "D160/nbsp");
   EXPECT_EQ(r.ValidateAuthAsHoldings(), "856 857");
 }
 
@@ -164,7 +164,7 @@ TEST_F(RulexTest, WrittenSettingsReadBackAlike) {
   w.setSortingIndicatorFor653Field("4");
   w.setStandardNumbersToTestForDuplication("020/a 022/a");
   w.setTableNamePrefix("LIB");
-  w.setBibCharactersNotWanted("x y");
+  w.setBibCharactersNotWanted("XA0{-500/a}/nbsp//#/hash/U+002A");
   w.setAdjustBibliographicPunctuationExclusions("600");
   w.setTestLeader(true);
   w.setTest041RepeatabilityPattern(true);
@@ -199,7 +199,7 @@ TEST_F(RulexTest, WrittenSettingsReadBackAlike) {
   EXPECT_EQ(r.SortingIndicatorFor653Field(), "4");
   EXPECT_EQ(r.StandardNumbersToTestForDuplication(), "020/a 022/a");
   EXPECT_EQ(r.TableNamePrefix(), "LIB.");
-  EXPECT_EQ(r.BibCharactersNotWanted(), "x y");
+  EXPECT_EQ(r.BibCharactersNotWanted(), "D160{-500/a}/nbsp//#/hash/*");
   EXPECT_EQ(r.AdjustBibliographicPunctuationExclusions(), "600");
   EXPECT_TRUE(r.TestLeader());
   EXPECT_TRUE(r.Test041RepeatabilityPattern());

@@ -168,6 +168,16 @@ struct RulexClassUtf8TestAccess {
   static const std::string& language2(const RulexClassUtf8& r) { return r.m_sLanguage2; }
   static const std::string& language1Norm(const RulexClassUtf8& r) { return r.m_sLanguage1Norm; }
   static const std::string& language2Norm(const RulexClassUtf8& r) { return r.m_sLanguage2Norm; }
+  // Characters not wanted, diacritics, $6 linkage and URL subfields.
+  static void checkCharactersNotWanted(RulexClassUtf8& r) { r.CheckCharactersNotWanted(r.m_sRecordKind); }
+  static void checkDiacritics(RulexClassUtf8& r) { r.CheckDiacritics(); }
+  static void checkLinkage(RulexClassUtf8& r) { r.CheckSubfield6Linkage(); }
+  static void testUrl(RulexClassUtf8& r, const std::string& tag, const std::string& code, bool formatTests) {
+    r.TestUrlSubfield(tag, code, "", formatTests);
+  }
+  static const CharacterNotWantedEntry& bibCharacterNotWanted(const RulexClassUtf8& r, std::size_t i) {
+    return r.aBibCharactersNotWanted[i];
+  }
 };
 
 // Each case gets its own settings folder and an empty recording message sink.

@@ -28,6 +28,24 @@ struct VerificationClassUtf8TestAccess {
   static const std::string& RecordPublisherNames(const V& v) { return v.recordPublisherNames_; }
   static const std::string& SubfieldMarkers(const V& v) { return v.subfieldMarkers_; }
   static const std::string& QuoteCharacters(const V& v) { return v.quoteCharacters_; }
+  // Headings of an authority record: the field walk, the search and the comparisons.
+  static void VerifyAuthorityField(V& v) { v.VerifyAuthorityField(); }
+  static void SearchAuthorityHeading(V& v, HeadingEntry& entry) { v.SearchAuthorityHeading(entry); }
+  static void SearchAuthorityHeadingInConnection(V& v, HeadingEntry& entry, std::int16_t n, bool returnMultiple) {
+    v.SearchAuthorityHeadingInConnection(entry, v.connections_.at(static_cast<std::size_t>(n)), n, returnMultiple);
+  }
+  static void CompareWithAuthorityRecord(V& v, const HeadingEntry& entry, std::string& result, std::string& family,
+                                         bool& alternative, std::string& codes) {
+    v.CompareWithAuthorityRecord(entry, result, family, alternative, codes);
+  }
+  static void CompareWithBibliographicRecord(V& v, const HeadingEntry& entry, std::string& result) {
+    v.CompareWithBibliographicRecord(entry, result);
+  }
+  static void SetDuplicateExemptions(V& v, bool asName, bool asSubject) {
+    v.ignoreDuplicatesAsNameRecord_ = asName;
+    v.ignoreDuplicatesAsSubjectRecord_ = asSubject;
+  }
+  static const std::vector<HeadingEntry>& Headings(const V& v) { return v.headings_; }
   static const std::string& StoredSubjectIndicators(const V& v) { return v.subjectIndicatorsOfInterest_; }
   static const std::string& FirstOrderDivisionNames(const V& v) { return v.firstOrderDivisionNames_; }
   static const std::vector<LcshNoHistoryEntry>& LcshNoHistory(const V& v) { return v.lcshNoHistory_; }
@@ -116,6 +134,94 @@ struct VerificationClassUtf8TestAccess {
   static std::int16_t StripGeographicFeatureWord(const V& v, const std::string& name, std::string& stripped) {
     return v.StripGeographicFeatureWord(name, stripped);
   }
+  // ---- Driver and motion-picture title checks
+  static void SetNucCodeUnchecked(V& v, const std::string& code) { v.nucCode_ = code; }
+  static const std::string& LocalSubfield5Marker(const V& v) { return v.localSubfield5Marker_; }
+  static std::int16_t LocalSubfield5MarkerLength(const V& v) { return v.localSubfield5MarkerLength_; }
+  static bool IgnoreDuplicatesAsNameRecord(const V& v) { return v.ignoreDuplicatesAsNameRecord_; }
+  static bool IgnoreDuplicatesAsSubjectRecord(const V& v) { return v.ignoreDuplicatesAsSubjectRecord_; }
+  static void SetDuplicateFlags(V& v) { v.SetDuplicateFlags(); }
+  // Tag and indicators of each field the walk returns, from the top of the record.
+  static std::vector<std::string> WalkFields(V& v) {
+    std::vector<std::string> fields;
+    v.PrepareMotionPictureChecks();
+    v.nextFieldPosition_ = -1;
+    while (v.NextFieldOfInterest()) fields.push_back(v.recordObject_.FldTag() + v.recordObject_.FldInd());
+    return fields;
+  }
+  static const std::string& CurrentFieldTag(const V& v) { return v.currentFieldTag_; }
+  static std::int16_t CurrentFieldPosition(const V& v) { return v.currentFieldPosition_; }
+  static void PrepareMotionPictureChecks(V& v) { v.PrepareMotionPictureChecks(); }
+  static bool MotionPictureTitleCheck245(const V& v) { return v.motionPictureTitleCheck245_; }
+  static bool MotionPictureTitleCheck740(const V& v) { return v.motionPictureTitleCheck740_; }
+  static std::int16_t SearchTitleAsMotionPicture(V& v, std::string& record, std::string& number) {
+    return v.SearchTitleAsMotionPicture(record, number);
+  }
+  static bool VerifyAddedTitleAsMotionPicture(V& v, HeadingEntry& entry) {
+    return v.VerifyAddedTitleAsMotionPicture(entry);
+  }
+  static std::int16_t FindMotionPictureTitleRecord(V& v, const std::string& tag, const std::string& indicators,
+                                                   const std::string& text) {
+    return v.FindMotionPictureTitleRecord(tag, indicators, text);
+  }
+  static void SettleAlternativeRecords(V& v) { v.SettleAlternativeRecords(); }
+  // ---- Authority search of bibliographic headings
+  static std::string HeadingTypeForShsCode(V& v, std::size_t n, const std::string& prefix, const HeadingEntry& e) {
+    return v.HeadingTypeForShsCode(prefix, v.connections_.at(n), e);
+  }
+  static std::shared_ptr<const SearchRows> QueryRows(V& v, std::size_t n, const std::string& sql,
+                                                     const std::vector<SqlInput>& inputs, std::uint32_t hex = 0) {
+    return v.QueryRows(v.connections_.at(n), sql, inputs, hex);
+  }
+  static std::string RetrieveConnectionRecord(V& v, std::size_t n, const std::string& prefix, const std::string& id,
+                                              const std::string& type) {
+    return v.RetrieveConnectionRecord(v.connections_.at(n), prefix, id, type);
+  }
+  static std::int64_t StatementsExecuted(V& v, std::size_t n) {
+    return v.ConnectionStatementsExecuted(v.connections_.at(n));
+  }
+  static std::int16_t SearchForm(V& v, std::vector<HeadingEntry>& table, std::int16_t& last, std::int16_t& bound,
+                                 const OneFormSearch& form) {
+    return v.SearchForm(table, last, bound, form);
+  }
+  static void SearchBibHeading(V& v, HeadingEntry& entry) { v.SearchBibHeading(entry); }
+  static bool ReferenceLoop(V& v, std::size_t n, HeadingSearchState& state, HeadingEntry& entry,
+                            ReferenceCandidates& candidates, const SearchRows& references) {
+    return v.ReferenceLoop(state, v.connections_.at(n), entry, candidates, 0, references);
+  }
+  static void SearchSubdivisionTable(V& v, std::size_t n, HeadingEntry& entry, const std::string& code1,
+                                     const std::string& text1, const std::string& code2, const std::string& text2,
+                                     bool& done, const std::string& headingType, std::string& result,
+                                     std::string& remainder) {
+    std::string geographic, subdivisionId, authorityId, record;
+    v.SearchSubdivisionTable(entry, v.connections_.at(n), code1, text1, code2, text2, done, headingType, result,
+                             geographic, subdivisionId, authorityId, v.connections_.at(n).TableNamePrefix, record,
+                             remainder);
+  }
+  static std::vector<HeadingEntry>& RecordHeadings(V& v) { return v.headings_; }
+  static std::int16_t& RecordHeadingLast(V& v) { return v.headingLast_; }
+  static std::int16_t& RecordHeadingBound(V& v) { return v.headingBound_; }
+  static std::size_t RunCacheStatementCount(V& v, std::size_t n) { return v.RunCache(v.connections_.at(n)).StatementCount(); }
+  static bool RunCacheHolds(V& v, std::size_t n, const std::string& sql, const std::vector<SqlInput>& inputs) {
+    return v.RunCache(v.connections_.at(n)).FindRows(HeadingRunCache::StatementKey(sql, inputs)) != nullptr;
+  }
+  static bool SubdivisionSearched(const V& v, const std::string& key) { return v.subdivisionCache_.Exists(key); }
+  static std::size_t HeadingTypeCacheSize(const V& v) { return v.headingTypeCache_.size(); }
+  // Series candidates and the bibliographic field analysis.
+  using SeriesCandidate = V::SeriesCandidate;
+  static void FindSeriesAuthorityCandidates(V& v, const std::string& heading, const std::string& numbering) {
+    v.seriesCandidateCount_ = 0;
+    v.FindSeriesAuthorityCandidates(v.resultSets_[0], v.resultSets_[1], v.authorityWorkRecord_, heading, numbering);
+  }
+  static std::vector<SeriesCandidate> SeriesCandidates(const V& v) {
+    if (v.seriesCandidateCount_ < 1) return {};
+    return {v.seriesCandidates_.begin() + 1, v.seriesCandidates_.begin() + 1 + v.seriesCandidateCount_};
+  }
+  static void VerifyBibliographicField(V& v) { v.VerifyBibliographicField(); }
+  static bool PlaceFormIsSubjectSeeFrom(V& v, const std::string& key) {
+    return v.PlaceFormIsSubjectSeeFrom(key, v.connections_.at(1));
+  }
+  static const std::string& CurrentFieldText(const V& v) { return v.currentFieldText_; }
 };
 using TA = VerificationClassUtf8TestAccess;
 

@@ -92,9 +92,10 @@ std::int16_t RulexClassUtf8::ValidateMarcRecord(const std::string& sMarcRecord) 
   }
 
   const std::string& kind = m_sRecordKind;
-  const std::string& list = kind == "A" ? AuthCharactersNotWanted_ : kind == "H" ? HoldCharactersNotWanted_
-                                                                                 : BibCharactersNotWanted_;
-  if (!list.empty()) {
+  const std::int16_t last = kind == "A"   ? iAuthCharactersNotWantedLast
+                            : kind == "H" ? iHoldCharactersNotWantedLast
+                                          : iBibCharactersNotWantedLast;
+  if (last >= 0) {
     const bool before = m_bRecordModified;
     CheckCharactersNotWanted(kind);
     // A correction made here still gets its new 005.

@@ -130,7 +130,7 @@ void RulexClassUtf8::ValidateMarcVariableField(const std::string& tag, std::stri
         } else if (tag == "040" || tag == "041" || tag == "044" || tag == "047" || tag == "048") {
           ValidateMarc04XSubfield(tag, code, subfieldText, text, changed);
         } else if (tag == "539") {
-          if (!ran539) Test539(text);
+          if (!ran539) ValidateMarc539Field(text);
           ran539 = true;
         } else if (ValidateMarcCodedSubfield(tag, code, subfieldText, text) == 1) {
           const std::string whole = std::string(1, delimiter) + code + subfieldText;

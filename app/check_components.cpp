@@ -1,0 +1,86 @@
+// The program's record-check components over the verification and validation classes.
+
+#include "app/check_components.h"
+
+#include "platform/error.h"
+#include "validate/rulex_class_utf8.h"
+#include "verify/verification_class_utf8.h"
+
+namespace {
+
+// Runs the verification driver of the object when its class has one; without it the heading
+// table stays as the record intake left it.
+template <typename Verifier>
+void runDriver(Verifier& verifier) {
+  if constexpr (requires { verifier.VerifyMarcRecord(); }) verifier.VerifyMarcRecord();
+}
+
+class VerificationAdapter : public RunVerification {
+ public:
+  explicit VerificationAdapter(VerificationClassUtf8& object) : object_(object) {}
+  void setCommunicationLabel(platform::Control* label) override { object_.setCommunicationLabel(label); }
+  void setMarcRecordIn(const std::string& record) override { object_.setMarcRecordIn(record); }
+  void VerifyMarcRecord() override { runDriver(object_); }
+  std::int16_t HeadingCount() override { return object_.HeadingCount(); }
+  void setHeadingIndex(std::int16_t index) override { object_.setHeadingIndex(index); }
+  bool HeadingProbablyOK() override { return object_.HeadingProbablyOK(); }
+  std::string HeadingAuthorityResults() override { return object_.HeadingAuthorityResults(); }
+  std::string HeadingAuthorityCodes() override { return object_.HeadingAuthorityCodes(); }
+  std::string HeadingBibliographicResults() override { return object_.HeadingBibliographicResults(); }
+  std::string HeadingBibliographicCodes() override { return object_.HeadingBibliographicCodes(); }
+  std::string HeadingTag() override { return object_.HeadingTag(); }
+  std::string HeadingNormalized() override { return object_.HeadingNormalized(); }
+
+ private:
+  VerificationClassUtf8& object_;
+};
+
+class ValidationAdapter : public RunValidation {
+ public:
+  explicit ValidationAdapter(RulexClassUtf8& object) : object_(object) {}
+  void setMarcRecordIn(const std::string& record) override {
+    // The validation's intake takes an empty string without complaint; the run's hand-over
+    // rejects it as a malformed record.
+    if (record.empty())
+      platform::raise(platform::kInvalidPropertyValue, "Rulex", "Invalid value for MarcRecordIn property: no record");
+    object_.setMarcRecordIn(record);
+  }
+  void ValidateMarcRecord(std::string& record) override { object_.ValidateMarcRecord(record); }
+  bool MarcRecordModified() override { return object_.MarcRecordModified(); }
+  std::string MarcRecordOut() override { return object_.MarcRecordOut(); }
+  std::int16_t ErrorMessageCount() override { return object_.ErrorMessageCount(); }
+  void setErrorMessage(std::int16_t index) override { object_.setErrorMessage(index); }
+  std::string ErrorMessageText() override { return object_.ErrorMessageText(); }
+
+ private:
+  RulexClassUtf8& object_;
+};
+
+class ProgramComponents : public CheckComponents {
+ public:
+  void Configure(const CorvexNeutral::SharedSettings& settings, const RunConnection& c) override {
+    if (!matchel_) {
+      matchel_ = std::make_unique<VerificationClassUtf8>();
+      verification_ = std::make_unique<VerificationAdapter>(*matchel_);
+    }
+    if (!rulex_) {
+      rulex_ = std::make_unique<RulexClassUtf8>();
+      validation_ = std::make_unique<ValidationAdapter>(*rulex_);
+    }
+    CorvexNeutral::ConfigureValidatorAndVerifier(*rulex_, *matchel_, settings, c.dataSourceName, c.userId,
+                                                 c.password, c.tableNamePrefix, c.databaseHandle,
+                                                 c.environmentHandle);
+  }
+  RunVerification& Verification() override { return *verification_; }
+  RunValidation& Validation() override { return *validation_; }
+
+ private:
+  std::unique_ptr<VerificationClassUtf8> matchel_;
+  std::unique_ptr<RulexClassUtf8> rulex_;
+  std::unique_ptr<VerificationAdapter> verification_;
+  std::unique_ptr<ValidationAdapter> validation_;
+};
+
+}  // namespace
+
+std::unique_ptr<CheckComponents> MakeCheckComponents() { return std::make_unique<ProgramComponents>(); }

@@ -1,0 +1,327 @@
+// The run's record checks and the problems file, with scripted verification and validation
+// components keyed by the record's 001.
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <sstream>
+
+#include "app/batch_main.h"
+#include "app/check_components.h"
+#include "batch_run_support.h"
+#include "platform/error_text.h"
+
+namespace {
+
+constexpr char kDelimiter = '\x1F';
+
+struct Heading {
+  bool ok;
+  std::string authorityResults, authorityCodes, bibliographicResults, bibliographicCodes, tag, normalized;
+};
+
+struct Script {
+  std::vector<Heading> headings;
+  std::vector<std::string> messages;
+  std::string changedRecord;  // the validation's changed record; "" leaves it unchanged
+  bool verificationError = false;
+  int stopAtHeading = -1;  // Cancel while this heading (from 0) is read
+};
+
+// The scripted verification, and the scripted validation's members under other names.
+Script script(std::vector<Heading> headings, std::vector<std::string> messages, std::string changed = "") {
+  Script s;
+  s.headings = std::move(headings);
+  s.messages = std::move(messages);
+  s.changedRecord = std::move(changed);
+  return s;
+}
+
+class ScriptedComponents : public RunVerification {
+ public:
+  // Verification.
+  void setCommunicationLabel(platform::Control* l) override { label = l; }
+  void setMarcRecordIn(const std::string& record) override {
+    verified.push_back(sampledb::ControlField(record, "001"));
+    current_ = &scripts[verified.back()];
+  }
+  void VerifyMarcRecord() override {
+    if (auto* caption = dynamic_cast<platform::LabelControl*>(label))
+      caption->setCaption("Verifying " + verified.back());
+    if (current_->verificationError) platform::raise(91, "Matchel", "scripted failure");
+  }
+  std::int16_t HeadingCount() override { return static_cast<std::int16_t>(current_->headings.size()); }
+  void setHeadingIndex(std::int16_t i) override {
+    index_ = static_cast<std::size_t>(i);
+    if (current_->stopAtHeading == i) platform::requestStop();
+  }
+  bool HeadingProbablyOK() override { return heading().ok; }
+  std::string HeadingAuthorityResults() override { return heading().authorityResults; }
+  std::string HeadingAuthorityCodes() override { return heading().authorityCodes; }
+  std::string HeadingBibliographicResults() override { return heading().bibliographicResults; }
+  std::string HeadingBibliographicCodes() override { return heading().bibliographicCodes; }
+  std::string HeadingTag() override { return heading().tag; }
+  std::string HeadingNormalized() override { return heading().normalized; }
+
+  // Validation.
+  void setValidationRecordIn(const std::string& record) {
+    if (record.empty()) platform::raise(platform::kInvalidPropertyValue, "Rulex", "no record");
+    validated.push_back(record);
+    checked_ = &scripts[sampledb::ControlField(record, "001")];
+  }
+  bool validationModified() const { return !checked_->changedRecord.empty(); }
+  std::string validationOut() const { return checked_->changedRecord; }
+  std::int16_t messageCount() const { return static_cast<std::int16_t>(checked_->messages.size()); }
+  void selectMessage(std::int16_t i) { message_ = static_cast<std::size_t>(i); }
+  std::string messageText() const { return checked_->messages.at(message_); }
+
+  std::map<std::string, Script> scripts;
+  std::vector<std::string> verified;   // 001 of each record handed to the verification
+  std::vector<std::string> validated;  // each record handed to the validation
+  platform::Control* label = nullptr;
+  int configured = 0;
+
+ private:
+  const Heading& heading() const { return current_->headings.at(index_); }
+  Script* current_ = nullptr;
+  Script* checked_ = nullptr;
+  std::size_t index_ = 0;
+  std::size_t message_ = 0;
+};
+
+// The validation's intake under its own name (both interfaces name it setMarcRecordIn).
+class ScriptedValidation : public RunValidation {
+ public:
+  explicit ScriptedValidation(ScriptedComponents& c) : c_(c) {}
+  void setMarcRecordIn(const std::string& record) override { c_.setValidationRecordIn(record); }
+  void ValidateMarcRecord(std::string&) override {}
+  bool MarcRecordModified() override { return c_.validationModified(); }
+  std::string MarcRecordOut() override { return c_.validationOut(); }
+  std::int16_t ErrorMessageCount() override { return c_.messageCount(); }
+  void setErrorMessage(std::int16_t i) override { c_.selectMessage(i); }
+  std::string ErrorMessageText() override { return c_.messageText(); }
+
+ private:
+  ScriptedComponents& c_;
+};
+
+class Components : public CheckComponents {
+ public:
+  Components() : validation_(scripted) {}
+  void Configure(const CorvexNeutral::SharedSettings&, const RunConnection&) override { ++scripted.configured; }
+  RunVerification& Verification() override { return scripted; }
+  RunValidation& Validation() override { return validation_; }
+  ScriptedComponents scripted;
+
+ private:
+  ScriptedValidation validation_;
+};
+
+// A book record with its 001 and further fields.
+std::string book(const std::string& id, std::vector<std::pair<std::string, std::string>> fields = {}) {
+  fields.insert(fields.begin(), {{"001", id}, {"008", std::string(40, ' ')}});
+  fields.push_back({"245", std::string("10") + kDelimiter + "aTitle " + id + "."});
+  std::stable_sort(fields.begin(), fields.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  return sampledb::MakeRecord("00000nam a2200000 a 4500", fields);
+}
+
+class RecordChecksTest : public BatchRunTest {
+ protected:
+  void SetUp() override {
+    BatchRunTest::SetUp();
+    auto owned = std::make_unique<Components>();
+    c = &owned->scripted;
+    program->recordChecks = std::make_unique<RunRecordChecks>(std::move(owned));
+  }
+  // A MARC-file run over the records with the three check boxes.
+  void runRecords(const std::vector<std::string>& records, bool verification = true, bool onlyBad = false,
+                  bool validation = true) {
+    std::string file;
+    for (const std::string& r : records) file += r;
+    setKey("Booleans", "DefaultTrue", std::string(verification ? "T" : "F") + (validation ? "T" : "F") + "TFFFFF");
+    setKey("File", "SourceType", "1");
+    setKey("File", "Name", writeFile("records.mrc", file));
+    main->Form_Load("");
+    main->txtInputFile[1].setText(program->settings.fileName);
+    if (onlyBad) main->chkVerificationOnlyBad.setValue(true);
+    main->mnuPerform_Click();
+  }
+  std::string problems(const std::string& ending = ".VerificationAndValidationProblems.txt") const {
+    return output(ending);
+  }
+  bool reportHas(const std::string& line) const { return report().find(line + "\r\n") != std::string::npos; }
+
+  ScriptedComponents* c = nullptr;
+};
+
+TEST_F(RecordChecksTest, ProblemsFileBlocksAndCounts) {
+  c->scripts["r1"] = script({{true, "+", "c", "0", "", "650", "ART"}, {false, "0", "", "0", "", "100", "Smith John"}},
+                      {"First message", "Second message"});
+  c->scripts["r2"] = script({{true, "+", "", "+", "", "600", "1950-2000"}}, {});
+  c->scripts["r3"] = script({}, {"Only message"});
+  c->scripts["r4"] = {};
+  // A 245 "!" problem is passed over when the record has a 240, written otherwise.
+  c->scripts["r5"] = script({{false, "!", "", "0", "", "245", "Title r5"}}, {});
+  c->scripts["r6"] = script({{false, "!", "", "0", "", "245", "Title r6"}}, {});
+  // Octets above 127 (a UTF-8 É, a MARC-8 acute and E) keep their values either way.
+  c->scripts["r7"] = script(
+      {{true, "+", "", "0", "", "650", "Caf\xC3\x89 Society"}, {false, "?", "", "0", "", "651", "\xE2" "Eire"}}, {});
+  runRecords({book("r1"), book("r2"), book("r3"), book("r4"),
+              book("r5", {{"240", std::string("10") + kDelimiter + "aWorks."}}), book("r6"), book("r7")});
+
+  EXPECT_EQ(problems(),
+            "r1\r\n\t+c:0 650:art\r\n\t0:0 100:SMITH JOHN\r\n\r\n\tFirst message\r\n\tSecond message\r\n\r\n"
+            "r2\r\n\t+:+ 600:1950-2000\r\n\r\n"
+            "r3\r\n\tOnly message\r\n\r\n"
+            "r6\r\n\t!:0 245:TITLE R6\r\n\r\n"
+            "r7\r\n\t+:0 650:caf\xC3\x89 society\r\n\t?:0 651:\xE2" "EIRE\r\n\r\n");
+  EXPECT_TRUE(reportHas("       6 headings checked")) << report();
+  EXPECT_TRUE(reportHas("       3 problems reported")) << report();
+  EXPECT_TRUE(reportHas("       4 distinct bibs with problems reported")) << report();
+  EXPECT_EQ(outcome().status, RunOutcome::Status::Normal);
+  EXPECT_EQ(c->configured, 1);
+  // The verification's progress texts go to the progress window's label.
+  EXPECT_EQ(program->ProgressWindow().lblRecordsChanged.Caption(), "Verifying r7");
+}
+
+TEST_F(RecordChecksTest, ChecksOnChooseTheFileAndWhatIsWritten) {
+  c->scripts["r1"] =
+      script({{true, "+", "", "0", "", "650", "ART"}, {false, "0", "", "0", "", "650", "Dogs"}}, {"Message"});
+  c->scripts["r2"] = script({{true, "+", "", "0", "", "650", "CATS"}}, {});
+  struct Case {
+    const char* name;
+    bool verification, onlyBad, validation;
+    std::string ending, text, headingsChecked;
+  } cases[] = {
+      {"both", true, false, true, ".VerificationAndValidationProblems.txt",
+       "r1\r\n\t+:0 650:art\r\n\t0:0 650:DOGS\r\n\r\n\tMessage\r\n\r\nr2\r\n\t+:0 650:cats\r\n\r\n", "3"},
+      {"only problems", false, true, true, ".VerificationAndValidationProblems.txt",
+       "r1\r\n\t0:0 650:DOGS\r\n\r\n\tMessage\r\n\r\n", "3"},
+      {"validation only", false, false, true, ".ValidationProblems.txt", "r1\r\n\tMessage\r\n\r\n", ""},
+      {"verification only", true, false, false, ".VerificationProblems.txt",
+       "r1\r\n\t+:0 650:art\r\n\t0:0 650:DOGS\r\n\r\nr2\r\n\t+:0 650:cats\r\n\r\n", "3"},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    std::filesystem::remove_all(reports);
+    std::filesystem::create_directories(reports);
+    main = std::make_unique<frmTamberMain>(*program);
+    runRecords({book("r1"), book("r2")}, k.verification, k.onlyBad, k.validation);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(reports), {}), 3) << "report, MARC output, problems";
+    EXPECT_TRUE(exists(k.ending));
+    EXPECT_EQ(problems(k.ending), k.text);
+    if (k.headingsChecked.empty())
+      EXPECT_EQ(report().find("headings checked"), std::string::npos);
+    else
+      EXPECT_TRUE(reportHas("       " + k.headingsChecked + " headings checked")) << report();
+    EXPECT_TRUE(reportHas("       1 distinct bibs with problems reported")) << report();
+  }
+  EXPECT_EQ(ProblemsFileEnding(false, false), "");
+}
+
+TEST_F(RecordChecksTest, RepeatedSubjectsReachTheValidationOnce) {
+  const std::string a = std::string(" 0") + kDelimiter + "aArt" + kDelimiter + "zFrance.";
+  c->scripts["r1"] = {};
+  runRecords({book("r1", {{"650", a}, {"651", a}, {"650", std::string(" 0") + kDelimiter + "aDogs."}, {"600", a}})});
+  ASSERT_EQ(c->validated.size(), 1u);
+  std::vector<std::string> tags;
+  for (const auto& [tag, text] : sampledb::RecordFields(c->validated[0])) tags.push_back(tag);
+  EXPECT_EQ(tags, (std::vector<std::string>{"001", "008", "245", "600", "650"})) << "one of the forms is Dogs";
+  EXPECT_EQ(problems(), "");
+}
+
+TEST_F(RecordChecksTest, SevereFormatProblems) {
+  std::string broken = book("bad");
+  broken.replace(12, 5, "00030");  // a base address that ends no directory
+  // A changed record that does not load back: listed, its messages not written; the block that
+  // its headings began still ends with an empty line.
+  c->scripts["r2"] = script({{false, "0", "", "0", "", "100", "X"}}, {"Not written"}, "not a record");
+  c->scripts["r3"] = script({}, {"Written"});
+  runRecords({book("r1"), broken, book("r2"), book("r3")});
+  EXPECT_EQ(c->verified, (std::vector<std::string>{"r1", "r2", "r3"}));
+  EXPECT_EQ(problems(), "r2\r\n\t0:0 100:X\r\n\r\nr3\r\n\tWritten\r\n\r\n");
+  EXPECT_TRUE(reportHas("These records contain severe format problems\r\n00000000\tInvalid property value\r\n"
+                        "r2\tInvalid property value"))
+      << report();
+  EXPECT_TRUE(reportHas("       4 records read"));
+  EXPECT_EQ(outcome().status, RunOutcome::Status::NormalWithBadRecords);
+
+  // Validation only: the broken record fails its hand-over to the validation.
+  std::filesystem::remove_all(reports);
+  std::filesystem::create_directories(reports);
+  main = std::make_unique<frmTamberMain>(*program);
+  c->validated.clear();
+  runRecords({book("r1"), broken, book("r3")}, false, false, true);
+  EXPECT_EQ(c->validated.size(), 2u);
+  EXPECT_TRUE(reportHas("These records contain severe format problems\r\n00000000\tInvalid property value"))
+      << report();
+}
+
+TEST_F(RecordChecksTest, CancelAtTheSecondHeading) {
+  const std::string art = std::string(" 0") + kDelimiter + "aArt.";
+  c->scripts["r1"] = script({{false, "0", "", "0", "", "100", "A"}, {false, "0", "", "0", "", "650", "B"},
+                       {false, "0", "", "0", "", "650", "C"}},
+                      {"Still validated"});
+  c->scripts["r1"].stopAtHeading = 1;
+  runRecords({book("r1", {{"650", art}, {"651", art}}), book("r2")});
+  EXPECT_EQ(problems(), "r1\r\n\t0:0 100:A\r\n\t0:0 650:B\r\n\r\n\tStill validated\r\n\r\n");
+  ASSERT_EQ(c->validated.size(), 1u);
+  std::vector<std::string> tags;
+  for (const auto& [tag, text] : sampledb::RecordFields(c->validated[0])) tags.push_back(tag);
+  EXPECT_EQ(tags, (std::vector<std::string>{"001", "008", "245", "650"})) << "the repeated subject was dropped";
+  EXPECT_EQ(c->verified, (std::vector<std::string>{"r1"}));
+  EXPECT_TRUE(reportHas("       1 records read")) << report();
+  EXPECT_TRUE(reportHas("       2 headings checked")) << report();
+  EXPECT_EQ(outcome().status, RunOutcome::Status::EndedEarly);
+}
+
+TEST_F(RecordChecksTest, AVerificationErrorEndsTheLoop) {
+  c->scripts["r1"] = script({{false, "0", "", "0", "", "100", "A"}}, {});
+  c->scripts["r2"] = script({{false, "0", "", "0", "", "100", "B"}}, {"Not reached"});
+  c->scripts["r2"].verificationError = true;
+  runRecords({book("r1"), book("r2"), book("r3")});
+  EXPECT_EQ(problems(), "r1\r\n\t0:0 100:A\r\n\r\n");
+  EXPECT_TRUE(reportHas("Error during verification: " + platform::StandardErrorText(91))) << report();
+  EXPECT_EQ(c->validated.size(), 1u);
+  EXPECT_EQ(outcome().status, RunOutcome::Status::EndedEarly);
+}
+
+TEST_F(RecordChecksTest, AnEmptyIdFileGivesAnEmptyProblemsFile) {
+  runIds("");
+  EXPECT_TRUE(exists(".VerificationAndValidationProblems.txt"));
+  EXPECT_EQ(problems(), "");
+}
+
+// The program's own components on the sample: the shared settings file, the validation's files.
+class RunWithComponentsTest : public BatchRunTest {
+ protected:
+  void SetUp() override {
+    BatchRunTest::SetUp();
+    program->recordChecks.reset();
+  }
+};
+
+TEST_F(RunWithComponentsTest, ARejectedSettingEndsTheRunWithTheReportsErrorLine) {
+  Ini::WriteIniKey("wendv.ini", "Codes", "SeverityLevel1", "-1");
+  setKey("File", "SourceType", "0");
+  setKey("File", "Name", writeFile("ids.txt", "96000001\r\n"));
+  std::ostringstream err;
+  const int status = RunBatch({"--batch"}, err);
+  EXPECT_EQ(status, 1) << err.str();
+  EXPECT_NE(report().find("       0 records read\r\n\r\n\r\nError 380 (Rulex): Invalid value (-1) for "
+                          "MinimumSeverityLevel1 property"),
+            std::string::npos)
+      << report();
+}
+
+TEST_F(RunWithComponentsTest, TheSampleRecordsAreValidated) {
+  // Without a NUC code the verification keeps its own; the validation reports on the sample.
+  Ini::WriteIniKey("wendv.ini", "NUC", "Authority", "");
+  runIds("11939876\r\n96000001\r\n12883376\r\n");
+  const std::string text = output(".VerificationAndValidationProblems.txt");
+  EXPECT_EQ(text.substr(0, 10), "11939876\r\n") << text;
+  EXPECT_NE(report().find("distinct bibs with problems reported"), std::string::npos) << report();
+  EXPECT_EQ(outcome().status, RunOutcome::Status::Normal) << report();
+}
+
+}  // namespace

@@ -1,0 +1,559 @@
+// Characters not wanted, the diacritic test, $6 linkage and URL subfields.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <ctime>
+#include <filesystem>
+#include <map>
+#include <vector>
+
+#include "marc/iso_record_builder.h"
+#include "platform/clock.h"
+#include "platform/error.h"
+#include "platform/ui.h"
+#include "rulex_test_support.h"
+
+using A = RulexClassUtf8TestAccess;
+using marc_test::isoRecord;
+
+namespace {
+
+const std::string kBook = "00000nam a2200000 i 4500";   // UTF-8
+const std::string kBook8 = "00000nam  2200000 i 4500";  // MARC-8
+const std::string k008 = "030101s2003    xxu           000 0 eng d";
+
+struct Msg {
+  int rule;
+  std::string tag;
+  std::string text;
+  bool operator==(const Msg&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& os, const Msg& m) {
+  return os << "{" << m.rule << ", " << m.tag << ", \"" << m.text << "\"}";
+}
+
+std::vector<Msg> errors(const RulexClassUtf8& r) {
+  std::vector<Msg> out;
+  for (int i = 1; i <= r.ErrorMessageCount(); ++i) {
+    const ValidationMessage& m = A::errorEntry(r, static_cast<std::size_t>(i));
+    out.push_back({m.RuleNumber, m.Tag, m.Text});
+  }
+  return out;
+}
+
+std::vector<std::string> texts(const RulexClassUtf8& r) {
+  std::vector<std::string> out;
+  for (const Msg& m : errors(r)) out.push_back(m.text);
+  return out;
+}
+
+// The fixture tables in the case's folder; every test of the field walk off.
+class FieldContentTest : public RulexTest {
+ protected:
+  void SetUp() override {
+    RulexTest::SetUp();
+    std::filesystem::copy(fixturePath("validate/tags2000"), folder_, std::filesystem::copy_options::recursive);
+    std::filesystem::create_directories(path("cache"));
+    writeFile("config/URLs.cfg",
+              "[BibUrlsNotToTest]\n1=http://skip.example.org/*\n[AuthUrlsNotToTest]\n1=*nowhere*\n");
+    r_.setTagTablePath(path("tables/marc"));
+    r_.setConfigurationFilePath(path("config"));
+    r_.setCompressedTagTablePath(path("cache"));
+    r_.setTagTableFormat("V");
+    for (auto set : {&RulexClassUtf8::setTestLeader, &RulexClassUtf8::setTest006, &RulexClassUtf8::setTest007,
+                     &RulexClassUtf8::setTest008, &RulexClassUtf8::setTest005, &RulexClassUtf8::setTestFixedFields,
+                     &RulexClassUtf8::setTestVariableFields, &RulexClassUtf8::setTestIndicators,
+                     &RulexClassUtf8::setTestSubfields, &RulexClassUtf8::setTestCodedFields,
+                     &RulexClassUtf8::setReportObsolete, &RulexClassUtf8::setMakeNoChange,
+                     &RulexClassUtf8::setReplace005IfRecordModified, &RulexClassUtf8::setTestSubfieldOrder,
+                     &RulexClassUtf8::setTestInitialArticles, &RulexClassUtf8::setTestForBlankSubfieldCodes,
+                     &RulexClassUtf8::setTestSubfieldH, &RulexClassUtf8::setTestForSubfieldsThatNormalizeToNothing,
+                     &RulexClassUtf8::setTestLeadingSubfieldCode, &RulexClassUtf8::setTestFieldOrder,
+                     &RulexClassUtf8::setTest041RepeatabilityPattern, &RulexClassUtf8::setTestUrlsForParens})
+      (r_.*set)(false);
+    r_.setMinimumSeverityLevel1(0);
+    r_.setMinimumSeverityLevel2(0);
+    A::loadConfigurationIfNeeded(r_);
+  }
+  void TearDown() override {
+    platform::setClock({});
+    RulexTest::TearDown();
+  }
+  // Loads the record with an 008 in front (a shorter record string is rejected).
+  void load(const std::string& leader, std::vector<marc_test::IsoField> fields) {
+    fields.insert(fields.begin(), {"008", k008});
+    r_.setMarcRecordIn(isoRecord(leader, fields));
+    A::clearMessages(r_);
+  }
+  void setField(const std::string& tag, const std::string& text) {
+    Utf8MarcRecordClass& m = A::record(r_);
+    ASSERT_TRUE(m.FldFindFirst(tag, ""));
+    m.setFldText(text);
+  }
+  std::string fieldText(const std::string& tag) {
+    Utf8MarcRecordClass& m = A::record(r_);
+    return m.FldFindFirst(tag, "") ? m.FldText() : std::string("(none)");
+  }
+
+  RulexClassUtf8 r_;
+};
+
+// ---- Characters not wanted ----------------------------------------------------------------------
+
+TEST_F(FieldContentTest, CharactersNotWantedListText) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"XA0/nbsp", "D160/nbsp"},
+      {"D160/nbsp", "D160/nbsp"},
+      {"HA0/nbsp", "D160/nbsp"},
+      {"U+00A0/nbsp", "U00A0/nbsp"},
+      {"U00A0/nbsp", "U00A0/nbsp"},
+      {"U+D834DD1E/clef", "UD834DD1E/clef"},  // above U+FFFF: the surrogate pair
+      {"#/hash////XA0/nbsp", "#/hash//D160/nbsp"},
+      {"XA0{245}/nbsp", "D160{245}/nbsp"},
+      {"XA0/nbsp{245}", "D160{245}/nbsp"},
+      {"XA0/nbsp/U+0020", "D160/nbsp/ "},
+      {"XA0/nbsp/u+002d", "D160/nbsp/-"},
+      {"D/letter D//X/letter X//U/letter U", "D/letter D//X/letter X//U/letter U"},
+      {"D12x/form feed", "D12/form feed"},
+      {"#", "#/#"},                                // a code alone names itself
+      {"\xC3\xA9/e acute", "\xC3\xA9/e acute"},  // a literal of two octets stays whole
+      {"", ""},
+  };
+  for (const auto& [in, out] : cases) {
+    r_.setBibCharactersNotWanted(in);
+    EXPECT_EQ(r_.BibCharactersNotWanted(), out) << in;
+    r_.setBibCharactersNotWanted(r_.BibCharactersNotWanted());
+    EXPECT_EQ(r_.BibCharactersNotWanted(), out) << "parsed again: " << in;
+  }
+  r_.setBibCharactersNotWanted("U+00A0{-500/a}/nbsp");
+  const CharacterNotWantedEntry& e = A::bibCharacterNotWanted(r_, 0);
+  EXPECT_EQ(e.Kind, "U");
+  EXPECT_EQ(e.Character, "\xC2\xA0");
+  EXPECT_EQ(e.Tags, "{-500/a}");
+  EXPECT_TRUE(e.MinusMark);
+  EXPECT_EQ(r_.CharactersNotWanted(), r_.BibCharactersNotWanted());
+  r_.setAuthCharactersNotWanted("#/a");
+  r_.setHoldCharactersNotWanted("#/h");
+  EXPECT_EQ(r_.AuthCharactersNotWanted(), "#/a");
+  EXPECT_EQ(r_.HoldCharactersNotWanted(), "#/h");
+
+  // A code above 255 raises 5; the entries before it stay.
+  EXPECT_EQ(raised([&] { r_.setBibCharactersNotWanted("#/hash//D300/big//$/dollar"); }).number(), 5);
+  EXPECT_EQ(r_.BibCharactersNotWanted(), "#/hash");
+  EXPECT_EQ(raised([&] { r_.setBibCharactersNotWanted("X100/big"); }).number(), 5);
+  EXPECT_EQ(raised([&] { r_.setBibCharactersNotWanted("U+/none"); }).number(), 5);
+}
+
+TEST_F(FieldContentTest, CharactersNotWantedFromTheSettingsFile) {
+  std::filesystem::copy_file(fixturePath("validate/settings/RULEX.INI"), path("RULEX.INI"));
+  platform::profile::clearCache();
+  r_.setHoldCharactersNotWanted("#/kept");
+  r_.ReadSettings();
+  // A blank replacement inside the list stays; "/ " at the end of the value is trimmed away by
+  // the settings file and the entry loses its replacement.
+  EXPECT_EQ(r_.BibCharactersNotWanted(), "D160{245}/nbsp/ //U00A0{-500/a}/nbsp//D9/tab/ //#/hash");
+  EXPECT_EQ(r_.AuthCharactersNotWanted(), "U00A0/nbsp//@{-100,110}/at sign");
+  EXPECT_EQ(r_.HoldCharactersNotWanted(), "#/kept");  // NONE leaves the list alone
+  // Written back and read again: the same lists.
+  r_.WriteSettings();
+  RulexClassUtf8 again;
+  again.ReadSettings();
+  EXPECT_EQ(again.BibCharactersNotWanted(), r_.BibCharactersNotWanted());
+  EXPECT_EQ(again.AuthCharactersNotWanted(), r_.AuthCharactersNotWanted());
+}
+
+TEST_F(FieldContentTest, CharactersNotWantedTagLists) {
+  r_.setMakeNoChange(true);
+  const std::vector<marc_test::IsoField> fields = {{"001", "a#"},
+                                                   {"245", "10$a#T$c#x"},
+                                                   {"500", "  $a#n$b#"},
+                                                   {"880", "  $6245-01$a#"}};
+  const std::pair<const char*, std::vector<std::string>> cases[] = {
+      {"#/hash",
+       {"Invalid character (hash) in 245/c", "Invalid character (hash) in 245/a", "Invalid character (hash) in 500/b",
+        "Invalid character (hash) in 500/a"}},
+      {"#{-245}/hash", {}},
+      {"#{-500/a}/hash", {"Invalid character (hash) in 500/a"}},
+      {"#{500/a}/hash",
+       {"Invalid character (hash) in 245/c", "Invalid character (hash) in 245/a", "Invalid character (hash) in 500/b"}},
+      {"#{245}/hash",
+       {"Invalid character (hash) in 245", "Invalid character (hash) in 500/b", "Invalid character (hash) in 500/a"}},
+      {"#{245/a,245}/hash",
+       {"Invalid character (hash) in 245/c", "Invalid character (hash) in 500/b", "Invalid character (hash) in 500/a"}},
+      {"#/hash/", {"Invalid character (hash) in 245/c", "Invalid character (hash) in 245/a",
+                   "Invalid character (hash) in 500/b", "Invalid character (hash) in 500/a"}},
+  };
+  for (const auto& [list, expected] : cases) {
+    r_.setBibCharactersNotWanted(list);
+    load(kBook, fields);
+    A::checkCharactersNotWanted(r_);
+    EXPECT_EQ(texts(r_), expected) << list;
+  }
+  // Without MakeNoChange an empty replacement is still only reported.
+  r_.setMakeNoChange(false);
+  r_.setBibCharactersNotWanted("#/hash/");
+  load(kBook, fields);
+  A::checkCharactersNotWanted(r_);
+  EXPECT_EQ(r_.ErrorMessageCount(), 4);
+  EXPECT_EQ(fieldText("245"), "\x1F" "a#T\x1F" "c#x");
+  const ValidationMessage& m = A::errorEntry(r_, 1);
+  EXPECT_EQ(m.RuleNumber, -42);
+  EXPECT_EQ(m.Tag, "245");
+}
+
+TEST_F(FieldContentTest, CharactersNotWantedCorrections) {
+  r_.setCharacterSetOut("U");
+  // A U entry with a replacement corrects the record silently. (Loading substitutes a no-break
+  // space in a UTF-8 record, so the field gets it afterwards.)
+  r_.setBibCharactersNotWanted("U+00A0/nbsp/U+0020");
+  load(kBook, {{"100", "1 $aA"}, {"245", "10$aA"}});
+  setField("245", "\x1F" "aA\xC2\xA0" "B\xC2\xA0" "C\x1F" "cC");
+  r_.ValidateMarcRecord("");
+  EXPECT_TRUE(errors(r_).empty());
+  EXPECT_EQ(r_.ChangeMessageCount(), 0);
+  EXPECT_TRUE(r_.MarcRecordModified());
+  EXPECT_EQ(fieldText("245"), "\x1F" "aA B C\x1F" "cC");
+
+  // With MakeNoChange the same entry is reported once per subfield, the last subfield first.
+  r_.setMakeNoChange(true);
+  load(kBook, {{"100", "1 $aA"}, {"245", "10$aA"}});
+  setField("245", "\x1F" "aA\xC2\xA0" "B\xC2\xA0" "C\x1F" "bD\x1F" "cE\xC2\xA0" "F");
+  r_.ValidateMarcRecord("");
+  EXPECT_EQ(errors(r_), (std::vector<Msg>{{-42, "245", "Invalid character (nbsp) in 245/c"},
+                                          {-42, "245", "Invalid character (nbsp) in 245/a"}}));
+  EXPECT_FALSE(r_.MarcRecordModified());
+  r_.setMakeNoChange(false);
+
+  // A whole-tag entry replaces in subfield data only, never a code.
+  r_.setBibCharactersNotWanted("a{245}/letter a/b");
+  load(kBook, {{"245", "10$aabc$ca"}, {"500", "  $aa"}});
+  A::checkCharactersNotWanted(r_);
+  EXPECT_EQ(fieldText("245"), "\x1F" "abbc\x1F" "cb");
+  EXPECT_EQ(fieldText("500"), "\x1F" "ab");  // subfield by subfield elsewhere
+  EXPECT_EQ(r_.ErrorMessageCount(), 0);
+
+  // An octet entry inside a UTF-8 sequence is reported, never replaced.
+  r_.setBibCharactersNotWanted("XA0/nbsp/U+0020//XB0/ring/o");
+  load(kBook, {{"245", "10$aA"}, {"500", "  $aA\xC2\xB0"}});
+  setField("245", "\x1F" "aA\xC2\xA0" "B");
+  A::checkCharactersNotWanted(r_);
+  EXPECT_EQ(texts(r_), (std::vector<std::string>{"Invalid character (nbsp) in 245/a", "Invalid character (ring) in 500/a"}));
+  EXPECT_EQ(fieldText("245"), "\x1F" "aA\xC2\xA0" "B");
+  EXPECT_EQ(fieldText("500"), "\x1F" "aA\xC2\xB0");
+  EXPECT_FALSE(r_.MarcRecordModified());
+
+  // Structural characters: never sought, never put in.
+  r_.setBibCharactersNotWanted("X1F/delimiter/x//#/hash/U+001E");
+  load(kBook, {{"245", "10$aA#$bB"}});
+  A::checkCharactersNotWanted(r_);
+  EXPECT_EQ(texts(r_), (std::vector<std::string>{"Invalid character (hash) in 245/a"}));
+  EXPECT_EQ(fieldText("245"), "\x1F" "aA#\x1F" "bB");
+
+  // Every occurrence present is replaced once; control fields and 880 stay.
+  r_.setBibCharactersNotWanted("#/hash/##");
+  load(kBook, {{"001", "x#"}, {"245", "10$a#a#"}, {"880", "  $6245-01$a#"}});
+  A::checkCharactersNotWanted(r_);
+  EXPECT_EQ(fieldText("245"), "\x1F" "a##a##");
+  EXPECT_EQ(fieldText("001"), "x#");
+  EXPECT_EQ(fieldText("880"), "\x1F" "6245-01\x1F" "a#");
+
+  // An empty list is not tested at all.
+  std::vector<std::string> seen;
+  r_.setSeamObserver([&](std::string_view name) { seen.emplace_back(name); });
+  r_.setBibCharactersNotWanted("");
+  r_.ValidateMarcRecord(isoRecord(kBook, {{"008", k008}, {"245", "10$aA"}}));
+  EXPECT_EQ(std::count(seen.begin(), seen.end(), "CheckCharactersNotWanted"), 0);
+}
+
+TEST_F(FieldContentTest, CorrectionOfCharactersNotWantedRenews005) {
+  platform::setClock([] {
+    std::tm t{};
+    t.tm_year = 2026 - 1900;
+    t.tm_mon = 2;
+    t.tm_mday = 4;
+    t.tm_hour = 5;
+    t.tm_min = 6;
+    t.tm_sec = 7;
+    t.tm_isdst = -1;
+    return std::chrono::system_clock::from_time_t(std::mktime(&t));
+  });
+  r_.setReplace005IfRecordModified(true);
+  r_.setBibCharactersNotWanted("#/hash/-");
+  r_.ValidateMarcRecord(isoRecord(kBook, {{"005", "20030415103000.0"}, {"008", k008}, {"245", "10$aA#B"}}));
+  ASSERT_EQ(r_.ChangeMessageCount(), 1);
+  EXPECT_EQ(A::changeEntry(r_, 1).Text, "005 field changed");
+  EXPECT_EQ(fieldText("005"), "20260304050607.0");
+  EXPECT_EQ(fieldText("245"), "\x1F" "aA-B");
+  // With nothing to correct the 005 stays.
+  r_.ValidateMarcRecord(isoRecord(kBook, {{"005", "20030415103000.0"}, {"008", k008}, {"245", "10$aAB"}}));
+  EXPECT_EQ(r_.ChangeMessageCount(), 0);
+  EXPECT_EQ(fieldText("005"), "20030415103000.0");
+}
+
+// ---- $6 linkage ----------------------------------------------------------------------------------
+
+TEST_F(FieldContentTest, Subfield6Linkage) {
+  const std::string bad = " has improperly-formatted subfield $6 (";
+  struct Case {
+    const char* name;
+    std::vector<marc_test::IsoField> fields;
+    std::vector<Msg> expected;
+  };
+  const std::vector<Case> cases = {
+      {"pair", {{"245", "10$6880-01$aT"}, {"880", "10$6245-01/(N$aX"}}, {}},
+      {"other tag",
+       {{"245", "10$6880-01$aT"}, {"880", "10$6246-01$aX"}},
+       {{-53, "880", "880 subfield $6 (246-01) doesn't match corresponding field information"}}},
+      {"number used twice",
+       {{"245", "10$6880-01$aT"}, {"246", "10$6880-01$aT"}, {"880", "10$6245-01$aX"}},
+       {{-53, "246", "246 contains '880-1'; already used once"}}},
+      {"direction outside 880", {{"100", "1 $6880-01/r$aA"}},
+       {{-53, "100", "100" + bad + "directionality code only allowed in 880 fields)"}}},
+      {"script code", {{"880", "1 $6100-01/(Q$aA"}},
+       {{-53, "880", "880" + bad + "script code (Q not recognized)"}}},
+      {"five characters", {{"100", "1 $6880-1$aA"}}, {{-53, "100", "100" + bad + "length not correct)"}}},
+      {"no hyphen", {{"100", "1 $6880_01$aA"}}, {{-53, "100", "100" + bad + "no hyphen)"}}},
+      {"hyphen place", {{"100", "1 $688-001$aA"}}, {{-53, "100", "100" + bad + "hyphen not in right place)"}}},
+      {"letters", {{"100", "1 $6a80-01$aA"}, {"700", "1 $6880-0x$aA"}},
+       {{-53, "100", "100" + bad + "tag must be numeric)"}, {-53, "700", "700" + bad + "sequence number must be numeric)"}}},
+      {"number 00", {{"245", "10$6880-00$aT"}, {"880", "10$6245-00$aX"}},
+       {{-53, "245", "245" + bad + "no sequential number after hyphen)"}}},
+      {"missing partner", {{"245", "10$6880-01$aT"}, {"880", "10$aX"}},
+       {{-53, "880", "880 has no subfield $6"}, {-53, "245", "245 subfield $6 refers to non-existent 880 field"}}},
+      {"full forms", {{"245", "10$6880-02$aT"}, {"880", "10$6245-02/(3/r$aX"}, {"880", "10$6245-02/(B/x$aX"},
+                      {"880", "10$6245-03/(4/r000$aX"}},
+       {{-53, "880", "880" + bad + "orientation code x not recognized)"},
+        {-53, "880", "880 subfield $6 (245-03/(4/r000) doesn't match corresponding field information"}}},
+  };
+  for (const Case& c : cases) {
+    load(kBook, c.fields);
+    A::checkLinkage(r_);
+    EXPECT_EQ(errors(r_), c.expected) << c.name;
+  }
+  // An extended Cyrillic 880 written in MARC-8 by the record object names the basic script.
+  r_.setCharacterSetOut("M");
+  load(kBook, {{"245", "10$6880-01$aT"}, {"880", "10$6245-01$a\xD2\x91\xD0\x96"}});
+  EXPECT_EQ(fieldText("880").substr(0, 12), "\x1F" "6245-01/(N\x1F");
+  A::checkLinkage(r_);
+  EXPECT_TRUE(errors(r_).empty()) << ::testing::PrintToString(errors(r_));
+  r_.setCharacterSetOut("U");
+  // The severities and correction are those of slot 53.
+  load(kBook, {{"880", "10$aX"}});
+  A::checkLinkage(r_);
+  ASSERT_EQ(r_.ErrorMessageCount(), 1);
+  r_.setErrorMessage(0);
+  EXPECT_EQ(r_.ErrorMessageSeverityCode1(), A::errorSlot(r_, 53).SeverityCode1);
+  EXPECT_EQ(r_.ErrorMessageOperatorCorrection(), A::errorSlot(r_, 53).OperatorCorrection);
+}
+
+// ---- Diacritics -----------------------------------------------------------------------------------
+
+class DiacriticTest : public FieldContentTest {
+ protected:
+  void readDiacritics(const std::string& characterSetOut) {
+    r_.setCharacterSetOut(characterSetOut);
+    writeFile("config/diacritics.cfg",
+              "acute\t&HE2\t&H0301\ta e i o u\n"
+              "grave\t&HE1\t&H0300\ta e\n"
+              "ligature\t&HEB/&HEC\t&HFE20/&HFE21\tts dz\n"
+              "dot pair\t&HF2\t&H0323\tae o\n"
+              "[Doubles]\n"
+              "acute and grave\t&HE2/&HE1\t&H0301/&H0300\ta\n");
+    r_.ReadAdditionalConfigurationDiacritics();
+  }
+  std::vector<std::string> check(const std::string& leader, const std::string& f245) {
+    load(leader, {{"245", f245}});
+    A::checkDiacritics(r_);
+    return texts(r_);
+  }
+};
+
+TEST_F(DiacriticTest, EightBitText) {
+  readDiacritics("");
+  struct Case {
+    const char* f245;
+    std::vector<std::string> expected;
+  };
+  const std::vector<Case> cases = {
+      {"10$a\xE2" "etude", {}},
+      {"10$aCaf\xE2", {"245 (CAF) contains 'acute' with no associated base character (|a Caf#)"}},
+      {"10$aThe \xE2X-ray", {"245 (THE X RAY) contains 'acute' on unrecognized base character 'x' (|a The #X-ray)"}},
+      {"10$aThe \xE2X and \xE2X",
+       {"245 (THE X AND X) contains 'acute' on unrecognized base character 'x' (|a The #X and X)",
+        "245 (THE X AND X) contains 'acute' on unrecognized base character 'x' (X and #X)"}},
+      {"10$aNo\xE1\xE2" "el",
+       {"245 (NOEL) contains unknown diacritic combination (grave+acute) on base character 'e' (|a No#\xE9l)"}},
+      {"10$aNo\xE2\xE1" "el",  // listed, not on e
+       {"245 (NOEL) contains unknown diacritic combination (acute+grave) on base character 'e' (|a No#el)"}},
+      {"10$a\xEBt\xECs and \xEBtx",
+       {"245 (TS AND TX) has first half of 'ligature' not followed by second half (ts and #tx)"}},
+      {"10$ax\xECs", {"245 (XS) has second half of 'ligature' not preceded by first half  (|a x#s)"}},
+      {"10$a\xF2" "ae \xF2" "ax",
+       {"245 (AE AX) contains 'dot pair' not accompanied by defined base character paira (|a ae #ax)"}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(check(kBook8, c.f245), c.expected) << c.f245;
+}
+
+TEST_F(DiacriticTest, Utf8Text) {
+  readDiacritics("U");
+  struct Case {
+    const char* f245;
+    std::vector<std::string> expected;
+  };
+  const std::vector<Case> cases = {
+      {"10$ae\xCC\x81tude", {}},
+      {"10$a\xCC\x81" "b$b\xCC\x81" "c",  // the code letter is the base
+       {"245 (B C) contains 'acute' on unrecognized base character 'b' (a b |b #c)"}},
+      {"10$a\xD0\x96X\xCC\x81", {}},
+      {"10$aZX\xCC\x81", {"245 (ZX) contains 'acute' on unrecognized base character 'x' (|a ZX#)"}},
+      {"10$at\xEF\xB8\xA0s\xEF\xB8\xA1 t\xEF\xB8\xA0sx",
+       {"245 (TS TSX) has first half of 'ligature' not followed by second half (|a ts t#sx)"}},
+      {"10$ae\xCC\x80\xCC\x81",
+       {"245 (E) contains unknown diacritic combination (grave+acute) on base character 'e' (|a \xE8#)"}},
+      {"10$aa\xCC\xA3" "e a\xCC\xA3x",
+       {"245 (AE AX) contains 'dot pair' accompanied by undefined base character pair 'a' (|a ae a#x)"}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(check(kBook, c.f245), c.expected) << c.f245;
+  // A MARC-8 record validated in UTF-8 is tested in its UTF-8 form.
+  EXPECT_EQ(check(kBook8, "10$aThe \xE2X-ray"),
+            (std::vector<std::string>{
+                "245 (THE X RAY) contains 'acute' on unrecognized base character 'x' (a The X#-ray)"}));
+}
+
+// ---- URL subfields ---------------------------------------------------------------------------------
+
+// A fetcher that answers from a table, notes every call and the status caption it saw, and
+// fails on request.
+class FakeFetcher : public UrlFetcher {
+ public:
+  std::string OpenURL(const std::string& url, std::int16_t dataType) override {
+    calls.push_back(url);
+    EXPECT_EQ(dataType, 0);
+    if (label != nullptr) captions.push_back(label->Caption());
+    if (fail) platform::raise(35761, "Inet", "Timeout");
+    const auto it = pages.find(url);
+    return it == pages.end() ? "<html>fine</html>" : it->second;
+  }
+  std::map<std::string, std::string> pages;
+  std::vector<std::string> calls;
+  std::vector<std::string> captions;
+  platform::Label* label = nullptr;
+  bool fail = false;
+};
+
+class UrlTest : public FieldContentTest {
+ protected:
+  void SetUp() override {
+    FieldContentTest::SetUp();
+    r_.setBibUrlSubfields("856/u 856/3");
+  }
+  // Loads a record with the 856 and runs the step once per given subfield code, as the
+  // variable-field test would.
+  std::vector<Msg> run(const std::string& f856, bool formatTests, int times = 1) {
+    load(kBook, {{"856", f856}});
+    A::record(r_).FldFindFirst("856", "");
+    for (int i = 0; i < times; ++i) A::testUrl(r_, "856", "u", formatTests);
+    return errors(r_);
+  }
+};
+
+TEST_F(UrlTest, FormTests) {
+  r_.setTestUrlsForParens(true);
+  const std::string method = "URL does not begin with recognized access method: ";
+  struct Case {
+    const char* f856;
+    std::vector<Msg> expected;
+  };
+  const std::vector<Case> cases = {
+      {"40$uhttp://example.org/a", {}},
+      {"40$uhttps://example.org/a", {}},
+      {"40$u(http://example.org/a)",
+       {{-59, "856", "URL contains parens or brackets: (http://example.org/a)"},
+        {-40, "856", method + "(http://example.org/a)"}}},
+      {"40$uhttp://example.org/a]", {{-59, "856", "URL contains parens or brackets: http://example.org/a]"}}},
+      {"40$uHTTP://example.org/a", {{-40, "856", method + "HTTP://example.org/a"}}},
+      {"40$uhttp://example.org/a b",
+       {{-40, "856", "URL contains space (and extraneous data?): http://example.org/a b"}}},
+      {"40$uexample.org", {{-40, "856", "URL does not contain '://': example.org"}}},
+      {"40$zhttp://example.org", {}},  // not a URL subfield
+  };
+  for (const Case& c : cases) EXPECT_EQ(run(c.f856, true), c.expected) << c.f856;
+  // Without the bracket switch only the other tests.
+  r_.setTestUrlsForParens(false);
+  EXPECT_EQ(run("40$u[http://example.org]", true), (std::vector<Msg>{{-40, "856", method + "[http://example.org]"}}));
+  // A second URL subfield tests the first one's text again.
+  EXPECT_EQ(run("40$uexample.org$uhttp://example.org", true, 2),
+            (std::vector<Msg>{{-40, "856", "URL does not contain '://': example.org"},
+                              {-40, "856", "URL does not contain '://': example.org"}}));
+  // Without a fetcher and without the form tests nothing is tested.
+  EXPECT_TRUE(run("40$uexample.org", false).empty());
+}
+
+TEST_F(UrlTest, RetrievalThroughTheFetcher) {
+  FakeFetcher fetcher;
+  fetcher.pages = {{"http://example.org/gone", "<html><TITLE>Not Found</TITLE></html>"},
+                   {"http://example.org/empty", ""},
+                   {"http://example.org/404", "Server says Error 404 here"},
+                   {"http://example.org/404lower", "error 404"}};
+  r_.setInternetTransferControl(&fetcher);
+  const std::string cannot = "Cannot retrieve URL: ";
+  EXPECT_TRUE(run("40$uhttp://example.org/ok", true).empty());
+  EXPECT_EQ(run("40$uhttp://example.org/gone", true), (std::vector<Msg>{{-40, "856", cannot + "http://example.org/gone"}}));
+  EXPECT_EQ(run("40$uhttp://example.org/empty", true), (std::vector<Msg>{{-40, "856", cannot + "http://example.org/empty"}}));
+  EXPECT_EQ(run("40$uhttp://example.org/404", false), (std::vector<Msg>{{-40, "856", cannot + "http://example.org/404"}}));
+  EXPECT_TRUE(run("40$uhttp://example.org/404lower", true).empty());
+  // A blank gives only its form message and the URL is still retrieved.
+  EXPECT_EQ(run("40$uhttp://example.org/a b", true),
+            (std::vector<Msg>{{-40, "856", "URL contains space (and extraneous data?): http://example.org/a b"}}));
+  EXPECT_EQ(fetcher.calls.back(), "http://example.org/a b");
+
+  // Not-to-test entries match in any case, and only for their record kind.
+  const std::size_t before = fetcher.calls.size();
+  EXPECT_TRUE(run("40$uHTTP://Skip.Example.ORG/page", false).empty());
+  EXPECT_EQ(fetcher.calls.size(), before);
+  EXPECT_TRUE(run("40$uhttp://nowhere.example.org", false).empty());  // an authority entry
+  EXPECT_EQ(fetcher.calls.size(), before + 1);
+
+  // The status label shows the URL while it is retrieved, then its own text again.
+  platform::Label label;
+  label.setCaption("Ready");
+  r_.setCommunicationLabel(&label);
+  fetcher.label = &label;
+  run("40$uhttp://example.org/a-rather-long-address-of-many-characters", true);
+  EXPECT_EQ(fetcher.captions.back(), "Checking URL: http://example.org/a-rather-long-ad");
+  EXPECT_EQ(label.Caption(), "Ready");
+
+  // A failed retrieval gives no message and switches retrieval off until a fetcher is handed
+  // in again.
+  fetcher.fail = true;
+  EXPECT_TRUE(run("40$uhttp://example.org/ok", true).empty());
+  EXPECT_FALSE(r_.InternetTransferControlActive());
+  EXPECT_EQ(label.Caption(), "Checking URL: http://example.org/ok");
+  fetcher.fail = false;
+  const std::size_t failed = fetcher.calls.size();
+  EXPECT_TRUE(run("40$uhttp://example.org/gone", false).empty());
+  EXPECT_EQ(fetcher.calls.size(), failed);
+  r_.setInternetTransferControl(&fetcher);
+  EXPECT_EQ(run("40$uhttp://example.org/gone", false), (std::vector<Msg>{{-40, "856", cannot + "http://example.org/gone"}}));
+}
+
+TEST_F(UrlTest, UrlSubfieldsInTheVariableFieldTest) {
+  // The driver's subfield loop: the form tests with coded-field tests on, none without.
+  r_.setBibUrlSubfields("245/u");
+  r_.setTestUrlsForParens(true);
+  r_.setTestVariableFields(true);
+  r_.setTestSubfields(true);
+  r_.setTestCodedFields(true);
+  const std::string record = isoRecord(kBook, {{"008", k008}, {"100", "1 $aA"}, {"245", "10$aT$u(http://x.org)"}});
+  r_.ValidateMarcRecord(record);
+  int found = 0;
+  for (const Msg& m : errors(r_)) found += m.rule == -59 || m.rule == -40;
+  EXPECT_EQ(found, 2) << ::testing::PrintToString(errors(r_));
+  r_.setTestCodedFields(false);
+  r_.ValidateMarcRecord(record);
+  for (const Msg& m : errors(r_)) EXPECT_TRUE(m.rule != -59 && m.rule != -40) << m;
+}
+
+}  // namespace

@@ -1,0 +1,89 @@
+// Whole records of the sample verified against the sample database: the heading table of two
+// bibliographic and two authority records, the same on SQLite and PostgreSQL.
+
+#include "db/reader_test_support.h"
+#include "db/sample_headings.h"
+#include "verification_test_support.h"
+
+namespace {
+
+using sampledb::Dialect;
+
+const std::string kSampleFile = std::string(CORVEX_DATA_DIR) + "/samples/authority-file.txt";
+
+class WholeRecord : public dbtest::ReaderTest {
+ protected:
+  void SetUp() override {
+    ReaderTest::SetUp();
+    if (IsSkipped()) return;
+    records = sampledb::ReadMarcText(kSampleFile, "U");
+    sampledb::RecordLoader loader(db->writer(), db->dialect(), db->prefix());
+    sampledb::HeadingRowWriter writer("U");
+    writer.Attach(loader);
+    for (const std::string& record : records) loader.Store(dbtest::stored(record));
+    writer.Finish(loader);
+  }
+  void addConnection(VerificationClassUtf8& v) const {
+    v.ConnectionAdd();
+    v.setConnectionDSN(Ini::ReadIniKeyOrEmpty(db->settingsFile(), "Reader", "DSN", 256));
+    v.setConnectionUID(Ini::ReadIniKeyOrEmpty(db->settingsFile(), "Reader", "uID", 256));
+    v.setConnectionPWD(Ini::ReadIniKeyOrEmpty(db->settingsFile(), "Reader", "PWD", 256));
+    v.setConnectionTableNamePrefix(db->prefix());
+    v.setConnectionType("V");
+    v.setConnectionName("Sample");
+  }
+  const std::string& record(const std::string& id) const {
+    for (const std::string& r : records)
+      if (sampledb::ControlField(r, "001") == id) return r;
+    throw std::runtime_error("no record " + id);
+  }
+  // One line per entry: tag, adjusted tag, results, codes, normalized form, record number.
+  static std::vector<std::string> table(VerificationClassUtf8& v) {
+    std::vector<std::string> lines;
+    for (std::int16_t n = 0; n < v.HeadingCount(); ++n) {
+      v.setHeadingIndex(n);
+      lines.push_back(v.HeadingTag() + "|" + v.HeadingTagAdjusted() + "|" + v.HeadingAuthorityResults() +
+                      v.HeadingBibliographicResults() + "|" + v.HeadingAuthorityCodes() + "|" +
+                      v.HeadingBibliographicCodes() + "|" + TA::Heading(v, static_cast<std::size_t>(n)).SearchNormalized +
+                      "|" + v.HeadingAuthorityRecordNumber());
+    }
+    return lines;
+  }
+  std::vector<std::string> records;
+};
+
+TEST_P(WholeRecord, HeadingTablesOfSampleRecords) {
+  // tag | adjusted tag | authority and bibliographic results | authority codes | bibliographic
+  // codes | normalized form | authority record number
+  const std::vector<std::pair<std::string, std::vector<std::string>>> expected = {
+      {"100",
+       {"100|100|+0|c||SMITH JOHN 1950|1", "240|100|00|||SMITH JOHN 1950 WORKS|",
+        "245|100|00|||SMITH JOHN 1950 COLLECTED WORKS|", "650|650|!0|c||ART FRANCE|20", "650|651|00|||FRANCE|",
+        "650|650|+0|c@||ART|21", "650|650|00||f|ART HISTORY|32", "651|651|%0|c||CHICAGO ILL|12",
+        "830|830|+0|c5||JOURNAL OF THINGS|40"}},
+      {"101",
+       {"100|100|+0|c||BROWN MARY 1900 1980|2", "245|100|00|||BROWN MARY 1900 1980 LIFE|",
+        "600|600|+0|c||SMITH JOHN 1950|1", "700|700|!0|c||SMITH J JOHN 1950|1"}},
+      // The see-from of record 1 is used by record 101's 700.
+      {"1", {"100|100|00|||SMITH JOHN 1950|", "400|400|0!|||SMITH J JOHN 1950|"}},
+      {"2",
+       {"100|100|00|||BROWN MARY 1900 1980|", "400|400|00|||BROWN M MARY 1900 1980|",
+        "500|500|00|||GREEN MARY 1900 1980|"}},
+  };
+  VerificationClassUtf8 v;
+  addConnection(v);
+  for (const auto& [id, lines] : expected) {
+    v.setMarcRecordIn(record(id));
+    v.VerifyMarcRecord();
+    EXPECT_EQ(table(v), lines) << "record " << id;
+  }
+  // Verified again, a record gives the same table.
+  v.setMarcRecordIn(record("100"));
+  v.VerifyMarcRecord();
+  EXPECT_EQ(table(v), expected[0].second);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sample, WholeRecord, ::testing::Values(Dialect::SQLite, Dialect::PostgreSQL),
+                         dbtest::dialectName);
+
+}  // namespace

@@ -1,0 +1,69 @@
+// URL subfields: the form of the address and, with a fetcher handed in, its retrieval.
+#include <string>
+#include <string_view>
+
+#include "platform/error.h"
+#include "platform/events.h"
+#include "validate/rulex_class_utf8.h"
+#include "validate/rulex_internal.h"
+
+namespace {
+
+constexpr std::string_view kAccessMethods =
+    "*http*ftp*gopher*mailto*mid*cid*news*nntp*prospero*telnet*rlogin*tn3270*wais*https*";
+constexpr std::string_view kBrackets = "()[]{}";
+
+bool contains(std::string_view text, std::string_view what) { return text.find(what) != std::string_view::npos; }
+
+}  // namespace
+
+void RulexClassUtf8::TestUrlSubfield(const std::string& tag, const std::string& code, const std::string&,
+                                     bool formatTests) {
+  Seam("TestUrlSubfield");
+  const bool retrieve = InternetTransferControlActive() && m_oInternetTransferControl != nullptr;
+  if (!formatTests && !retrieve) return;
+  if (!contains(m_sUrlSubfields, tag + "/" + code)) return;
+  if (!m_oMarcRecord.SfdFindFirst(code, "")) return;
+  const std::string url = m_oMarcRecord.SfdText();
+
+  if (formatTests) {
+    if (TestUrlsForParens_ && !url.empty() &&
+        (contains(kBrackets, url.substr(0, 1)) || contains(kBrackets, url.substr(url.size() - 1))))
+      ReportInternalError(59, tag, 0, 0, "URL contains parens or brackets: " + url);
+    if (contains(url, " ")) {
+      ReportInternalError(40, tag, 0, 0, "URL contains space (and extraneous data?): " + url);
+    } else if (!contains(url, "://")) {
+      ReportInternalError(40, tag, 0, 0, "URL does not contain '://': " + url);
+    } else if (!contains(kAccessMethods, "*" + url.substr(0, url.find("://")) + "*")) {
+      ReportInternalError(40, tag, 0, 0, "URL does not begin with recognized access method: " + url);
+    }
+  }
+  if (!retrieve) return;
+
+  std::string cut = url;
+  if (const std::size_t d = cut.find(rulex::kDelimiter); d != std::string::npos) cut.erase(d);
+  if (UrlIsNotToTest(m_sRecordKind, cut)) return;
+
+  const bool showStatus = m_bCommunicationLabelSet && CommunicationLabelActive_ && m_oCommunicationLabel != nullptr;
+  std::string remembered;
+  if (showStatus) {
+    if (auto* label = dynamic_cast<platform::LabelControl*>(m_oCommunicationLabel))
+      remembered = label->Caption();
+    else if (auto* box = dynamic_cast<platform::TextBoxControl*>(m_oCommunicationLabel))
+      remembered = box->Text();
+    CommunicationLabelShow("Checking URL: " + m_oMarcRecord.SafeMid(cut, 1, 35));
+  }
+  platform::doEvents();
+  platform::doEvents();
+  try {
+    const std::string page = m_oInternetTransferControl->OpenURL(cut, 0);
+    platform::doEvents();
+    if (showStatus) CommunicationLabelShow(remembered);
+    platform::doEvents();
+    if (page.empty() || contains(page, "<TITLE>Not Found</TITLE>") || contains(page, "Error 404"))
+      ReportInternalError(40, tag, 0, 0, "Cannot retrieve URL: " + cut);
+  } catch (const std::exception&) {
+    // A failed retrieval turns retrieval off until a fetcher is handed in again.
+    m_bInternetTransferActive = false;
+  }
+}
