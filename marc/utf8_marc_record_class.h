@@ -1038,7 +1038,8 @@ class Utf8MarcRecordClass {
   // list stays in key order (placement by lookup instead of a walk).
   bool loadingFields_ = false;
   bool loadIndexValid_ = false;
-  std::map<std::string, std::int16_t> firstFieldOfKey_;
+  // Key and first field of that key, in key order.
+  std::vector<std::pair<std::string, std::int16_t>> firstFieldOfKey_;
 
   // Character-set conversion state.
   const TranslationTable* translationTable_ = nullptr;

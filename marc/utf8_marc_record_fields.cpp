@@ -1,5 +1,7 @@
 // Field editing: the field adder with its placement walks, the inserts, the field replace
 // through which every change of a field goes, deletion, shifts and the per-field flags.
+#include <algorithm>
+
 #include "marc/utf8_marc_record_class.h"
 #include "marc/utf8_marc_record_internal.h"
 #include "platform/events.h"
@@ -152,7 +154,8 @@ void Utf8MarcRecordClass::fieldAdd(const std::string& tagIn, const std::string& 
       }
     } else if (!forceToFirst && loadIndexValid_) {
       // A load whose list is in key order: the first field of the next higher key.
-      const auto next = firstFieldOfKey_.upper_bound(k);
+      const auto next = std::upper_bound(firstFieldOfKey_.begin(), firstFieldOfKey_.end(), k,
+                                         [](const std::string& key, const auto& e) { return key < e.first; });
       if (next != firstFieldOfKey_.end()) {
         if (testFieldOrder_ && !makeNoChange_) {
           moveBefore(next->second);
@@ -193,7 +196,14 @@ void Utf8MarcRecordClass::noteLoadPlacement(std::int16_t added) {
     firstFieldOfKey_.clear();
     return;
   }
-  if (!prev || prev->OrderKey != f.OrderKey) firstFieldOfKey_[f.OrderKey] = added;
+  if (!prev || prev->OrderKey != f.OrderKey) {
+    const auto at = std::lower_bound(firstFieldOfKey_.begin(), firstFieldOfKey_.end(), f.OrderKey,
+                                     [](const auto& e, const std::string& key) { return e.first < key; });
+    if (at != firstFieldOfKey_.end() && at->first == f.OrderKey)
+      at->second = added;
+    else
+      firstFieldOfKey_.insert(at, {f.OrderKey, added});
+  }
 }
 
 void Utf8MarcRecordClass::ClearFieldList() {

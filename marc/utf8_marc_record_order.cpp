@@ -193,9 +193,11 @@ void Utf8MarcRecordClass::SelectSfdOrderPattern(const std::string& tag) {
       numeric ? &patternOfTag_[static_cast<std::size_t>((tag[0] - '0') * 100 + (tag[1] - '0') * 10 + (tag[2] - '0'))]
               : nullptr;
   if (noted != nullptr && *noted != 0) {
-    currentSfdOrderPattern_ = *noted != 0xFFFF ? g.patterns[*noted - 1u]
-                              : g.patterns.empty() ? nullptr
-                                                   : g.patterns.back();
+    // The same pattern is not taken again (many tags share the catch-all one).
+    if (g.patterns.empty())
+      currentSfdOrderPattern_ = nullptr;
+    else if (const auto& p = *noted != 0xFFFF ? g.patterns[*noted - 1u] : g.patterns.back(); p != currentSfdOrderPattern_)
+      currentSfdOrderPattern_ = p;
     return;
   }
   const auto found = g.patternIndex.find(tag);
