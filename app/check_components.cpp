@@ -8,19 +8,12 @@
 
 namespace {
 
-// Runs the verification driver of the object when its class has one; without it the heading
-// table stays as the record intake left it.
-template <typename Verifier>
-void runDriver(Verifier& verifier) {
-  if constexpr (requires { verifier.VerifyMarcRecord(); }) verifier.VerifyMarcRecord();
-}
-
 class VerificationAdapter : public RunVerification {
  public:
   explicit VerificationAdapter(VerificationClassUtf8& object) : object_(object) {}
   void setCommunicationLabel(platform::Control* label) override { object_.setCommunicationLabel(label); }
   void setMarcRecordIn(const std::string& record) override { object_.setMarcRecordIn(record); }
-  void VerifyMarcRecord() override { runDriver(object_); }
+  void VerifyMarcRecord() override { object_.VerifyMarcRecord(); }
   std::int16_t HeadingCount() override { return object_.HeadingCount(); }
   void setHeadingIndex(std::int16_t index) override { object_.setHeadingIndex(index); }
   bool HeadingProbablyOK() override { return object_.HeadingProbablyOK(); }

@@ -1,4 +1,5 @@
-"""Prints the closing line of counts of a CTest run: test_counts.py <ctest junit> <results folder>.
+"""Prints the closing line of counts of CTest runs:
+test_counts.py <ctest junit> <results folder> [<further ctest junit> ...].
 
 A CTest test that wrote Google Test results (a shard of a test program) counts as its cases; one
 that failed without a failed case among them (a crash, a sanitizer report at exit, a timeout)
@@ -8,9 +9,9 @@ import os
 import sys
 import xml.etree.ElementTree as ET
 
-junit, results = sys.argv[1], sys.argv[2]
+junit, results, extra = sys.argv[1], sys.argv[2], sys.argv[3:]
 passed = failed = skipped = 0
-tests = ET.parse(junit).getroot().iter("testcase") if os.path.exists(junit) else []
+tests = [t for j in [junit] + extra if os.path.exists(j) for t in ET.parse(j).getroot().iter("testcase")]
 for test in tests:
     status = test.get("status")
     path = os.path.join(results, test.get("name").replace("/", "-") + ".xml")
