@@ -444,11 +444,44 @@ void Utf8MarcRecordClass::setFldChanged(bool v) {
 }
 
 void Utf8MarcRecordClass::FldChangedClearAll() {
-  FldMoveTop();
-  while (FldMoveNext(true)) {
-    cur().Changed = false;
-    platform::doEvents();
+  // Follows the list as FldMoveTop and FldMoveNext(true) do, with the same event calls, and moves
+  // the cursor only once at the end, to where that walk leaves it.
+  const std::int16_t count = FldCount();
+  const auto valid = [count](std::int16_t i) { return i >= 0 && i < count; };
+  const auto next = [&](std::int16_t i) -> std::int16_t {
+    const std::int16_t n = fields_[static_cast<std::size_t>(i)].NextFld;
+    if (n >= count) {
+      DumpArray("", true);
+      return -1;
+    }
+    return n;
+  };
+  std::int16_t visited = -1;
+  std::int16_t i = -1;
+  const auto skipDeleted = [&] {
+    if (valid(i)) visited = i;
+    while (valid(i) && fields_[static_cast<std::size_t>(i)].Deleted) {
+      platform::doEvents();
+      i = next(i);
+      if (valid(i)) visited = i;
+    }
+  };
+  i = fldFirst_;
+  skipDeleted();
+  if (valid(i)) {
+    // The first move from the top starts again at the first field.
+    i = fldFirst_;
+    skipDeleted();
   }
+  while (valid(i)) {
+    fields_[static_cast<std::size_t>(i)].Changed = false;
+    platform::doEvents();
+    i = next(i);
+    skipDeleted();
+  }
+  if (visited >= 0) setFldPointer(visited);
+  setFldPointer(-1);
+  clearArmed();
 }
 
 void Utf8MarcRecordClass::setFldBoolean1(bool v) {
