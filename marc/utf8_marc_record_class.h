@@ -859,9 +859,10 @@ class Utf8MarcRecordClass {
   void unlinkField(std::int16_t i);
   void linkBefore(std::int16_t i, std::int16_t p);
   void linkAfter(std::int16_t i, std::int16_t p);
-  // FldAdd with the order key of the field when it is known (null: computed).
+  // FldAdd with the order key of the field when it is known (null: computed). textInPlace: text
+  // is the caller's own, no part of the record, and is split where it is when it needs no change.
   void fieldAdd(const std::string& tag, const std::string& indicators, const std::string& text, bool forceToFirst,
-                const std::string* key);
+                const std::string* key, bool textInPlace = false);
   // Appends entry with subfield storage from the pool; returns its index.
   std::int16_t appendEntry(FldEntry&& entry);
   bool fieldInsert(bool after, const std::string& tag, const std::string& indicators, const std::string& text);

@@ -74,7 +74,8 @@ void Utf8MarcRecordClass::FldAdd(const std::string& tagIn, const std::string& in
 }
 
 void Utf8MarcRecordClass::fieldAdd(const std::string& tagIn, const std::string& indicatorsIn,
-                                   const std::string& textIn, bool forceToFirst, const std::string* key) {
+                                   const std::string& textIn, bool forceToFirst, const std::string* key,
+                                   bool textInPlace) {
   const std::string tag(storedFieldTag(tagIn, textIn));
   const bool paired = tag == "880" && Paired880(marcRecordFormat_);
   if (tag == "008" && fld008Index_ != -1) {
@@ -92,21 +93,27 @@ void Utf8MarcRecordClass::fieldAdd(const std::string& tagIn, const std::string& 
       if (!isIndicatorChar(c)) c = ' ';
   }
   // The key is that of the indicators as stored, so a written record loads in the same order.
-  std::string k;
+  std::string k = key != nullptr ? *key : FldOrderKey(tag, entry.IsControl ? indicatorsIn : entry.Indicators, textIn);
   std::string s;
-  if (key != nullptr)
-    splitKey(*key, k, s);
-  else
-    splitKey(FldOrderKey(tag, entry.IsControl ? indicatorsIn : entry.Indicators, textIn), k, s);
+  if (const std::size_t at = k.find(kLinkageMarker); at != std::string::npos) {
+    s = k.substr(at);
+    k.resize(at);
+  }
   SelectSfdOrderPattern(tag);
   const bool textEmpty = textIn.empty();
 
-  std::string text = textIn;
+  std::string text;
+  const std::string* split = &text;
   if (entry.IsControl) {
+    text = textIn;
     if (!text.empty() && text[0] == kDelimiter) text.erase(0, 2);
     if (tag == "008") text.resize(marcRecordFormat_ == "H" ? 32 : 40, ' ');
-  } else if (!text.empty() && text[0] != kDelimiter) {
-    text = kDelimiter + std::string("a") + text;
+  } else if (!textIn.empty() && textIn[0] != kDelimiter) {
+    text = kDelimiter + std::string("a") + textIn;
+  } else if (textInPlace) {
+    split = &textIn;
+  } else {
+    text = textIn;
   }
   entry.OrderKey = k;
   entry.OrderKey6 = s;
@@ -183,7 +190,7 @@ void Utf8MarcRecordClass::fieldAdd(const std::string& tagIn, const std::string& 
   }
   noteOrderKey(k);
   if (loadIndexValid_) noteLoadPlacement(added);
-  if (!textEmpty) SplitFieldIntoSubfields(added, text);
+  if (!textEmpty) SplitFieldIntoSubfields(added, *split);
 }
 
 void Utf8MarcRecordClass::noteLoadPlacement(std::int16_t added) {

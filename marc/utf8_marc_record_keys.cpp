@@ -99,8 +99,9 @@ std::string Utf8MarcRecordClass::FldOrderKey(const std::string& tagIn, const std
     if (noted != nullptr && position >= 0)
       *noted = 0x80000000u | static_cast<std::uint32_t>(position) << 16 | static_cast<std::uint16_t>(method);
   }
-  const std::string k = FldOrderKeyForRule(position, method, tag, indicators, text);
-  return k == "*" ? k : k + secondary;
+  std::string k = FldOrderKeyForRule(position, method, tag, indicators, text);
+  if (!secondary.empty() && k != "*") k += secondary;
+  return k;
 }
 
 std::string Utf8MarcRecordClass::FldOrderKeyForRule(std::int16_t position, std::int16_t method,

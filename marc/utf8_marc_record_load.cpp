@@ -147,7 +147,7 @@ void Utf8MarcRecordClass::ParseDirectory(const std::string* convertTo) {
       const std::string_view indicators = text.substr(0, 2);
       const std::string_view body = text.size() > 2 ? text.substr(2) : std::string_view();
       if (!conversion.active || !AddFieldConverting(conversion, tag, indicators, body))
-        FldAdd(tag, std::string(indicators), std::string(body), false);
+        fieldAdd(tag, std::string(indicators), std::string(body), false, nullptr, true);
     }
     if (FldCount() > before) fields_.back().DirectoryEntry = entry;
   }

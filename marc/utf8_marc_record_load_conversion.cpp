@@ -77,7 +77,7 @@ bool Utf8MarcRecordClass::AddFieldConverting(LoadConversion& c, const std::strin
   };
   if (!changed) {
     // The retranslation would change nothing, unless the split reorders the texts it reads.
-    FldAdd(tagIn, std::string(indicatorsIn), std::string(body), false);
+    fieldAdd(tagIn, std::string(indicatorsIn), std::string(body), false, nullptr, true);
     if (inSlotOrder()) markConvertedAtLoad();
     return true;
   }
@@ -90,7 +90,7 @@ bool Utf8MarcRecordClass::AddFieldConverting(LoadConversion& c, const std::strin
   if (FldOrderKey(tag, indicators, std::string(body)) != key) return false;
   UseLoadOutputSet(c, true);
   try {
-    fieldAdd(tag, convertedIndicators, converted, false, &key);
+    fieldAdd(tag, convertedIndicators, converted, false, &key, true);
   } catch (...) {
     UseLoadOutputSet(c, false);
     throw;

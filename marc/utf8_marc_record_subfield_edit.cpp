@@ -9,6 +9,15 @@
 
 using namespace marc_record_internal;
 
+namespace {
+
+// Whether codes holds code (a one-character code by a character search).
+bool holdsCode(const std::string& codes, const std::string& code) {
+  return code.size() == 1 ? codes.find(code[0]) != std::string::npos : codes.find(code) != std::string::npos;
+}
+
+}  // namespace
+
 void Utf8MarcRecordClass::SplitFieldIntoSubfields(std::int16_t field, const std::string& text) {
   if (field < 0 || field >= FldCount()) return;
   FldEntry& f = fields_[static_cast<std::size_t>(field)];
@@ -67,11 +76,11 @@ void Utf8MarcRecordClass::FindSfdOrderGroup(const std::string& code, bool afterT
   codes.clear();
   if (ignoreSfdOrder_ || code.empty()) return;
   const SfdOrderPattern& p = CurrentSfdOrderPattern();
-  const bool tRule = afterT && p.RepeatedCodes.find(code) != std::string::npos;
+  const bool tRule = afterT && holdsCode(p.RepeatedCodes, code);
   std::int16_t fallback = -1;
   for (std::size_t i = 0; i < p.Groups.size(); ++i) {
     const SfdOrderGroup& g = p.Groups[i];
-    if (g.Codes.find(code) == std::string::npos) continue;
+    if (!holdsCode(g.Codes, code)) continue;
     if (tRule && g.Codes.find('t') == std::string::npos) {
       fallback = static_cast<std::int16_t>(i);
       continue;
@@ -178,7 +187,7 @@ void Utf8MarcRecordClass::subfieldInsert(bool after, const std::string& code, co
   f.Changed = true;
   // The $t scan matters only for a code that its pattern repeats.
   bool afterT = false;
-  if (!ignoreSfdOrder_ && CurrentSfdOrderPattern().RepeatedCodes.find(code) != std::string::npos) {
+  if (!ignoreSfdOrder_ && holdsCode(CurrentSfdOrderPattern().RepeatedCodes, code)) {
     for (std::int16_t i = f.FirstSfd; i >= 0; i = f.Subfields[static_cast<std::size_t>(i)].NextSfd) {
       if (i == point && !after) break;
       if (f.Subfields[static_cast<std::size_t>(i)].Code == "t") afterT = true;
