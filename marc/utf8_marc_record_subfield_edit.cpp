@@ -11,9 +11,13 @@ using namespace marc_record_internal;
 
 namespace {
 
-// Whether codes holds code (a one-character code by a character search).
-bool holdsCode(const std::string& codes, const std::string& code) {
-  return code.size() == 1 ? codes.find(code[0]) != std::string::npos : codes.find(code) != std::string::npos;
+// Whether codes holds code (a one-character code by a plain scan: the code lists are short).
+inline bool holdsCode(const std::string& codes, const std::string& code) {
+  if (code.size() != 1) return codes.find(code) != std::string::npos;
+  const char c = code[0];
+  for (const char x : codes)
+    if (x == c) return true;
+  return false;
 }
 
 }  // namespace
