@@ -63,9 +63,10 @@ inline int compareBytes(std::string_view a, std::string_view b) {
 
 // n written with leading zeros to `width` digits; of a longer number the last `width` digits.
 inline std::string zeroPad(long n, std::size_t width) {
-  std::string s = std::to_string(n < 0 ? -n : n);
-  if (s.size() < width) s.insert(0, width - s.size(), '0');
-  return s.substr(s.size() - width);
+  unsigned long v = n < 0 ? 0ul - static_cast<unsigned long>(n) : static_cast<unsigned long>(n);
+  std::string s(width, '0');
+  for (std::size_t i = width; i > 0 && v != 0; --i, v /= 10) s[i - 1] = static_cast<char>('0' + v % 10);
+  return s;
 }
 
 // The text after the first "<delimiter><code>", up to the next delimiter; found tells whether

@@ -116,7 +116,7 @@ std::string Utf8MarcRecordClass::FldOrderKeyForRule(std::int16_t position, std::
       key += found ? "7T" : "7 ";
       break;
     case 2:
-      key += tag.substr(0, 1);
+      key.append(tag, 0, 1);
       break;
     case 3: {
       const char c = indicators.size() >= 2 ? indicators[1] : ' ';
@@ -155,7 +155,7 @@ std::string Utf8MarcRecordClass::FldOrderKeyForRule(std::int16_t position, std::
       break;
     }
     case 5: {
-      key += tag.substr(0, 1);
+      key.append(tag, 0, 1);
       const char w[2] = {kDelimiter, 'w'};
       const std::size_t at = text.find(std::string_view(w, 2));
       if (at == std::string::npos)
