@@ -3,6 +3,7 @@
 // in the queue for their base character and follow it, and character references are resolved.
 // Output is built in one pass per field.
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 
 #include "charset/marc8_sets.h"
@@ -15,6 +16,13 @@ using namespace marc_record_internal;
 namespace {
 
 constexpr char kEsc = '\x1B';
+
+// Octets that continue a run of ASCII read as itself: printable ASCII except '&'.
+constexpr std::array<bool, 256> kPlainRunOctet = [] {
+  std::array<bool, 256> t{};
+  for (int c = 0x20; c < 0x7F; ++c) t[static_cast<std::size_t>(c)] = c != '&';
+  return t;
+}();
 constexpr std::string_view kDefaultSets = "1234sgbp";
 
 // A designation of the default sets: ASCII and the technique-1 sets, or ANSEL designated
@@ -195,7 +203,7 @@ void Utf8MarcRecordClass::appendMarc2Utf8Piece(std::string_view piece, const std
       flushInto();
       // The rest of the run at once: no mark waits, no reference starts in it.
       std::size_t end = ++i;
-      while (end < n && piece[end] >= 0x20 && piece[end] < 0x7F && piece[end] != '&') ++end;
+      while (end < n && kPlainRunOctet[static_cast<unsigned char>(piece[end])]) ++end;
       out.append(piece.data() + i, end - i);
       i = end;
       continue;
