@@ -4,6 +4,8 @@
 // Every whole-record walk works in two phases: it computes the new texts of all fields first
 // and replaces fields only after that, so an error raised by a translation leaves the record
 // untouched; setCharacterSetOut then restores the character-set state and lets the error go on.
+#include <algorithm>
+
 #include "marc/character_set_detection.h"
 #include "marc/utf8_marc_record_class.h"
 #include "marc/utf8_marc_record_internal.h"
@@ -177,6 +179,8 @@ void Utf8MarcRecordClass::ApplyFieldTextChanges(const std::vector<FieldTextChang
 }
 
 void Utf8MarcRecordClass::DeleteFieldsTagged(const std::string& tag) {
+  // Most records hold no such field: the walk in list order only when some entry has the tag.
+  if (std::none_of(fields_.begin(), fields_.end(), [&tag](const FldEntry& f) { return f.Tag == tag; })) return;
   for (std::int16_t i : LiveFieldsInOrder()) {
     if (fields_[static_cast<std::size_t>(i)].Tag != tag) continue;
     setFldPointer(i);

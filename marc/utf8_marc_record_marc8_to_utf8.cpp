@@ -557,11 +557,12 @@ void Utf8MarcRecordClass::TranslateRecordMarc2Utf8() {
   isUtf8_ = true;
   try {
     for (std::int16_t i : LiveFieldsInOrder()) {
-      const FldEntry& f = fields_[static_cast<std::size_t>(i)];
-      if (f.Tag == "005" || f.Tag == "006" || f.Tag == "007" || f.Tag == "008") continue;
       // A field the load stored converted is as this walk leaves it.
       if (static_cast<std::size_t>(i) < convertedAtLoad_.size() && convertedAtLoad_[static_cast<std::size_t>(i)])
         continue;
+      const FldEntry& f = fields_[static_cast<std::size_t>(i)];
+      // 005 to 008 stay as they are.
+      if (f.Tag.size() == 3 && f.Tag[0] == '0' && f.Tag[1] == '0' && f.Tag[2] >= '5' && f.Tag[2] <= '8') continue;
       std::string indicators = f.Indicators;
       std::string text = fieldText(f);
       bool changed = false;
