@@ -28,6 +28,19 @@ constexpr std::string_view kDefaultSets = "1234sgbp";
 // A designation of the default sets: ASCII and the technique-1 sets, or ANSEL designated
 // explicitly (ESC ( ! E or ESC ) ! E), whose marks precede their base as in the default G1.
 bool isDefaultDesignation(const std::string& d) {
+  if (d.size() == 1) {  // one of kDefaultSets
+    switch (d[0]) {
+      case '1':
+      case '2':
+      case '3':
+      case '4':
+      case 's':
+      case 'g':
+      case 'b':
+      case 'p': return true;
+      default: return false;
+    }
+  }
   return kDefaultSets.find(d) != std::string_view::npos || d == "(!E" || d == ")!E";
 }
 
