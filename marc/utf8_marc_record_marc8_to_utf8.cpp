@@ -4,7 +4,9 @@
 // Output is built in one pass per field.
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 
 #include "charset/marc8_sets.h"
 #include "charset/utf8_char_class.h"
@@ -23,6 +25,24 @@ constexpr std::array<bool, 256> kPlainRunOctet = [] {
   for (int c = 0x20; c < 0x7F; ++c) t[static_cast<std::size_t>(c)] = c != '&';
   return t;
 }();
+
+// The end of the run of such octets that starts at end: eight octets at a time while none of
+// them is below 0x20, above 0x7E or '&', then octet by octet.
+std::size_t plainRunEnd(std::string_view s, std::size_t end) {
+  constexpr std::uint64_t ones = 0x0101010101010101ull;
+  constexpr std::uint64_t highs = 0x8080808080808080ull;
+  while (s.size() - end >= 8) {
+    std::uint64_t x;
+    std::memcpy(&x, s.data() + end, 8);
+    const std::uint64_t amp = x ^ (ones * '&');
+    const std::uint64_t stop = ((x - ones * 0x20) & ~x) | ((x + ones) | x) | ((amp - ones) & ~amp);
+    if ((stop & highs) != 0) break;
+    end += 8;
+  }
+  while (end < s.size() && kPlainRunOctet[static_cast<unsigned char>(s[end])]) ++end;
+  return end;
+}
+
 constexpr std::string_view kDefaultSets = "1234sgbp";
 
 // A designation of the default sets: ASCII and the technique-1 sets, or ANSEL designated
@@ -215,8 +235,7 @@ void Utf8MarcRecordClass::appendMarc2Utf8Piece(std::string_view piece, const std
       out += static_cast<char>(b);
       flushInto();
       // The rest of the run at once: no mark waits, no reference starts in it.
-      std::size_t end = ++i;
-      while (end < n && kPlainRunOctet[static_cast<unsigned char>(piece[end])]) ++end;
+      const std::size_t end = plainRunEnd(piece, ++i);
       out.append(piece.data() + i, end - i);
       i = end;
       continue;
