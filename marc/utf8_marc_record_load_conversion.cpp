@@ -49,6 +49,13 @@ bool Utf8MarcRecordClass::AddFieldConverting(LoadConversion& c, const std::strin
   if (body[0] != kDelimiter) text.assign({kDelimiter, 'a'});
   text += body;
   if (!splitsAsItStands(text, c.codes)) return false;
+  // The input text as a string: text itself when it is body unchanged.
+  std::string bodyCopy;
+  const auto bodyText = [&]() -> const std::string& {
+    if (text.size() == body.size()) return text;
+    if (bodyCopy.empty()) bodyCopy.assign(body);
+    return bodyCopy;
+  };
 
   std::string indicators(indicatorsIn);
   indicators.resize(2, ' ');
@@ -77,7 +84,7 @@ bool Utf8MarcRecordClass::AddFieldConverting(LoadConversion& c, const std::strin
   };
   if (!changed) {
     // The retranslation would change nothing, unless the split reorders the texts it reads.
-    fieldAdd(tagIn, std::string(indicatorsIn), std::string(body), false, nullptr, true);
+    fieldAdd(tagIn, std::string(indicatorsIn), bodyText(), false, nullptr, true);
     if (inSlotOrder()) markConvertedAtLoad();
     return true;
   }
@@ -87,7 +94,7 @@ bool Utf8MarcRecordClass::AddFieldConverting(LoadConversion& c, const std::strin
       storedFieldTag(tag, converted) != tag)
     return false;
   const std::string key = FldOrderKey(tag, convertedIndicators, converted);
-  if (FldOrderKey(tag, indicators, std::string(body)) != key) return false;
+  if (FldOrderKey(tag, indicators, bodyText()) != key) return false;
   UseLoadOutputSet(c, true);
   try {
     fieldAdd(tag, convertedIndicators, converted, false, &key, true);
