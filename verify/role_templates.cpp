@@ -1,5 +1,7 @@
 #include "verify/role_templates.h"
 
+#include "platform/runtime.h"
+
 #include <iterator>
 
 namespace role_templates {
@@ -67,6 +69,17 @@ std::string TemplateForTag(std::string_view tag, bool withSubdivisions, bool nam
     return roles;
   }
   return {};
+}
+
+bool NextSubfield(std::string_view& rest, std::string_view delimiter, char& code, std::string& value) {
+  if (delimiter.empty() || !rest.starts_with(delimiter)) return false;
+  rest.remove_prefix(delimiter.size());
+  code = rest.empty() ? '\0' : rest[0];
+  if (!rest.empty()) rest.remove_prefix(1);
+  const std::size_t end = rest.find(delimiter);
+  value = platform::Trim(rest.substr(0, end));
+  rest.remove_prefix(end == std::string_view::npos ? rest.size() : end);
+  return true;
 }
 
 }  // namespace role_templates

@@ -15,4 +15,9 @@ inline constexpr std::string_view kSubdivisionRoles = "v-syx-syy-xyz-sy";
 // a tag without a template.
 std::string TemplateForTag(std::string_view tag, bool withSubdivisions, bool nameTitle, bool authority);
 
+// One step of a walk over the subfields of a field text: when rest begins with the delimiter,
+// takes that subfield off rest and gives its code ('\0' after a final delimiter) and its trimmed
+// text; false (rest untouched) at the end or when rest does not begin with the delimiter.
+bool NextSubfield(std::string_view& rest, std::string_view delimiter, char& code, std::string& value);
+
 }  // namespace role_templates

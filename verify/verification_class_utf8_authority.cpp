@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "platform/runtime.h"
+#include "verify/role_templates.h"
 #include "verify/verification_class_utf8.h"
 
 namespace {
@@ -112,13 +113,9 @@ void VerificationClassUtf8::BuildAuthorityHeadings(std::vector<HeadingEntry>& ta
   };
 
   std::string_view rest(text);
-  while (!delimiter.empty() && rest.substr(0, delimiter.size()) == delimiter) {
-    rest.remove_prefix(delimiter.size());
-    const char code = rest.empty() ? '\0' : rest[0];
-    if (!rest.empty()) rest.remove_prefix(1);
-    const std::size_t end = rest.find(delimiter);
-    const std::string value = platform::Trim(rest.substr(0, end));
-    rest.remove_prefix(end == std::string_view::npos ? rest.size() : end);
+  char code = '\0';
+  std::string value;
+  while (role_templates::NextSubfield(rest, delimiter, code, value)) {
     const bool lastSubfield = rest.empty();
 
     const std::string thisItem = itemForCode(roleTemplate, code);

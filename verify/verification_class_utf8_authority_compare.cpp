@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "platform/runtime.h"
+#include "verify/role_templates.h"
 #include "verify/verification_class_utf8.h"
 
 namespace {
@@ -211,13 +212,9 @@ void VerificationClassUtf8::CompareWithBibliographicRecord(const HeadingEntry& e
     const std::string roleTemplate = SubfieldTemplateForTag(tag, tag[0] == '6', contains(text, delimiter + "t"), false);
     std::string form;
     std::string_view rest(text);
-    while (rest.substr(0, delimiter.size()) == delimiter) {
-      rest.remove_prefix(delimiter.size());
-      const char code = rest.empty() ? '\0' : rest[0];
-      if (!rest.empty()) rest.remove_prefix(1);
-      const std::size_t end = rest.find(delimiter);
-      const std::string value = platform::Trim(rest.substr(0, end));
-      rest.remove_prefix(end == std::string_view::npos ? rest.size() : end);
+    char code = '\0';
+    std::string value;
+    while (role_templates::NextSubfield(rest, delimiter, code, value)) {
 
       bool ofInterest = false;
       for (std::size_t at = 0; at < roleTemplate.size() && !ofInterest; at += 4) ofInterest = roleTemplate[at] == code;
