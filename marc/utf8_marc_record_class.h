@@ -874,7 +874,15 @@ class Utf8MarcRecordClass {
   // Subfield editing helpers.
   void SplitFieldIntoSubfields(std::int16_t field, const std::string& text);
   void FindSfdOrderGroup(const std::string& code, bool afterT, std::int16_t& position, std::int16_t& kind,
-                         std::string& codes) const;
+                         std::string& codes);
+  // Group of each one-octet subfield code under a pattern (-1: none): the first group holding
+  // it, and under the $t rule the first group holding it and "t", else the last holding it.
+  struct SfdCodeGroups {
+    std::shared_ptr<const SfdOrderPattern> pattern;
+    std::array<std::int16_t, 256> first{};
+    std::array<std::int16_t, 256> withT{};
+  };
+  const SfdCodeGroups& sfdCodeGroups(const std::shared_ptr<const SfdOrderPattern>& pattern);
   std::int16_t takeSubfieldSlot(FldEntry& f);
   void subfieldInsert(bool after, const std::string& code, const std::string& text);
   void placeInsertedSubfield(bool after);
@@ -1074,6 +1082,9 @@ class Utf8MarcRecordClass {
   std::array<bool, 3> paired880Lc_{};
   std::string fldOrderFolder_;
   std::shared_ptr<const SfdOrderPattern> currentSfdOrderPattern_;
+  // Code-to-group tables of the patterns used last (each holds its pattern, which stays unchanged).
+  std::array<SfdCodeGroups, 4> sfdCodeGroups_;
+  std::size_t sfdCodeGroupsNext_ = 0;
   // What the current pattern was selected for; any change of the patterns counts up the version.
   std::uint32_t sfdPatternsVersion_ = 0;
   std::uint32_t selectedPatternVersion_ = 0;

@@ -73,14 +73,54 @@ bool Utf8MarcRecordClass::authorityDollar5Note(const std::string& code) const {
   return position >= 1 && position <= rules.size() && rules[position - 1].SortMethod == 4;
 }
 
+const Utf8MarcRecordClass::SfdCodeGroups& Utf8MarcRecordClass::sfdCodeGroups(
+    const std::shared_ptr<const SfdOrderPattern>& pattern) {
+  for (const SfdCodeGroups& t : sfdCodeGroups_)
+    if (t.pattern == pattern) return t;
+  SfdCodeGroups& t = sfdCodeGroups_[sfdCodeGroupsNext_];
+  sfdCodeGroupsNext_ = (sfdCodeGroupsNext_ + 1) % sfdCodeGroups_.size();
+  t.pattern = pattern;
+  t.first.fill(-1);
+  t.withT.fill(-1);
+  std::array<std::int16_t, 256> last;
+  last.fill(-1);
+  const std::vector<SfdOrderGroup>& groups = pattern->Groups;
+  for (std::size_t i = 0; i < groups.size(); ++i) {
+    const std::string& codes = groups[i].Codes;
+    const bool hasT = codes.find('t') != std::string::npos;
+    for (const char c : codes) {
+      const auto at = static_cast<unsigned char>(c);
+      const auto group = static_cast<std::int16_t>(i);
+      if (t.first[at] < 0) t.first[at] = group;
+      if (hasT && t.withT[at] < 0) t.withT[at] = group;
+      last[at] = group;
+    }
+  }
+  for (std::size_t at = 0; at < 256; ++at)
+    if (t.withT[at] < 0) t.withT[at] = last[at];
+  return t;
+}
+
 void Utf8MarcRecordClass::FindSfdOrderGroup(const std::string& code, bool afterT, std::int16_t& position,
-                                            std::int16_t& kind, std::string& codes) const {
+                                            std::int16_t& kind, std::string& codes) {
   position = 1;
   kind = kLeadFirst;
   codes.clear();
   if (ignoreSfdOrder_ || code.empty()) return;
   const SfdOrderPattern& p = CurrentSfdOrderPattern();
   const bool tRule = afterT && holdsCode(p.RepeatedCodes, code);
+  if (code.size() == 1 && currentSfdOrderPattern_) {
+    const SfdCodeGroups& t = sfdCodeGroups(currentSfdOrderPattern_);
+    const auto at = static_cast<unsigned char>(code[0]);
+    const std::int16_t found = tRule ? t.withT[at] : t.first[at];
+    if (found >= 0) {
+      const SfdOrderGroup& g = p.Groups[static_cast<std::size_t>(found)];
+      position = found;
+      kind = g.Kind;
+      codes = g.Codes;
+    }
+    return;
+  }
   std::int16_t fallback = -1;
   for (std::size_t i = 0; i < p.Groups.size(); ++i) {
     const SfdOrderGroup& g = p.Groups[i];
