@@ -1082,9 +1082,11 @@ class Utf8MarcRecordClass {
   std::array<bool, 3> paired880Lc_{};
   std::string fldOrderFolder_;
   std::shared_ptr<const SfdOrderPattern> currentSfdOrderPattern_;
-  // Code-to-group tables of the patterns used last (each holds its pattern, which stays unchanged).
-  std::array<SfdCodeGroups, 4> sfdCodeGroups_;
-  std::size_t sfdCodeGroupsNext_ = 0;
+  // Code-to-group table of each pattern used under the patterns version noted (each holds its
+  // pattern, which stays unchanged), and the table used last.
+  std::unordered_map<const SfdOrderPattern*, SfdCodeGroups> sfdCodeGroups_;
+  std::uint32_t sfdCodeGroupsVersion_ = 0;
+  const SfdCodeGroups* lastSfdCodeGroups_ = nullptr;
   // What the current pattern was selected for; any change of the patterns counts up the version.
   std::uint32_t sfdPatternsVersion_ = 0;
   std::uint32_t selectedPatternVersion_ = 0;

@@ -75,10 +75,16 @@ bool Utf8MarcRecordClass::authorityDollar5Note(const std::string& code) const {
 
 const Utf8MarcRecordClass::SfdCodeGroups& Utf8MarcRecordClass::sfdCodeGroups(
     const std::shared_ptr<const SfdOrderPattern>& pattern) {
-  for (const SfdCodeGroups& t : sfdCodeGroups_)
-    if (t.pattern == pattern) return t;
-  SfdCodeGroups& t = sfdCodeGroups_[sfdCodeGroupsNext_];
-  sfdCodeGroupsNext_ = (sfdCodeGroupsNext_ + 1) % sfdCodeGroups_.size();
+  if (lastSfdCodeGroups_ != nullptr && lastSfdCodeGroups_->pattern == pattern) return *lastSfdCodeGroups_;
+  if (sfdCodeGroupsVersion_ != sfdPatternsVersion_) {
+    lastSfdCodeGroups_ = nullptr;
+    sfdCodeGroups_.clear();
+    sfdCodeGroupsVersion_ = sfdPatternsVersion_;
+  }
+  const auto [slot, added] = sfdCodeGroups_.try_emplace(pattern.get());
+  SfdCodeGroups& t = slot->second;
+  lastSfdCodeGroups_ = &t;
+  if (!added) return t;
   t.pattern = pattern;
   t.first.fill(-1);
   t.withT.fill(-1);
