@@ -874,7 +874,7 @@ class Utf8MarcRecordClass {
   // Subfield editing helpers.
   void SplitFieldIntoSubfields(std::int16_t field, const std::string& text);
   void FindSfdOrderGroup(const std::string& code, bool afterT, std::int16_t& position, std::int16_t& kind,
-                         std::string& codes);
+                         std::string& codes) const;
   // Group of each one-octet subfield code under a pattern (-1: none): the first group holding
   // it, and under the $t rule the first group holding it and "t", else the last holding it.
   struct SfdCodeGroups {
@@ -882,7 +882,7 @@ class Utf8MarcRecordClass {
     std::array<std::int16_t, 256> first{};
     std::array<std::int16_t, 256> withT{};
   };
-  const SfdCodeGroups& sfdCodeGroups(const std::shared_ptr<const SfdOrderPattern>& pattern);
+  const SfdCodeGroups& sfdCodeGroups(const std::shared_ptr<const SfdOrderPattern>& pattern) const;
   std::int16_t takeSubfieldSlot(FldEntry& f);
   void subfieldInsert(bool after, const std::string& code, const std::string& text);
   void placeInsertedSubfield(bool after);
@@ -1084,9 +1084,9 @@ class Utf8MarcRecordClass {
   std::shared_ptr<const SfdOrderPattern> currentSfdOrderPattern_;
   // Code-to-group table of each pattern used under the patterns version noted (each holds its
   // pattern, which stays unchanged), and the table used last.
-  std::unordered_map<const SfdOrderPattern*, SfdCodeGroups> sfdCodeGroups_;
-  std::uint32_t sfdCodeGroupsVersion_ = 0;
-  const SfdCodeGroups* lastSfdCodeGroups_ = nullptr;
+  mutable std::unordered_map<const SfdOrderPattern*, SfdCodeGroups> sfdCodeGroups_;
+  mutable std::uint32_t sfdCodeGroupsVersion_ = 0;
+  mutable const SfdCodeGroups* lastSfdCodeGroups_ = nullptr;
   // What the current pattern was selected for; any change of the patterns counts up the version.
   std::uint32_t sfdPatternsVersion_ = 0;
   std::uint32_t selectedPatternVersion_ = 0;

@@ -74,7 +74,7 @@ bool Utf8MarcRecordClass::authorityDollar5Note(const std::string& code) const {
 }
 
 const Utf8MarcRecordClass::SfdCodeGroups& Utf8MarcRecordClass::sfdCodeGroups(
-    const std::shared_ptr<const SfdOrderPattern>& pattern) {
+    const std::shared_ptr<const SfdOrderPattern>& pattern) const {
   if (lastSfdCodeGroups_ != nullptr && lastSfdCodeGroups_->pattern == pattern) return *lastSfdCodeGroups_;
   if (sfdCodeGroupsVersion_ != sfdPatternsVersion_) {
     lastSfdCodeGroups_ = nullptr;
@@ -108,7 +108,7 @@ const Utf8MarcRecordClass::SfdCodeGroups& Utf8MarcRecordClass::sfdCodeGroups(
 }
 
 void Utf8MarcRecordClass::FindSfdOrderGroup(const std::string& code, bool afterT, std::int16_t& position,
-                                            std::int16_t& kind, std::string& codes) {
+                                            std::int16_t& kind, std::string& codes) const {
   position = 1;
   kind = kLeadFirst;
   codes.clear();
