@@ -54,6 +54,28 @@ void addEntry(ConfigTags& table, FfdValue& element, std::string key, std::string
   table.Obsolete[static_cast<std::size_t>(last)] = {std::move(key), std::move(date), std::move(formats)};
 }
 
+// A line of [CountryObsolete] or [LanguageObsolete] ("code second-word ..."): a language code whose
+// second word is a year is marked "+" and gets a dated entry (key "0083603" + the code padded to
+// keyLength); any other code is marked "^" without one. The code is appended when the list lacks it.
+template <typename IsYear>
+void markDiscontinuedCode(ConfigTags& table, FfdValue& element, const std::string& value, bool language,
+                          std::int32_t keyLength, const std::string& selector, IsYear isYear) {
+  std::string rest = platform::Trim(value), code;
+  if (!takeWord(rest, code)) return;
+  const std::string second = rest.substr(0, rest.find(' '));
+  const bool dated = language && !second.empty() && isYear(second);
+  const std::string padded = rulex::padCode(code, element.Length);
+  const char mark = dated ? '+' : '^';
+  if (const std::size_t at = element.Codes.find(padded + "*"); at != std::string::npos)
+    element.Codes[at + padded.size()] = mark;
+  else
+    element.Codes += padded + mark;
+  if (!dated) return;
+  if (element.ObsoleteFrom == -1) element.ObsoleteFrom = static_cast<std::int16_t>(table.ObsoleteLast + 1);
+  // The year of the line is the entry's date.
+  addEntry(table, element, "0083603" + rulex::padCode(code, keyLength), second, selector);
+}
+
 }  // namespace
 
 void RulexClassUtf8::ReadLeaderObsoleteCodes2000(ConfigTags& table, const std::string& recordType) {
@@ -143,6 +165,7 @@ void RulexClassUtf8::ReadObsoleteFixedFieldCodes2000(ConfigTags& table, const st
 
     if (tag != "008" || !rulex::liesWithin(selector, "BDFMPSU")) return;
     title = "RTTVObsoleteFFI 2";
+    auto isYear = [this](const std::string& word) { return m_oMarcRecord.StringIsNumeric(word, ""); };
     for (const bool language : {false, true}) {
       FfdValue* element = findElement(language ? 36 : 16);
       if (!element) return;
@@ -150,20 +173,7 @@ void RulexClassUtf8::ReadObsoleteFixedFieldCodes2000(ConfigTags& table, const st
       while (!codeLines.empty()) {
         UtliMiscNonUtf8::SplitAtSeparator(codeLines, line, "\t");
         if (!digitLineValue(line, false, value)) continue;
-        std::string rest = platform::Trim(value), code, second;
-        if (!takeWord(rest, code)) continue;
-        second = rest.substr(0, rest.find(' '));
-        const bool dated = language && !second.empty() && m_oMarcRecord.StringIsNumeric(second, "");
-        const std::string padded = rulex::padCode(code, element->Length);
-        const char mark = dated ? '+' : '^';
-        if (const std::size_t at = element->Codes.find(padded + "*"); at != std::string::npos)
-          element->Codes[at + padded.size()] = mark;
-        else
-          element->Codes += padded + mark;
-        if (!dated) continue;
-        if (element->ObsoleteFrom == -1) element->ObsoleteFrom = static_cast<std::int16_t>(table.ObsoleteLast + 1);
-        // The year of the line is the entry's date.
-        addEntry(table, *element, "0083603" + padded, second, selector);
+        markDiscontinuedCode(table, *element, value, language, element->Length, selector, isYear);
       }
     }
   } catch (const std::exception& e) {
@@ -257,23 +267,12 @@ void RulexClassUtf8::ReadObsoleteFixedFieldCodes(ConfigTags& table, const std::s
     });
     if (tag != "008" || !rulex::liesWithin(selector, "BDFMPSU")) return;
     title = "RTTVObsoleteFFI 2";
+    auto isYear = [this](const std::string& word) { return m_oMarcRecord.StringIsNumeric(word, ""); };
     for (const bool language : {false, true}) {
       FfdValue* element = findElement(language ? 36 : 16);
       if (!element) return;
       forEachNumbered(file, language ? "LanguageObsolete" : "CountryObsolete", 1, [&](const std::string& value) {
-        std::string rest = platform::Trim(value), code;
-        if (!takeWord(rest, code)) return;
-        const std::string second = rest.substr(0, rest.find(' '));
-        const bool dated = language && !second.empty() && m_oMarcRecord.StringIsNumeric(second, "");
-        const std::string padded = rulex::padCode(code, element->Length);
-        const char mark = dated ? '+' : '^';
-        if (const std::size_t at = element->Codes.find(padded + "*"); at != std::string::npos)
-          element->Codes[at + padded.size()] = mark;
-        else
-          element->Codes += padded + mark;
-        if (!dated) return;
-        if (element->ObsoleteFrom == -1) element->ObsoleteFrom = static_cast<std::int16_t>(table.ObsoleteLast + 1);
-        addEntry(table, *element, "0083603" + rulex::padCode(code, 3), second, selector);
+        markDiscontinuedCode(table, *element, value, language, 3, selector, isYear);
       });
     }
   } catch (const std::exception& e) {
