@@ -872,8 +872,10 @@ class Utf8MarcRecordClass {
   void ClearFieldList();
 
   // Subfield editing helpers.
-  void SplitFieldIntoSubfields(std::int16_t field, const std::string& text);
-  void FindSfdOrderGroup(const std::string& code, bool afterT, std::int16_t& position, std::int16_t& kind,
+  void SplitFieldIntoSubfields(std::int16_t field, std::string_view text);
+  // SfdAdd over views (the split adds the subfields of a text where it lies).
+  void subfieldAdd(std::string_view code, std::string_view text);
+  void FindSfdOrderGroup(std::string_view code, bool afterT, std::int16_t& position, std::int16_t& kind,
                          std::string& codes) const;
   // Group of each one-octet subfield code under a pattern (-1: none): the first group holding
   // it, and under the $t rule the first group holding it and "t", else the last holding it.
@@ -884,12 +886,12 @@ class Utf8MarcRecordClass {
   };
   const SfdCodeGroups& sfdCodeGroups(const std::shared_ptr<const SfdOrderPattern>& pattern) const;
   std::int16_t takeSubfieldSlot(FldEntry& f);
-  void subfieldInsert(bool after, const std::string& code, const std::string& text);
+  void subfieldInsert(bool after, std::string_view code, std::string_view text);
   void placeInsertedSubfield(bool after);
   void noteSfdOrderTag(const std::string& tag);
   void shiftSubfield(bool left);
   std::string nacoFormOfA(const std::string& text);
-  bool authorityDollar5Note(const std::string& code) const;
+  bool authorityDollar5Note(std::string_view code) const;
 
   // Comparison forms of a stored subfield, computed on first use (utf8_marc_record_normalization.cpp).
   // The field is the subfield's own: its tag and indicators are those of the storage, since a

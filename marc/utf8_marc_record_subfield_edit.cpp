@@ -12,7 +12,7 @@ using namespace marc_record_internal;
 namespace {
 
 // Whether codes holds code (a one-character code by a plain scan: the code lists are short).
-inline bool holdsCode(const std::string& codes, const std::string& code) {
+inline bool holdsCode(std::string_view codes, std::string_view code) {
   if (code.size() != 1) return codes.find(code) != std::string::npos;
   const char c = code[0];
   for (const char x : codes)
@@ -22,49 +22,44 @@ inline bool holdsCode(const std::string& codes, const std::string& code) {
 
 }  // namespace
 
-void Utf8MarcRecordClass::SplitFieldIntoSubfields(std::int16_t field, const std::string& text) {
+void Utf8MarcRecordClass::SplitFieldIntoSubfields(std::int16_t field, std::string_view text) {
   if (field < 0 || field >= FldCount()) return;
   FldEntry& f = fields_[static_cast<std::size_t>(field)];
   f.FirstSfd = f.LastSfd = f.SfdHigh = -1;
   const bool raw = compareBytes(f.Tag, "011") < 0;
   // Subfield texts lose their outer blanks, except in the fields before 011.
-  auto tidy = [raw](std::string_view v) {
-    if (raw) return v;
-    const std::size_t from = v.find_first_not_of(' ');
-    if (from == std::string_view::npos) return std::string_view();
-    return v.substr(from, v.find_last_not_of(' ') - from + 1);
+  auto tidy = [raw](std::string_view v) { return raw ? v : blankTrimmed(v); };
+  // The subfields are added from where they lie in text.
+  const auto add = [this](std::string_view code, std::string_view sub) {
+    splittingField_ = true;
+    subfieldAdd(code, sub);
+    splittingField_ = false;
   };
   if (f.IsControl) {
-    splittingField_ = true;
-    SfdAdd("", text);
-    splittingField_ = false;
+    add({}, text);
     return;
   }
   const std::size_t first = text.find(kDelimiter);
-  if (first == std::string::npos) return;
-  const std::string_view all = text;
-  std::string code(all.substr(first + 1, 1));
-  std::string_view rest = first + 2 <= all.size() ? tidy(all.substr(first + 2)) : std::string_view();
-  std::string sub;
+  if (first == std::string_view::npos) return;
+  std::string_view code = text.substr(first + 1, 1);
+  std::string_view rest = first + 2 <= text.size() ? tidy(text.substr(first + 2)) : std::string_view();
   do {
+    std::string_view sub = rest;
     std::string_view next;
     const std::size_t d = rest.find(kDelimiter);
     if (d != std::string_view::npos) {
-      sub.assign(tidy(rest.substr(0, d)));
+      sub = tidy(rest.substr(0, d));
       next = tidy(rest.substr(d + 1, 1));
       rest = d + 2 <= rest.size() ? tidy(rest.substr(d + 2)) : std::string_view();
     } else {
-      sub.assign(rest);
       rest = {};
     }
-    splittingField_ = true;
-    SfdAdd(code, sub);
-    splittingField_ = false;
-    code.assign(next);
+    add(code, sub);
+    code = next;
   } while (!rest.empty());
 }
 
-bool Utf8MarcRecordClass::authorityDollar5Note(const std::string& code) const {
+bool Utf8MarcRecordClass::authorityDollar5Note(std::string_view code) const {
   if (marcRecordFormat_ != "A" || code != "5" || !hasField()) return false;
   const std::string& key = cur().OrderKey;
   if (key.size() < 3 || !isDigit(key[0]) || !isDigit(key[1]) || !isDigit(key[2])) return false;
@@ -107,7 +102,7 @@ const Utf8MarcRecordClass::SfdCodeGroups& Utf8MarcRecordClass::sfdCodeGroups(
   return t;
 }
 
-void Utf8MarcRecordClass::FindSfdOrderGroup(const std::string& code, bool afterT, std::int16_t& position,
+void Utf8MarcRecordClass::FindSfdOrderGroup(std::string_view code, bool afterT, std::int16_t& position,
                                             std::int16_t& kind, std::string& codes) const {
   position = 1;
   kind = kLeadFirst;
@@ -160,17 +155,20 @@ std::int16_t Utf8MarcRecordClass::takeSubfieldSlot(FldEntry& f) {
   return slot;
 }
 
-void Utf8MarcRecordClass::SfdAdd(const std::string& codeIn, const std::string& text) {
+void Utf8MarcRecordClass::SfdAdd(const std::string& code, const std::string& text) { subfieldAdd(code, text); }
+
+void Utf8MarcRecordClass::subfieldAdd(std::string_view codeIn, std::string_view text) {
   if (!hasField()) return;
   if (codeIn == "6" && !splittingField_) {
-    const std::string key = FldOrderKey(cur().Tag, cur().Indicators, kDelimiter + std::string("6") + text + FldText());
+    const std::string key =
+        FldOrderKey(cur().Tag, cur().Indicators, kDelimiter + std::string("6") + std::string(text) + FldText());
     const std::size_t at = key.find(kLinkageMarker);
     if (at != std::string::npos) cur().OrderKey6 = key.substr(at);
     SfdMoveFirst();
-    SfdInsertBefore(codeIn, text);
+    subfieldInsert(false, codeIn, text);
     return;
   }
-  std::string code = codeIn;
+  std::string_view code = codeIn;
   if (code == " " || code.size() != 1) {
     code = "9";
     if (!startsWith(cur().Tag, "00")) marcRecordModified_ = true;
@@ -203,11 +201,11 @@ void Utf8MarcRecordClass::SfdAdd(const std::string& codeIn, const std::string& t
   }
   f.Changed = true;
   SfdMoveLast();
-  SfdInsertAfter(code, text);
+  subfieldInsert(true, code, text);
   if (dollar5Note && !splittingField_ && !nuc_.empty()) {
-    std::string compared = text;
+    std::string compared(text);
     const std::size_t d = text.find(kDelimiter);
-    if (d != std::string::npos) compared = platform::Trim(text.substr(0, d));
+    if (d != std::string_view::npos) compared = platform::Trim(text.substr(0, d));
     if (nuc_.find("(" + compared) != std::string::npos ||
         nucSearchText_.find(kDelimiter + std::string("5") + compared) != std::string::npos) {
       std::string tag;
@@ -228,7 +226,7 @@ void Utf8MarcRecordClass::SfdInsertAfter(const std::string& code, const std::str
   subfieldInsert(true, code, text);
 }
 
-void Utf8MarcRecordClass::subfieldInsert(bool after, const std::string& code, const std::string& text) {
+void Utf8MarcRecordClass::subfieldInsert(bool after, std::string_view code, std::string_view text) {
   if (!hasField() || cur().IsControl || code.empty()) return;
   if (text.empty() && !(after && code == "a" && cur().Tag == "853")) return;
   FldEntry& f = cur();
@@ -249,7 +247,7 @@ void Utf8MarcRecordClass::subfieldInsert(bool after, const std::string& code, co
   SfdEntry& entry = f.Subfields[static_cast<std::size_t>(slot)];
   FindSfdOrderGroup(code, afterT, entry.OrderValue1, entry.OrderValue2, entry.OrderPattern);
   entry.Code = code;
-  const std::string_view kept = after && f.Tag == "010" ? std::string_view(text) : blankTrimmed(text);
+  const std::string_view kept = after && f.Tag == "010" ? text : blankTrimmed(text);
   entry.Text = kept;
   if (kept.size() != text.size()) {
     entry.NormFrom.HasRaw = true;
