@@ -818,6 +818,11 @@ class Utf8MarcRecordClass {
   bool AddFieldConverting(LoadConversion& c, const std::string& tag, std::string_view indicators,
                           std::string_view body);
   void UseLoadOutputSet(const LoadConversion& c, bool converted);
+  // The load's conversion state and field strings, kept so their room serves every load.
+  LoadConversion loadConversion_;
+  std::string loadTag_;
+  std::string loadIndicators_;
+  std::string loadText_;
   void markConvertedAtLoad();
   // Fields the load stored converted (by index), skipped by the retranslation that ends the load.
   std::vector<bool> convertedAtLoad_;

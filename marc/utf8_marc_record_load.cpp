@@ -90,7 +90,7 @@ void Utf8MarcRecordClass::setMarcRecordIn(const std::string& record) {
   }
 
   fldPointer_ = sfdPointer_ = 0;
-  leader_ = in->substr(0, 24);
+  leader_.assign(*in, 0, 24);
   isAuthority_ = leader_[6] == 'z';
   marcRecordFormat_ = SetFormatCode(leader_);
   MakeOrderRulesReady(marcRecordFormat_);
@@ -98,8 +98,9 @@ void Utf8MarcRecordClass::setMarcRecordIn(const std::string& record) {
 
   marcRecordIn_ = *in;
   const std::size_t base = numberField(std::string_view(leader_).substr(12, 5));
-  if (base > 25) directory_ = marcRecordIn_.substr(24, base - 25);
-  if (base < marcRecordIn_.size()) recordData_ = marcRecordIn_.substr(base, marcRecordIn_.size() - 1 - base);
+  // Assigned, not built and moved: the strings keep their room across loads.
+  if (base > 25) directory_.assign(marcRecordIn_, 24, base - 25);
+  if (base < marcRecordIn_.size()) recordData_.assign(marcRecordIn_, base, marcRecordIn_.size() - 1 - base);
   if (characterSetInLoaded_ == "U") replaceRightHalfRing(recordData_);
 
   // A load into UTF-8 from an 8-bit set converts the fields as it stores them, where that
@@ -122,34 +123,43 @@ void Utf8MarcRecordClass::ParseDirectory(const std::string* convertTo) {
   fields_.reserve(directory_.size() / 12);
   convertedAtLoad_.clear();
   translatedAtLoad_ = false;
-  LoadConversion conversion;
-  if (convertTo != nullptr) {
-    conversion.active = true;
+  // Kept across loads, so its texts keep their room.
+  LoadConversion& conversion = loadConversion_;
+  conversion.active = convertTo != nullptr;
+  if (conversion.active) {
     conversion.inputSet = characterSetOut_;
     conversion.inputUtf8 = isUtf8_;
     conversion.inputUtf8Lc = isUtf8Lc_;
     conversion.utf8Lc = *convertTo == "ULC";
   }
-  for (std::size_t at = 0; at < directory_.size(); at += 12) {
-    const std::string entry = directory_.substr(at, 12);
-    const std::string tag = entry.substr(0, 3);
-    const std::size_t length = entry.size() > 3 ? numberField(std::string_view(entry).substr(3, 4)) : 0;
-    const std::size_t start = entry.size() > 7 ? numberField(std::string_view(entry).substr(7, 5)) : 0;
+  // A field's tag, indicators and text as the adders take them, in strings kept across loads.
+  std::string& tag = loadTag_;
+  std::string& indicators = loadIndicators_;
+  std::string& text = loadText_;
+  const std::string_view directory = directory_;
+  for (std::size_t at = 0; at < directory.size(); at += 12) {
+    const std::string_view entry = directory.substr(at, 12);
+    const std::size_t length = entry.size() > 3 ? numberField(entry.substr(3, 4)) : 0;
+    const std::size_t start = entry.size() > 7 ? numberField(entry.substr(7, 5)) : 0;
     if (length < 2) continue;
-    const std::string_view text =
+    tag.assign(entry.substr(0, 3));
+    const std::string_view field =
         start < recordData_.size() ? std::string_view(recordData_).substr(start, length - 1) : std::string_view();
 
     const std::int16_t before = FldCount();
-    if (tag.compare(0, 2, "00") == 0) {
-      FldAdd(tag, "", std::string(text), false);
-      if (tag == "008") fld008Length_ = static_cast<std::int16_t>(text.size());
+    if (tag.size() >= 2 && tag[0] == '0' && tag[1] == '0') {
+      text.assign(field);
+      fieldAdd(tag, {}, text, false, nullptr, true);
+      if (tag == "008") fld008Length_ = static_cast<std::int16_t>(field.size());
     } else {
-      const std::string_view indicators = text.substr(0, 2);
-      const std::string_view body = text.size() > 2 ? text.substr(2) : std::string_view();
-      if (!conversion.active || !AddFieldConverting(conversion, tag, indicators, body))
-        fieldAdd(tag, std::string(indicators), std::string(body), false, nullptr, true);
+      const std::string_view body = field.size() > 2 ? field.substr(2) : std::string_view();
+      if (!conversion.active || !AddFieldConverting(conversion, tag, field.substr(0, 2), body)) {
+        indicators.assign(field.substr(0, 2));
+        text.assign(body);
+        fieldAdd(tag, indicators, text, false, nullptr, true);
+      }
     }
-    if (FldCount() > before) fields_.back().DirectoryEntry = entry;
+    if (FldCount() > before) fields_.back().DirectoryEntry.assign(entry);
   }
   loadingFields_ = loadIndexValid_ = false;
   firstFieldOfKey_.clear();
