@@ -868,8 +868,8 @@ class Utf8MarcRecordClass {
   // is the caller's own, no part of the record, and is split where it is when it needs no change.
   void fieldAdd(const std::string& tag, const std::string& indicators, const std::string& text, bool forceToFirst,
                 const std::string* key, bool textInPlace = false);
-  // Appends entry with subfield storage from the pool; returns its index.
-  std::int16_t appendEntry(FldEntry&& entry);
+  // Appends an empty entry with subfield storage from the pool; returns its index.
+  std::int16_t appendEntry();
   bool fieldInsert(bool after, const std::string& tag, const std::string& indicators, const std::string& text);
   void noteOrderKey(const std::string& k);
   void noteLoadPlacement(std::int16_t added);

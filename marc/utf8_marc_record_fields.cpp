@@ -19,6 +19,15 @@ std::string twoIndicators(std::string ind) {
 
 bool isIndicatorChar(char c) { return c == ' ' || isDigit(c); }
 
+// Whether tag is the three characters t (compared in place, for the per-field tests).
+bool isTag(std::string_view tag, const char (&t)[4]) {
+  return tag.size() == 3 && tag[0] == t[0] && tag[1] == t[1] && tag[2] == t[2];
+}
+
+bool isControlTag(std::string_view tag) { return tag.size() >= 2 && tag[0] == '0' && tag[1] == '0'; }
+
+bool sameBytes(std::string_view a, std::string_view b) { return compareBytes(a, b) == 0; }
+
 }  // namespace
 
 void Utf8MarcRecordClass::unlinkField(std::int16_t i) {
@@ -58,13 +67,13 @@ void Utf8MarcRecordClass::linkAfter(std::int16_t i, std::int16_t p) {
   target.NextFld = i;
 }
 
-std::int16_t Utf8MarcRecordClass::appendEntry(FldEntry&& entry) {
-  if (entry.Subfields.empty() && !sfdPool_.empty()) {
+std::int16_t Utf8MarcRecordClass::appendEntry() {
+  FldEntry& entry = fields_.emplace_back();
+  if (!sfdPool_.empty()) {
     entry.Subfields = std::move(sfdPool_.back());
     sfdPool_.pop_back();
     entry.SfdAllocated = static_cast<std::int16_t>(entry.Subfields.size() - 1);
   }
-  fields_.push_back(std::move(entry));
   return static_cast<std::int16_t>(fields_.size() - 1);
 }
 
@@ -77,37 +86,37 @@ void Utf8MarcRecordClass::fieldAdd(const std::string& tagIn, const std::string& 
                                    const std::string& textIn, bool forceToFirst, const std::string* key,
                                    bool textInPlace) {
   const std::string tag(storedFieldTag(tagIn, textIn));
-  const bool paired = tag == "880" && Paired880(marcRecordFormat_);
-  if (tag == "008" && fld008Index_ != -1) {
+  const bool is880 = isTag(tag, "880");
+  const bool is008 = isTag(tag, "008");
+  const bool paired = is880 && Paired880(marcRecordFormat_);
+  if (is008 && fld008Index_ != -1) {
     Change008Value(0, textIn);
     return;
   }
   if (!isThreeDigitTag(tag) || FldCount() >= kMaxFields) return;
 
-  FldEntry entry;
-  entry.Tag = tag;
-  entry.IsControl = startsWith(tag, "00");
-  if (!entry.IsControl) {
-    entry.Indicators = twoIndicators(indicatorsIn);
-    for (char& c : entry.Indicators)
+  const bool control = isControlTag(tag);
+  std::string indicators;
+  if (!control) {
+    indicators = twoIndicators(indicatorsIn);
+    for (char& c : indicators)
       if (!isIndicatorChar(c)) c = ' ';
   }
   // The key is that of the indicators as stored, so a written record loads in the same order.
-  std::string k = key != nullptr ? *key : FldOrderKey(tag, entry.IsControl ? indicatorsIn : entry.Indicators, textIn);
-  std::string s;
-  if (const std::size_t at = k.find(kLinkageMarker); at != std::string::npos) {
-    s = k.substr(at);
-    k.resize(at);
+  std::string orderKey = key != nullptr ? *key : FldOrderKey(tag, control ? indicatorsIn : indicators, textIn);
+  std::string orderKey6;
+  if (const std::size_t at = orderKey.find(kLinkageMarker); at != std::string::npos) {
+    orderKey6.assign(orderKey, at);
+    orderKey.resize(at);
   }
-  SelectSfdOrderPattern(tag);
   const bool textEmpty = textIn.empty();
 
   std::string text;
   const std::string* split = &text;
-  if (entry.IsControl) {
+  if (control) {
     text = textIn;
     if (!text.empty() && text[0] == kDelimiter) text.erase(0, 2);
-    if (tag == "008") text.resize(marcRecordFormat_ == "H" ? 32 : 40, ' ');
+    if (is008) text.resize(marcRecordFormat_ == "H" ? 32 : 40, ' ');
   } else if (!textIn.empty() && textIn[0] != kDelimiter) {
     text = kDelimiter + std::string("a") + textIn;
   } else if (textInPlace) {
@@ -115,12 +124,21 @@ void Utf8MarcRecordClass::fieldAdd(const std::string& tagIn, const std::string& 
   } else {
     text = textIn;
   }
-  entry.OrderKey = k;
-  entry.OrderKey6 = s;
-  entry.Changed = true;
-  const std::int16_t added = appendEntry(std::move(entry));
+  // The entry is made in the list; the cursor's move to it selects its subfield-order pattern.
+  const std::int16_t added = appendEntry();
+  {
+    FldEntry& entry = fields_.back();
+    entry.Tag = tag;
+    entry.IsControl = control;
+    entry.Indicators = std::move(indicators);
+    entry.OrderKey = std::move(orderKey);
+    entry.OrderKey6 = std::move(orderKey6);
+    entry.Changed = true;
+  }
+  const std::string& k = fields_[static_cast<std::size_t>(added)].OrderKey;
+  const std::string& s = fields_[static_cast<std::size_t>(added)].OrderKey6;
   setFldPointer(added);
-  if (tag == "008") fld008Index_ = added;
+  if (is008) fld008Index_ = added;
 
   // Place the field: it goes to the end of the list first, then one walk decides.
   if (fldLast_ < 0) {
@@ -136,7 +154,7 @@ void Utf8MarcRecordClass::fieldAdd(const std::string& tagIn, const std::string& 
         const FldEntry& pf = fields_[static_cast<std::size_t>(p)];
         const int cmp = compareBytes(pf.OrderKey, k);
         // During a load, fields of equal keys keep the directory's order.
-        if (cmp > 0 || (cmp == 0 && pf.OrderKey6 == s && !loadingFields_) ||
+        if (cmp > 0 || (cmp == 0 && sameBytes(pf.OrderKey6, s) && !loadingFields_) ||
             (cmp == 0 && !pf.OrderKey6.empty() && compareBytes(pf.OrderKey6, s) > 0)) {
           moveBefore(p);
           marcRecordModified_ = true;
@@ -150,10 +168,10 @@ void Utf8MarcRecordClass::fieldAdd(const std::string& tagIn, const std::string& 
           break;
         }
       }
-    } else if (tag == "880" && paired) {
+    } else if (paired) {
       for (std::int16_t p = fldFirst_; p >= 0 && p != added; p = fields_[static_cast<std::size_t>(p)].NextFld) {
         const FldEntry& pf = fields_[static_cast<std::size_t>(p)];
-        if (!pf.Deleted && pf.OrderKey == k && pf.OrderKey6.empty()) {
+        if (!pf.Deleted && sameBytes(pf.OrderKey, k) && pf.OrderKey6.empty()) {
           unlinkField(added);
           linkAfter(added, p);
           break;
@@ -162,7 +180,7 @@ void Utf8MarcRecordClass::fieldAdd(const std::string& tagIn, const std::string& 
     } else if (!forceToFirst && loadIndexValid_) {
       // A load whose list is in key order: the first field of the next higher key.
       const auto next = std::upper_bound(firstFieldOfKey_.begin(), firstFieldOfKey_.end(), k,
-                                         [](const std::string& key, const auto& e) { return key < e.first; });
+                                         [](const std::string& key, const auto& e) { return compareBytes(key, e.first) < 0; });
       if (next != firstFieldOfKey_.end()) {
         if (testFieldOrder_ && !makeNoChange_) {
           moveBefore(next->second);
@@ -203,14 +221,16 @@ void Utf8MarcRecordClass::noteLoadPlacement(std::int16_t added) {
     firstFieldOfKey_.clear();
     return;
   }
-  if (!prev || prev->OrderKey != f.OrderKey) {
-    const auto at = std::lower_bound(firstFieldOfKey_.begin(), firstFieldOfKey_.end(), f.OrderKey,
-                                     [](const auto& e, const std::string& key) { return e.first < key; });
-    if (at != firstFieldOfKey_.end() && at->first == f.OrderKey)
-      at->second = added;
-    else
-      firstFieldOfKey_.insert(at, {f.OrderKey, added});
-  }
+  if (prev && sameBytes(prev->OrderKey, f.OrderKey)) return;
+  // Keys mostly come in order: a key above the last one noted goes at the end.
+  auto at = firstFieldOfKey_.end();
+  if (!firstFieldOfKey_.empty() && compareBytes(firstFieldOfKey_.back().first, f.OrderKey) >= 0)
+    at = std::lower_bound(firstFieldOfKey_.begin(), firstFieldOfKey_.end(), f.OrderKey,
+                          [](const auto& e, const std::string& key) { return compareBytes(e.first, key) < 0; });
+  if (at != firstFieldOfKey_.end() && sameBytes(at->first, f.OrderKey))
+    at->second = added;
+  else
+    firstFieldOfKey_.insert(at, {f.OrderKey, added});
 }
 
 void Utf8MarcRecordClass::ClearFieldList() {
@@ -275,14 +295,14 @@ bool Utf8MarcRecordClass::fieldInsert(bool after, const std::string& tag, const 
     FldAdd(tag, indicators, text, false);
     return false;
   }
-  FldEntry entry;
+  const std::int16_t current = fldPointer_;
+  const std::int16_t added = appendEntry();
+  FldEntry& entry = fields_.back();
   entry.Tag = tag;
   entry.Indicators = indicators;
   entry.IsControl = control;
   entry.OrderKey = k;
   entry.OrderKey6 = s;
-  const std::int16_t current = fldPointer_;
-  const std::int16_t added = appendEntry(std::move(entry));
   if (after)
     linkAfter(added, current);
   else
