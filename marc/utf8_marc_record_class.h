@@ -829,6 +829,9 @@ class Utf8MarcRecordClass {
   bool translatedAtLoad_ = false;
   bool convertAtLoad_ = true;  // off: every field is retranslated after the load (tests compare)
   std::string WriteRecordString(bool checkLimits);
+  // The directory and data of the record being written, kept so their room serves every write.
+  std::string writeDirectory_;
+  std::string writeData_;
   // The state a write leaves (leader 20-23, the cursor), without building the string.
   void TakeRecordAsWritten();
   void TakeLeaderAsWritten();

@@ -28,11 +28,9 @@ void replaceRightHalfRing(std::string& text) {
     text[i + 1] = '\xBC';
 }
 
-// Appends the last `width` decimal digits of value, zero-padded.
-void appendZeroPadded(std::string& out, std::size_t value, int width) {
-  char digits[8];
-  for (int i = width - 1; i >= 0; --i, value /= 10) digits[i] = static_cast<char>('0' + value % 10);
-  out.append(digits, static_cast<std::size_t>(width));
+// Writes the last `width` decimal digits of value, zero-padded, at `at`.
+void writeZeroPadded(char* at, std::size_t value, int width) {
+  for (int i = width - 1; i >= 0; --i, value /= 10) at[i] = static_cast<char>('0' + value % 10);
 }
 
 // 0-based position of the last "45" of a leader that touches neither the record length (00-04)
@@ -44,12 +42,6 @@ std::size_t lastEntryMapCandidate(std::string_view leader) {
     if (!inLength && !inBase) return at;
   }
   return std::string_view::npos;
-}
-
-std::string zeroPadded(std::size_t value, int width) {
-  std::string out;
-  appendZeroPadded(out, value, width);
-  return out;
 }
 
 }  // namespace
@@ -184,8 +176,11 @@ std::string Utf8MarcRecordClass::WriteRecordString(bool checkLimits) {
   if (fields_.empty() || fldFirst_ < 0) return {};
   const std::int16_t saved = fldPointer_;
 
-  std::string directory, data;
-  directory.reserve(12 * fields_.size());
+  // Directory and data are built in strings kept across writes, then copied out once.
+  std::string& directory = writeDirectory_;
+  std::string& data = writeData_;
+  directory.clear();
+  data.clear();
   for (std::int16_t i = fldFirst_; i >= 0 && i < FldCount();) {
     const FldEntry& f = fields_[static_cast<std::size_t>(i)];
     i = f.NextFld;
@@ -203,9 +198,11 @@ std::string Utf8MarcRecordClass::WriteRecordString(bool checkLimits) {
     if (checkLimits && length > 9999)
       platform::raise(platform::comErrorNumber(1002), kSource,
                       "Field " + f.Tag + " is longer than 9999 octets and cannot be written");
-    directory += f.Tag;
-    appendZeroPadded(directory, length, 4);
-    appendZeroPadded(directory, start, 5);
+    char entry[12];
+    f.Tag.copy(entry, 3);
+    writeZeroPadded(entry + 3, length, 4);
+    writeZeroPadded(entry + 7, start, 5);
+    directory.append(entry, sizeof entry);
   }
   setFldPointer(saved);
   TakeLeaderAsWritten();
@@ -220,12 +217,12 @@ std::string Utf8MarcRecordClass::WriteRecordString(bool checkLimits) {
   std::string out;
   out.reserve(total);
   out.append(leader_, 0, 24);  // a longer leader set by a client is written as its first 24
+  writeZeroPadded(out.data(), total, 5);
+  writeZeroPadded(out.data() + 12, base, 5);
   out += directory;
   out += kFieldTerminator;
   out += data;
   out += kRecordTerminator;
-  out.replace(12, 5, zeroPadded(base, 5));
-  out.replace(0, 5, zeroPadded(total, 5));
   return out;
 }
 
