@@ -19,6 +19,14 @@ std::string twoIndicators(std::string ind) {
 
 bool isIndicatorChar(char c) { return c == ' ' || isDigit(c); }
 
+// Indicators as a data field stores them: two characters, each a blank or a digit.
+std::string storedIndicators(std::string_view in) {
+  char ind[2] = {' ', ' '};
+  for (std::size_t i = 0; i < 2 && i < in.size(); ++i)
+    if (isIndicatorChar(in[i])) ind[i] = in[i];
+  return std::string(ind, 2);
+}
+
 // Whether tag is the three characters t (compared in place, for the per-field tests).
 bool isTag(std::string_view tag, const char (&t)[4]) {
   return tag.size() == 3 && tag[0] == t[0] && tag[1] == t[1] && tag[2] == t[2];
@@ -97,11 +105,7 @@ void Utf8MarcRecordClass::fieldAdd(const std::string& tagIn, const std::string& 
 
   const bool control = isControlTag(tag);
   std::string indicators;
-  if (!control) {
-    indicators = twoIndicators(indicatorsIn);
-    for (char& c : indicators)
-      if (!isIndicatorChar(c)) c = ' ';
-  }
+  if (!control) indicators = storedIndicators(indicatorsIn);
   // The key is that of the indicators as stored, so a written record loads in the same order.
   std::string orderKey = key != nullptr ? *key : FldOrderKey(tag, control ? indicatorsIn : indicators, textIn);
   std::string orderKey6;
@@ -179,8 +183,11 @@ void Utf8MarcRecordClass::fieldAdd(const std::string& tagIn, const std::string& 
       }
     } else if (!forceToFirst && loadIndexValid_) {
       // A load whose list is in key order: the first field of the next higher key.
-      const auto next = std::upper_bound(firstFieldOfKey_.begin(), firstFieldOfKey_.end(), k,
-                                         [](const std::string& key, const auto& e) { return compareBytes(key, e.first) < 0; });
+      // Mostly a key not below the last one noted, which has no next higher key.
+      auto next = firstFieldOfKey_.end();
+      if (!firstFieldOfKey_.empty() && compareBytes(k, firstFieldOfKey_.back().first) < 0)
+        next = std::upper_bound(firstFieldOfKey_.begin(), firstFieldOfKey_.end(), k,
+                                [](const std::string& key, const auto& e) { return compareBytes(key, e.first) < 0; });
       if (next != firstFieldOfKey_.end()) {
         if (testFieldOrder_ && !makeNoChange_) {
           moveBefore(next->second);
@@ -215,13 +222,14 @@ void Utf8MarcRecordClass::noteLoadPlacement(std::int16_t added) {
   const FldEntry& f = fields_[static_cast<std::size_t>(added)];
   const FldEntry* prev = f.PrevFld >= 0 ? &fields_[static_cast<std::size_t>(f.PrevFld)] : nullptr;
   const FldEntry* next = f.NextFld >= 0 ? &fields_[static_cast<std::size_t>(f.NextFld)] : nullptr;
-  if ((prev && compareBytes(prev->OrderKey, f.OrderKey) > 0) || (next && compareBytes(f.OrderKey, next->OrderKey) > 0)) {
+  const int afterPrev = prev ? compareBytes(prev->OrderKey, f.OrderKey) : -1;
+  if (afterPrev > 0 || (next && compareBytes(f.OrderKey, next->OrderKey) > 0)) {
     // Out of key order: the walks decide from here on.
     loadIndexValid_ = false;
     firstFieldOfKey_.clear();
     return;
   }
-  if (prev && sameBytes(prev->OrderKey, f.OrderKey)) return;
+  if (afterPrev == 0) return;
   // Keys mostly come in order: a key above the last one noted goes at the end.
   auto at = firstFieldOfKey_.end();
   if (!firstFieldOfKey_.empty() && compareBytes(firstFieldOfKey_.back().first, f.OrderKey) >= 0)
