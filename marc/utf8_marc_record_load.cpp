@@ -30,7 +30,15 @@ void replaceRightHalfRing(std::string& text) {
 
 // Writes the last `width` decimal digits of value, zero-padded, at `at`.
 void writeZeroPadded(char* at, std::size_t value, int width) {
-  for (int i = width - 1; i >= 0; --i, value /= 10) at[i] = static_cast<char>('0' + value % 10);
+  int i = width - 1;
+  for (; i >= 0 && value != 0; --i, value /= 10) at[i] = static_cast<char>('0' + value % 10);
+  for (; i >= 0; --i) at[i] = '0';
+}
+
+// Sets a string kept across loads to text: emptied and appended to, which keeps its room.
+void setKept(std::string& s, std::string_view text) {
+  s.clear();
+  s.append(text);
 }
 
 // 0-based position of the last "45" of a leader that touches neither the record length (00-04)
@@ -134,24 +142,24 @@ void Utf8MarcRecordClass::ParseDirectory(const std::string* convertTo) {
     const std::size_t length = entry.size() > 3 ? numberField(entry.substr(3, 4)) : 0;
     const std::size_t start = entry.size() > 7 ? numberField(entry.substr(7, 5)) : 0;
     if (length < 2) continue;
-    tag.assign(entry.substr(0, 3));
+    setKept(tag, entry.substr(0, 3));
     const std::string_view field =
         start < recordData_.size() ? std::string_view(recordData_).substr(start, length - 1) : std::string_view();
 
     const std::int16_t before = FldCount();
     if (tag.size() >= 2 && tag[0] == '0' && tag[1] == '0') {
-      text.assign(field);
+      setKept(text, field);
       fieldAdd(tag, {}, text, false, nullptr, true);
       if (tag == "008") fld008Length_ = static_cast<std::int16_t>(field.size());
     } else {
       const std::string_view body = field.size() > 2 ? field.substr(2) : std::string_view();
       if (!conversion.active || !AddFieldConverting(conversion, tag, field.substr(0, 2), body)) {
-        indicators.assign(field.substr(0, 2));
-        text.assign(body);
+        setKept(indicators, field.substr(0, 2));
+        setKept(text, body);
         fieldAdd(tag, indicators, text, false, nullptr, true);
       }
     }
-    if (FldCount() > before) fields_.back().DirectoryEntry.assign(entry);
+    if (FldCount() > before) setKept(fields_.back().DirectoryEntry, entry);
   }
   loadingFields_ = loadIndexValid_ = false;
   firstFieldOfKey_.clear();

@@ -188,8 +188,9 @@ void Utf8MarcRecordClass::subfieldAdd(std::string_view codeIn, std::string_view 
     const std::int16_t slot = takeSubfieldSlot(f);
     SfdEntry& entry = f.Subfields[static_cast<std::size_t>(slot)];
     FindSfdOrderGroup(code, false, entry.OrderValue1, entry.OrderValue2, entry.OrderPattern);
-    entry.Code = code;
-    entry.Text = text;
+    // The slot's strings are empty and keep their room.
+    entry.Code.append(code);
+    entry.Text.append(text);
     noteNormSource(entry, 2);
     // The forms of a first subfield are taken under both schemes, after which the character
     // object follows the record's scheme.
@@ -246,12 +247,12 @@ void Utf8MarcRecordClass::subfieldInsert(bool after, std::string_view code, std:
   const std::int16_t slot = takeSubfieldSlot(f);
   SfdEntry& entry = f.Subfields[static_cast<std::size_t>(slot)];
   FindSfdOrderGroup(code, afterT, entry.OrderValue1, entry.OrderValue2, entry.OrderPattern);
-  entry.Code = code;
+  entry.Code.append(code);
   const std::string_view kept = after && f.Tag == "010" ? text : blankTrimmed(text);
-  entry.Text = kept;
+  entry.Text.append(kept);
   if (kept.size() != text.size()) {
     entry.NormFrom.HasRaw = true;
-    entry.Norm = text;
+    entry.Norm.append(text);
   }
   noteNormSource(entry, 3);
   setSfdPointer(slot);
