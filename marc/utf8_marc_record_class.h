@@ -818,8 +818,7 @@ class Utf8MarcRecordClass {
   bool AddFieldConverting(LoadConversion& c, const std::string& tag, std::string_view indicators,
                           std::string_view body);
   void UseLoadOutputSet(const LoadConversion& c, bool converted);
-  // The load's conversion state and field strings, kept so their room serves every load.
-  LoadConversion loadConversion_;
+  // The load's field strings, kept so their room serves every load.
   std::string loadTag_;
   std::string loadIndicators_;
   std::string loadText_;

@@ -123,10 +123,9 @@ void Utf8MarcRecordClass::ParseDirectory(const std::string* convertTo) {
   fields_.reserve(directory_.size() / 12);
   convertedAtLoad_.clear();
   translatedAtLoad_ = false;
-  // Kept across loads, so its texts keep their room.
-  LoadConversion& conversion = loadConversion_;
-  conversion.active = convertTo != nullptr;
-  if (conversion.active) {
+  LoadConversion conversion;
+  if (convertTo != nullptr) {
+    conversion.active = true;
     conversion.inputSet = characterSetOut_;
     conversion.inputUtf8 = isUtf8_;
     conversion.inputUtf8Lc = isUtf8Lc_;
