@@ -829,6 +829,10 @@ class Utf8MarcRecordClass {
   void TakeLeaderAsWritten();
 
   // Keys (utf8_marc_record_keys.cpp).
+  void fieldOrderRule(const std::string& tag, std::int16_t& position, std::int16_t& method);
+  // Whether the order key of a field with this tag and indicators may read its text: a rule that
+  // reads subfields, or the linkage part of a linked ($6) field.
+  bool orderKeyReadsText(const std::string& tag, const std::string& indicators, bool linked);
   std::string FldOrderKeyForRule(std::int16_t position, std::int16_t method, const std::string& tag,
                                  const std::string& indicators, const std::string& text);
   std::int16_t SfdOrderTest(std::int16_t subject);

@@ -22,9 +22,9 @@ inline bool isThreeDigitTag(std::string_view tag) {
 
 // The tag a field is stored under: a text linked ($6) to its own tag makes it an 880.
 inline std::string_view storedFieldTag(std::string_view tag, std::string_view text) {
+  if (tag.size() != 3 || tag == "880") return tag;
   const std::size_t marker = text.find(kLinkageMarker);
-  if (tag != "880" && tag.size() == 3 && marker != std::string_view::npos && text.substr(marker + 2, 3) == tag)
-    return "880";
+  if (marker != std::string_view::npos && text.substr(marker + 2, 3) == tag) return "880";
   return tag;
 }
 

@@ -1,5 +1,7 @@
 // The converting load: fields stored once, already in UTF-8, where that stores what a load in
 // the input set followed by the whole-record retranslation stores.
+#include <algorithm>
+
 #include "marc/utf8_marc_record_class.h"
 #include "marc/utf8_marc_record_internal.h"
 
@@ -94,7 +96,12 @@ bool Utf8MarcRecordClass::AddFieldConverting(LoadConversion& c, const std::strin
       storedFieldTag(tag, converted) != tag)
     return false;
   const std::string key = FldOrderKey(tag, convertedIndicators, converted);
-  if (FldOrderKey(tag, indicators, bodyText()) != key) return false;
+  // The input text's key can differ only where the translation lowered an indicator or the key
+  // reads the text.
+  const bool linked = c.codes.find('6') != std::string::npos;
+  if ((convertedIndicators != indicators || orderKeyReadsText(tag, indicators, linked)) &&
+      FldOrderKey(tag, indicators, bodyText()) != key)
+    return false;
   UseLoadOutputSet(c, true);
   try {
     fieldAdd(tag, convertedIndicators, converted, false, &key, true);
@@ -117,7 +124,9 @@ bool Utf8MarcRecordClass::AddFieldConverting(LoadConversion& c, const std::strin
 }
 
 void Utf8MarcRecordClass::markConvertedAtLoad() {
-  convertedAtLoad_.resize(fields_.size(), false);
-  convertedAtLoad_.back() = true;
+  // Sized once for the fields the load has room for, not once per field.
+  const std::size_t last = fields_.size() - 1;
+  if (convertedAtLoad_.size() <= last) convertedAtLoad_.resize(std::max(last + 1, fields_.capacity()), false);
+  convertedAtLoad_[last] = true;
 }
 

@@ -43,6 +43,14 @@ std::size_t plainRunEnd(std::string_view s, std::size_t end) {
   return end;
 }
 
+// Whether a field text reads as itself in the default sets: printable ASCII other than '&' and
+// delimiters only (no escape, no mark, no reference), so its translation is the text itself.
+bool readsAsItself(std::string_view s) {
+  for (std::size_t at = 0; (at = plainRunEnd(s, at)) < s.size(); ++at)
+    if (s[at] != kDelimiter) return false;
+  return true;
+}
+
 constexpr std::string_view kDefaultSets = "1234sgbp";
 
 // A designation of the default sets: ASCII and the technique-1 sets, or ANSEL designated
@@ -127,13 +135,18 @@ std::size_t adjustDesignation(std::string& d, std::string_view work, std::size_t
 }
 
 // Nonfiling indicator of a tag: 0 none, 1 first, 2 second.
-int nonfilingIndicator(const std::string& format, const std::string& tag) {
-  if (format == "A") return tag == "130" || tag == "430" || tag == "530" ? 2 : 0;
-  if (format == "H") return 0;
-  if (tag == "130" || tag == "430" || tag == "630" || tag == "730") return 1;
-  if (tag == "222" || tag == "240" || tag == "242" || tag == "243" || tag == "245" || tag == "440" || tag == "830")
-    return 2;
-  return 0;
+int nonfilingIndicator(std::string_view format, std::string_view tag) {
+  if (tag.size() != 3) return 0;
+  const bool authority = format == "A";
+  if (!authority && format == "H") return 0;
+  const char a = tag[0], b = tag[1], c = tag[2];
+  if (b == '3' && c == '0') {  // X30
+    if (authority) return a == '1' || a == '4' || a == '5' ? 2 : 0;
+    return a == '1' || a == '4' || a == '6' || a == '7' ? 1 : a == '8' ? 2 : 0;
+  }
+  if (authority) return 0;
+  if (a == '2') return (b == '2' && c == '2') || (b == '4' && (c == '0' || c == '2' || c == '3' || c == '5')) ? 2 : 0;
+  return (a == '4' && b == '4' && c == '0') || (a == '8' && b == '3' && c == '0') ? 2 : 0;
 }
 
 }  // namespace
@@ -384,6 +397,8 @@ void Utf8MarcRecordClass::TranslateMarc2Utf8OneField(const std::string& sMarcRec
       }
     }
   }
+
+  if (combiningMarkQueue_.empty() && readsAsItself(sField)) return;
 
   const std::string_view work = sField;
   const bool is880 = sTag == "880";
