@@ -45,8 +45,11 @@ void Utf8MarcRecordClass::splitKey(const std::string& key, std::string& k, std::
 std::string Utf8MarcRecordClass::FldOrderKey(const std::string& tagIn, const std::string& indicatorsIn,
                                              const std::string& text) {
   SelectSfdOrderPattern(tagIn);
-  std::string tag = tagIn;
-  std::string indicators = indicatorsIn;
+  // A linked 880 is ordered under its partner's tag (and, for some, indicators): copies only then.
+  const std::string* tag = &tagIn;
+  const std::string* indicators = &indicatorsIn;
+  std::string linkedTag;
+  std::string linkedIndicators;
   std::string secondary;
   const std::string& format = marcRecordFormat_;
   if (!text.empty() && Paired880(format)) {
@@ -56,11 +59,14 @@ std::string Utf8MarcRecordClass::FldOrderKey(const std::string& tagIn, const std
       std::string r = after.size() > 3 ? after.substr(3) : std::string();
       r = r.substr(0, r.find(kDelimiter));
       const std::string digits = occurrenceDigits(r);
-      if (tag == "880") {
-        tag = after.substr(0, 3);
-        if (GroupOfFormat(format) == kGroupBibliographic && Paired880Lc(format) && !tag.empty() &&
-            tag[0] == '6' && indicators.size() >= 2 && indicators[1] == '4')
-          indicators = indicators.substr(0, 1) + "0";
+      if (tagIn == "880") {
+        linkedTag = after.substr(0, 3);
+        tag = &linkedTag;
+        if (GroupOfFormat(format) == kGroupBibliographic && Paired880Lc(format) && !linkedTag.empty() &&
+            linkedTag[0] == '6' && indicatorsIn.size() >= 2 && indicatorsIn[1] == '4') {
+          linkedIndicators = indicatorsIn.substr(0, 1) + "0";
+          indicators = &linkedIndicators;
+        }
         if (!r.empty()) secondary = std::string(kLinkageMarker) + (digits.empty() ? "000" : lastThree(digits) + " G");
       } else if (!r.empty() && !digits.empty()) {
         // A field whose occurrence number reads as 0 (unlinked) gets no secondary part.
@@ -70,8 +76,8 @@ std::string Utf8MarcRecordClass::FldOrderKey(const std::string& tagIn, const std
   }
   std::int16_t position = 0;
   std::int16_t method = 0;
-  fieldOrderRule(tag, position, method);
-  std::string k = FldOrderKeyForRule(position, method, tag, indicators, text);
+  fieldOrderRule(*tag, position, method);
+  std::string k = FldOrderKeyForRule(position, method, *tag, *indicators, text);
   if (!secondary.empty() && k != "*") k += secondary;
   return k;
 }

@@ -46,8 +46,19 @@ std::size_t plainRunEnd(std::string_view s, std::size_t end) {
 // Whether a field text reads as itself in the default sets: printable ASCII other than '&' and
 // delimiters only (no escape, no mark, no reference), so its translation is the text itself.
 bool readsAsItself(std::string_view s) {
-  for (std::size_t at = 0; (at = plainRunEnd(s, at)) < s.size(); ++at)
-    if (s[at] != kDelimiter) return false;
+  constexpr std::uint64_t ones = 0x0101010101010101ull;
+  constexpr std::uint64_t highs = 0x8080808080808080ull;
+  std::size_t at = 0;
+  // Eight octets at a time while none is below the delimiter, above 0x7E or '&'.
+  for (; s.size() - at >= 8; at += 8) {
+    std::uint64_t x;
+    std::memcpy(&x, s.data() + at, 8);
+    const std::uint64_t amp = x ^ (ones * '&');
+    const std::uint64_t stop = ((x - ones * 0x1F) & ~x) | ((x + ones) | x) | ((amp - ones) & ~amp);
+    if ((stop & highs) != 0) break;
+  }
+  for (; at < s.size(); ++at)
+    if (!kPlainRunOctet[static_cast<unsigned char>(s[at])] && s[at] != kDelimiter) return false;
   return true;
 }
 

@@ -184,7 +184,8 @@ Utf8MarcRecordClass::SfdOrderPattern Utf8MarcRecordClass::ParseSfdOrderPattern(c
 void Utf8MarcRecordClass::SelectSfdOrderPattern(const std::string& tag) {
   // The same tag in the same group with the same patterns selects the same pattern.
   const int group = GroupOfFormat(marcRecordFormat_);
-  if (group == selectedPatternGroup_ && selectedPatternVersion_ == sfdPatternsVersion_ && tag == selectedPatternTag_)
+  if (group == selectedPatternGroup_ && selectedPatternVersion_ == sfdPatternsVersion_ &&
+      sameOctets(tag, selectedPatternTag_))
     return;
   selectedPatternGroup_ = group;
   selectedPatternVersion_ = sfdPatternsVersion_;
