@@ -974,6 +974,16 @@ class Utf8MarcRecordClass {
   std::array<std::unordered_map<std::string, std::int16_t>, 2> markClasses_;
   // The same for the UTF-8 table by utf8MarkSlot, as class + 3 (0: not looked up yet).
   std::array<std::int16_t, 4224> utf8MarkClasses_{};
+  // One octet's character in the default sets (designation "s"), as the built-in tables give it,
+  // for an input set other than "V" (first 256) and for "V": looked up once per octet.
+  struct DefaultSetCharacter {
+    char Utf8[4] = {};
+    std::uint8_t Length = 0;
+    bool Known = false;
+    bool Changed = false;
+    bool Error = false;
+  };
+  std::array<DefaultSetCharacter, 512> defaultSetCharacters_{};
   std::string xlatScratch_;                      // one piece or subfield of the field in hand
   std::string xlatResult_;  // the converted text of a field, kept for its room
   void QueueCombiningCharacter(const std::string& mark, const std::string& classTable);

@@ -223,6 +223,7 @@ void Utf8MarcRecordClass::appendMarc2Utf8Piece(std::string_view piece, const std
   const bool g0Default = isDefaultDesignation(g0);
   const bool g1Default = isDefaultDesignation(g1);
   const bool g0Ascii = g0 == "s";
+  const bool voyager = inSet == "V";  // the one input set whose default tables differ
   const std::size_t width = eastAsian ? 3 : 1;
   const std::size_t n = piece.size();
   std::string utf8;
@@ -274,7 +275,24 @@ void Utf8MarcRecordClass::appendMarc2Utf8Piece(std::string_view piece, const std
     const std::string& designation = useG0 ? g0 : g1;
     bool changed = false;
     bool error = false;
-    Utf8CharClass::TranslateMarc2Utf8OneCharacter(inSet, designation, character, utf8, changed, error);
+    if (width == 1 && designation.size() == 1 && designation[0] == 's') {
+      DefaultSetCharacter& known = defaultSetCharacters_[(voyager ? 256u : 0u) + b];
+      if (!known.Known) {
+        Utf8CharClass::TranslateMarc2Utf8OneCharacter(inSet, designation, character, utf8, known.Changed, known.Error);
+        known.Length = static_cast<std::uint8_t>(std::min<std::size_t>(utf8.size(), sizeof known.Utf8));
+        std::memcpy(known.Utf8, utf8.data(), known.Length);
+        known.Known = utf8.size() <= sizeof known.Utf8;
+      }
+      if (known.Known) {
+        utf8.assign(known.Utf8, known.Length);
+        changed = known.Changed;
+        error = known.Error;
+      } else {
+        Utf8CharClass::TranslateMarc2Utf8OneCharacter(inSet, designation, character, utf8, changed, error);
+      }
+    } else {
+      Utf8CharClass::TranslateMarc2Utf8OneCharacter(inSet, designation, character, utf8, changed, error);
+    }
     if (changed) bChanged = true;
     i += width;
     if (error) {
