@@ -988,6 +988,7 @@ class Utf8MarcRecordClass {
   std::string xlatResult_;  // the converted text of a field, kept for its room
   void QueueCombiningCharacter(const std::string& mark, const std::string& classTable);
   std::string FlushCombiningCharacters();
+  void FlushCombiningCharactersInto(std::string& out);  // appends, queue emptied
   void TranslateHexReferences(std::string& text) const;
   void TranslateMarc2Utf8SpecialCharacters(std::string& sText, bool& bChanged) const;
   void MoveMarc8CombiningMarksAfterBase(std::string& sText, bool& bChanged) const;

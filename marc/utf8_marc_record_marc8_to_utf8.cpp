@@ -198,9 +198,14 @@ void Utf8MarcRecordClass::QueueCombiningCharacter(const std::string& mark, const
 
 // Ascending class; class 230 newest first; other equal classes in arrival order.
 std::string Utf8MarcRecordClass::FlushCombiningCharacters() {
-  std::vector<QueuedMark>& q = combiningMarkQueue_;
   std::string out;
-  if (q.empty()) return out;
+  FlushCombiningCharactersInto(out);
+  return out;
+}
+
+void Utf8MarcRecordClass::FlushCombiningCharactersInto(std::string& out) {
+  std::vector<QueuedMark>& q = combiningMarkQueue_;
+  if (q.empty()) return;
   const auto before = [](const QueuedMark& a, const QueuedMark& b) {
     return a.Class < b.Class || (a.Class == 230 && b.Class == 230 && a.Arrival > b.Arrival);
   };
@@ -209,7 +214,6 @@ std::string Utf8MarcRecordClass::FlushCombiningCharacters() {
     for (std::size_t j = i; j > 0 && before(q[j], q[j - 1]); --j) std::swap(q[j], q[j - 1]);
   for (const QueuedMark& m : q) out += m.Mark;
   q.clear();
-  return out;
 }
 
 // ---- One piece ---------------------------------------------------------------------------------
@@ -230,7 +234,7 @@ void Utf8MarcRecordClass::appendMarc2Utf8Piece(std::string_view piece, const std
   std::string reference;
   std::size_t i = 0;
   const auto flushInto = [&] {
-    if (!combiningMarkQueue_.empty()) out += FlushCombiningCharacters();
+    if (!combiningMarkQueue_.empty()) FlushCombiningCharactersInto(out);
   };
   while (i < n) {
     const auto b = static_cast<unsigned char>(piece[i]);
@@ -455,7 +459,7 @@ void Utf8MarcRecordClass::TranslateMarc2Utf8OneField(const std::string& sMarcRec
         QueueCombiningCharacter(mark, tables_.CombiningClassTableUtf8);
         piece.remove_suffix(1);
       }
-      if (!combiningMarkQueue_.empty()) pending = FlushCombiningCharacters();
+      if (!combiningMarkQueue_.empty()) FlushCombiningCharactersInto(pending);
     }
     pieceOut.clear();
     appendMarc2Utf8Piece(piece, g0, g1, is880, pieceOut, pieceChanged, bError);
