@@ -94,13 +94,13 @@ bool Utf8MarcRecordClass::AddFieldConverting(LoadConversion& c, const std::strin
   }
   // The converted field must split into the same codes, keep the tag and take the same key,
   // so that it is stored and placed as the retranslation's replace leaves it.
-  if (!splitsAsItStands(converted, c.convertedCodes) || c.convertedCodes != c.codes ||
+  if (!splitsAsItStands(converted, c.convertedCodes) || !sameOctets(c.convertedCodes, c.codes) ||
       (linked && storedFieldTag(tag, converted) != tag))
     return false;
   const std::string key = FldOrderKey(tag, convertedIndicators, converted);
   // The input text's key can differ only where the translation lowered an indicator or the key
   // reads the text.
-  if ((convertedIndicators != indicators || orderKeyReadsText(tag, indicators, linked)) &&
+  if ((!sameOctets(convertedIndicators, indicators) || orderKeyReadsText(tag, indicators, linked)) &&
       FldOrderKey(tag, indicators, bodyText()) != key)
     return false;
   UseLoadOutputSet(c, true);

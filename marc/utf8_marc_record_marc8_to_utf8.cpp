@@ -222,12 +222,12 @@ void Utf8MarcRecordClass::appendMarc2Utf8Piece(std::string_view piece, const std
                                                bool is880, std::string& out, bool& bChanged, bool& bError) {
   combiningMarkQueue_.clear();
   if (piece.empty()) return;
-  const bool eastAsian = g0 == "$1" || g0 == "$,1";
+  const bool eastAsian = sameOctets(g0, "$1") || sameOctets(g0, "$,1");
   const std::string& inSet = characterSetInLoaded_.empty() ? characterSetInDeclared_ : characterSetInLoaded_;
   const bool g0Default = isDefaultDesignation(g0);
   const bool g1Default = isDefaultDesignation(g1);
-  const bool g0Ascii = g0 == "s";
-  const bool voyager = inSet == "V";  // the one input set whose default tables differ
+  const bool g0Ascii = sameOctets(g0, "s");
+  const bool voyager = sameOctets(inSet, "V");  // the one input set whose default tables differ
   const std::size_t width = eastAsian ? 3 : 1;
   const std::size_t n = piece.size();
   std::string utf8;
@@ -379,7 +379,7 @@ void Utf8MarcRecordClass::TranslateMarc2Utf8OneFieldFindBreak(std::string_view w
     return true;
   };
   if (esc == std::string_view::npos) {
-    if (g0 != "s" && cutAtDelimiter(rest.size())) return;
+    if (!sameOctets(g0, "s") && cutAtDelimiter(rest.size())) return;
     piece = rest;
     position = work.size();
     return;
@@ -434,7 +434,7 @@ void Utf8MarcRecordClass::TranslateMarc2Utf8OneField(const std::string& sMarcRec
   if (combiningMarkQueue_.empty() && readsAsItself(sField)) return;
 
   const std::string_view work = sField;
-  const bool is880 = sTag == "880";
+  const bool is880 = sameOctets(sTag, "880");
   std::string g0 = "s", g1 = "s", nextG0 = "s", nextG1 = "s";
   // The result is built in the room the previous field's text left.
   std::string& result = xlatResult_;
@@ -450,7 +450,7 @@ void Utf8MarcRecordClass::TranslateMarc2Utf8OneField(const std::string& sMarcRec
   std::string_view piece;
   TranslateMarc2Utf8OneFieldFindBreak(work, position, piece, g0, nextG0, nextG1, nextEscape);
   for (;;) {
-    if (g1 == "s") {
+    if (sameOctets(g1, "s")) {
       // Marks that end the piece precede the first character after the escape sequence.
       while (!piece.empty() && isMarc8Mark(static_cast<unsigned char>(piece.back()))) {
         bool c = false;
