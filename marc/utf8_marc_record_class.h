@@ -283,7 +283,21 @@ class Utf8MarcRecordClass {
   bool IgnoreSfdOrder() const { return ignoreSfdOrder_; }
   void setIgnoreSfdOrder(bool v) { ignoreSfdOrder_ = v; }
   bool OrderRulesPending() const { return orderRulesPending_; }
-  static FormatGroup GroupOfFormat(const std::string& format);
+  static FormatGroup GroupOfFormat(const std::string& format) {
+    if (format.size() != 1) return kGroupOther;
+    switch (format[0]) {
+      case 'A': return kGroupAuthority;
+      case 'B':
+      case 'D':
+      case 'F':
+      case 'M':
+      case 'P':
+      case 'S':
+      case 'U': return kGroupBibliographic;
+      case 'H': return kGroupHoldings;
+      default: return kGroupOther;
+    }
+  }
   static std::int16_t SortMethodFromKeyword(const std::string& keyword);
   const std::vector<FldOrderRule>& FldOrderRules(const std::string& format) const;
   std::vector<SfdOrderPattern> SfdOrderPatterns(const std::string& format) const;

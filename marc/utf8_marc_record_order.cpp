@@ -32,22 +32,6 @@ const char* methodPhrase(std::int16_t method) {
 
 }  // namespace
 
-Utf8MarcRecordClass::FormatGroup Utf8MarcRecordClass::GroupOfFormat(const std::string& format) {
-  if (format.size() != 1) return kGroupOther;
-  switch (format[0]) {
-    case 'A': return kGroupAuthority;
-    case 'B':
-    case 'D':
-    case 'F':
-    case 'M':
-    case 'P':
-    case 'S':
-    case 'U': return kGroupBibliographic;
-    case 'H': return kGroupHoldings;
-    default: return kGroupOther;
-  }
-}
-
 int Utf8MarcRecordClass::pairedFlagSlot(const std::string& format) const {
   const FormatGroup g = GroupOfFormat(format);
   return g == kGroupAuthority ? 0 : g == kGroupBibliographic ? 1 : 2;
