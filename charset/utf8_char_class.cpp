@@ -210,6 +210,12 @@ std::string Utf8CharClass::UcsNumericToUtf8(std::int32_t lInputValue) {
 }
 
 std::string Utf8CharClass::Utf8Of(char32_t ucs) {
+  std::string out;
+  AppendUtf8Of(out, ucs);
+  return out;
+}
+
+void Utf8CharClass::AppendUtf8Of(std::string& to, char32_t ucs) {
   char out[4];
   std::size_t n = 0;
   if (ucs < 0x80) {
@@ -227,7 +233,7 @@ std::string Utf8CharClass::Utf8Of(char32_t ucs) {
     out[n++] = static_cast<char>(0x80 | ((ucs >> 6) & 0x3F));
     out[n++] = static_cast<char>(0x80 | (ucs & 0x3F));
   }
-  return std::string(out, n);
+  to.append(out, n);
 }
 
 std::string Utf8CharClass::Char2Hex(std::string_view sChar) {

@@ -187,6 +187,8 @@ class Utf8CharClass {
   static std::string NamedUtf8(NamedChar c);
   // Standard UTF-8 of a code point (1 to 4 octets).
   static std::string Utf8Of(char32_t ucs);
+  // Appends the UTF-8 octets of ucs to out.
+  static void AppendUtf8Of(std::string& out, char32_t ucs);
 
 #define CORVEX_NAMED_GETTERS(name, marc8, ucs)                                     \
   static std::string Marc8##name() { return NamedMarc8(NamedChar::name); }         \

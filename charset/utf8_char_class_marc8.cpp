@@ -113,7 +113,7 @@ void Utf8CharClass::TranslateMarc2Utf8OneCharacter(std::string_view sCharacterSe
                                    (static_cast<std::uint32_t>(static_cast<std::uint8_t>(ch[1])) << 8) |
                                    static_cast<std::uint8_t>(ch[2]),
                                ucs)) {
-      sUtf8Character = Utf8Of(ucs);
+      AppendUtf8Of(sUtf8Character, ucs);
     } else {
       bCharacterError = true;
       return;
@@ -125,7 +125,7 @@ void Utf8CharClass::TranslateMarc2Utf8OneCharacter(std::string_view sCharacterSe
       bCharacterError = true;
       return;
     }
-    sUtf8Character = Utf8Of(ucs);
+    AppendUtf8Of(sUtf8Character, ucs);
   }
   bChanged = sUtf8Character != ch;
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <string_view>
 #include <mutex>
 #include <set>
@@ -58,7 +59,7 @@ void Utf8MarcFileClass::OpenFile(const std::string& sMarcFileName) {
   recordIndex_ = 0;
   CloseFile();
   endOfFile_ = true;
-  pendingText_.clear();  // octets left from before belong to no record of this open
+  pendingEnd_ = 0;  // octets left from before belong to no record of this open
   pendingPos_ = 0;
   readFailed_ = false;
   if (sMarcFileName.empty()) return;
@@ -104,34 +105,40 @@ void Utf8MarcFileClass::fail() {
 }
 
 std::size_t Utf8MarcFileClass::lookAhead(std::size_t n) {
-  const std::size_t have = pendingText_.size() - pendingPos_;
+  const std::size_t have = pendingEnd_ - pendingPos_;
   if (have >= n || !file_) return have;
   // Consumed octets go once they are at least half the buffer, so each octet moves at most once
   // more on average.
-  if (pendingPos_ > 0 && pendingPos_ >= pendingText_.size() / 2) {
-    pendingText_.erase(0, pendingPos_);
+  if (pendingPos_ > 0 && pendingPos_ >= pendingEnd_ / 2) {
+    std::memmove(pending_.get(), pending_.get() + pendingPos_, have);
+    pendingEnd_ = have;
     pendingPos_ = 0;
   }
   std::size_t want = std::max(n - have, kReadChunk);
+  if (pendingEnd_ + want > pendingCapacity_) {
+    const std::size_t capacity = std::max(pendingEnd_ + want, 2 * pendingCapacity_);
+    auto grown = std::make_unique_for_overwrite<char[]>(capacity);
+    if (pendingEnd_ > 0) std::memcpy(grown.get(), pending_.get(), pendingEnd_);
+    pending_ = std::move(grown);
+    pendingCapacity_ = capacity;
+  }
   while (want > 0) {
-    const std::size_t old = pendingText_.size();
-    pendingText_.resize(old + want);
-    const std::size_t got = std::fread(pendingText_.data() + old, 1, want, file_);
-    pendingText_.resize(old + got);
+    const std::size_t got = std::fread(pending_.get() + pendingEnd_, 1, want, file_);
+    pendingEnd_ += got;
     if (got == 0) break;
     want -= got;
   }
-  return pendingText_.size() - pendingPos_;
+  return pendingEnd_ - pendingPos_;
 }
 
 int Utf8MarcFileClass::getOctet() {
   if (lookAhead(1) == 0) return EOF;
-  return static_cast<unsigned char>(pendingText_[pendingPos_++]);
+  return static_cast<unsigned char>(pending_[pendingPos_++]);
 }
 
 bool Utf8MarcFileClass::readOctets(std::string& out, std::size_t n) {
   const std::size_t take = std::min(n, lookAhead(n));
-  out.append(pendingText_, pendingPos_, take);
+  out.append(pending_.get() + pendingPos_, take);
   pendingPos_ += take;
   return take == n;
 }
@@ -157,7 +164,7 @@ bool Utf8MarcFileClass::ReadNextRecord(std::string& sRecord, bool /*bDebug*/) {
   }
   --pendingPos_;  // the record begins with that digit
   if (lookAhead(5) < 5) return fail(), false;
-  const std::string_view prefix(pendingText_.data() + pendingPos_, 5);
+  const std::string_view prefix(pending_.get() + pendingPos_, 5);
   std::size_t declared = 0;
   for (char d : prefix) {
     if (!isDigit(static_cast<unsigned char>(d))) break;
@@ -167,7 +174,7 @@ bool Utf8MarcFileClass::ReadNextRecord(std::string& sRecord, bool /*bDebug*/) {
   if (lookAhead(length) < length) return fail(), false;
 
   // An early terminator: the record ends there and the surplus begins the next one.
-  const std::string_view whole(pendingText_.data() + pendingPos_, length);
+  const std::string_view whole(pending_.get() + pendingPos_, length);
   const std::size_t t = whole.find(kRecordTerminator);
   const bool early = t != std::string_view::npos && t + 1 < length;
   sRecord.assign(whole.substr(0, early ? t + 1 : length));

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <string>
 
 class Utf8MarcFileClass {
@@ -58,7 +59,11 @@ class Utf8MarcFileClass {
   bool endOfFile_ = true;
   bool fileIsSegmented_ = false;
   bool readFailed_ = false;
-  std::string pendingText_;
+  // Octets read ahead: [pendingPos_, pendingEnd_) of a buffer that grows, read into without
+  // being cleared first.
+  std::unique_ptr<char[]> pending_;
+  std::size_t pendingCapacity_ = 0;
+  std::size_t pendingEnd_ = 0;
   std::size_t pendingPos_ = 0;
   RecordDetector detector_;
 };

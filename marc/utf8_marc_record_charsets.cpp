@@ -158,6 +158,7 @@ void Utf8MarcRecordClass::TranslateRecordVoyager2Oclc() {
 
 std::vector<std::int16_t> Utf8MarcRecordClass::LiveFieldsInOrder() const {
   std::vector<std::int16_t> order;
+  order.reserve(fields_.size());
   const std::int16_t count = FldCount();
   for (std::int16_t i = fldFirst_; i >= 0 && i < count; i = fields_[static_cast<std::size_t>(i)].NextFld) {
     if (!fields_[static_cast<std::size_t>(i)].Deleted) order.push_back(i);
@@ -180,7 +181,8 @@ void Utf8MarcRecordClass::ApplyFieldTextChanges(const std::vector<FieldTextChang
 
 void Utf8MarcRecordClass::DeleteFieldsTagged(const std::string& tag) {
   // Most records hold no such field: the walk in list order only when some entry has the tag.
-  if (std::none_of(fields_.begin(), fields_.end(), [&tag](const FldEntry& f) { return f.Tag == tag; })) return;
+  const std::string_view t = tag;
+  if (std::none_of(fields_.begin(), fields_.end(), [t](const FldEntry& f) { return sameOctets(f.Tag, t); })) return;
   for (std::int16_t i : LiveFieldsInOrder()) {
     if (fields_[static_cast<std::size_t>(i)].Tag != tag) continue;
     setFldPointer(i);

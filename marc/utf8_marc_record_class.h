@@ -283,7 +283,21 @@ class Utf8MarcRecordClass {
   bool IgnoreSfdOrder() const { return ignoreSfdOrder_; }
   void setIgnoreSfdOrder(bool v) { ignoreSfdOrder_ = v; }
   bool OrderRulesPending() const { return orderRulesPending_; }
-  static FormatGroup GroupOfFormat(const std::string& format);
+  static FormatGroup GroupOfFormat(const std::string& format) {
+    if (format.size() != 1) return kGroupOther;
+    switch (format[0]) {
+      case 'A': return kGroupAuthority;
+      case 'B':
+      case 'D':
+      case 'F':
+      case 'M':
+      case 'P':
+      case 'S':
+      case 'U': return kGroupBibliographic;
+      case 'H': return kGroupHoldings;
+      default: return kGroupOther;
+    }
+  }
   static std::int16_t SortMethodFromKeyword(const std::string& keyword);
   const std::vector<FldOrderRule>& FldOrderRules(const std::string& format) const;
   std::vector<SfdOrderPattern> SfdOrderPatterns(const std::string& format) const;
@@ -836,6 +850,10 @@ class Utf8MarcRecordClass {
   void TakeLeaderAsWritten();
 
   // Keys (utf8_marc_record_keys.cpp).
+  void fieldOrderRule(const std::string& tag, std::int16_t& position, std::int16_t& method);
+  // Whether the order key of a field with this tag and indicators may read its text: a rule that
+  // reads subfields, or the linkage part of a linked ($6) field.
+  bool orderKeyReadsText(const std::string& tag, const std::string& indicators, bool linked);
   std::string FldOrderKeyForRule(std::int16_t position, std::int16_t method, const std::string& tag,
                                  const std::string& indicators, const std::string& text);
   std::int16_t SfdOrderTest(std::int16_t subject);
@@ -979,10 +997,21 @@ class Utf8MarcRecordClass {
   std::array<std::unordered_map<std::string, std::int16_t>, 2> markClasses_;
   // The same for the UTF-8 table by utf8MarkSlot, as class + 3 (0: not looked up yet).
   std::array<std::int16_t, 4224> utf8MarkClasses_{};
+  // One octet's character in the default sets (designation "s"), as the built-in tables give it,
+  // for an input set other than "V" (first 256) and for "V": looked up once per octet.
+  struct DefaultSetCharacter {
+    char Utf8[4] = {};
+    std::uint8_t Length = 0;
+    bool Known = false;
+    bool Changed = false;
+    bool Error = false;
+  };
+  std::array<DefaultSetCharacter, 512> defaultSetCharacters_{};
   std::string xlatScratch_;                      // one piece or subfield of the field in hand
   std::string xlatResult_;  // the converted text of a field, kept for its room
   void QueueCombiningCharacter(const std::string& mark, const std::string& classTable);
   std::string FlushCombiningCharacters();
+  void FlushCombiningCharactersInto(std::string& out);  // appends, queue emptied
   void TranslateHexReferences(std::string& text) const;
   void TranslateMarc2Utf8SpecialCharacters(std::string& sText, bool& bChanged) const;
   void MoveMarc8CombiningMarksAfterBase(std::string& sText, bool& bChanged) const;

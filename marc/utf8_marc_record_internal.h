@@ -22,9 +22,9 @@ inline bool isThreeDigitTag(std::string_view tag) {
 
 // The tag a field is stored under: a text linked ($6) to its own tag makes it an 880.
 inline std::string_view storedFieldTag(std::string_view tag, std::string_view text) {
+  if (tag.size() != 3 || tag == "880") return tag;
   const std::size_t marker = text.find(kLinkageMarker);
-  if (tag != "880" && tag.size() == 3 && marker != std::string_view::npos && text.substr(marker + 2, 3) == tag)
-    return "880";
+  if (marker != std::string_view::npos && text.substr(marker + 2, 3) == tag) return "880";
   return tag;
 }
 
@@ -44,6 +44,14 @@ inline std::string_view blankTrimmed(std::string_view text) {
   const std::size_t from = text.find_first_not_of(' ');
   if (from == std::string_view::npos) return {};
   return text.substr(from, text.find_last_not_of(' ') - from + 1);
+}
+
+// Equality of short texts such as tags, octet by octet (no library call).
+inline bool sameOctets(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (a[i] != b[i]) return false;
+  return true;
 }
 
 inline bool startsWith(std::string_view text, std::string_view prefix) {

@@ -45,8 +45,11 @@ void Utf8MarcRecordClass::splitKey(const std::string& key, std::string& k, std::
 std::string Utf8MarcRecordClass::FldOrderKey(const std::string& tagIn, const std::string& indicatorsIn,
                                              const std::string& text) {
   SelectSfdOrderPattern(tagIn);
-  std::string tag = tagIn;
-  std::string indicators = indicatorsIn;
+  // A linked 880 is ordered under its partner's tag (and, for some, indicators): copies only then.
+  const std::string* tag = &tagIn;
+  const std::string* indicators = &indicatorsIn;
+  std::string linkedTag;
+  std::string linkedIndicators;
   std::string secondary;
   const std::string& format = marcRecordFormat_;
   if (!text.empty() && Paired880(format)) {
@@ -56,11 +59,14 @@ std::string Utf8MarcRecordClass::FldOrderKey(const std::string& tagIn, const std
       std::string r = after.size() > 3 ? after.substr(3) : std::string();
       r = r.substr(0, r.find(kDelimiter));
       const std::string digits = occurrenceDigits(r);
-      if (tag == "880") {
-        tag = after.substr(0, 3);
-        if (GroupOfFormat(format) == kGroupBibliographic && Paired880Lc(format) && !tag.empty() &&
-            tag[0] == '6' && indicators.size() >= 2 && indicators[1] == '4')
-          indicators = indicators.substr(0, 1) + "0";
+      if (tagIn == "880") {
+        linkedTag = after.substr(0, 3);
+        tag = &linkedTag;
+        if (GroupOfFormat(format) == kGroupBibliographic && Paired880Lc(format) && !linkedTag.empty() &&
+            linkedTag[0] == '6' && indicatorsIn.size() >= 2 && indicatorsIn[1] == '4') {
+          linkedIndicators = indicatorsIn.substr(0, 1) + "0";
+          indicators = &linkedIndicators;
+        }
         if (!r.empty()) secondary = std::string(kLinkageMarker) + (digits.empty() ? "000" : lastThree(digits) + " G");
       } else if (!r.empty() && !digits.empty()) {
         // A field whose occurrence number reads as 0 (unlinked) gets no secondary part.
@@ -68,7 +74,18 @@ std::string Utf8MarcRecordClass::FldOrderKey(const std::string& tagIn, const std
       }
     }
   }
-  const int group = GroupOfFormat(format);
+  std::int16_t position = 0;
+  std::int16_t method = 0;
+  fieldOrderRule(*tag, position, method);
+  std::string k = FldOrderKeyForRule(position, method, *tag, *indicators, text);
+  if (!secondary.empty() && k != "*") k += secondary;
+  return k;
+}
+
+// The position and sort method of the rule that orders a tag in the record's format group,
+// noted per tag until the rules change.
+void Utf8MarcRecordClass::fieldOrderRule(const std::string& tag, std::int16_t& position, std::int16_t& method) {
+  const int group = GroupOfFormat(marcRecordFormat_);
   if (ruleOfTagGroup_ != group || ruleOfTagVersion_ != fldRulesVersion_) {
     ruleOfTag_.fill(0);
     ruleOfTagGroup_ = group;
@@ -78,8 +95,6 @@ std::string Utf8MarcRecordClass::FldOrderKey(const std::string& tagIn, const std
       isThreeDigitTag(tag)
           ? &ruleOfTag_[static_cast<std::size_t>((tag[0] - '0') * 100 + (tag[1] - '0') * 10 + (tag[2] - '0'))]
           : nullptr;
-  std::int16_t position = 0;
-  std::int16_t method = 0;
   if (noted != nullptr && *noted != 0) {
     position = static_cast<std::int16_t>((*noted >> 16) & 0x7FFF);
     method = static_cast<std::int16_t>(*noted & 0xFFFF);
@@ -99,9 +114,21 @@ std::string Utf8MarcRecordClass::FldOrderKey(const std::string& tagIn, const std
     if (noted != nullptr && position >= 0)
       *noted = 0x80000000u | static_cast<std::uint32_t>(position) << 16 | static_cast<std::uint16_t>(method);
   }
-  std::string k = FldOrderKeyForRule(position, method, tag, indicators, text);
-  if (!secondary.empty() && k != "*") k += secondary;
-  return k;
+}
+
+bool Utf8MarcRecordClass::orderKeyReadsText(const std::string& tag, const std::string& indicators, bool linked) {
+  if (linked && Paired880(marcRecordFormat_)) return true;
+  std::int16_t position = 0;
+  std::int16_t method = 0;
+  fieldOrderRule(tag, position, method);
+  switch (method) {
+    case 1:
+    case 4:
+    case 5:
+    case 7: return true;
+    case 3: return tag == "654" || (indicators.size() >= 2 && indicators[1] == '7');
+    default: return false;
+  }
 }
 
 std::string Utf8MarcRecordClass::FldOrderKeyForRule(std::int16_t position, std::int16_t method,

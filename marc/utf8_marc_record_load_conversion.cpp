@@ -1,5 +1,7 @@
 // The converting load: fields stored once, already in UTF-8, where that stores what a load in
 // the input set followed by the whole-record retranslation stores.
+#include <algorithm>
+
 #include "marc/utf8_marc_record_class.h"
 #include "marc/utf8_marc_record_internal.h"
 
@@ -41,14 +43,16 @@ void Utf8MarcRecordClass::UseLoadOutputSet(const LoadConversion& c, bool convert
 bool Utf8MarcRecordClass::AddFieldConverting(LoadConversion& c, const std::string& tagIn, std::string_view indicatorsIn,
                                              std::string_view body) {
   if (!isThreeDigitTag(tagIn) || FldCount() >= kMaxFields || body.empty()) return false;
-  // The tag as FldAdd stores it; the fields before 011 keep their blanks and are left as they are.
-  const std::string tag(storedFieldTag(tagIn, body));
-  if (compareBytes(tag, "011") < 0) return false;
   std::string& text = c.text;
   text.clear();
   if (body[0] != kDelimiter) text.assign({kDelimiter, 'a'});
   text += body;
   if (!splitsAsItStands(text, c.codes)) return false;
+  // Every delimiter starts a subfield: only a text with a $6 is linked.
+  const bool linked = c.codes.find('6') != std::string::npos;
+  // The tag as FldAdd stores it; the fields before 011 keep their blanks and are left as they are.
+  const std::string tag(linked ? storedFieldTag(tagIn, body) : std::string_view(tagIn));
+  if (compareBytes(tag, "011") < 0) return false;
   // The input text as a string: text itself when it is body unchanged.
   std::string bodyCopy;
   const auto bodyText = [&]() -> const std::string& {
@@ -90,11 +94,15 @@ bool Utf8MarcRecordClass::AddFieldConverting(LoadConversion& c, const std::strin
   }
   // The converted field must split into the same codes, keep the tag and take the same key,
   // so that it is stored and placed as the retranslation's replace leaves it.
-  if (!splitsAsItStands(converted, c.convertedCodes) || c.convertedCodes != c.codes ||
-      storedFieldTag(tag, converted) != tag)
+  if (!splitsAsItStands(converted, c.convertedCodes) || !sameOctets(c.convertedCodes, c.codes) ||
+      (linked && storedFieldTag(tag, converted) != tag))
     return false;
   const std::string key = FldOrderKey(tag, convertedIndicators, converted);
-  if (FldOrderKey(tag, indicators, bodyText()) != key) return false;
+  // The input text's key can differ only where the translation lowered an indicator or the key
+  // reads the text.
+  if ((!sameOctets(convertedIndicators, indicators) || orderKeyReadsText(tag, indicators, linked)) &&
+      FldOrderKey(tag, indicators, bodyText()) != key)
+    return false;
   UseLoadOutputSet(c, true);
   try {
     fieldAdd(tag, convertedIndicators, converted, false, &key, true);
@@ -117,7 +125,9 @@ bool Utf8MarcRecordClass::AddFieldConverting(LoadConversion& c, const std::strin
 }
 
 void Utf8MarcRecordClass::markConvertedAtLoad() {
-  convertedAtLoad_.resize(fields_.size(), false);
-  convertedAtLoad_.back() = true;
+  // Sized once for the fields the load has room for, not once per field.
+  const std::size_t last = fields_.size() - 1;
+  if (convertedAtLoad_.size() <= last) convertedAtLoad_.resize(std::max(last + 1, fields_.capacity()), false);
+  convertedAtLoad_[last] = true;
 }
 

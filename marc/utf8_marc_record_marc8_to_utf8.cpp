@@ -43,6 +43,25 @@ std::size_t plainRunEnd(std::string_view s, std::size_t end) {
   return end;
 }
 
+// Whether a field text reads as itself in the default sets: printable ASCII other than '&' and
+// delimiters only (no escape, no mark, no reference), so its translation is the text itself.
+bool readsAsItself(std::string_view s) {
+  constexpr std::uint64_t ones = 0x0101010101010101ull;
+  constexpr std::uint64_t highs = 0x8080808080808080ull;
+  std::size_t at = 0;
+  // Eight octets at a time while none is below the delimiter, above 0x7E or '&'.
+  for (; s.size() - at >= 8; at += 8) {
+    std::uint64_t x;
+    std::memcpy(&x, s.data() + at, 8);
+    const std::uint64_t amp = x ^ (ones * '&');
+    const std::uint64_t stop = ((x - ones * 0x1F) & ~x) | ((x + ones) | x) | ((amp - ones) & ~amp);
+    if ((stop & highs) != 0) break;
+  }
+  for (; at < s.size(); ++at)
+    if (!kPlainRunOctet[static_cast<unsigned char>(s[at])] && s[at] != kDelimiter) return false;
+  return true;
+}
+
 constexpr std::string_view kDefaultSets = "1234sgbp";
 
 // A designation of the default sets: ASCII and the technique-1 sets, or ANSEL designated
@@ -127,13 +146,18 @@ std::size_t adjustDesignation(std::string& d, std::string_view work, std::size_t
 }
 
 // Nonfiling indicator of a tag: 0 none, 1 first, 2 second.
-int nonfilingIndicator(const std::string& format, const std::string& tag) {
-  if (format == "A") return tag == "130" || tag == "430" || tag == "530" ? 2 : 0;
-  if (format == "H") return 0;
-  if (tag == "130" || tag == "430" || tag == "630" || tag == "730") return 1;
-  if (tag == "222" || tag == "240" || tag == "242" || tag == "243" || tag == "245" || tag == "440" || tag == "830")
-    return 2;
-  return 0;
+int nonfilingIndicator(std::string_view format, std::string_view tag) {
+  if (tag.size() != 3) return 0;
+  const bool authority = format == "A";
+  if (!authority && format == "H") return 0;
+  const char a = tag[0], b = tag[1], c = tag[2];
+  if (b == '3' && c == '0') {  // X30
+    if (authority) return a == '1' || a == '4' || a == '5' ? 2 : 0;
+    return a == '1' || a == '4' || a == '6' || a == '7' ? 1 : a == '8' ? 2 : 0;
+  }
+  if (authority) return 0;
+  if (a == '2') return (b == '2' && c == '2') || (b == '4' && (c == '0' || c == '2' || c == '3' || c == '5')) ? 2 : 0;
+  return (a == '4' && b == '4' && c == '0') || (a == '8' && b == '3' && c == '0') ? 2 : 0;
 }
 
 }  // namespace
@@ -174,9 +198,14 @@ void Utf8MarcRecordClass::QueueCombiningCharacter(const std::string& mark, const
 
 // Ascending class; class 230 newest first; other equal classes in arrival order.
 std::string Utf8MarcRecordClass::FlushCombiningCharacters() {
-  std::vector<QueuedMark>& q = combiningMarkQueue_;
   std::string out;
-  if (q.empty()) return out;
+  FlushCombiningCharactersInto(out);
+  return out;
+}
+
+void Utf8MarcRecordClass::FlushCombiningCharactersInto(std::string& out) {
+  std::vector<QueuedMark>& q = combiningMarkQueue_;
+  if (q.empty()) return;
   const auto before = [](const QueuedMark& a, const QueuedMark& b) {
     return a.Class < b.Class || (a.Class == 230 && b.Class == 230 && a.Arrival > b.Arrival);
   };
@@ -185,7 +214,6 @@ std::string Utf8MarcRecordClass::FlushCombiningCharacters() {
     for (std::size_t j = i; j > 0 && before(q[j], q[j - 1]); --j) std::swap(q[j], q[j - 1]);
   for (const QueuedMark& m : q) out += m.Mark;
   q.clear();
-  return out;
 }
 
 // ---- One piece ---------------------------------------------------------------------------------
@@ -194,18 +222,19 @@ void Utf8MarcRecordClass::appendMarc2Utf8Piece(std::string_view piece, const std
                                                bool is880, std::string& out, bool& bChanged, bool& bError) {
   combiningMarkQueue_.clear();
   if (piece.empty()) return;
-  const bool eastAsian = g0 == "$1" || g0 == "$,1";
+  const bool eastAsian = sameOctets(g0, "$1") || sameOctets(g0, "$,1");
   const std::string& inSet = characterSetInLoaded_.empty() ? characterSetInDeclared_ : characterSetInLoaded_;
   const bool g0Default = isDefaultDesignation(g0);
   const bool g1Default = isDefaultDesignation(g1);
-  const bool g0Ascii = g0 == "s";
+  const bool g0Ascii = sameOctets(g0, "s");
+  const bool voyager = sameOctets(inSet, "V");  // the one input set whose default tables differ
   const std::size_t width = eastAsian ? 3 : 1;
   const std::size_t n = piece.size();
   std::string utf8;
   std::string reference;
   std::size_t i = 0;
   const auto flushInto = [&] {
-    if (!combiningMarkQueue_.empty()) out += FlushCombiningCharacters();
+    if (!combiningMarkQueue_.empty()) FlushCombiningCharactersInto(out);
   };
   while (i < n) {
     const auto b = static_cast<unsigned char>(piece[i]);
@@ -250,7 +279,24 @@ void Utf8MarcRecordClass::appendMarc2Utf8Piece(std::string_view piece, const std
     const std::string& designation = useG0 ? g0 : g1;
     bool changed = false;
     bool error = false;
-    Utf8CharClass::TranslateMarc2Utf8OneCharacter(inSet, designation, character, utf8, changed, error);
+    if (width == 1 && designation.size() == 1 && designation[0] == 's') {
+      DefaultSetCharacter& known = defaultSetCharacters_[(voyager ? 256u : 0u) + b];
+      if (!known.Known) {
+        Utf8CharClass::TranslateMarc2Utf8OneCharacter(inSet, designation, character, utf8, known.Changed, known.Error);
+        known.Length = static_cast<std::uint8_t>(std::min<std::size_t>(utf8.size(), sizeof known.Utf8));
+        std::memcpy(known.Utf8, utf8.data(), known.Length);
+        known.Known = utf8.size() <= sizeof known.Utf8;
+      }
+      if (known.Known) {
+        utf8.assign(known.Utf8, known.Length);
+        changed = known.Changed;
+        error = known.Error;
+      } else {
+        Utf8CharClass::TranslateMarc2Utf8OneCharacter(inSet, designation, character, utf8, changed, error);
+      }
+    } else {
+      Utf8CharClass::TranslateMarc2Utf8OneCharacter(inSet, designation, character, utf8, changed, error);
+    }
     if (changed) bChanged = true;
     i += width;
     if (error) {
@@ -333,7 +379,7 @@ void Utf8MarcRecordClass::TranslateMarc2Utf8OneFieldFindBreak(std::string_view w
     return true;
   };
   if (esc == std::string_view::npos) {
-    if (g0 != "s" && cutAtDelimiter(rest.size())) return;
+    if (!sameOctets(g0, "s") && cutAtDelimiter(rest.size())) return;
     piece = rest;
     position = work.size();
     return;
@@ -385,8 +431,10 @@ void Utf8MarcRecordClass::TranslateMarc2Utf8OneField(const std::string& sMarcRec
     }
   }
 
+  if (combiningMarkQueue_.empty() && readsAsItself(sField)) return;
+
   const std::string_view work = sField;
-  const bool is880 = sTag == "880";
+  const bool is880 = sameOctets(sTag, "880");
   std::string g0 = "s", g1 = "s", nextG0 = "s", nextG1 = "s";
   // The result is built in the room the previous field's text left.
   std::string& result = xlatResult_;
@@ -402,7 +450,7 @@ void Utf8MarcRecordClass::TranslateMarc2Utf8OneField(const std::string& sMarcRec
   std::string_view piece;
   TranslateMarc2Utf8OneFieldFindBreak(work, position, piece, g0, nextG0, nextG1, nextEscape);
   for (;;) {
-    if (g1 == "s") {
+    if (sameOctets(g1, "s")) {
       // Marks that end the piece precede the first character after the escape sequence.
       while (!piece.empty() && isMarc8Mark(static_cast<unsigned char>(piece.back()))) {
         bool c = false;
@@ -411,7 +459,7 @@ void Utf8MarcRecordClass::TranslateMarc2Utf8OneField(const std::string& sMarcRec
         QueueCombiningCharacter(mark, tables_.CombiningClassTableUtf8);
         piece.remove_suffix(1);
       }
-      if (!combiningMarkQueue_.empty()) pending = FlushCombiningCharacters();
+      if (!combiningMarkQueue_.empty()) FlushCombiningCharactersInto(pending);
     }
     pieceOut.clear();
     appendMarc2Utf8Piece(piece, g0, g1, is880, pieceOut, pieceChanged, bError);

@@ -32,22 +32,6 @@ const char* methodPhrase(std::int16_t method) {
 
 }  // namespace
 
-Utf8MarcRecordClass::FormatGroup Utf8MarcRecordClass::GroupOfFormat(const std::string& format) {
-  if (format.size() != 1) return kGroupOther;
-  switch (format[0]) {
-    case 'A': return kGroupAuthority;
-    case 'B':
-    case 'D':
-    case 'F':
-    case 'M':
-    case 'P':
-    case 'S':
-    case 'U': return kGroupBibliographic;
-    case 'H': return kGroupHoldings;
-    default: return kGroupOther;
-  }
-}
-
 int Utf8MarcRecordClass::pairedFlagSlot(const std::string& format) const {
   const FormatGroup g = GroupOfFormat(format);
   return g == kGroupAuthority ? 0 : g == kGroupBibliographic ? 1 : 2;
@@ -184,7 +168,8 @@ Utf8MarcRecordClass::SfdOrderPattern Utf8MarcRecordClass::ParseSfdOrderPattern(c
 void Utf8MarcRecordClass::SelectSfdOrderPattern(const std::string& tag) {
   // The same tag in the same group with the same patterns selects the same pattern.
   const int group = GroupOfFormat(marcRecordFormat_);
-  if (group == selectedPatternGroup_ && selectedPatternVersion_ == sfdPatternsVersion_ && tag == selectedPatternTag_)
+  if (group == selectedPatternGroup_ && selectedPatternVersion_ == sfdPatternsVersion_ &&
+      sameOctets(tag, selectedPatternTag_))
     return;
   selectedPatternGroup_ = group;
   selectedPatternVersion_ = sfdPatternsVersion_;

@@ -49,7 +49,8 @@ std::string recordOf(std::string leader, const std::vector<std::pair<std::string
 
 // Records whose fields take every branch: texts that convert or not, nonfiling indicators that
 // fall, blanks and empty subfields, subfields out of order, keys that read converted texts,
-// references, escapes across subfields, linked fields and codes beyond ASCII.
+// references, escapes across subfields, linked fields (occurrence numbers written as references)
+// and codes beyond ASCII.
 std::vector<std::string> craftedRecords() {
   const std::string f008(40, ' ');
   std::vector<std::string> out;
@@ -82,6 +83,8 @@ std::vector<std::string> craftedRecords() {
        {"880", "1 " + sf("$6700-01/(2/r$a\x1B(2\x61\x62\x1B(B")},
        {"880", "  " + sf("$6260-02/(2/r$a\x1B(2\x61\x1B(B$c1990.")},
        {"245", "10" + sf("$6245-03$aSelf linked \xE2" "e")},
+       {"100", "1 " + sf("$6880-&#x30;4$aLinked by a reference \xE2" "e")},
+       {"880", "1 " + sf("$6100-0&#x34;$aLinked back \xE2" "e")},
        {"830", " 4" + sf("$a\xE1" "The series")},
        {"999", "  " + sf("$9\xE2" "e$5DLC")}}));
   out.push_back(recordOf("00000nz   2200000n  4500",
