@@ -115,13 +115,15 @@ void Utf8MarcRecordClass::fieldAdd(const std::string& tagIn, const std::string& 
   }
   const bool textEmpty = textIn.empty();
 
+  // The text split into subfields: the caller's own text where it needs no change.
   std::string text;
   const std::string* split = &text;
-  if (control) {
+  const bool leadingDelimiter = !textIn.empty() && textIn[0] == kDelimiter;
+  if (control && (leadingDelimiter || is008)) {
     text = textIn;
-    if (!text.empty() && text[0] == kDelimiter) text.erase(0, 2);
+    if (leadingDelimiter) text.erase(0, 2);
     if (is008) text.resize(marcRecordFormat_ == "H" ? 32 : 40, ' ');
-  } else if (!textIn.empty() && textIn[0] != kDelimiter) {
+  } else if (!control && !textIn.empty() && !leadingDelimiter) {
     text = kDelimiter + std::string("a") + textIn;
   } else if (textInPlace) {
     split = &textIn;

@@ -30,9 +30,7 @@ void replaceRightHalfRing(std::string& text) {
 
 // Writes the last `width` decimal digits of value, zero-padded, at `at`.
 void writeZeroPadded(char* at, std::size_t value, int width) {
-  int i = width - 1;
-  for (; i >= 0 && value != 0; --i, value /= 10) at[i] = static_cast<char>('0' + value % 10);
-  for (; i >= 0; --i) at[i] = '0';
+  for (int i = width - 1; i >= 0; --i, value /= 10) at[i] = static_cast<char>('0' + value % 10);
 }
 
 // Sets a string kept across loads to text: emptied and appended to, which keeps its room.
