@@ -832,15 +832,15 @@ class Utf8MarcRecordClass {
   bool AddFieldConverting(LoadConversion& c, const std::string& tag, std::string_view indicators,
                           std::string_view body);
   void UseLoadOutputSet(const LoadConversion& c, bool converted);
-  // The load's field strings, kept so their room serves every load.
-  std::string loadTag_;
-  std::string loadIndicators_;
-  std::string loadText_;
   void markConvertedAtLoad();
   // Fields the load stored converted (by index), skipped by the retranslation that ends the load.
   std::vector<bool> convertedAtLoad_;
   bool translatedAtLoad_ = false;
   bool convertAtLoad_ = true;  // off: every field is retranslated after the load (tests compare)
+  // The load's field strings, kept so their room serves every load.
+  std::string loadTag_;
+  std::string loadIndicators_;
+  std::string loadText_;
   std::string WriteRecordString(bool checkLimits);
   // The directory and data of the record being written, kept so their room serves every write.
   std::string writeDirectory_;
