@@ -27,14 +27,7 @@ std::string storedIndicators(std::string_view in) {
   return std::string(ind, 2);
 }
 
-// Whether tag is the three characters t (compared in place, for the per-field tests).
-bool isTag(std::string_view tag, const char (&t)[4]) {
-  return tag.size() == 3 && tag[0] == t[0] && tag[1] == t[1] && tag[2] == t[2];
-}
-
 bool isControlTag(std::string_view tag) { return tag.size() >= 2 && tag[0] == '0' && tag[1] == '0'; }
-
-bool sameBytes(std::string_view a, std::string_view b) { return compareBytes(a, b) == 0; }
 
 }  // namespace
 
@@ -94,8 +87,8 @@ void Utf8MarcRecordClass::fieldAdd(const std::string& tagIn, const std::string& 
                                    const std::string& textIn, bool forceToFirst, const std::string* key,
                                    bool textInPlace) {
   const std::string tag(storedFieldTag(tagIn, textIn));
-  const bool is880 = isTag(tag, "880");
-  const bool is008 = isTag(tag, "008");
+  const bool is880 = sameOctets(tag, "880");
+  const bool is008 = sameOctets(tag, "008");
   const bool paired = is880 && Paired880(marcRecordFormat_);
   if (is008 && fld008Index_ != -1) {
     Change008Value(0, textIn);
@@ -160,7 +153,7 @@ void Utf8MarcRecordClass::fieldAdd(const std::string& tagIn, const std::string& 
         const FldEntry& pf = fields_[static_cast<std::size_t>(p)];
         const int cmp = compareBytes(pf.OrderKey, k);
         // During a load, fields of equal keys keep the directory's order.
-        if (cmp > 0 || (cmp == 0 && sameBytes(pf.OrderKey6, s) && !loadingFields_) ||
+        if (cmp > 0 || (cmp == 0 && sameOctets(pf.OrderKey6, s) && !loadingFields_) ||
             (cmp == 0 && !pf.OrderKey6.empty() && compareBytes(pf.OrderKey6, s) > 0)) {
           moveBefore(p);
           marcRecordModified_ = true;
@@ -177,7 +170,7 @@ void Utf8MarcRecordClass::fieldAdd(const std::string& tagIn, const std::string& 
     } else if (paired) {
       for (std::int16_t p = fldFirst_; p >= 0 && p != added; p = fields_[static_cast<std::size_t>(p)].NextFld) {
         const FldEntry& pf = fields_[static_cast<std::size_t>(p)];
-        if (!pf.Deleted && sameBytes(pf.OrderKey, k) && pf.OrderKey6.empty()) {
+        if (!pf.Deleted && sameOctets(pf.OrderKey, k) && pf.OrderKey6.empty()) {
           unlinkField(added);
           linkAfter(added, p);
           break;
@@ -237,7 +230,7 @@ void Utf8MarcRecordClass::noteLoadPlacement(std::int16_t added) {
   if (!firstFieldOfKey_.empty() && compareBytes(firstFieldOfKey_.back().first, f.OrderKey) >= 0)
     at = std::lower_bound(firstFieldOfKey_.begin(), firstFieldOfKey_.end(), f.OrderKey,
                           [](const auto& e, const std::string& key) { return compareBytes(e.first, key) < 0; });
-  if (at != firstFieldOfKey_.end() && sameBytes(at->first, f.OrderKey))
+  if (at != firstFieldOfKey_.end() && sameOctets(at->first, f.OrderKey))
     at->second = added;
   else
     firstFieldOfKey_.insert(at, {f.OrderKey, added});
