@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "common/ini.h"
 #include "db/db_test_support.h"
 #include "db/sample_headings.h"
+#include "verify/sample_connection.h"
 #include "verify/verification_class_utf8.h"
 
 // Access to the private search of one form and the decomposition that makes the forms.
@@ -57,15 +57,7 @@ struct Sample {
         sampledb::ReadMarcText(std::string(CORVEX_DATA_DIR) + "/samples/authority-file.txt", "U");
     const auto generated = sampledb::GenerateRecords(kBibliographic, kAuthority, 43);
     records.insert(records.end(), generated.begin(), generated.end());
-    sampledb::RecordLoader loader(db->writer(), db->dialect(), db->prefix());
-    sampledb::HeadingRowWriter writer("U");
-    writer.Attach(loader);
-    for (const std::string& record : records) {
-      sampledb::StoredRecord stored;
-      stored.record = record;
-      loader.Store(stored);
-    }
-    writer.Finish(loader);
+    dbtest::storeWithHeadings(*db, records);
 
     // The forms of the bibliographic records' fields of interest, as the decomposition makes them.
     auto v = make();
@@ -92,13 +84,7 @@ struct Sample {
     auto v = std::make_unique<VerificationClassUtf8>();
     v->setCharacterSetIn("U");
     v->setCharacterSetOut("U");
-    v->ConnectionAdd();
-    v->setConnectionDSN(Ini::ReadIniKeyOrEmpty(db->settingsFile(), "Reader", "DSN", 256));
-    v->setConnectionUID(Ini::ReadIniKeyOrEmpty(db->settingsFile(), "Reader", "uID", 256));
-    v->setConnectionPWD(Ini::ReadIniKeyOrEmpty(db->settingsFile(), "Reader", "PWD", 256));
-    v->setConnectionTableNamePrefix(db->prefix());
-    v->setConnectionType("V");
-    v->setConnectionName("Sample");
+    dbtest::addSampleConnection(*v, *db, "Sample");
     TA::SetUpConnections(*v);
     return v;
   }

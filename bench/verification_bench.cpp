@@ -14,10 +14,10 @@
 #include <string>
 #include <vector>
 
-#include "common/ini.h"
 #include "db/db_test_support.h"
 #include "db/sample_headings.h"
 #include "db/tolbiner_class7.h"
+#include "verify/sample_connection.h"
 #include "verify/verification_class_utf8.h"
 
 // The statements of the verification's connection (its readers' counters).
@@ -41,31 +41,12 @@ std::vector<std::string> generatedRecords() {
   return sampledb::GenerateRecords(total - authorities, authorities, 2026);
 }
 
+// The sample authority file, then the records, stored with their heading rows.
 void load(dbtest::SampleDb& sample, const std::vector<std::string>& records) {
-  sampledb::RecordLoader loader(sample.writer(), sample.dialect(), sample.prefix());
-  sampledb::HeadingRowWriter writer("U");
-  writer.Attach(loader);
-  for (const std::string& record : sampledb::ReadMarcText(std::string(CORVEX_DATA_DIR) + "/samples/authority-file.txt", "U")) {
-    sampledb::StoredRecord stored;
-    stored.record = record;
-    loader.Store(stored);
-  }
-  for (const std::string& record : records) {
-    sampledb::StoredRecord stored;
-    stored.record = record;
-    loader.Store(stored);
-  }
-  writer.Finish(loader);
-}
-
-void addConnection(VerificationClassUtf8& v, const dbtest::SampleDb& sample) {
-  v.ConnectionAdd();
-  v.setConnectionDSN(Ini::ReadIniKeyOrEmpty(sample.settingsFile(), "Reader", "DSN", 256));
-  v.setConnectionUID(Ini::ReadIniKeyOrEmpty(sample.settingsFile(), "Reader", "uID", 256));
-  v.setConnectionPWD(Ini::ReadIniKeyOrEmpty(sample.settingsFile(), "Reader", "PWD", 256));
-  v.setConnectionTableNamePrefix(sample.prefix());
-  v.setConnectionType("V");
-  v.setConnectionName("Sample");
+  std::vector<std::string> all =
+      sampledb::ReadMarcText(std::string(CORVEX_DATA_DIR) + "/samples/authority-file.txt", "U");
+  all.insert(all.end(), records.begin(), records.end());
+  dbtest::storeWithHeadings(sample, all);
 }
 
 double peakMegabytes() {
@@ -86,7 +67,7 @@ void VerifyRecords(benchmark::State& state, sampledb::Dialect dialect, bool cach
   load(*sample, records);
 
   VerificationClassUtf8 v;
-  addConnection(v, *sample);
+  dbtest::addSampleConnection(v, *sample, "Sample");
   v.setRunCachesOn(caches);
   const std::int64_t statementsBefore = VerificationClassUtf8TestAccess::Statements(v);
 

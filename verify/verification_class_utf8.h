@@ -11,6 +11,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -565,6 +566,11 @@ class VerificationClassUtf8 {
                                 const std::string& subfieldV, std::int16_t& equalIndex);
 
   // ---- Authority heading search (verification_class_utf8_authority_search.cpp) -------------
+  // Runs search on each connection of type "V" in order, each with its own result sets in place
+  // (kept back in the connection after, also when the search throws), until found, asked after
+  // every connection, answers true.
+  void SearchConnectionsInOrder(const std::function<void(ConnectionEntry&, std::int16_t&)>& search,
+                                const std::function<bool(const ConnectionEntry&)>& found);
   void SearchAuthorityHeading(HeadingEntry& entry);
   void SearchAuthorityHeadingInConnection(HeadingEntry& entry, ConnectionEntry& connection,
                                           std::int16_t& connectionNumber);

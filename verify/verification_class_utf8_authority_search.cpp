@@ -104,23 +104,32 @@ void VerificationClassUtf8::SearchAuthorityHeading(HeadingEntry& entry) {
   if (labelSet_ && communicationLabelActive_)
     CommunicationLabelShow(recordObject_.NormString(recordObject_.RemoveDelimiters(entry.Raw, " "), true));
   entry.ConnectionName.clear();
+  SearchConnectionsInOrder(
+      [&](ConnectionEntry& connection, std::int16_t& n) { SearchAuthorityHeadingInConnection(entry, connection, n); },
+      [&](const ConnectionEntry& connection) {
+        if (entry.AuthorityResults == "0") return false;
+        if (!entry.AuthorityRecord.empty()) entry.ConnectionName = connection.Name;
+        return true;
+      });
+}
+
+void VerificationClassUtf8::SearchConnectionsInOrder(
+    const std::function<void(ConnectionEntry&, std::int16_t&)>& search,
+    const std::function<bool(const ConnectionEntry&)>& found) {
   const bool several = connectionCount_ > 1;
   for (std::int16_t n = 1; n <= connectionCount_; ++n) {
     ConnectionEntry& connection = connections_[static_cast<std::size_t>(n)];
     if (several) resultSets_ = connection.SavedResultSets;
     if (connection.Type == "V") {
       try {
-        SearchAuthorityHeadingInConnection(entry, connection, n);
+        search(connection, n);
       } catch (...) {
         if (several) connection.SavedResultSets = resultSets_;
         throw;
       }
     }
     if (several) connection.SavedResultSets = resultSets_;
-    if (entry.AuthorityResults != "0") {
-      if (!entry.AuthorityRecord.empty()) entry.ConnectionName = connection.Name;
-      return;
-    }
+    if (found(connection)) return;
   }
 }
 

@@ -6,21 +6,11 @@ void VerificationClassUtf8::SearchIndirectGeographic(const std::string& normaliz
                                                      const std::string& subjectSystemCode) {
   CommunicationLabelShow(normalizedForm);
   authorityRecord.clear();
-  const bool several = connectionCount_ > 1;
-  for (std::int16_t n = 1; n <= connectionCount_; ++n) {
-    ConnectionEntry& connection = connections_[static_cast<std::size_t>(n)];
-    if (several) resultSets_ = connection.SavedResultSets;
-    if (connection.Type == "V") {
-      try {
+  SearchConnectionsInOrder(
+      [&](ConnectionEntry& connection, std::int16_t&) {
         SearchIndirectGeographicOneConnection(normalizedForm, connection, authorityRecord, subjectSystemCode);
-      } catch (...) {
-        if (several) connection.SavedResultSets = resultSets_;
-        throw;
-      }
-    }
-    if (several) connection.SavedResultSets = resultSets_;
-    if (!authorityRecord.empty()) return;
-  }
+      },
+      [&](const ConnectionEntry&) { return !authorityRecord.empty(); });
 }
 
 void VerificationClassUtf8::SearchIndirectGeographicOneConnection(const std::string& normalizedForm,

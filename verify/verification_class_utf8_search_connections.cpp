@@ -24,26 +24,15 @@ void VerificationClassUtf8::SearchBibHeading(HeadingEntry& entry) {
                    entry.BibliographicResults.str() + ":" + entry.BibliographicCodes + " " +
                    std::to_string(connectionCount_));
   }
-  const bool several = connectionCount_ > 1;
   auto pass = [&](int fuzziness) {
     entry.ConnectionName.clear();
-    for (std::int16_t n = 1; n <= connectionCount_; ++n) {
-      ConnectionEntry& connection = connections_[static_cast<std::size_t>(n)];
-      if (several) resultSets_ = connection.SavedResultSets;
-      if (connection.Type == "V") {
-        try {
-          SearchBibHeadingVariant(entry, connection, fuzziness);
-        } catch (...) {
-          if (several) connection.SavedResultSets = resultSets_;
-          throw;
-        }
-      }
-      if (several) connection.SavedResultSets = resultSets_;
-      if (entry.AuthorityResults != "0" && entry.AuthorityResults != "H") {
-        if (!entry.AuthorityRecord.empty()) entry.ConnectionName = connection.Name;
-        return;
-      }
-    }
+    SearchConnectionsInOrder(
+        [&](ConnectionEntry& connection, std::int16_t&) { SearchBibHeadingVariant(entry, connection, fuzziness); },
+        [&](const ConnectionEntry& connection) {
+          if (entry.AuthorityResults == "0" || entry.AuthorityResults == "H") return false;
+          if (!entry.AuthorityRecord.empty()) entry.ConnectionName = connection.Name;
+          return true;
+        });
   };
   pass(0);
 

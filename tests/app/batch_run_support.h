@@ -20,6 +20,7 @@
 #include "marc/utf8_marc_record_class.h"
 #include "platform/clock.h"
 #include "platform/events.h"
+#include "support/local_time.h"
 
 // Record checks that note each record and run a test's step on it.
 class NotingChecks : public RecordChecks {
@@ -41,18 +42,6 @@ class NotingChecks : public RecordChecks {
   std::function<void(BatchRun&)> onRecord;
   std::function<void(BatchRun&)> onSetUp;
 };
-
-inline platform::TimePoint localTimePoint(int year, int month, int day, int hour, int minute, int second) {
-  std::tm t{};
-  t.tm_year = year - 1900;
-  t.tm_mon = month - 1;
-  t.tm_mday = day;
-  t.tm_hour = hour;
-  t.tm_min = minute;
-  t.tm_sec = second;
-  t.tm_isdst = -1;
-  return std::chrono::system_clock::from_time_t(std::mktime(&t));
-}
 
 class BatchRunTest : public MainWindowTest {
  protected:

@@ -3,9 +3,11 @@
 // a schema of its own on the PostgreSQL test server named by $CORVEX_PG_SETTINGS. Data sources
 // come from odbc.ini and odbcinst.ini written into the temporary folder.
 
+#include <map>
 #include <memory>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "db/sample_database.h"
 #include "db/tolbiner_dll_class6.h"
@@ -41,6 +43,14 @@ std::unique_ptr<SampleDb> makeSqliteSample();
 // A fresh PostgreSQL sample, or null when $CORVEX_PG_SETTINGS names no server settings.
 std::unique_ptr<SampleDb> makePostgresSample();
 std::unique_ptr<SampleDb> makeSample(sampledb::Dialect dialect);
+
+// Stores the records in the sample with the heading rows of their headings, as a UTF-8 database;
+// thesaurusCodes maps $2 codes to heading-type letters. The text form takes each record's number
+// from its 001.
+void storeWithHeadings(SampleDb& sample, const std::vector<sampledb::StoredRecord>& records,
+                       std::map<std::string, std::string> thesaurusCodes = {});
+void storeWithHeadings(SampleDb& sample, const std::vector<std::string>& records,
+                       std::map<std::string, std::string> thesaurusCodes = {});
 
 // A temporary folder of its own for this process.
 std::string makeTempFolder();

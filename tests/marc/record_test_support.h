@@ -1,6 +1,9 @@
 #pragma once
 // Helpers shared by the record-class tests.
+#include <fstream>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "marc/utf8_marc_record_class.h"
 
@@ -31,6 +34,21 @@ inline std::string sf(std::string text) {
   for (char& c : text)
     if (c == '$') c = '\x1F';
   return text;
+}
+
+// The records of a sample file (data/samples), split by their length prefixes.
+inline std::vector<std::string> sampleRecords(const char* name) {
+  std::ifstream in(std::string(CORVEX_DATA_DIR) + "/samples/" + name, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  const std::string pool = text.str();
+  std::vector<std::string> records;
+  for (std::size_t at = 0; at + 5 <= pool.size();) {
+    const std::size_t length = std::stoul(pool.substr(at, 5));
+    records.push_back(pool.substr(at, length));
+    at += length;
+  }
+  return records;
 }
 
 // Tags of the live fields in list order, blank-separated.

@@ -2,8 +2,6 @@
 // object exactly as a load in the input set followed by the whole-record retranslation does.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 #include <vector>
 
 #include "marc/utf8_marc_record_class.h"
@@ -11,21 +9,8 @@
 
 namespace {
 
+using marc_test::sampleRecords;
 using marc_test::sf;
-
-std::vector<std::string> sampleRecords(const char* name) {
-  std::ifstream in(std::string(CORVEX_DATA_DIR) + "/samples/" + name, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  const std::string pool = text.str();
-  std::vector<std::string> records;
-  for (std::size_t at = 0; at + 5 <= pool.size();) {
-    const std::size_t length = std::stoul(pool.substr(at, 5));
-    records.push_back(pool.substr(at, length));
-    at += length;
-  }
-  return records;
-}
 
 std::string digits(std::size_t value, int width) {
   std::string s = std::to_string(value);

@@ -2,8 +2,6 @@
 // records loaded both ways, in each character-set path, order setting and scheme.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 #include <vector>
 
 #include "marc/utf8_marc_record_class.h"
@@ -11,19 +9,7 @@
 
 namespace {
 
-std::vector<std::string> sampleRecords(const char* name) {
-  std::ifstream in(std::string(CORVEX_DATA_DIR) + "/samples/" + name, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  const std::string pool = text.str();
-  std::vector<std::string> records;
-  for (std::size_t at = 0; at + 5 <= pool.size();) {
-    const std::size_t length = std::stoul(pool.substr(at, 5));
-    records.push_back(pool.substr(at, length));
-    at += length;
-  }
-  return records;
-}
+using marc_test::sampleRecords;
 
 // Every form the record hands out, field by field and subfield by subfield.
 std::string everyForm(Utf8MarcRecordClass& r) {

@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "common/ini.h"
+#include "db/sample_headings.h"
 
 namespace dbtest {
 
@@ -150,6 +151,22 @@ std::unique_ptr<SampleDb> makePostgresSample() {
 
 std::unique_ptr<SampleDb> makeSample(sampledb::Dialect dialect) {
   return dialect == sampledb::Dialect::SQLite ? makeSqliteSample() : makePostgresSample();
+}
+
+void storeWithHeadings(SampleDb& sample, const std::vector<sampledb::StoredRecord>& records,
+                       std::map<std::string, std::string> thesaurusCodes) {
+  sampledb::RecordLoader loader(sample.writer(), sample.dialect(), sample.prefix());
+  sampledb::HeadingRowWriter writer("U", std::move(thesaurusCodes));
+  writer.Attach(loader);
+  for (const sampledb::StoredRecord& record : records) loader.Store(record);
+  writer.Finish(loader);
+}
+
+void storeWithHeadings(SampleDb& sample, const std::vector<std::string>& records,
+                       std::map<std::string, std::string> thesaurusCodes) {
+  std::vector<sampledb::StoredRecord> stored(records.size());
+  for (std::size_t i = 0; i < records.size(); ++i) stored[i].record = records[i];
+  storeWithHeadings(sample, stored, std::move(thesaurusCodes));
 }
 
 }  // namespace dbtest

@@ -13,6 +13,7 @@
 #include "platform/error.h"
 #include "platform/ui.h"
 #include "rulex_test_support.h"
+#include "support/local_time.h"
 
 using A = RulexClassUtf8TestAccess;
 using marc_test::isoRecord;
@@ -268,17 +269,7 @@ TEST_F(FieldContentTest, CharactersNotWantedCorrections) {
 }
 
 TEST_F(FieldContentTest, CorrectionOfCharactersNotWantedRenews005) {
-  platform::setClock([] {
-    std::tm t{};
-    t.tm_year = 2026 - 1900;
-    t.tm_mon = 2;
-    t.tm_mday = 4;
-    t.tm_hour = 5;
-    t.tm_min = 6;
-    t.tm_sec = 7;
-    t.tm_isdst = -1;
-    return std::chrono::system_clock::from_time_t(std::mktime(&t));
-  });
+  platform::setClock([] { return localTimePoint(2026, 3, 4, 5, 6, 7); });
   r_.setReplace005IfRecordModified(true);
   r_.setBibCharactersNotWanted("#/hash/-");
   r_.ValidateMarcRecord(isoRecord(kBook, {{"005", "20030415103000.0"}, {"008", k008}, {"245", "10$aA#B"}}));

@@ -7,6 +7,7 @@
 #include "marc/iso_record_builder.h"
 #include "platform/clock.h"
 #include "rulex_test_support.h"
+#include "support/local_time.h"
 
 using A = RulexClassUtf8TestAccess;
 using marc_test::isoRecord;
@@ -471,17 +472,7 @@ TEST_F(ValidationTest, Field005Problems) {
 }
 
 TEST_F(ValidationTest, Field005InTheDriver) {
-  platform::setClock([] {
-    std::tm t{};
-    t.tm_year = 2026 - 1900;
-    t.tm_mon = 2;
-    t.tm_mday = 4;
-    t.tm_hour = 5;
-    t.tm_min = 6;
-    t.tm_sec = 7;
-    t.tm_isdst = -1;
-    return std::chrono::system_clock::from_time_t(std::mktime(&t));
-  });
+  platform::setClock([] { return localTimePoint(2026, 3, 4, 5, 6, 7); });
   r_.setTestLeader(false);
   r_.setTest008(false);
   const auto record = [](const std::string& f100) {

@@ -40,7 +40,7 @@ class AuthoritySearch : public HeadingSearchTest {
   void SetUp() override {
     HeadingSearchTest::SetUp();
     if (IsSkipped()) return;
-    load(*db, records(sampleText()));
+    storeWithHeadings(*db, records(sampleText()));
   }
   // Verifies the record's fields of interest and returns the entries made.
   std::vector<HeadingEntry> verify(VerificationClassUtf8& v, const std::string& text) const {
@@ -133,7 +133,7 @@ TEST_P(AuthoritySearch, HeadingsAgainstTheSample) {
       VerificationClassUtf8 v;
       v.setRunCachesOn(caches);
       c.settings(v);
-      addConnection(v, *db, "Main");
+      addSampleConnection(v, *db, "Main");
       const std::vector<HeadingEntry> entries = verify(v, c.record);
       const HeadingEntry& e = entry(entries, c.raw);
       EXPECT_EQ(e.AuthorityResults, c.authorityResults);
@@ -152,7 +152,7 @@ TEST_P(AuthoritySearch, MultipleProblemRecordsWhenTheSwitchIsGiven) {
   for (const bool multiple : {false, true}) {
     SCOPED_TRACE(multiple ? "multiple" : "first only");
     VerificationClassUtf8 v;
-    addConnection(v, *db, "Main");
+    addSampleConnection(v, *db, "Main");
     const auto entries = verify(v, authority("900", "100 1_$aTwin, Tom"));
     HeadingEntry e = entries.at(0);
     EXPECT_EQ(e.AuthorityResults.str(), "!");
@@ -173,8 +173,8 @@ TEST_P(AuthoritySearch, MultipleProblemRecordsWhenTheSwitchIsGiven) {
 
 TEST_P(AuthoritySearch, TheOwnRecordIsPassedOverInTheFirstConnectionOnly) {
   VerificationClassUtf8 v;
-  addConnection(v, *db, "First");
-  addConnection(v, *db, "Second");
+  addSampleConnection(v, *db, "First");
+  addSampleConnection(v, *db, "Second");
   const auto entries = verify(v, authority("1", "100 1_$aSmith, John,$d1950-"));
   const HeadingEntry& e = entry(entries, "$aSmith, John,$d1950-");
   EXPECT_EQ(e.AuthorityResults, "!");
@@ -189,11 +189,11 @@ TEST_P(AuthoritySearch, AMatchInTheSecondResourceComesFromItsTables) {
   auto second = dbtest::makeSample(GetParam());
   ASSERT_TRUE(empty && second);
   // The resource's record 2 is not the main tables' record 2.
-  load(*second, records(authority("2", "100 1_$aResource, Rita")));
+  storeWithHeadings(*second, records(authority("2", "100 1_$aResource, Rita")));
   const std::string firstPrefix = db->attachResource(*empty, "RES1");
   const std::string secondPrefix = db->attachResource(*second, "RES2");
   VerificationClassUtf8 v;
-  addConnection(v, *db, "Main");
+  addSampleConnection(v, *db, "Main");
   for (const std::string& prefix : {firstPrefix, secondPrefix}) {
     v.ConnectionResourceAdd();
     v.setConnectionResourceTableNamePrefix(prefix);
@@ -213,7 +213,7 @@ TEST_P(AuthoritySearch, AMatchInTheSecondResourceComesFromItsTables) {
 
 TEST_P(AuthoritySearch, StatementsOfThePasses) {
   VerificationClassUtf8 v;
-  addConnection(v, *db, "Main");
+  addSampleConnection(v, *db, "Main");
   verify(v, authority("900", "100 1_$aOther, Name"));
   TolbinerClass7& reader = *TA::Entry(v, 1).Reader;
   // A 1XX found nowhere: pass 1 runs the statement, pass 2 takes its rows.
@@ -236,8 +236,8 @@ TEST_P(AuthoritySearch, StatementsOfThePasses) {
 
 TEST_P(AuthoritySearch, ASubjectSystemCodeIsLookedUpOnce) {
   VerificationClassUtf8 v;
-  addConnection(v, *db, "First");
-  addConnection(v, *db, "Second");
+  addSampleConnection(v, *db, "First");
+  addSampleConnection(v, *db, "Second");
   std::string system = k008;
   system[4 + 11] = 'z';
   const std::string record = authority("900", "040 __$aXX$fgnd\n150 __$aNothing here", system);
@@ -260,7 +260,7 @@ class SampleAuthorityFile : public AuthoritySearch {
   void SetUp() override {
     HeadingSearchTest::SetUp();
     if (IsSkipped()) return;
-    load(*db, sampledb::ReadMarcText(std::string(CORVEX_DATA_DIR) + "/samples/authority-file.txt", "U"));
+    storeWithHeadings(*db, sampledb::ReadMarcText(std::string(CORVEX_DATA_DIR) + "/samples/authority-file.txt", "U"));
   }
 };
 INSTANTIATE_TEST_SUITE_P(Sample, SampleAuthorityFile, ::testing::Values(Dialect::SQLite, Dialect::PostgreSQL),
@@ -268,7 +268,7 @@ INSTANTIATE_TEST_SUITE_P(Sample, SampleAuthorityFile, ::testing::Values(Dialect:
 
 TEST_P(SampleAuthorityFile, ItsAuthorityRecordsAgainstEachOther) {
   VerificationClassUtf8 v;
-  addConnection(v, *db, "Main");
+  addSampleConnection(v, *db, "Main");
   std::vector<std::string> found;
   std::size_t headings = 0;
   for (const std::string& record :

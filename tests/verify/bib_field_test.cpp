@@ -5,7 +5,7 @@
 #include <map>
 
 #include "db/reader_test_support.h"
-#include "db/sample_headings.h"
+#include "verify/sample_connection.h"
 #include "verify/subject_place.h"
 #include "verify/verification_class_utf8.h"
 #include "verification_test_support.h"
@@ -208,22 +208,21 @@ class SubjectSeeFrom : public dbtest::ReaderTest {
     ReaderTest::SetUp();
     if (IsSkipped()) return;
     const std::string subject008 = "850101n| acannaaba           a aaa     c";
-    sampledb::RecordLoader loader(db->writer(), db->dialect(), db->prefix());
-    sampledb::HeadingRowWriter writer("U");
-    writer.Attach(loader);
-    for (const auto& [id, fields] : std::vector<std::pair<std::int32_t, std::vector<IsoField>>>{
-             {501, {{"001", "501"}, {"008", subject008}, {"150", " 0$aArt, French"}, {"450", " 0$aArt$zFrance"}}},
-             {502, {{"001", "502"}, {"008", subject008}, {"150", " 0$aArt, Gallic"}, {"450", " 0$aArt$xGaul"}}}})
-      loader.Store(dbtest::stored(marc_test::isoRecord(kAuthorityLeader, fields), id));
-    writer.Finish(loader);
+    dbtest::storeWithHeadings(
+        *db,
+        {dbtest::stored(marc_test::isoRecord(kAuthorityLeader, {{"001", "501"},
+                                                                 {"008", subject008},
+                                                                 {"150", " 0$aArt, French"},
+                                                                 {"450", " 0$aArt$zFrance"}}),
+                        501),
+         dbtest::stored(marc_test::isoRecord(kAuthorityLeader, {{"001", "502"},
+                                                                 {"008", subject008},
+                                                                 {"150", " 0$aArt, Gallic"},
+                                                                 {"450", " 0$aArt$xGaul"}}),
+                        502)});
   }
   void connect(V& v) {
-    v.ConnectionAdd();
-    v.setConnectionDSN(Ini::ReadIniKeyOrEmpty(db->settingsFile(), "Reader", "DSN", 256));
-    v.setConnectionUID(Ini::ReadIniKeyOrEmpty(db->settingsFile(), "Reader", "uID", 256));
-    v.setConnectionPWD(Ini::ReadIniKeyOrEmpty(db->settingsFile(), "Reader", "PWD", 256));
-    v.setConnectionTableNamePrefix(db->prefix());
-    v.setConnectionType("V");
+    dbtest::addSampleConnection(v, *db, "");
     TA::SetUpConnections(v);
   }
 };

@@ -13,17 +13,30 @@ class SearchStatements : public HeadingSearchTest {
   void SetUp() override {
     HeadingSearchTest::SetUp();
     if (IsSkipped()) return;
-    load(*db,
+    storeWithHeadings(*db,
          records(kAuthorityLdr + "001 1\n008 850101n| acannaaba           a aaa     c\n100 1_$aSmith, John\n"),
          {{"gnd", "g"}, {"o'neill", "q"}, {"caf\xC3\xA9", "k"}});
   }
+
+  // A second sample database attached as "RES", holding one authority record (Resource, Rita).
+  bool attachResource() {
+    resource_ = dbtest::makeSample(GetParam());
+    if (!resource_) return false;
+    storeWithHeadings(*resource_,
+         records(kAuthorityLdr + "001 1\n008 850101n| acannaaba           a aaa     c\n100 1_$aResource, Rita\n"));
+    resourcePrefix_ = db->attachResource(*resource_, "RES");
+    return true;
+  }
+
+  std::unique_ptr<dbtest::SampleDb> resource_;
+  std::string resourcePrefix_;
 };
 INSTANTIATE_TEST_SUITE_P(Sample, SearchStatements, ::testing::Values(Dialect::SQLite, Dialect::PostgreSQL),
                          dbtest::dialectName);
 
 TEST_P(SearchStatements, HeadingTypesComeFromTheTableOnceAndBindTheCode) {
   VerificationClassUtf8 v;
-  addConnection(v, *db, "Main");
+  addSampleConnection(v, *db, "Main");
   TA::SetUpConnections(v);
   struct Case {
     std::string code, letter;
@@ -48,7 +61,7 @@ TEST_P(SearchStatements, HeadingTypesComeFromTheTableOnceAndBindTheCode) {
 
 TEST_P(SearchStatements, RowsAreCachedByTextAndValuesUntilTheSwitchTurnsThemOff) {
   VerificationClassUtf8 v;
-  addConnection(v, *db, "Main");
+  addSampleConnection(v, *db, "Main");
   TA::SetUpConnections(v);
   const std::string sql = "SELECT HEADING_ID, INDEX_TYPE, RAWTOHEX(NORMAL_HEADING) FROM " + db->prefix() +
                           "HEADING WHERE NORMAL_HEADING = ?";
@@ -79,13 +92,10 @@ TEST_P(SearchStatements, RowsAreCachedByTextAndValuesUntilTheSwitchTurnsThemOff)
 }
 
 TEST_P(SearchStatements, AResourceRecordComesFromTheResourceTables) {
-  auto resource = dbtest::makeSample(GetParam());
-  ASSERT_TRUE(resource);
-  load(*resource,
-       records(kAuthorityLdr + "001 1\n008 850101n| acannaaba           a aaa     c\n100 1_$aResource, Rita\n"));
-  const std::string prefix = db->attachResource(*resource, "RES");
+  ASSERT_TRUE(attachResource());
+  const std::string& prefix = resourcePrefix_;
   VerificationClassUtf8 v;
-  addConnection(v, *db, "Main");
+  addSampleConnection(v, *db, "Main");
   TA::SetUpConnections(v);
   // The main reader signs on first; the resource reader borrows its handles.
   EXPECT_NE(TA::RetrieveConnectionRecord(v, 1, db->prefix(), "1", "A").find("Smith, John"), std::string::npos);
@@ -134,23 +144,16 @@ TEST(HeadingSearchText, DatesOfWorkAndTrailingPunctuation) {
   }
 }
 
-}  // namespace
-
-namespace {
-
 TEST_P(SearchStatements, ADeletedConnectionTakesItsCachesAndResourceReadersWithIt) {
-  auto resource = dbtest::makeSample(GetParam());
-  ASSERT_TRUE(resource);
-  load(*resource,
-       records(kAuthorityLdr + "001 1\n008 850101n| acannaaba           a aaa     c\n100 1_$aResource, Rita\n"));
-  const std::string prefix = db->attachResource(*resource, "RES");
+  ASSERT_TRUE(attachResource());
+  const std::string& prefix = resourcePrefix_;
   VerificationClassUtf8 v;
-  addConnection(v, *db, "Main");
+  addSampleConnection(v, *db, "Main");
   TA::SetUpConnections(v);
   EXPECT_NE(TA::RetrieveConnectionRecord(v, 1, prefix, "1", "A").find("Resource, Rita"), std::string::npos);
   v.setConnectionIndex(1);
   v.ConnectionDelete();
-  addConnection(v, *resource, "Other");
+  addSampleConnection(v, *resource_, "Other");
   TA::SetUpConnections(v);
   // Whatever address the new reader has, nothing of the deleted connection answers for it.
   EXPECT_EQ(TA::RunCacheStatementCount(v, 1), 0u);

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "common/ini.h"
 #include "db/reader_test_support.h"
 #include "db/sample_headings.h"
+#include "verify/sample_connection.h"
 #include "verify/verification_class_utf8.h"
 #include "verification_test_support.h"
 
@@ -26,25 +26,6 @@ class HeadingSearchTest : public dbtest::ReaderTest {
     std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
     return sampledb::ReadMarcText(path, "U");
   }
-  static void load(dbtest::SampleDb& sample, const std::vector<std::string>& records,
-                   std::map<std::string, std::string> thesaurusCodes = {}) {
-    sampledb::RecordLoader loader(sample.writer(), sample.dialect(), sample.prefix());
-    sampledb::HeadingRowWriter writer("U", std::move(thesaurusCodes));
-    writer.Attach(loader);
-    for (const std::string& record : records) loader.Store(dbtest::stored(record));
-    writer.Finish(loader);
-  }
-  // Registers the sample as the verification's next connection.
-  static void addConnection(VerificationClassUtf8& v, const dbtest::SampleDb& sample, const std::string& name,
-                            const std::string& type = "V") {
-    v.ConnectionAdd();
-    v.setConnectionDSN(Ini::ReadIniKeyOrEmpty(sample.settingsFile(), "Reader", "DSN", 256));
-    v.setConnectionUID(Ini::ReadIniKeyOrEmpty(sample.settingsFile(), "Reader", "uID", 256));
-    v.setConnectionPWD(Ini::ReadIniKeyOrEmpty(sample.settingsFile(), "Reader", "PWD", 256));
-    v.setConnectionTableNamePrefix(sample.prefix());
-    v.setConnectionType(type);
-    v.setConnectionName(name);
-  }
 };
 
 }  // namespace search_test
@@ -60,14 +41,14 @@ class SampleSearchTest : public HeadingSearchTest {
       const auto more = records(extra);
       all.insert(all.end(), more.begin(), more.end());
     }
-    load(*db, all, {{"gnd", "g"}});
+    storeWithHeadings(*db, all, {{"gnd", "g"}});
   }
   void connect(VerificationClassUtf8& verification) {
     verification.setCharacterSetIn("U");
     verification.setCharacterSetOut("U");
     // A UTF-8 record under verification: its record object normalizes the forms.
     verification.setMarcRecordIn(records(kBibLdr + "001 999\n245 00$aUnder verification\n").at(0));
-    addConnection(verification, *db, "Main");
+    addSampleConnection(verification, *db, "Main");
     TA::SetUpConnections(verification);
   }
   // "$" stands for the delimiter.

@@ -177,13 +177,13 @@ TEST_P(Connections, TheSecondOfThreeDecidesAndNamesItself) {
   auto empty = dbtest::makeSample(GetParam());
   auto third = dbtest::makeSample(GetParam());
   ASSERT_TRUE(empty && third);
-  load(*third, sampledb::ReadMarcText(std::string(CORVEX_DATA_DIR) + "/samples/authority-file.txt", "U"));
+  storeWithHeadings(*third, sampledb::ReadMarcText(std::string(CORVEX_DATA_DIR) + "/samples/authority-file.txt", "U"));
   VerificationClassUtf8 v;
   v.setCharacterSetIn("U");
   v.setCharacterSetOut("U");
-  addConnection(v, *empty, "First");
-  addConnection(v, *db, "Second");
-  addConnection(v, *third, "Third");
+  addSampleConnection(v, *empty, "First");
+  addSampleConnection(v, *db, "Second");
+  addSampleConnection(v, *third, "Third");
   TA::SetUpConnections(v);
   const HeadingEntry e = search(v, "100", "1 ", "$aJones, David", "0", " ", {}, nullptr, false);
   EXPECT_EQ(e.AuthorityResults.str(), "+");
@@ -210,12 +210,12 @@ TEST_P(Connections, AResourceOnlyMatchIsMarkedWithTheResourcesRecord) {
   auto resource = dbtest::makeSample(GetParam());
   ASSERT_TRUE(resource);
   // AUTH_ID 1 names another record in the resource than in the main tables.
-  load(*resource, records(kAuthorityLdr + "001 1\n" + kEstablished + "100 1_$aResource, Rita\n"));
+  storeWithHeadings(*resource, records(kAuthorityLdr + "001 1\n" + kEstablished + "100 1_$aResource, Rita\n"));
   const std::string prefix = db->attachResource(*resource, "RES");
   VerificationClassUtf8 v;
   v.setCharacterSetIn("U");
   v.setCharacterSetOut("U");
-  addConnection(v, *db, "Main");
+  addSampleConnection(v, *db, "Main");
   v.ConnectionResourceAdd();
   v.setConnectionResourceTableNamePrefix(prefix);
   v.setConnectionResourceType("*");

@@ -120,12 +120,12 @@ TEST_P(HeadingTable, TheRecordUnderVerificationIsNeverComparedWithItself) {
 
   auto alone = dbtest::makeSample(GetParam());
   ASSERT_TRUE(alone);
-  load(*alone, records(bib200));
+  storeWithHeadings(*alone, records(bib200));
   VerificationClassUtf8 only;
   only.setCharacterSetIn("U");
   only.setCharacterSetOut("U");
   only.setMarcRecordIn(records(bib200).at(0));
-  addConnection(only, *alone, "Alone");
+  addSampleConnection(only, *alone, "Alone");
   TA::SetUpConnections(only);
   EXPECT_EQ(search(only, "700", "1 ", "$aNoauth, Paula", "0", " ", {}, nullptr, false).BibliographicResults.str(), "0");
 }

@@ -3,6 +3,7 @@
 
 #include "db/reader_test_support.h"
 #include "db/sample_headings.h"
+#include "verify/sample_connection.h"
 #include "verify/verification_class_utf8.h"
 #include "verification_test_support.h"
 
@@ -18,32 +19,14 @@ class IndirectLookup : public dbtest::ReaderTest {
   void SetUp() override {
     ReaderTest::SetUp();
     if (IsSkipped()) return;
-    load(*db, sampledb::ReadMarcText(kSampleFile, "U"));
-  }
-  static void load(SampleDb& sample, const std::vector<std::string>& records) {
-    sampledb::RecordLoader loader(sample.writer(), sample.dialect(), sample.prefix());
-    sampledb::HeadingRowWriter writer("U");
-    writer.Attach(loader);
-    for (const std::string& record : records) loader.Store(dbtest::stored(record));
-    writer.Finish(loader);
-  }
-  // Registers the sample as the verification's next connection.
-  static void addConnection(VerificationClassUtf8& v, const SampleDb& sample, const std::string& name,
-                            const std::string& type = "V") {
-    v.ConnectionAdd();
-    v.setConnectionDSN(Ini::ReadIniKeyOrEmpty(sample.settingsFile(), "Reader", "DSN", 256));
-    v.setConnectionUID(Ini::ReadIniKeyOrEmpty(sample.settingsFile(), "Reader", "uID", 256));
-    v.setConnectionPWD(Ini::ReadIniKeyOrEmpty(sample.settingsFile(), "Reader", "PWD", 256));
-    v.setConnectionTableNamePrefix(sample.prefix());
-    v.setConnectionType(type);
-    v.setConnectionName(name);
+    storeWithHeadings(*db, sampledb::ReadMarcText(kSampleFile, "U"));
   }
   static std::string authId(const std::string& record) { return sampledb::ControlField(record, "001"); }
 };
 
 TEST_P(IndirectLookup, TheFirstRecordOfTheSubjectSystemAnswers) {
   VerificationClassUtf8 v;
-  addConnection(v, *db, "Main");
+  addSampleConnection(v, *db, "Main");
   TA::SetUpConnections(v);
   std::string record = "previous";
   TA::SearchIndirectGeographic(v, "ILLINOIS CHICAGO", record, "a");
@@ -71,7 +54,7 @@ TEST_P(IndirectLookup, ConnectionsAreTriedInOrderAndOnlyOfTypeV) {
   auto empty = dbtest::makeSample(GetParam());
   auto other = dbtest::makeSample(GetParam());
   ASSERT_TRUE(empty && other);
-  load(*other, sampledb::ReadMarcText(kSampleFile, "U"));
+  storeWithHeadings(*other, sampledb::ReadMarcText(kSampleFile, "U"));
 
   std::vector<std::string> shown;
   struct Recording : platform::LabelControl {
@@ -82,9 +65,9 @@ TEST_P(IndirectLookup, ConnectionsAreTriedInOrderAndOnlyOfTypeV) {
   recording.texts = &shown;
 
   VerificationClassUtf8 v;
-  addConnection(v, *db, "Not searched", "Voyager");  // not exactly "V"
-  addConnection(v, *empty, "Empty");
-  addConnection(v, *other, "Other");
+  addSampleConnection(v, *db, "Not searched", "Voyager");  // not exactly "V"
+  addSampleConnection(v, *empty, "Empty");
+  addSampleConnection(v, *other, "Other");
   TA::SetUpConnections(v);
   v.setCommunicationLabel(&recording);
   std::string record;
@@ -103,7 +86,7 @@ TEST_P(IndirectLookup, ConnectionsAreTriedInOrderAndOnlyOfTypeV) {
 TEST_P(IndirectLookup, FixUpZSearchesTheFoundHeadingWithOrWithoutDebugging) {
   for (bool debugging : {false, true}) {
     VerificationClassUtf8 v;
-    addConnection(v, *db, "Main");
+    addSampleConnection(v, *db, "Main");
     TA::SetUpConnections(v);
     TA::SetDebug(v, debugging, settings->folder() + "/");
     RecordingFormSearcher searcher;

@@ -4,6 +4,7 @@
 
 #include "db/reader_test_support.h"
 #include "db/sample_headings.h"
+#include "verify/sample_connection.h"
 #include "marc/iso_record_builder.h"
 #include "verification_test_support.h"
 
@@ -114,20 +115,10 @@ class MotionPictureChecks : public dbtest::ReaderTest {
     if (IsSkipped()) return;
     std::vector<std::string> records = sampledb::ReadMarcText(kSampleFile, "U");
     for (std::string& record : sampledb::ReadMarcText(kFilmFile, "U")) records.push_back(std::move(record));
-    sampledb::RecordLoader loader(db->writer(), db->dialect(), db->prefix());
-    sampledb::HeadingRowWriter writer("U");
-    writer.Attach(loader);
-    for (const std::string& record : records) loader.Store(dbtest::stored(record));
-    writer.Finish(loader);
+    dbtest::storeWithHeadings(*db, records);
   }
   void addConnection(VerificationClassUtf8& v, const std::string& type = "V") const {
-    v.ConnectionAdd();
-    v.setConnectionDSN(Ini::ReadIniKeyOrEmpty(db->settingsFile(), "Reader", "DSN", 256));
-    v.setConnectionUID(Ini::ReadIniKeyOrEmpty(db->settingsFile(), "Reader", "uID", 256));
-    v.setConnectionPWD(Ini::ReadIniKeyOrEmpty(db->settingsFile(), "Reader", "PWD", 256));
-    v.setConnectionTableNamePrefix(db->prefix());
-    v.setConnectionType(type);
-    v.setConnectionName("Main");
+    dbtest::addSampleConnection(v, *db, "Main", type);
   }
   static std::string film(const std::string& title) { return makeRecord(kFilmLeader, {{"245", "00$a" + title}}); }
 

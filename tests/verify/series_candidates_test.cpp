@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "db/reader_test_support.h"
-#include "db/sample_headings.h"
+#include "verify/sample_connection.h"
 #include "verify/verification_class_utf8.h"
 #include "verification_test_support.h"
 
@@ -80,23 +80,15 @@ class SeriesCandidates : public dbtest::ReaderTest {
   void SetUp() override {
     ReaderTest::SetUp();
     if (IsSkipped()) return;
-    sampledb::RecordLoader loader(db->writer(), db->dialect(), db->prefix());
-    sampledb::HeadingRowWriter writer("U");
-    writer.Attach(loader);
+    std::vector<sampledb::StoredRecord> records;
     for (const AuthoritySpec& spec : seriesRecords())
-      loader.Store(dbtest::stored(marc_test::isoRecord(kAuthorityLeader, spec.fields), spec.id));
-    writer.Finish(loader);
+      records.push_back(dbtest::stored(marc_test::isoRecord(kAuthorityLeader, spec.fields), spec.id));
+    dbtest::storeWithHeadings(*db, records);
   }
   // A verification object on the sample holding a record published by the Society of Things.
   void prepare(VerificationClassUtf8& v, const std::vector<IsoField>& more = {},
                const std::string& language = "eng") {
-    v.ConnectionAdd();
-    v.setConnectionDSN(Ini::ReadIniKeyOrEmpty(db->settingsFile(), "Reader", "DSN", 256));
-    v.setConnectionUID(Ini::ReadIniKeyOrEmpty(db->settingsFile(), "Reader", "uID", 256));
-    v.setConnectionPWD(Ini::ReadIniKeyOrEmpty(db->settingsFile(), "Reader", "PWD", 256));
-    v.setConnectionTableNamePrefix(db->prefix());
-    v.setConnectionType("V");
-    v.setConnectionName("Main");
+    dbtest::addSampleConnection(v, *db, "Main");
     v.setNucCode("XYZ");
     TA::SetUpConnections(v);
     std::vector<IsoField> fields{{"008", "900101s1990    enk           000 0 " + language + " d"},

@@ -8,6 +8,7 @@
 #include "marc/iso_record_builder.h"
 #include "platform/clock.h"
 #include "verification_test_support.h"
+#include "support/local_time.h"
 
 namespace {
 
@@ -173,15 +174,7 @@ TEST_F(VerificationDriver, DebuggingFileIsStartedAnewForEachRecord) {
   TA::SetFormSearcher(v, &searcher);
   TA::SetDebug(v, true, folder_.string() + "/");
   writeFile("MatchelDebug.test.txt", "left from before\r\n");
-  std::tm at{};
-  at.tm_year = 2026 - 1900;
-  at.tm_mon = 11;
-  at.tm_mday = 13;
-  at.tm_hour = 9;
-  at.tm_min = 5;
-  at.tm_sec = 7;
-  at.tm_isdst = -1;
-  const auto instant = std::chrono::system_clock::from_time_t(std::mktime(&at));
+  const auto instant = localTimePoint(2026, 12, 13, 9, 5, 7);
   platform::setClock([instant] { return instant; });
   v.setMarcRecordIn(kBook);
   v.VerifyMarcRecord();

@@ -6,6 +6,7 @@
 #include "platform/clock.h"
 #include "verify/verification_class_utf8.h"
 #include "verification_test_support.h"
+#include "support/local_time.h"
 
 namespace {
 
@@ -202,17 +203,7 @@ TEST_F(VerificationTest, LentHandlesOrSeveralConnectionsWriteMultipleTrue) {
 }
 
 TEST_F(VerificationTest, DebuggingDumpStartsWithItsHeader) {
-  platform::setClock([] {
-    std::tm t{};
-    t.tm_year = 2026 - 1900;
-    t.tm_mon = 0;
-    t.tm_mday = 2;
-    t.tm_hour = 3;
-    t.tm_min = 4;
-    t.tm_sec = 5;
-    t.tm_isdst = -1;
-    return std::chrono::system_clock::from_time_t(std::mktime(&t));
-  });
+  platform::setClock([] { return localTimePoint(2026, 1, 2, 3, 4, 5); });
   writeSettings("[General]\nDebug=yes\nDebugPath=" + folder_.string() + "/\n");
   V v;
   platform::setClock({});

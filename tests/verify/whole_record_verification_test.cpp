@@ -3,6 +3,7 @@
 
 #include "db/reader_test_support.h"
 #include "db/sample_headings.h"
+#include "verify/sample_connection.h"
 #include "verification_test_support.h"
 
 namespace {
@@ -17,21 +18,9 @@ class WholeRecord : public dbtest::ReaderTest {
     ReaderTest::SetUp();
     if (IsSkipped()) return;
     records = sampledb::ReadMarcText(kSampleFile, "U");
-    sampledb::RecordLoader loader(db->writer(), db->dialect(), db->prefix());
-    sampledb::HeadingRowWriter writer("U");
-    writer.Attach(loader);
-    for (const std::string& record : records) loader.Store(dbtest::stored(record));
-    writer.Finish(loader);
+    dbtest::storeWithHeadings(*db, records);
   }
-  void addConnection(VerificationClassUtf8& v) const {
-    v.ConnectionAdd();
-    v.setConnectionDSN(Ini::ReadIniKeyOrEmpty(db->settingsFile(), "Reader", "DSN", 256));
-    v.setConnectionUID(Ini::ReadIniKeyOrEmpty(db->settingsFile(), "Reader", "uID", 256));
-    v.setConnectionPWD(Ini::ReadIniKeyOrEmpty(db->settingsFile(), "Reader", "PWD", 256));
-    v.setConnectionTableNamePrefix(db->prefix());
-    v.setConnectionType("V");
-    v.setConnectionName("Sample");
-  }
+  void addConnection(VerificationClassUtf8& v) const { dbtest::addSampleConnection(v, *db, "Sample"); }
   const std::string& record(const std::string& id) const {
     for (const std::string& r : records)
       if (sampledb::ControlField(r, "001") == id) return r;
