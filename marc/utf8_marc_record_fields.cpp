@@ -91,7 +91,9 @@ void Utf8MarcRecordClass::fieldAdd(const std::string& tagIn, const std::string& 
   const bool is008 = sameOctets(tag, "008");
   const bool paired = is880 && Paired880(marcRecordFormat_);
   if (is008 && fld008Index_ != -1) {
-    Change008Value(0, textIn);
+    // Taken as an added control text is: a leading delimiter and code are no part of it.
+    const bool coded = !textIn.empty() && textIn[0] == kDelimiter;
+    Change008Value(0, coded ? textIn.substr(std::min<std::size_t>(2, textIn.size())) : textIn);
     return;
   }
   if (!isThreeDigitTag(tag) || FldCount() >= kMaxFields) return;

@@ -104,6 +104,21 @@ TEST(Fixed008, GetAndChangeBounds) {
   r.FldAdd("008", "", "991231");
   EXPECT_EQ(r.FldCount(), 1);
   EXPECT_EQ(r.Get008Value(0, 7), "991231s");
+  // As with the first 008, a leading delimiter and code are no part of the text.
+  r.FldAdd("008", "", sf("$a000101"));
+  EXPECT_EQ(r.Get008Value(0, 7), "000101s");
+}
+
+TEST(Fixed008, ASecond008WithADelimiterLoadsAgainAsWritten) {
+  const std::string text = "240305s2024    xx            000 0 eng d";
+  Utf8MarcRecordClass r;
+  r.FldAdd("008", "", text);
+  r.FldAdd("008", "", sf("$aSecond one"));
+  const std::string out = r.MarcRecordOut();
+  Utf8MarcRecordClass again;
+  again.setMarcRecordIn(out);
+  EXPECT_EQ(again.MarcRecordOut(), out);
+  EXPECT_EQ(again.Get008Value(0, 12), "Second one4 ");
 }
 
 TEST(Fixed008, AnEmptyTextEntryReadsAsBlanks) {
