@@ -7,10 +7,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 #include "marc/utf8_marc_file_class.h"
 #include "marc/utf8_marc_record_class.h"
+#include "tests/marc/record_test_support.h"
 
 namespace {
 
@@ -20,16 +20,7 @@ const std::string& recordFile() {
   static const std::string path = [] {
     if (const char* given = std::getenv("CORVEX_CONVERT_FILE"); given != nullptr && *given != '\0')
       return std::string(given);
-    std::ifstream in(std::string(CORVEX_DATA_DIR) + "/samples/ansel-test-records.marc8.mrc", std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    const std::string pool = text.str();
-    std::vector<std::string> records;
-    for (std::size_t at = 0; at + 5 <= pool.size();) {
-      const std::size_t length = std::stoul(pool.substr(at, 5));
-      records.push_back(pool.substr(at, length));
-      at += length;
-    }
+    const std::vector<std::string> records = marc_test::sampleRecords("ansel-test-records.marc8.mrc");
     const std::string file =
         (std::filesystem::temp_directory_path() / ("corvex-convert-" + std::to_string(::getpid()) + ".mrc")).string();
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
