@@ -10,6 +10,7 @@
 #include "app/frm_tamber_splash.h"
 #include "app/program_state.h"
 #include "app/record_checks.h"
+#include "corrections/group_run_context.h"
 #include "db/tolbiner_class7.h"
 #include "marc/utf8_marc_record_class.h"
 #include "platform/clock.h"
@@ -177,6 +178,7 @@ bool BatchRun::SetUp() {
   record.setCharacterSetIn(characterSet);
   record.setCharacterSetOut(characterSet);
   record.setNormalizationScheme("V");
+  PrimeCorrectionObjects(characterSet);
 
   // 10. The operator's rights and locations.
   reader.RetrieveOperatorPermissions(s.writeUserId);
@@ -194,6 +196,30 @@ bool BatchRun::SetUp() {
   // 14.
   splash.setLabel(splash.lblProcessingStepText, "Retrieving records");
   return true;
+}
+
+// The record objects of the correction features and their view of the run.
+void BatchRun::PrimeCorrectionObjects(const std::string& characterSet) {
+  Utf8MarcRecordClass& second = program_.SecondRecord();
+  second.setCharacterSetIn(characterSet);
+  second.setCharacterSetOut(characterSet);
+  second.setNormalizationScheme("V");
+  TolbinerClass7& reader = program_.Reader();
+  const std::string databaseSet = reader.VgerCharacterSet();
+  Utf8MarcRecordClass& database = program_.DatabaseRecord();
+  database.setCharacterSetIn(databaseSet);
+  database.setCharacterSetOut(databaseSet);
+
+  GroupRunContext& group = program_.GroupRun();
+  group.replacementLog.Close();
+  group.reader = &reader;
+  group.runStamp = runStamp_;
+  group.outputPath = [folder = ReportsFolder(), stamp = runStamp_](std::string_view ending) {
+    return platform::toSlashes(RunFileName(folder, stamp, ending));
+  };
+  group.runRecord = &Record();
+  group.secondRecord = &second;
+  group.sharedRecord = &database;
 }
 
 bool BatchRun::OpenSource() {
@@ -423,6 +449,7 @@ void BatchRun::EndRun(bool disconnect) {
   platform::doEvents();
   report_.endTime = timesNow().text;
   checks_.Close(*this);
+  program_.GroupRun().replacementLog.Close();
   report_.characterSet = Record().CharacterSetIn();
   const std::string path = OutputPath(".Report.txt");
   WriteWholeFile(path, RunReportText(report_));

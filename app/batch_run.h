@@ -53,6 +53,7 @@ class BatchRun {
 
   bool SetUp();  // false: the run ends without a report
   bool OpenSource();
+  void PrimeCorrectionObjects(const std::string& characterSet);
   void SelectRecords();
   void RecordLoop();
   bool NextRecord();  // false: the source is exhausted

@@ -3,6 +3,7 @@
 #include "app/batch_run.h"
 #include "app/frm_tamber_splash.h"
 #include "app/record_checks.h"
+#include "corrections/group_run_context.h"
 #include "db/tolbiner_class7.h"
 #include "marc/utf8_marc_record_class.h"
 #include "platform/error.h"
@@ -13,6 +14,21 @@ ProgramState::~ProgramState() = default;
 Utf8MarcRecordClass& ProgramState::SharedRecord() {
   if (!sharedRecord_) sharedRecord_ = std::make_unique<Utf8MarcRecordClass>();
   return *sharedRecord_;
+}
+
+Utf8MarcRecordClass& ProgramState::SecondRecord() {
+  if (!secondRecord_) secondRecord_ = std::make_unique<Utf8MarcRecordClass>();
+  return *secondRecord_;
+}
+
+Utf8MarcRecordClass& ProgramState::DatabaseRecord() {
+  if (!databaseRecord_) databaseRecord_ = std::make_unique<Utf8MarcRecordClass>();
+  return *databaseRecord_;
+}
+
+GroupRunContext& ProgramState::GroupRun() {
+  if (!groupRun_) groupRun_ = std::make_unique<GroupRunContext>();
+  return *groupRun_;
 }
 
 frmTamberSplash& ProgramState::ProgressWindow() {

@@ -17,6 +17,7 @@ class frmTamberMain;
 class frmTamberSplash;
 class RecordChecks;
 struct RunOutcome;
+struct GroupRunContext;
 
 // One owning library of the options window's list; listIndex is the line that shows it.
 struct OwningLibraryEntry {
@@ -55,8 +56,16 @@ class ProgramState {
   ProgramState(const ProgramState&) = delete;
   ProgramState& operator=(const ProgramState&) = delete;
 
-  // The program's record object, made on first use and kept to the end.
+  // The program's record object, made on first use and kept to the end: the run loads each
+  // record into it.
   Utf8MarcRecordClass& SharedRecord();
+  // The two further record objects of the correction features, primed by each run: the second
+  // (SharedRecord's input set in and out, scheme "V": authority records for replacements) and the
+  // one in the database's character set.
+  Utf8MarcRecordClass& SecondRecord();
+  Utf8MarcRecordClass& DatabaseRecord();
+  // The run's objects as the group heading corrections see them, filled by each run.
+  GroupRunContext& GroupRun();
   // The program's reader (made by TamberCommonRoutines::NewReader).
   TolbinerClass7& Reader();
   bool HasReader() const { return reader_ != nullptr; }
@@ -90,6 +99,9 @@ class ProgramState {
  private:
   std::unique_ptr<TolbinerClass7> reader_;
   std::unique_ptr<Utf8MarcRecordClass> sharedRecord_;
+  std::unique_ptr<Utf8MarcRecordClass> secondRecord_;
+  std::unique_ptr<Utf8MarcRecordClass> databaseRecord_;
+  std::unique_ptr<GroupRunContext> groupRun_;
   std::unique_ptr<frmTamberSplash> progressWindow_;
   std::unique_ptr<RunOutcome> lastRun_;
 };

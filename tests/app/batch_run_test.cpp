@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "batch_run_support.h"
+#include "corrections/group_run_context.h"
 #include "db/tolbiner_class7.h"
 #include "platform/error_text.h"
 
@@ -322,6 +323,31 @@ TEST_F(BatchRunTest, AnUnguardedErrorStillWritesTheReport) {
             std::string::npos)
       << report();
   EXPECT_EQ(outcome().status, RunOutcome::Status::EndedEarly);
+}
+
+}  // namespace
+
+namespace {
+
+// The run primes the correction features' record objects: the second in the run's set with
+// scheme "V", the third in the database's set, and their view of the run.
+TEST_F(BatchRunTest, CorrectionRecordObjectsArePrimedForEveryRun) {
+  perform(1, std::string(CORVEX_DATA_DIR) + "/samples/ansel-test-records.marc8.mrc");
+  ASSERT_EQ(program->SharedRecord().CharacterSetIn(), "M");
+  Utf8MarcRecordClass& second = program->SecondRecord();
+  EXPECT_EQ(second.CharacterSetIn(), "M");
+  EXPECT_EQ(second.CharacterSetOut(), "M");
+  EXPECT_EQ(second.NormalizationScheme(), "V");
+  EXPECT_EQ(program->DatabaseRecord().CharacterSetIn(), "U");
+  EXPECT_EQ(program->DatabaseRecord().CharacterSetOut(), "U");
+
+  const GroupRunContext& group = program->GroupRun();
+  EXPECT_EQ(group.runStamp, kStamp);
+  EXPECT_EQ(group.outputPath(".HaveAuthority.txt"), reports + "Corvex." + kStamp + ".HaveAuthority.txt");
+  EXPECT_EQ(group.runRecord, &program->SharedRecord());
+  EXPECT_EQ(group.secondRecord, &second);
+  EXPECT_EQ(group.sharedRecord, &program->DatabaseRecord());
+  EXPECT_EQ(group.reader, &program->Reader());
 }
 
 }  // namespace
