@@ -100,8 +100,17 @@ void RulexClassUtf8::CheckBibliographicPunctuation(bool correct) {
       return;
     }
     if (utf8) {
-      m_oChar.setUtf8Char(q);
-      const std::string category = m_oChar.Utf8CharCategory();
+      // Records hold decomposed text: combining marks count as the character they stand on.
+      std::string base = q;
+      std::size_t end = text.size();
+      std::string category;
+      for (;;) {
+        m_oChar.setUtf8Char(base);
+        category = m_oChar.Utf8CharCategory();
+        if (category.empty() || category[0] != 'M' || end <= base.size()) break;
+        end -= base.size();
+        base = r.SafeRight(text.substr(0, end), 1);
+      }
       if (!category.empty() && (category[0] == 'L' || category[0] == 'N')) return missingStop(text, tag);
     }
     addTag(unrecognized, tag);
