@@ -2,7 +2,6 @@
 // headings and the 670 test, each run through the validation driver.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -41,12 +40,7 @@ class PunctuationTest : public RulexTest {
  protected:
   void SetUp() override {
     RulexTest::SetUp();
-    std::filesystem::copy(fixturePath("validate/tags2000"), folder_, std::filesystem::copy_options::recursive);
-    std::filesystem::create_directories(path("cache"));
-    r_.setTagTablePath(path("tables/marc"));
-    r_.setConfigurationFilePath(path("config"));
-    r_.setCompressedTagTablePath(path("cache"));
-    r_.setTagTableFormat("V");
+    useFixtureTables(r_);
     for (auto set : {&RulexClassUtf8::setTestLeader, &RulexClassUtf8::setTest006, &RulexClassUtf8::setTest007,
                      &RulexClassUtf8::setTest008, &RulexClassUtf8::setTest005, &RulexClassUtf8::setTestFixedFields,
                      &RulexClassUtf8::setTestVariableFields, &RulexClassUtf8::setMakeNoChange,
