@@ -316,6 +316,17 @@ TEST_F(PunctuationTest, BibliographicPunctuation) {
   }
 }
 
+TEST_F(PunctuationTest, CorrectionsMeetEveryFieldOnce) {
+  r_.setAdjustBibliographicPunctuation(true);
+  EXPECT_TRUE(run(kIsbd, {{"600", "10$aSmith, John"}, {"650", " 0$aArt"}, {"650", " 0$aMusic$2gnd"},
+                          {"651", " 0$aParis"}, {"700", "1 $aDoe, Jane"}})
+                  .empty());
+  EXPECT_EQ(fieldTexts("600"), (std::vector<std::string>{"10$aSmith, John."}));
+  EXPECT_EQ(fieldTexts("650"), (std::vector<std::string>{" 0$aArt.", " 0$aMusic.$2gnd"}));
+  EXPECT_EQ(fieldTexts("651"), (std::vector<std::string>{" 0$aParis."}));
+  EXPECT_EQ(fieldTexts("700"), (std::vector<std::string>{"1 $aDoe, Jane."}));
+}
+
 TEST_F(PunctuationTest, BibliographicPunctuationSettings) {
   const std::vector<IsoField> fields = {{"650", " 0$aArt"}, {"651", " 0$aParis"}};
   auto listed = [&](const std::string& leader) {

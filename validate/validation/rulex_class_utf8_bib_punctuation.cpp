@@ -147,7 +147,8 @@ void RulexClassUtf8::CheckBibliographicPunctuation(bool correct) {
         }
         break;
       case '4': {
-        if (has(r.FldText(), "(") || has(r.FldText(), ")")) addTag(parentheses, tag);
+        const std::string fieldText = r.FldText();
+        if (has(fieldText, "(") || has(fieldText, ")")) addTag(parentheses, tag);
         if (!FindLastTextSubfield()) break;
         const std::string text = r.SfdText();
         if (!text.ends_with('.')) break;
