@@ -213,6 +213,20 @@ TEST_F(PunctuationTest, AuthorityPunctuationFollowsItsSwitch) {
   EXPECT_EQ(r_.ErrorMessageOperatorCorrection(), "");
 }
 
+TEST_F(PunctuationTest, AuthorityStepsOfTheDriver) {
+  std::vector<std::string> seen;
+  r_.setSeamObserver([&](std::string_view name) {
+    if (name.starts_with("CheckAuthority")) seen.emplace_back(name);
+  });
+  r_.setTestAuthority670WithNoBForParens(true);
+  run(kAuth, {{"100", "1 $aSmith, John"}});
+  EXPECT_EQ(seen, (std::vector<std::string>{"CheckAuthorityPunctuation", "CheckAuthority670SubfieldB"}));
+  seen.clear();
+  r_.setTestAuthorityPunctuation(false);
+  run(kAuth, {{"100", "1 $aSmith, John"}});
+  EXPECT_EQ(seen, (std::vector<std::string>{"CheckAuthority670SubfieldB"}));
+}
+
 TEST_F(PunctuationTest, BibliographicPunctuation) {
   struct Case {
     const char* name;
