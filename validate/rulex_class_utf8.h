@@ -203,7 +203,7 @@ class RulexClassUtf8 {
   void setTestLeadingSubfieldCode(bool v) { TestLeadingSubfieldCode_ = v; }
   bool IgnoreExisting043Field() const { return IgnoreExisting043Field_; }
   void setIgnoreExisting043Field(bool v) { IgnoreExisting043Field_ = v; }
-  // Kept and saved; no test reads it.
+  // Off: the driver skips the punctuation test of authority records.
   bool TestAuthorityPunctuation() const { return TestAuthorityPunctuation_; }
   void setTestAuthorityPunctuation(bool v) { TestAuthorityPunctuation_ = v; }
   bool MoveIsbnsFrom024To020() const { return MoveIsbnsFrom024To020_; }
@@ -594,9 +594,6 @@ class RulexClassUtf8 {
   void MyConvertLcshMapSubdivisions();
   void CheckSubfield6Linkage();
   void TestLinkingFieldLinks();
-  void CheckBibliographicPunctuation(bool correct);
-  void CheckAuthorityPunctuation();
-  void CheckAuthority670SubfieldB();
   void CheckDiacritics();
   void CheckSubjectsAgainst043();
   void Validate041Repeatability();
@@ -654,6 +651,26 @@ class RulexClassUtf8 {
   std::string DiacriticContext(const std::string& fieldText, std::size_t position, std::size_t length);
   std::string CharacterDisplayForm(const std::string& text);
   std::string DiacriticNames(const std::string& characters);
+
+  // ---- Punctuation of headings and records, 670 citations ----
+  // Name headings (validation/rulex_class_utf8_name_punctuation.cpp): built-in error slot n, the
+  // first digits of the tags tested before $k, $t and $l, the X00, X10 and X11 tag lists.
+  void CheckNameHeadingPunctuation(std::int16_t slot, std::string_view digits, std::string_view x00,
+                                   std::string_view x10, std::string_view x11);
+  void CheckBibliographicNamePunctuation();
+  void CheckAuthorityPunctuation();
+  void CompareAuthorityNamesWith1XX(std::int16_t slot);
+  // The current field's tag, an 880's from its first $6; false for an 880 without one.
+  bool PunctuationEffectiveTag(std::string& tag);
+  // A 4XX of an authority record whose first $a is empty or not Roman, when those are ignored;
+  // atFirstA tells that the subfield cursor stands on that $a.
+  bool PassedOverAsNonRoman(const std::string& tag, bool& atFirstA);
+  // Bibliographic punctuation (validation/rulex_class_utf8_bib_punctuation.cpp).
+  void CheckBibliographicPunctuation(bool correct);
+  // Puts the subfield cursor on the last subfield that is not a control subfield.
+  bool FindLastTextSubfield();
+  // 670 citations (validation/rulex_class_utf8_670.cpp).
+  void CheckAuthority670SubfieldB();
 
   // ---- Status texts ----
   void CommunicationLabelShow(const std::string& text);

@@ -3,12 +3,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <sstream>
 
 #include "app/batch_main.h"
 #include "app/check_components.h"
 #include "batch_run_support.h"
+#include "db/sample_headings.h"
 #include "platform/error_text.h"
 
 namespace {
@@ -321,6 +325,41 @@ TEST_F(RunWithComponentsTest, TheSampleRecordsAreValidated) {
   const std::string text = output(".VerificationAndValidationProblems.txt");
   EXPECT_EQ(text.substr(0, 10), "11939876\r\n") << text;
   EXPECT_NE(report().find("distinct bibs with problems reported"), std::string::npos) << report();
+  EXPECT_EQ(outcome().status, RunOutcome::Status::Normal) << report();
+}
+
+// Stores the records of the sample authority file with these 001s (the run tests' sample
+// leaves that file out).
+void storeSampleRecords(dbtest::SampleDb& db, const std::vector<std::string>& ids) {
+  sampledb::RecordLoader loader(db.writer(), db.dialect(), db.prefix());
+  for (const std::string& record :
+       sampledb::ReadMarcText(std::string(CORVEX_DATA_DIR) + "/samples/authority-file.txt", "U")) {
+    const std::string id = sampledb::ControlField(record, "001");
+    if (std::find(ids.begin(), ids.end(), id) == ids.end()) continue;
+    sampledb::StoredRecord stored;
+    stored.record = record;
+    loader.Store(stored);
+  }
+}
+
+TEST_F(RunWithComponentsTest, TheSampleIdsListPunctuationMessages) {
+  // The main job's ID list: the bibliographic punctuation test is on in the sample's settings.
+  storeSampleRecords(*db, {"103"});
+  std::ifstream in(std::string(CORVEX_DATA_DIR) + "/sample/sample-ids.txt", std::ios::binary);
+  runIds(std::string(std::istreambuf_iterator<char>(in), {}));
+  const std::string text = output(".VerificationAndValidationProblems.txt");
+  const std::size_t record = text.find("103\r\n");
+  ASSERT_NE(record, std::string::npos) << text;
+  EXPECT_NE(text.find("100 Comma missing before $d", record), std::string::npos) << text;
+  EXPECT_NE(text.find("Check for full stop in 650 field", record), std::string::npos) << text;
+  EXPECT_EQ(outcome().status, RunOutcome::Status::Normal) << report();
+}
+
+TEST_F(RunWithComponentsTest, AuthorityIdsListAuthorityPunctuationMessages) {
+  storeSampleRecords(*db, {"50"});
+  runIds("50\r\n", 0);
+  const std::string text = output(".VerificationAndValidationProblems.txt");
+  EXPECT_NE(text.find("410 Name matches 1XX but not tag"), std::string::npos) << text << report();
   EXPECT_EQ(outcome().status, RunOutcome::Status::Normal) << report();
 }
 

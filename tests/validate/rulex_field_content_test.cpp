@@ -55,14 +55,9 @@ class FieldContentTest : public RulexTest {
  protected:
   void SetUp() override {
     RulexTest::SetUp();
-    std::filesystem::copy(fixturePath("validate/tags2000"), folder_, std::filesystem::copy_options::recursive);
-    std::filesystem::create_directories(path("cache"));
+    useFixtureTables(r_);
     writeFile("config/URLs.cfg",
               "[BibUrlsNotToTest]\n1=http://skip.example.org/*\n[AuthUrlsNotToTest]\n1=*nowhere*\n");
-    r_.setTagTablePath(path("tables/marc"));
-    r_.setConfigurationFilePath(path("config"));
-    r_.setCompressedTagTablePath(path("cache"));
-    r_.setTagTableFormat("V");
     for (auto set : {&RulexClassUtf8::setTestLeader, &RulexClassUtf8::setTest006, &RulexClassUtf8::setTest007,
                      &RulexClassUtf8::setTest008, &RulexClassUtf8::setTest005, &RulexClassUtf8::setTestFixedFields,
                      &RulexClassUtf8::setTestVariableFields, &RulexClassUtf8::setTestIndicators,

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "common/test_folder.h"
@@ -192,6 +193,16 @@ class RulexTest : public TempFolderTest {
   void TearDown() override {
     platform::setMessageSink(previousSink_);
     TempFolderTest::TearDown();
+  }
+  // The fixture tag tables and configuration (validate/tags2000) in the case's folder, and the
+  // object pointed at them.
+  void useFixtureTables(RulexClassUtf8& r) {
+    std::filesystem::copy(fixturePath("validate/tags2000"), folder_, std::filesystem::copy_options::recursive);
+    std::filesystem::create_directories(path("cache"));
+    r.setTagTablePath(path("tables/marc"));
+    r.setConfigurationFilePath(path("config"));
+    r.setCompressedTagTablePath(path("cache"));
+    r.setTagTableFormat("V");
   }
   void writeSettings(const std::string& content) {
     writeFile("RULEX.INI", content);

@@ -134,7 +134,7 @@ void RulexClassUtf8::RunValidationPasses() {
   if (m_sRecordKind == "B" && TestBibliographicPunctuation_)
     CheckBibliographicPunctuation(!MakeNoChange_ && AdjustBibliographicPunctuation_);
   if (m_sRecordKind == "A") {
-    CheckAuthorityPunctuation();
+    if (TestAuthorityPunctuation_) CheckAuthorityPunctuation();
     if (TestAuthority670WithNoBForParens_) CheckAuthority670SubfieldB();
   }
   TestAllFields();

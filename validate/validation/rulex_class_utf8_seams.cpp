@@ -15,9 +15,6 @@ void RulexClassUtf8::CheckSeriesDuplication() { Seam("CheckSeriesDuplication"); 
 void RulexClassUtf8::ConvertSeries4XXTo8XX() { Seam("ConvertSeries4XXTo8XX"); }
 void RulexClassUtf8::MyConvertLcshMapSubdivisions() { Seam("MyConvertLcshMapSubdivisions"); }
 void RulexClassUtf8::TestLinkingFieldLinks() { Seam("TestLinkingFieldLinks"); }
-void RulexClassUtf8::CheckBibliographicPunctuation(bool) { Seam("CheckBibliographicPunctuation"); }
-void RulexClassUtf8::CheckAuthorityPunctuation() { Seam("CheckAuthorityPunctuation"); }
-void RulexClassUtf8::CheckAuthority670SubfieldB() { Seam("CheckAuthority670SubfieldB"); }
 void RulexClassUtf8::CheckSubjectsAgainst043() { Seam("CheckSubjectsAgainst043"); }
 void RulexClassUtf8::ValidateMarcVariableFieldCIA_Bib(const std::string&, const std::string&, const std::string&) {
   Seam("ValidateMarcVariableFieldCIA_Bib");

@@ -1,0 +1,188 @@
+// Punctuation of bibliographic records: name headings, internal ISBD punctuation of 245 and 250,
+// terminal punctuation of headings and descriptive fields, full stops and parentheses of 246,
+// 247 and 4XX. The correcting mode repairs terminal punctuation in place.
+#include <string>
+#include <string_view>
+
+#include "platform/runtime.h"
+#include "validate/rulex_class_utf8.h"
+
+namespace {
+
+constexpr std::string_view kBibFormats = "BDFMPSU";
+constexpr std::string_view kControlCodes = "0123456789w";
+
+bool has(std::string_view list, std::string_view what) { return list.find(what) != std::string_view::npos; }
+bool isAsciiAlnum(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'); }
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool oneOf(char c, std::string_view set) { return c != '\0' && set.find(c) != std::string_view::npos; }
+
+// A tag joins a list once; tags are separated by single blanks.
+void addTag(std::string& list, const std::string& tag) {
+  if (has(list, tag)) return;
+  if (!list.empty()) list += ' ';
+  list += tag;
+}
+
+// The message of one list: plural for two or more tags.
+std::string listMessage(std::string_view head, const std::string& list, std::string_view one, std::string_view more) {
+  std::string text(head);
+  text += list;
+  text += has(list, " ") ? more : one;
+  return text;
+}
+
+}  // namespace
+
+bool RulexClassUtf8::FindLastTextSubfield() {
+  Utf8MarcRecordClass& r = m_oMarcRecord;
+  if (!r.SfdMoveBottom()) return false;
+  while (r.SfdMovePrev()) {
+    if (r.SfdDeleted()) continue;
+    const std::string code = r.SfdCode();
+    if (!code.empty() && !has(kControlCodes, code)) return true;
+  }
+  return false;
+}
+
+void RulexClassUtf8::CheckBibliographicPunctuation(bool correct) {
+  Seam("CheckBibliographicPunctuation");
+  const std::string& format = m_sMarcRecordFormat;
+  if (format.size() != 1 || !has(kBibFormats, format)) return;
+  CheckBibliographicNamePunctuation();
+
+  Utf8MarcRecordClass& r = m_oMarcRecord;
+  const std::string leader18 = r.GetLeaderValue(18, 1);
+  const bool isbd = leader18 == "a" || leader18 == "i";
+  const bool utf8 = r.CharacterSetOut() == "U";
+  const std::string& exclusions = AdjustBibliographicPunctuationExclusions_;
+  std::string unrecognized, fullStopCheck, fullStopRemoval, parentheses;
+
+  auto report = [&](const std::string& text) { ReportInternalError(50, "", 0, 0, text); };
+  auto replaceText = [&](const std::string& text) {
+    r.setSfdText(text);
+    m_bRecordModified = true;
+  };
+  // Letter or digit at the end: the full stop is missing.
+  auto missingStop = [&](const std::string& text, const std::string& tag) {
+    if (correct)
+      replaceText(text + ".");
+    else
+      addTag(fullStopCheck, tag);
+  };
+
+  auto terminal = [&](const std::string& tag) {
+    if (!FindLastTextSubfield()) return;
+    const std::string text = r.SfdText();
+    if (text.empty()) return;
+    const std::string q = r.SafeRight(text, 1);
+    const char c = text.size() >= 2 ? text[text.size() - 2] : '\0';
+    if (q.size() == 1 && oneOf(q[0], ")-]}?!")) return;
+    if (q == ".") {
+      if (text.size() == 1) return;
+      if (oneOf(c, "\"'")) {
+        if (correct)
+          replaceText(text.substr(0, text.size() - 2) + "." + c);
+        else
+          addTag(fullStopCheck, tag);
+      } else if (oneOf(c, ")]?!-") && !(oneOf(c, ")]") && tag == "245")) {
+        if (correct) replaceText(text.substr(0, text.size() - 1));
+      }
+      return;
+    }
+    if (q.size() == 1 && isAsciiAlnum(q[0])) return missingStop(text, tag);
+    if (q == "\"" || q == "'") {
+      if (oneOf(c, "-.])?!")) return;
+      if (correct)
+        replaceText(r.SafeStuff(text, static_cast<std::int32_t>(text.size()), 0, "."));
+      else
+        addTag(fullStopCheck, tag);
+      return;
+    }
+    if (utf8) {
+      // Records hold decomposed text: combining marks count as the character they stand on.
+      std::string base = q;
+      std::size_t end = text.size();
+      std::string category;
+      for (;;) {
+        m_oChar.setUtf8Char(base);
+        category = m_oChar.Utf8CharCategory();
+        if (category.empty() || category[0] != 'M' || end <= base.size()) break;
+        end -= base.size();
+        base = r.SafeRight(text.substr(0, end), 1);
+      }
+      if (!category.empty() && (category[0] == 'L' || category[0] == 'N')) return missingStop(text, tag);
+    }
+    addTag(unrecognized, tag);
+  };
+
+  r.FldMoveTop();
+  while (r.FldMoveNext(true)) {
+    const std::int16_t field = r.FldPointer();
+    const std::string own = r.FldTag();
+    std::string tag;
+    if (own == "880") {
+      if (!PunctuationEffectiveTag(tag)) continue;
+    } else if (has(exclusions, own)) {
+      continue;
+    } else {
+      tag = own;
+    }
+    switch (tag[0]) {
+      case '1':
+        if (isbd) terminal(tag);
+        break;
+      case '2':
+        if (!isbd) break;
+        if (tag == "245" || tag == "250") {
+          if (r.SfdFindFirst("a", "")) {
+            const std::string a = platform::Trim(r.SfdText());
+            if (has(a, " : ") || has(a, " / ") || has(a, " -- ") || has(a, " ; "))
+              report("245 $a contains internal ISBD punctuation");
+          }
+          terminal(tag);
+        } else if (tag == "246" || tag == "247") {
+          if ((r.SfdFindFirst("b", "") || r.SfdFindFirst("a", "")) && r.SfdText().ends_with('.'))
+            addTag(fullStopRemoval, tag);
+        }
+        break;
+      case '4': {
+        const std::string fieldText = r.FldText();
+        if (has(fieldText, "(") || has(fieldText, ")")) addTag(parentheses, tag);
+        if (!FindLastTextSubfield()) break;
+        const std::string text = r.SfdText();
+        if (!text.ends_with('.')) break;
+        const char c = text.size() >= 2 ? text[text.size() - 2] : '\0';
+        if (oneOf(c, ")-]}") || isDigit(c)) {
+          if (correct)
+            replaceText(text.substr(0, text.size() - 1));
+          else
+            addTag(fullStopCheck, tag);
+        } else {
+          addTag(fullStopRemoval, tag);
+        }
+        break;
+      }
+      case '6':
+        if (tag < "656" && tag != "653") terminal(tag);
+        break;
+      case '7':
+        if (isbd && tag < "741") terminal(tag);
+        break;
+      case '8':
+        if (isbd && tag < "841") terminal(tag);
+        break;
+      default:
+        break;
+    }
+    r.setFldPointer(field);
+  }
+
+  if (!unrecognized.empty())
+    report(listMessage("Unrecognized terminal punctuation in ", unrecognized, " field", " fields"));
+  if (!fullStopCheck.empty()) report(listMessage("Check for full stop in ", fullStopCheck, " field", " fields"));
+  if (!fullStopRemoval.empty())
+    report(listMessage("Remove full stop from ", fullStopRemoval, " field?", " fields?"));
+  if (!parentheses.empty())
+    report(listMessage("Are parentheses in ", parentheses, " field proper?", " fields proper?"));
+}
