@@ -19,13 +19,6 @@ void RulexClassUtf8::CheckBibliographicPunctuation(bool) { Seam("CheckBibliograp
 void RulexClassUtf8::CheckAuthorityPunctuation() { Seam("CheckAuthorityPunctuation"); }
 void RulexClassUtf8::CheckAuthority670SubfieldB() { Seam("CheckAuthority670SubfieldB"); }
 void RulexClassUtf8::CheckSubjectsAgainst043() { Seam("CheckSubjectsAgainst043"); }
-void RulexClassUtf8::ValidateMarcVariableFieldCIA_Bib(const std::string&, const std::string&, const std::string&) {
-  Seam("ValidateMarcVariableFieldCIA_Bib");
-}
-void RulexClassUtf8::ValidateMarcVariableFieldCIA_Authority(const std::string&, const std::string&,
-                                                            const std::string&) {
-  Seam("ValidateMarcVariableFieldCIA_Authority");
-}
 // The object's own database reader and the standard-number duplicate search (special tests).
 void RulexClassUtf8::PrimeDatabaseReader() {
   Seam("PrimeDatabaseReader");
