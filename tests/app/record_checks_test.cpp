@@ -334,7 +334,7 @@ TEST_F(RunWithComponentsTest, InitialArticlesOfTheSampleRecordsAreReported) {
   dsn = Ini::ReadIniKeyOrEmpty(db->settingsFile(), "Reader", "DSN", 256);
   setKey("Connection", "DSN", dsn);
   Ini::WriteIniKey("wendv.ini", "NUC", "Authority", "");
-  runIds("103\r\n");
+  runIds("171\r\n");
   EXPECT_NE(output(".VerificationAndValidationProblems.txt")
                 .find("Language code is 'eng'; check nonfiling for 245 (use 4?)"),
             std::string::npos)
@@ -343,7 +343,7 @@ TEST_F(RunWithComponentsTest, InitialArticlesOfTheSampleRecordsAreReported) {
   main = std::make_unique<frmTamberMain>(*program);
   std::filesystem::remove_all(reports);
   std::filesystem::create_directories(reports);
-  runIds("42\r\n", 0);
+  runIds("47\r\n", 0);
   EXPECT_NE(output(".VerificationAndValidationProblems.txt")
                 .find("Language of 130 is unknown; check nonfiling for 130 (use 4?)"),
             std::string::npos)
