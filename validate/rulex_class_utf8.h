@@ -582,6 +582,27 @@ class RulexClassUtf8 {
                           const std::string& closing);
   static void SwitchMarkPair(std::string& opening, std::string& closing, char open, char close, bool on);
 
+  // ---- Initial articles (validation/rulex_class_utf8_initial_articles.cpp) ----
+  // Takes the next word from the front of text (shortened in place); counted grows by the
+  // characters taken. The plus-or-ampersand flag and the count are the caller's to reset.
+  void TakeInitialWord(std::string& text, std::int16_t& counted, std::string& word, std::string& raw,
+                       bool& endedByMark, bool& endedByApostrophe, bool& plusOrAmpersand, bool& started);
+  void LookUpInitialArticle(const std::string& word, const std::string& subfieldLanguageKey, bool& found,
+                            std::string& value, std::string& lastKey);
+  // One article key's value through the article cache; found when the file holds it.
+  bool InitialArticleValue(const std::string& key, std::string& value);
+  // "_" and the code of a normalized language name, through the language-name cache.
+  std::string LanguageKeyOfName(const std::string& normalizedName);
+  void BuildPlaceNames(bool authority);
+  // Steps shared by both record kinds for one pass; false when nothing is to be reported.
+  struct ArticlePass;
+  bool JudgeArticlePass(ArticlePass& pass);
+  bool ArticleReportCancelled(const ArticlePass& pass);
+  // The character at a 1-based character position ("" past the end).
+  std::string CharacterAtPosition(const std::string& text, std::size_t position);
+  bool NormalizesToNothing(const std::string& character);
+  std::size_t CharacterOctets(const std::string& text, std::size_t at);
+
   // ---- Seams of later steps (validation/rulex_class_utf8_seams.cpp) ----
   void Seam(std::string_view name);
   void CheckPccModel();
@@ -816,6 +837,11 @@ class RulexClassUtf8 {
   std::string m_sLanguage1Norm;
   std::string m_sLanguage2Norm;
   bool m_bRecordModified = false;
+  // Initial-article test: language key, 041 codes and place names of the record, emptied by
+  // the driver and built by the first field that needs them.
+  std::string m_sCurrentLanguageKey;
+  std::string m_s041Languages;
+  std::string m_sPlaceNames;
 
   // ---- Message lists ----
   std::vector<ValidationMessage> m_aErrorMessage;

@@ -361,6 +361,30 @@ TEST_F(RunWithComponentsTest, AuthorityIdsListAuthorityPunctuationMessages) {
   const std::string text = output(".VerificationAndValidationProblems.txt");
   EXPECT_NE(text.find("410 Name matches 1XX but not tag"), std::string::npos) << text << report();
   EXPECT_EQ(outcome().status, RunOutcome::Status::Normal) << report();
+// Initial articles: a sample title whose nonfiling indicator leaves its article out, in a
+// bibliographic and in an authority record.
+TEST_F(RunWithComponentsTest, InitialArticlesOfTheSampleRecordsAreReported) {
+  // The sample library with the records of the authority file.
+  db = dbtest::makeSqliteSample();
+  sampledb::LoadSampleLibrary(db->writer(), db->dialect(), db->prefix(), CORVEX_DB_SQL_DIR,
+                              std::string(CORVEX_DATA_DIR) + "/samples", true);
+  dsn = Ini::ReadIniKeyOrEmpty(db->settingsFile(), "Reader", "DSN", 256);
+  setKey("Connection", "DSN", dsn);
+  Ini::WriteIniKey("wendv.ini", "NUC", "Authority", "");
+  runIds("171\r\n");
+  EXPECT_NE(output(".VerificationAndValidationProblems.txt")
+                .find("Language code is 'eng'; check nonfiling for 245 (use 4?)"),
+            std::string::npos)
+      << output(".VerificationAndValidationProblems.txt");
+
+  main = std::make_unique<frmTamberMain>(*program);
+  std::filesystem::remove_all(reports);
+  std::filesystem::create_directories(reports);
+  runIds("47\r\n", 0);
+  EXPECT_NE(output(".VerificationAndValidationProblems.txt")
+                .find("Language of 130 is unknown; check nonfiling for 130 (use 4?)"),
+            std::string::npos)
+      << output(".VerificationAndValidationProblems.txt") << report();
 }
 
 }  // namespace

@@ -179,6 +179,8 @@ struct RulexClassUtf8TestAccess {
   static const CharacterNotWantedEntry& bibCharacterNotWanted(const RulexClassUtf8& r, std::size_t i) {
     return r.aBibCharactersNotWanted[i];
   }
+  // Initial articles.
+  static std::string languageKeyOfName(RulexClassUtf8& r, const std::string& name) { return r.LanguageKeyOfName(name); }
 };
 
 // Each case gets its own settings folder and an empty recording message sink.

@@ -108,6 +108,9 @@ std::int16_t RulexClassUtf8::ValidateMarcRecord(const std::string& sMarcRecord) 
 void RulexClassUtf8::RunValidationPasses() {
   if (m_sMarcRecordIn.empty()) platform::raise(platform::comErrorNumber(1), rulex::kSource, "No MARC record supplied");
   m_sTagsSeen.clear();
+  m_sCurrentLanguageKey.clear();
+  m_s041Languages.clear();
+  m_sPlaceNames.clear();
 
   if (!PccModelIn_.empty()) CheckPccModel();
   if (!MakeNoChange_ && InsertCodesInto041_) MyValidateMarcRecordInsertCodesInto041();
