@@ -9,6 +9,7 @@
 #include "marc/iso_record_builder.h"
 #include "rulex_test_support.h"
 #include "validate/rules/rule_line.h"
+#include "validate/special/special_test_helpers.h"
 
 // The special tests through their own interface: the entry points, the coded values and extra
 // texts, and the position, count, year, presence and field-force kinds.
@@ -247,6 +248,30 @@ TEST_F(SpecialTestsTest, CodedValuesComeOnceFromTheFirstCommon008) {
   give008Definitions(other, {{"BDFMPSU", {16, 36}}});
   A::runSpecialTestSpec(other, spec, -1, -1);
   EXPECT_TRUE(A::codedValues(other).empty());  // not sought again
+}
+
+TEST(SpecialTestHelpersTest, FirstAndLastEntryByTag) {
+  std::vector<FieldInvolved> entries(6);
+  const char* tags[] = {"", "245", "650", "651", "650", ""};
+  for (std::size_t i = 0; i < entries.size(); ++i) entries[i].Tag = tags[i];
+  auto is = [](const char* tag) { return [tag](const std::string& t) { return t == tag; }; };
+  auto subject = [](const std::string& t) { return t.compare(0, 1, "6") == 0; };
+  struct Row {
+    std::int16_t last;
+    bool fromEnd;
+    std::function<bool(const std::string&)> fits;
+    std::int16_t expected;
+  };
+  const Row rows[] = {
+      {4, false, is("650"), 2}, {4, true, is("650"), 4}, {3, true, is("650"), 2},   {4, false, is("245"), 1},
+      {4, true, is("245"), 1},  {4, false, is("100"), 0}, {0, false, is("245"), 0}, {4, true, subject, 4},
+      {2, true, subject, 2},    {4, false, is(""), 0},    {40, true, is(""), 5},    {-1, true, is("245"), 0},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(std::to_string(row.last) + (row.fromEnd ? " from the end" : ""));
+    EXPECT_EQ(special_tests::FindFieldInvolved(entries, row.last, row.fromEnd, row.fits), row.expected);
+  }
+  EXPECT_EQ(special_tests::FindFieldInvolved({}, 3, false, is("245")), 0);
 }
 
 // ---- Digestion ----
