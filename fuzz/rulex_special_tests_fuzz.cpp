@@ -3,12 +3,11 @@
 // 5, and a spec read again from the digestion it left gives the same outcome; the record still
 // writes and loads.
 #include <cstdint>
-#include <cstdio>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "fuzz/fuzz_support.h"
+#include "tests/marc/iso_record_builder.h"
 #include "validate/rulex_class_utf8.h"
 
 // The fields-involved list is private; this target is a program of its own.
@@ -32,28 +31,14 @@ constexpr std::int16_t kKinds[] = {1, 6, 11, 12, 14, 15, 27, 32, 37};
 
 // A record with control fields, a main entry, a pronoun 400 and repeated subject fields.
 std::string sampleRecord() {
-  const std::vector<std::pair<std::string, std::string>> fields = {
-      {"001", "1"},
-      {"005", "20101207143005.0"},
-      {"008", "650101s1990    ilu           000 0 eng d"},
-      {"100", "1 \x1F" "aSmith, John,\x1F" "d1950-"},
-      {"245", "10\x1F" "aTitle /\x1F" "cby me."},
-      {"400", "11\x1F" "a[His\x1F" "tCollected works"},
-      {"650", " 0\x1F" "aArt\x1F" "xHistory\x1F" "vPeriodicals."},
-      {"650", " 7\x1F" "aKunst\x1F" "2gnd"},
-  };
-  std::string directory, data;
-  for (const auto& [tag, text] : fields) {
-    const std::string field = text + "\x1E";
-    char entry[16];
-    std::snprintf(entry, sizeof entry, "%s%04zu%05zu", tag.c_str(), field.size(), data.size());
-    directory += entry;
-    data += field;
-  }
-  const std::size_t base = 24 + directory.size() + 1;
-  char leader[32];
-  std::snprintf(leader, sizeof leader, "%05zunam a22%05zu i 4500", base + data.size() + 1, base);
-  return leader + directory + "\x1E" + data + "\x1D";
+  return marc_test::isoRecord(marc_test::kBookLeader, {{"001", "1"},
+                                                       {"005", "20101207143005.0"},
+                                                       {"008", "650101s1990    ilu           000 0 eng d"},
+                                                       {"100", "1 $aSmith, John,$d1950-"},
+                                                       {"245", "10$aTitle /$cby me."},
+                                                       {"400", "11$a[His$tCollected works"},
+                                                       {"650", " 0$aArt$xHistory$vPeriodicals."},
+                                                       {"650", " 7$aKunst$2gnd"}});
 }
 
 struct Outcome {

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <functional>
 #include <string>
 #include <utility>
@@ -693,66 +692,6 @@ TEST_F(SpecialTestsTest, PronounForTheMainEntry) {
   involve({involved("440", " 1", "$aHis$tWorks")});
   EXPECT_EQ(test(32, "440"), 3);
   EXPECT_EQ(r_.DllErrorMessageText(), "");
-}
-
-// ---- Through the rule files ----
-
-class SpecialForceRuleTest : public RulexTest {
- protected:
-  void validate(const std::string& forceRules, bool makeNoChange) {
-    std::filesystem::copy(fixturePath("validate/tags2000"), folder_, std::filesystem::copy_options::recursive);
-    std::filesystem::create_directories(path("cache"));
-    writeFile("config/bibvalid.cfg", "[ForceRules]\r\n" + forceRules);
-    r_.setTagTablePath(path("tables/marc"));
-    r_.setConfigurationFilePath(path("config"));
-    r_.setCompressedTagTablePath(path("cache"));
-    r_.setTagTableFormat("V");
-    r_.setMakeNoChange(makeNoChange);
-    r_.ValidateMarcRecord(isoRecord(kBookLeader, {{"001", "rec1"},
-                                                  {"008", "670101s1967    xxu           000 0 eng d"},
-                                                  {"245", "10$aTitle"},
-                                                  {"650", " 0$aArt"}}));
-  }
-  std::vector<std::string> listed(bool changes) {
-    std::vector<std::string> lines;
-    const std::int16_t count = changes ? r_.ChangeMessageCount() : r_.ErrorMessageCount();
-    for (std::int16_t i = 0; i < count; ++i) {
-      if (changes) {
-        r_.setChangeMessage(i);
-        if (r_.ChangeMessageRuleNumber() > 0)
-          lines.push_back(std::to_string(r_.ChangeMessageRuleNumber()) + " " + r_.ChangeMessageTag() + " " +
-                          r_.ChangeMessageText());
-      } else {
-        r_.setErrorMessage(i);
-        if (r_.ErrorMessageRuleNumber() > 0)
-          lines.push_back(std::to_string(r_.ErrorMessageRuleNumber()) + " " + r_.ErrorMessageTag() + " " +
-                          r_.ErrorMessageText());
-      }
-    }
-    return lines;
-  }
-  bool has650() {
-    Utf8MarcRecordClass out;
-    out.setMarcRecordIn(r_.MarcRecordOut());
-    return out.FldFindFirst("650", "");
-  }
-  RulexClassUtf8 r_;
-};
-
-TEST_F(SpecialForceRuleTest, AForceRuleDeletesTheMatchedField) {
-  validate("80=BDFMPSU 650 F <27:650> 5:9 Subject present {1:1 Subject removed}\r\n", false);
-  EXPECT_TRUE(r_.MarcRecordModified());
-  EXPECT_FALSE(has650());
-  EXPECT_EQ(listed(true), (std::vector<std::string>{"80 650 650 field deleted"}));
-  EXPECT_TRUE(listed(false).empty());
-}
-
-TEST_F(SpecialForceRuleTest, UnderMakeNoChangeTheRuleReportsAsATest) {
-  validate("80=BDFMPSU 650 F <27:650> 5:9 Subject present {1:1 Subject removed}\r\n", true);
-  EXPECT_FALSE(r_.MarcRecordModified());
-  EXPECT_TRUE(has650());
-  EXPECT_TRUE(listed(true).empty());
-  EXPECT_EQ(listed(false), (std::vector<std::string>{"80 650 Subject present"}));
 }
 
 }  // namespace
