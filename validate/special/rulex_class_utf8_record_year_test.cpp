@@ -25,7 +25,7 @@ std::int16_t ParseYearSpec(std::string_view code) {
   std::int16_t form = 0;
   for (std::int16_t n = 0; n < 6; ++n)
     if (kYearRelations[n] == *relation) form = static_cast<std::int16_t>(n + 1);
-  const bool from005 = code.size() >= 4 && code.substr(code.size() - 4) == ",005";
+  const bool from005 = code.substr(code.size() - 4) == ",005";
   return static_cast<std::int16_t>(from005 ? form + kFrom005 : form);
 }
 
