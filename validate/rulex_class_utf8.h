@@ -56,6 +56,12 @@ struct SubfieldHCode {
   std::string Replacement;  // variants: "[" + preferred term + "]"
 };
 
+// One entry of the coded-value list of the special tests.
+struct CodedValue {
+  std::int16_t Type = 0;  // 1 language codes, 2 country-of-publication codes
+  std::string List;       // a code list of the tag tables
+};
+
 // Severities and operator correction of one built-in message.
 struct InternalMessageSlot {
   std::int16_t SeverityCode1 = 0;
@@ -63,7 +69,9 @@ struct InternalMessageSlot {
   std::string OperatorCorrection;
 };
 
-class RulexClassUtf8 {
+// The object is its own special-test port: the rule evaluator reaches the special tests through
+// the port's members, which it implements (validate/special/).
+class RulexClassUtf8 : public SpecialTestPort {
  public:
   static constexpr std::int16_t INTERR_Max = 59;
   static constexpr std::int16_t INTCHG_Max = 9;
@@ -72,6 +80,41 @@ class RulexClassUtf8 {
   ~RulexClassUtf8();
   RulexClassUtf8(const RulexClassUtf8&) = delete;
   RulexClassUtf8& operator=(const RulexClassUtf8&) = delete;
+
+  // ---- Special tests (validate/special/rulex_class_utf8_special_interface.cpp) ------------------
+  // Each entry resets the outputs, runs kind MatchSpecType in its testing or correcting mode and
+  // makes the record object's field of the call current again. A kind without a routine for the
+  // mode does nothing.
+  void SpecialTest() override;
+  void SpecialForce() override;
+  std::int16_t RecordModified() const override { return m_iRecordModified; }
+  void setMatchSpecTag(const std::string& v) override { m_sMatchSpecTag = v; }
+  void setMatchSpecType(std::int16_t v) override { m_iMatchSpecType = v; }
+  void setMatchSpecCode(const std::string& v) override { m_sMatchSpecCode = v; }
+  std::int16_t TestResult() const override { return m_iTestResult; }
+  std::string DllErrorMessageText() const override { return m_sDllErrorMessageText; }
+  std::int16_t MatchSpecDigestion() const override { return m_iMatchSpecDigestion; }
+  void setMatchSpecDigestion(std::int16_t v) override { m_iMatchSpecDigestion = v; }
+  std::int16_t DllErrorMessageLength() const override { return m_iDllErrorMessageLength; }
+  std::int16_t DllErrorMessageOffset() const override { return m_iDllErrorMessageOffset; }
+  std::string DllErrorMessageTag() const override { return m_sDllErrorMessageTag; }
+  std::int16_t DllErrorMessageSeverityCode1() const override { return m_iDllErrorMessageSeverityCode1; }
+  std::int16_t DllErrorMessageSeverityCode2() const override { return m_iDllErrorMessageSeverityCode2; }
+  // Coded values: CodedValueType and CodedValueList raise 380 (source "RulexDLL") before the
+  // first CodedValueNew, and CodedValueType for a type other than 1 or 2.
+  void CodedValueNew() override;
+  void setCodedValueType(std::int16_t v) override;
+  void setCodedValueList(const std::string& v) override;
+  // Extra texts for the "%%" places of rule messages; a selection outside 0..count-1 raises 380.
+  std::string ExtraErrorInfoText() const override;
+  std::int16_t ExtraErrorInfoCount() const override { return iExtraErrorInfoLast; }
+  std::int16_t ExtraErrorInfoNumber() const { return m_iExtraErrorInfoNumber; }
+  void setExtraErrorInfoNumber(std::int16_t v) override;
+  void ClearExtraErrorInfo() override { iExtraErrorInfoLast = 0; }
+  std::string DllChangeMessageText() const override { return m_sDllChangeMessageText; }
+  std::int16_t DllChangeMessageOffset() const override { return m_iDllChangeMessageOffset; }
+  std::int16_t DllChangeMessageLength() const override { return m_iDllChangeMessageLength; }
+  std::string DllChangeMessageTag() const override { return m_sDllChangeMessageTag; }
 
   // ---- Messages (rulex_class_utf8_messages.cpp) --------------------------------------------
   std::int16_t ErrorMessageCount() const { return m_iErrorMessageLast; }
@@ -387,7 +430,8 @@ class RulexClassUtf8 {
   // does nothing but tell the observer its name, so the driver's order can be watched.
   using SeamObserver = std::function<void(std::string_view)>;
   void setSeamObserver(SeamObserver observer) { m_fSeamObserver = std::move(observer); }
-  // The special tests the rules run (not owned); without one a special test does not apply.
+  // The special tests the rules run (not owned): the object itself from construction; without
+  // one a special test does not apply.
   void setSpecialTestPort(SpecialTestPort* port) { m_pSpecialTests = port; }
 
   // ---- Configuration tables (validate/config/) ----------------------------------------------------
@@ -542,6 +586,50 @@ class RulexClassUtf8 {
   // Database reader and standard-number duplicates (seams in validation/rulex_class_utf8_seams.cpp).
   void PrimeDatabaseReader();
   void CheckStandardNumberDuplicates(std::int16_t position, const std::string& indicators, const std::string& text);
+  // ---- Special tests (validate/special/) ----
+  // One kind of the kind table (rulex_class_utf8_special_kinds.cpp): the routine SpecialTest runs,
+  // the one SpecialForce runs, and a routine of both modes taking the correcting flag (0 testing,
+  // -1 correcting) for a mode whose own column is empty. A kind listed without routines does nothing.
+  struct SpecialKind {
+    std::int16_t Kind;
+    void (RulexClassUtf8::*Test)();
+    void (RulexClassUtf8::*Force)();
+    void (RulexClassUtf8::*Both)(std::int16_t);
+  };
+  static const SpecialKind* FindSpecialKind(std::int16_t kind);
+  // The entries' common steps (rulex_class_utf8_special_interface.cpp).
+  void RunSpecialKind(bool correcting);
+  void ResetSpecialTestSlots();
+  void AddExtraErrorInfo(const std::string& text);
+  // The form of MatchSpecCode for this call under MatchSpecDigestion: at 0 parse's answer becomes
+  // the digestion (-1 for a misfit; a parse answering 0 leaves it at 0); a kept form that known
+  // accepts is read again with parse and used when parse still gives it. 0: return at once.
+  std::int16_t DigestMatchSpec(const std::function<std::int16_t()>& parse,
+                               const std::function<bool(std::int16_t)>& known);
+  // The first entry of aFieldsInvolved whose tag is exactly the tag; null when none.
+  FieldInvolved* FirstFieldInvolved(std::string_view tag);
+  // Outputs set by a kind.
+  void SetSpecialError(const std::string& tag, const std::string& text, std::int16_t severity1,
+                       std::int16_t severity2);
+  void SetSpecialChange(const std::string& tag, const std::string& text);
+  // Kinds 1 and 6 (rulex_class_utf8_position_tests.cpp).
+  void TestCharactersAllInSet();
+  void TestCharacterInSet();
+  // Kinds 14 and 15 (rulex_class_utf8_count_tests.cpp).
+  void TestOccurrenceCount();
+  void TestTagCountsEqual();
+  // Kind 11 (rulex_class_utf8_record_year_test.cpp) and kind 12 (rulex_class_utf8_field_presence_test.cpp).
+  void TestRecordYear();
+  void TestFieldPresent();
+  // Kinds 27 and 37 (rulex_class_utf8_field_forces.cpp).
+  void ForceDeleteFieldOrSubfield();
+  void ForceAddFieldOrSubfield();
+  // Kind 32 (rulex_class_utf8_pronoun_test.cpp).
+  void CheckPronounMainEntry(std::int16_t correcting);
+  void TestPronounMainEntry();
+  void LoadFirstMainEntry(std::string& tag, std::string& indicators, std::string& text);
+  bool CheckMainEntryForPronoun(const std::string& tag, const std::string& mainTag, const std::string& mainText);
+
   // ---- Validation driver (validation/rulex_class_utf8_driver.cpp) ----
   void RunValidationPasses();
   void TestAllFields();
@@ -759,8 +847,31 @@ class RulexClassUtf8 {
   std::int16_t m_iForceSeverity2 = 0;
   bool m_bSpecialTestReported = false;
   bool m_bCodedValuesGiven = false;  // the coded-value lists went to the special tests
-  SpecialTestPort* m_pSpecialTests = nullptr;
+  SpecialTestPort* m_pSpecialTests = this;
   bool m_bReaderPrimed = false;
+
+  // ---- Special-test slots (validate/special/) ----
+  std::vector<CodedValue> aCodedValues = std::vector<CodedValue>(1);  // from index 1
+  std::int16_t iCodedValuesLast = 0;
+  std::int16_t iCodedValuesMax = 0;
+  std::string m_sMatchSpecTag;
+  std::string m_sMatchSpecCode;
+  std::string m_sDllErrorMessageText;
+  std::string m_sDllErrorMessageTag;
+  std::string m_sDllChangeMessageText;
+  std::string m_sDllChangeMessageTag;
+  std::int16_t m_iRecordModified = 0;
+  std::int16_t m_iMatchSpecType = 0;
+  std::int16_t m_iTestResult = 5;
+  std::int16_t m_iMatchSpecDigestion = 0;
+  std::int16_t m_iDllErrorMessageLength = 0, m_iDllErrorMessageOffset = 0;
+  std::int16_t m_iDllChangeMessageLength = 0, m_iDllChangeMessageOffset = 0;
+  std::int16_t m_iDllErrorMessageSeverityCode1 = 0, m_iDllErrorMessageSeverityCode2 = 0;
+  std::vector<std::string> aExtraErrorInfo = std::vector<std::string>(1);  // from index 1
+  std::int16_t iExtraErrorInfoLast = 0;
+  std::int16_t iExtraErrorInfoMax = 0;
+  std::int16_t m_iExtraErrorInfoNumber = 0;
+  std::int32_t m_lMatchSpecParses = 0;  // specs parsed at digestion 0, for the tests
 
   // ---- Caches, kept for the object's life ----
   platform::Dictionary<std::string> m_dLanguagesByCode;

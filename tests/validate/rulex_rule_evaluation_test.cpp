@@ -245,8 +245,8 @@ namespace {
 
 class ForceApplicationTest : public RulexTest {
  protected:
-  // Validates the record with the force rules given (MakeNoChange off); the changes and errors
-  // of rules (positive numbers) are collected.
+  // Validates the record with the force rules given (MakeNoChange off unless the case set it);
+  // the changes and errors of rules (positive numbers) are collected.
   void validate(const std::string& forceRules, const std::vector<marc_test::IsoField>& fields) {
     std::filesystem::copy(fixturePath("validate/tags2000"), folder_, std::filesystem::copy_options::recursive);
     std::filesystem::create_directories(path("cache"));
@@ -626,6 +626,32 @@ TEST_F(ForceApplicationTest, SpecialForceChangingThePrimaryFieldStopsAtTheBound)
            {{"001", "rec1"}, {"008", k008Blank}, {"245", "10$aT$hold"}});
   EXPECT_EQ(fake.runs.size(), 7u);
   EXPECT_EQ(fieldOut("245"), "\x1F" "aT\x1Fhold");
+}
+
+// The object's own special tests, with no port handed in.
+TEST_F(ForceApplicationTest, SpecialForceOfTheObjectDeletesTheMatchedField) {
+  validate("80=BDFMPSU 650 F <27:650> 5:9 Subject present {1:1 Subject removed}\r\n",
+           {{"001", "rec1"}, {"008", k008Blank}, {"245", "10$aT"}, {"650", " 0$aArt"}});
+  EXPECT_TRUE(r_.MarcRecordModified());
+  EXPECT_EQ(fieldOut("650"), "(none)");
+  ASSERT_EQ(changes_.size(), 1u);
+  EXPECT_EQ(changes_[0].rule, 80);
+  EXPECT_EQ(changes_[0].tag, "650");
+  EXPECT_EQ(changes_[0].text, "650 field deleted");
+  EXPECT_TRUE(errors_.empty());
+}
+
+TEST_F(ForceApplicationTest, UnderMakeNoChangeASpecialForceRuleReportsAsATest) {
+  r_.setMakeNoChange(true);
+  validate("80=BDFMPSU 650 F <27:650> 5:9 Subject present {1:1 Subject removed}\r\n",
+           {{"001", "rec1"}, {"008", k008Blank}, {"245", "10$aT"}, {"650", " 0$aArt"}});
+  EXPECT_FALSE(r_.MarcRecordModified());
+  EXPECT_EQ(fieldOut("650"), "\x1F" "aArt");
+  EXPECT_TRUE(changes_.empty());
+  ASSERT_EQ(errors_.size(), 1u);
+  EXPECT_EQ(errors_[0].rule, 80);
+  EXPECT_EQ(errors_[0].tag, "650");
+  EXPECT_EQ(errors_[0].text, "Subject present");
 }
 
 }  // namespace

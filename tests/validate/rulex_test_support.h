@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "common/test_folder.h"
 #include "platform/error.h"
@@ -181,6 +183,34 @@ struct RulexClassUtf8TestAccess {
   }
   // Initial articles.
   static std::string languageKeyOfName(RulexClassUtf8& r, const std::string& name) { return r.LanguageKeyOfName(name); }
+  // Special tests: the fields involved, the coded values, the extra texts and the outputs.
+  static void setFieldsInvolved(RulexClassUtf8& r, const std::vector<FieldInvolved>& entries) {
+    r.PrepareFieldsInvolved();
+    r.iFieldsInvolvedLast = 0;
+    for (const FieldInvolved& e : entries) r.AppendFieldInvolved(e);
+  }
+  static std::vector<std::pair<std::int16_t, std::string>> codedValues(const RulexClassUtf8& r) {
+    std::vector<std::pair<std::int16_t, std::string>> values;
+    for (std::int16_t i = 1; i <= r.iCodedValuesLast; ++i)
+      values.emplace_back(r.aCodedValues[static_cast<std::size_t>(i)].Type, r.aCodedValues[static_cast<std::size_t>(i)].List);
+    return values;
+  }
+  static std::int16_t codedValuesMax(const RulexClassUtf8& r) { return r.iCodedValuesMax; }
+  static void addExtraErrorInfo(RulexClassUtf8& r, const std::string& text) { r.AddExtraErrorInfo(text); }
+  static std::int32_t matchSpecParses(const RulexClassUtf8& r) { return r.m_lMatchSpecParses; }
+  static void setSaved008Date(RulexClassUtf8& r, const std::string& date) { r.m_sSaved008Date = date; }
+  // Outputs as a special test might have left them.
+  static void fillSpecialOutputs(RulexClassUtf8& r) {
+    r.m_iTestResult = 3;
+    r.m_iRecordModified = -1;
+    r.SetSpecialError("245", "error", 5, 9);
+    r.m_iDllErrorMessageOffset = 2;
+    r.m_iDllErrorMessageLength = 3;
+    r.SetSpecialChange("650", "change");
+    r.m_iDllChangeMessageOffset = 4;
+    r.m_iDllChangeMessageLength = 5;
+    r.AddExtraErrorInfo("extra");
+  }
 };
 
 // Each case gets its own settings folder and an empty recording message sink.

@@ -1,7 +1,6 @@
 #pragma once
 // The special tests as the rule language reaches them: inputs set before a run, outputs read
-// after it. The validation object runs its special tests through one of these; until the tests
-// themselves are built none is set and a special test does not apply.
+// after it. The validation object is its own port (validate/special/); tests hand it another.
 
 #include <cstdint>
 #include <string>

@@ -1,0 +1,89 @@
+#include <algorithm>
+#include <iterator>
+
+#include "validate/rulex_class_utf8.h"
+
+// The kind table: one row per kind that the rule files may name, each with the routine of its
+// testing mode, of its correcting mode, and a routine of both modes that takes the correcting
+// flag. A kind whose routines are not there yet is listed without them and does nothing; a number
+// that is not listed does nothing either.
+
+const RulexClassUtf8::SpecialKind* RulexClassUtf8::FindSpecialKind(std::int16_t kind) {
+  using R = RulexClassUtf8;
+  static constexpr SpecialKind kKinds[] = {
+      // 1: every character at given positions of a field is one of a set
+      {1, &R::TestCharactersAllInSet, nullptr, nullptr},
+      // 2: 008 characters against the code in a subfield of 041 or 044
+      {2, nullptr, nullptr, nullptr},
+      // 4: length of a field or subfield against a number
+      {4, nullptr, nullptr, nullptr},
+      // 5: codes of a range left-justified, ascending, without repeats
+      {5, nullptr, nullptr, nullptr},
+      // 6: some character at given positions of a field, or of a subfield, is one of a set
+      {6, &R::TestCharacterInSet, nullptr, nullptr},
+      // 7: illustration codes of 008/18-21 against the 300 field
+      {7, nullptr, nullptr, nullptr},
+      // 9: codes of a range without repeats
+      {9, nullptr, nullptr, nullptr},
+      // 10: standard numbers and coded values of one subfield code
+      {10, nullptr, nullptr, nullptr},
+      // 11: year of the record (008 or 005) against a year
+      {11, &R::TestRecordYear, nullptr, nullptr},
+      // 12: a field with a tag of a pattern, list or range is present
+      {12, &R::TestFieldPresent, nullptr, nullptr},
+      // 13: a field or subfield wrapped in given opening and closing characters
+      {13, nullptr, nullptr, nullptr},
+      // 14: count of fields, subfields or indicator values against a number
+      {14, &R::TestOccurrenceCount, nullptr, nullptr},
+      // 15: two tags occur equally often
+      {15, &R::TestTagCountsEqual, nullptr, nullptr},
+      // 17: the language named in $l against the record's language
+      {17, nullptr, nullptr, nullptr},
+      // 18: a field's tag changed, with its indicators or subfield codes
+      {18, nullptr, nullptr, nullptr},
+      // 21: wrapper characters; correcting removes them
+      {21, nullptr, nullptr, nullptr},
+      // 22: testing as kind 21; correcting adds the wrapper characters
+      {22, nullptr, nullptr, nullptr},
+      // 23: lead characters; correcting removes them
+      {23, nullptr, nullptr, nullptr},
+      // 24: a capital at the start; correcting capitalizes
+      {24, nullptr, nullptr, nullptr},
+      // 25: subfields after the first free of wrapper characters; correcting removes them
+      {25, nullptr, nullptr, nullptr},
+      // 27: delete a field, a subfield code, or a subfield with a value
+      {27, nullptr, &R::ForceDeleteFieldOrSubfield, nullptr},
+      // 32: pronoun for the main entry in the name part of 400, 410, 411
+      {32, &R::TestPronounMainEntry, nullptr, &R::CheckPronounMainEntry},
+      // 33: a blank on each side of every "--"; correcting inserts them
+      {33, nullptr, nullptr, nullptr},
+      // 37: add a field or subfields
+      {37, nullptr, &R::ForceAddFieldOrSubfield, nullptr},
+      // 38: a value at positions of one field against one at positions of another
+      {38, nullptr, nullptr, nullptr},
+      // 39: a value at positions of a field against a literal
+      {39, nullptr, nullptr, nullptr},
+      // 40: a field involved holds a given subfield; correcting replaces it
+      {40, nullptr, nullptr, nullptr},
+      // 41: a text occurs in a field whose tag lies in a range
+      {41, nullptr, nullptr, nullptr},
+      // 42: date 1 of the 008 equals the year in 260 $c
+      {42, nullptr, nullptr, nullptr},
+      // 43: a subfield holds a given text; correcting replaces it
+      {43, nullptr, nullptr, nullptr},
+      // 45: a subfield holds a valid date in a given format
+      {45, nullptr, nullptr, nullptr},
+      // 46: values at the same positions of two fields or subfields
+      {46, nullptr, nullptr, nullptr},
+      // 47: a subfield's value occurs in a list file
+      {47, nullptr, nullptr, nullptr},
+      // 48: the code of given subfields changed
+      {48, nullptr, nullptr, nullptr},
+      // 49: characters outside the accepted Latin set
+      {49, nullptr, nullptr, nullptr},
+      // 50: a subdivision of 6XX $v or $x replaced, with a genre heading added
+      {50, nullptr, nullptr, nullptr},
+  };
+  const auto at = std::find_if(std::begin(kKinds), std::end(kKinds), [kind](const SpecialKind& k) { return k.Kind == kind; });
+  return at == std::end(kKinds) ? nullptr : &*at;
+}

@@ -1,0 +1,57 @@
+#pragma once
+// Helpers of the special-test kinds that need no object state.
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "validate/rules/rule_store.h"
+
+namespace special_tests {
+
+// Source of the errors the special-test members raise.
+inline constexpr std::string_view kSource = "RulexDLL";
+
+// Results of a kind.
+inline constexpr std::int16_t kMatch = 3;
+inline constexpr std::int16_t kNoMatch = 4;
+inline constexpr std::int16_t kNotApplicable = 5;
+
+// The number a text begins with (platform::Val), rounded half to even and held within 16 bits.
+std::int32_t NumericValue(std::string_view text);
+
+// The text with every "_" turned into a blank.
+std::string BlanksForUnderscores(std::string_view text);
+
+// Whether the text is not empty and all ASCII digits.
+bool AllDigits(std::string_view text);
+
+// The relations of the match specs, in the order of their names below.
+enum class Relation { Equal, Less, LessOrEqual, Greater, GreaterOrEqual, NotEqual };
+inline constexpr std::array<std::string_view, 6> kRelationNames = {"=", "<", "<=", ">", ">=", "<>"};
+
+// The relation an operator names; nothing for any other text.
+std::optional<Relation> ParseRelation(std::string_view op);
+
+// Whether a value stands in the relation to another, given their three-way comparison.
+bool RelationHolds(Relation relation, int comparison);
+
+// Index (1..last) of the first entry, or with fromEnd of the last, whose tag fits; 0 when none.
+template <typename Fits>
+std::int16_t FindFieldInvolved(const std::vector<FieldInvolved>& entries, std::int16_t last, bool fromEnd,
+                               Fits fits) {
+  if (entries.empty()) return 0;
+  const std::int16_t end =
+      static_cast<std::int16_t>(std::min<std::size_t>(static_cast<std::size_t>(last < 0 ? 0 : last), entries.size() - 1));
+  for (std::int16_t n = 1; n <= end; ++n) {
+    const std::int16_t i = fromEnd ? static_cast<std::int16_t>(end + 1 - n) : n;
+    if (fits(entries[static_cast<std::size_t>(i)].Tag)) return i;
+  }
+  return 0;
+}
+
+}  // namespace special_tests
