@@ -222,3 +222,33 @@ TEST_F(FileReaderTest, CensusOfTheSampleFiles) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(FileReaderTest, RecordOffsetsInTheFile) {
+  // Plain records with a gap, records long enough to move the read-ahead buffer, and segments.
+  const std::string a = makeRecord("first"), b = makeRecord(std::string(70000, 'x')), c = makeRecord("third");
+  const std::string gap = "\r\n";
+  struct Case {
+    const char* name;
+    std::string content;
+    std::vector<std::int64_t> offsets;
+  } cases[] = {
+      {"plain", a + gap + b + c,
+       {0, static_cast<std::int64_t>(a.size() + gap.size()), static_cast<std::int64_t>(a.size() + gap.size() + b.size())}},
+      {"segmented", segment(1, a.substr(0, 20)) + segment(3, a.substr(20)) + "  " + segment(0, c),
+       {0, static_cast<std::int64_t>(a.size() + 10 + 2)}},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    Utf8MarcFileClass reader;
+    EXPECT_EQ(reader.RecordOffset(), -1);
+    reader.OpenFile(write(k.content));
+    std::vector<std::int64_t> offsets;
+    std::string record;
+    while (reader.ReadNextRecord(record)) offsets.push_back(reader.RecordOffset());
+    EXPECT_EQ(offsets, k.offsets);
+  }
+}
+
+}  // namespace
