@@ -181,7 +181,9 @@ bool Utf8MarcFileClass::ReadNextRecord(std::string& sRecord, bool /*bDebug*/) {
   const std::string_view whole(pending_.get() + pendingPos_, length);
   const std::size_t t = whole.find(kRecordTerminator);
   const bool early = t != std::string_view::npos && t + 1 < length;
-  sRecord.assign(whole.substr(0, early ? t + 1 : length));
+  // Without any terminator the record was cut short: it ends where the next one begins.
+  const std::size_t take = early ? t + 1 : t == std::string_view::npos ? nextRecordWithin(length) : length;
+  sRecord.assign(pending_.get() + pendingPos_, take);
   pendingPos_ += sRecord.size();
   if (early) {
     const std::string digits = std::to_string(100000 + (t + 1)).substr(1);
@@ -192,6 +194,21 @@ bool Utf8MarcFileClass::ReadNextRecord(std::string& sRecord, bool /*bDebug*/) {
   ++recordIndex_;
   recordOffset_ = start;
   return true;
+}
+
+std::size_t Utf8MarcFileClass::nextRecordWithin(std::size_t length) {
+  // A record begins at p when five digits there give a length that ends at a terminator.
+  for (std::size_t p = 1; p + 5 <= length; ++p) {
+    const char* at = pending_.get() + pendingPos_ + p;
+    std::size_t declared = 0;
+    std::size_t digits = 0;
+    for (; digits < 5 && isDigit(static_cast<unsigned char>(at[digits])); ++digits)
+      declared = declared * 10 + static_cast<std::size_t>(at[digits] - '0');
+    if (digits < 5 || declared < 25) continue;
+    if (lookAhead(p + declared) < p + declared) continue;  // may move the buffer: index afresh
+    if (pending_[pendingPos_ + p + declared - 1] == kRecordTerminator) return p;
+  }
+  return length;
 }
 
 bool Utf8MarcFileClass::ReadNextSegmentedRecord(std::string& sRecord) {

@@ -54,6 +54,9 @@ class Utf8MarcFileClass {
   int getOctet();
   // Appends n octets of the input stream; false when the stream ends first.
   bool readOctets(std::string& out, std::size_t n);
+  // Offset within the first `length` octets ahead (from 1) at which a record begins whose
+  // declared length ends at a record terminator; `length` when there is none.
+  std::size_t nextRecordWithin(std::size_t length);
 
   std::string marcFileName_;
   std::FILE* file_ = nullptr;

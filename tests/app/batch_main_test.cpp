@@ -42,6 +42,8 @@ TEST_F(BatchMainTest, BadInputGivesAMessageAndAStatus) {
   broken.replace(12, 5, "00030");  // a base address that ends no directory
   const std::string brokenFile = writeFile("broken.mrc", novelsAround(broken));
   const std::string cutFile = writeFile("cut.mrc", novels[0] + novels[1].substr(0, 300));
+  // A record cut short with a good one after it.
+  const std::string cutInsideFile = writeFile("cut-inside.mrc", novels[0] + novels[1].substr(0, 400) + novels[0]);
   const std::string ids = writeFile("ids.txt", std::to_string(sampledb::kNovelId) + "\r\nabc\r\n");
 
   struct Case {
@@ -63,6 +65,11 @@ TEST_F(BatchMainTest, BadInputGivesAMessageAndAStatus) {
        {"       3 records read", "These records contain severe format problems",
         "00000000\tInvalid property value: Directory does not end with end-of-field character (record 2 of the file, "
         "at octet " + std::to_string(novels[0].size()) + ")"}},
+      {"truncated record between good ones", {"--batch"}, 1, cutInsideFile, 2,
+       {"severe format problems"},
+       {"       3 records read", "These records contain severe format problems",
+        "00000000\tInvalid property value: Record length in leader does not match actual record length (record 2 of "
+        "the file, at octet " + std::to_string(novels[0].size()) + ")\r\n"}},
       {"truncated last record", {"--batch"}, 1, cutFile, 1,
        {"Error reading your input file: Input past end of file"}, {"       1 records read"}},
       {"ID that is no number", {"--batch"}, 0, ids, 2, {"severe format problems"},

@@ -225,6 +225,27 @@ TEST_F(FileReaderTest, CensusOfTheSampleFiles) {
 
 namespace {
 
+TEST_F(FileReaderTest, ARecordCutShortEndsWhereTheNextBegins) {
+  // The cut record has no terminator: it ends at the next record whose declared length ends at
+  // a terminator; digits inside it that begin no such record are passed over.
+  const std::string a = makeRecord("first 12345 text"), b = makeRecord("second " + std::string(200, 'y')),
+                    c = makeRecord("third " + std::string(300, 'z'));
+  const std::string cut = b.substr(0, 60);
+  Utf8MarcFileClass reader;
+  reader.OpenFile(write(a + cut + c + a));
+  std::vector<std::string> records;
+  std::vector<std::int64_t> offsets;
+  std::string record;
+  while (reader.ReadNextRecord(record)) {
+    records.push_back(record);
+    offsets.push_back(reader.RecordOffset());
+  }
+  EXPECT_FALSE(reader.ReadFailed());
+  EXPECT_EQ(records, (std::vector<std::string>{a, cut, c, a}));
+  const auto n = [](std::size_t v) { return static_cast<std::int64_t>(v); };
+  EXPECT_EQ(offsets, (std::vector<std::int64_t>{0, n(a.size()), n(a.size() + cut.size()), n(a.size() + cut.size() + c.size())}));
+}
+
 TEST_F(FileReaderTest, RecordOffsetsInTheFile) {
   // Plain records with a gap, records long enough to move the read-ahead buffer, and segments.
   const std::string a = makeRecord("first"), b = makeRecord(std::string(70000, 'x')), c = makeRecord("third");
