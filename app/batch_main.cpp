@@ -8,6 +8,7 @@
 #include "app/frm_tamber_splash.h"
 #include "app/program_state.h"
 #include "common/ini.h"
+#include "marc/readable_text.h"
 #include "marc/utf8_marc_record_class.h"
 #include "platform/clock.h"
 #include "platform/events.h"
@@ -27,10 +28,10 @@ class StandardErrorSink : public platform::MessageSink {
     ++count_;
     if (style == platform::kYesNo) {
       const bool yes = text == kForceQuestion && forceMarc8_;
-      err_ << "corvex: " << text << ' ' << (yes ? "Yes" : "No") << '\n';
+      err_ << "corvex: " << WellFormedUtf8(text) << ' ' << (yes ? "Yes" : "No") << '\n';
       return yes ? platform::kAnswerYes : platform::kAnswerNo;
     }
-    err_ << "corvex: " << text << '\n';
+    err_ << "corvex: " << WellFormedUtf8(text) << '\n';
     return style == platform::kOkCancel ? platform::kAnswerCancel : platform::kAnswerOk;
   }
   int count() const { return count_; }
@@ -41,7 +42,9 @@ class StandardErrorSink : public platform::MessageSink {
   int count_ = 0;
 };
 
-extern "C" void onInterrupt(int) { platform::requestStop(); }
+extern "C" void onInterrupt(int signal) {
+  platform::requestStop(signal == SIGTERM ? platform::StopCause::Termination : platform::StopCause::Interrupt);
+}
 
 // Progress texts on standard error, "Read: n" at most once a second and at the end.
 class ProgressPrinter {
@@ -138,15 +141,10 @@ int RunBatch(const std::vector<std::string>& arguments, std::ostream& err,
 
   const RunOutcome& outcome = program.LastRun();
   if (outcome.status == RunOutcome::Status::NotRun) return 1;  // Perform refused (no file name)
-  if (!outcome.runErrorText.empty() && !outcome.reportPath.empty()) err << "corvex: " << outcome.runErrorText << '\n';
+  if (!outcome.runErrorText.empty() && !outcome.reportPath.empty())
+    err << "corvex: " << WellFormedUtf8(outcome.runErrorText) << '\n';
   if (!outcome.reportPath.empty()) err << "corvex: Report: " << outcome.reportPath << '\n';
-  switch (outcome.status) {
-    case RunOutcome::Status::Normal:
-      return 0;
-    case RunOutcome::Status::NormalWithBadRecords:
-      err << "corvex: The run ended with records listed as severe format problems.\n";
-      return 2;
-    default:
-      return 1;
-  }
+  if (outcome.status == RunOutcome::Status::NormalWithBadRecords)
+    err << "corvex: The run ended with records listed as severe format problems.\n";
+  return RunExitStatus(outcome);
 }

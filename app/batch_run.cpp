@@ -4,9 +4,13 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <filesystem>
+#include <system_error>
+#include <utility>
 
 #include "app/check_components.h"
 #include "app/frm_tamber_main.h"
+#include "app/frm_tamber_options.h"
 #include "app/frm_tamber_splash.h"
 #include "app/program_state.h"
 #include "app/record_checks.h"
@@ -49,19 +53,94 @@ std::int32_t tryOpening(const std::string& path) {
   return probe.Open(path);
 }
 
+// The reports folder of the settings; when it is empty (or blank), the default folder, made
+// when missing.
+std::string reportsFolderOf(const std::string& setting) {
+  if (!platform::Trim(setting).empty()) return setting;
+  std::string folder = TamberCommonRoutines::DefaultReportsFolder();
+  std::error_code ignored;  // a folder that cannot be made fails at the first file
+  std::filesystem::create_directories(folder, ignored);
+  return folder;
+}
+
+// What a component said beyond the standard text: the description without its leading
+// "Invalid value for <name> property: ", "" when it says no more than the standard text.
+std::string causeOf(const platform::Error& error, const std::string& standardText) {
+  std::string text = error.description();
+  constexpr std::string_view kInvalid = "Invalid value for ";
+  if (text.compare(0, kInvalid.size(), kInvalid) == 0) {
+    const std::size_t colon = text.find(" property: ");
+    text = colon == std::string::npos ? std::string() : text.substr(colon + 11);
+  }
+  return text == standardText ? std::string() : text;
+}
+
+// How a stop request ended the run, as the report says it.
+std::string_view stopWording(platform::StopCause cause) {
+  switch (cause) {
+    case platform::StopCause::Interrupt:
+      return "interrupted";
+    case platform::StopCause::Termination:
+      return "terminated";
+    default:
+      return "cancelled";
+  }
+}
+
 }  // namespace
+
+int RunExitStatus(const RunOutcome& outcome) {
+  switch (outcome.status) {
+    case RunOutcome::Status::Normal:
+      return 0;
+    case RunOutcome::Status::NormalWithBadRecords:
+      return 2;
+    default:
+      return 1;
+  }
+}
 
 BatchRun::BatchRun(ProgramState& program, frmTamberMain& form, RecordChecks& checks)
     : program_(program), form_(form), checks_(checks) {}
 
-BatchRun::~BatchRun() = default;
+BatchRun::~BatchRun() {
+  if (reportFile_) std::fclose(reportFile_);
+}
 
 Utf8MarcRecordClass& BatchRun::Record() { return program_.SharedRecord(); }
 
-const std::string& BatchRun::ReportsFolder() const { return program_.settings.reportsFolder; }
-
 std::string BatchRun::OutputPath(std::string_view ending) const {
   return platform::toSlashes(RunFileName(ReportsFolder(), runStamp_, ending));
+}
+
+void BatchRun::ClaimStamp() {
+  if (reportFile_) return;
+  const std::string_view endings[] = {".Report.txt", ".Authority.mrc", ProblemsFileEnding(true, true),
+                                      ProblemsFileEnding(false, true), ProblemsFileEnding(true, false)};
+  const std::string start = runStamp_;
+  constexpr int kTries = 1000;
+  for (int n = 1; n <= kTries; ++n) {
+    runStamp_ = n == 1 ? start : start + "-" + std::to_string(n);
+    bool taken = false;
+    for (std::string_view ending : endings) {
+      std::error_code ignored;
+      taken = taken || std::filesystem::exists(OutputPath(ending), ignored);
+    }
+    if (taken) continue;
+    const std::string path = OutputPath(".Report.txt");
+    reportFile_ = CreateNewFile(path);
+    if (reportFile_) return;
+    if (errno != EEXIST) RaiseCreateError(errno, path);
+  }
+  RaiseCreateError(EEXIST, OutputPath(".Report.txt"));
+}
+
+std::FILE* BatchRun::CreateRunFile(std::string_view ending) {
+  ClaimStamp();
+  const std::string path = OutputPath(ending);
+  std::FILE* file = CreateNewFile(path);
+  if (!file) RaiseCreateError(errno, path);
+  return file;
 }
 
 void BatchRun::Perform() {
@@ -106,6 +185,7 @@ bool BatchRun::SetUp() {
   const RunTimes start = timesNow();
   report_.startTime = start.text;
   runStamp_ = start.stamp;
+  reportsFolder_ = reportsFolderOf(s.reportsFolder);
   report_.production = program_.productionRun;
   report_.dataSourceName = s.dataSourceName;
   report_.tableNamePrefix = s.tableNamePrefix;
@@ -163,7 +243,7 @@ bool BatchRun::SetUp() {
   if (!OpenSource()) return false;
 
   // 8. The MARC output file stays empty.
-  WriteWholeFile(OutputPath(".Authority.mrc"), "");
+  WriteAndClose(CreateRunFile(".Authority.mrc"), OutputPath(".Authority.mrc"), "");
 
   // 9. Character sets of the shared record.
   Utf8MarcRecordClass& record = Record();
@@ -269,7 +349,7 @@ bool BatchRun::OpenSource() {
 
 void BatchRun::SelectRecords() {
   TolbinerClass7& reader = program_.Reader();
-  const std::string scratch = platform::toSlashes(ReportsFolder() + "Scratch.$$$");
+  const std::string scratch = platform::toSlashes(platform::joinPath(ReportsFolder(), "Scratch.$$$"));
   std::FILE* file = std::fopen(scratch.c_str(), "wb");
   if (!file) platform::raise(OpenErrorNumber(errno), "Corvex", "Path/File access error: " + scratch);
   std::int16_t& set = program_.resultSets.numbers[0];
@@ -294,6 +374,7 @@ void BatchRun::SelectRecords() {
 void BatchRun::RecordLoop() {
   for (;;) {
     checks_.StartRecord(*this);
+    loadFailure_.clear();
     if (!NextRecord()) break;
     if (platform::stopRequested()) {
       endedEarly_ = true;
@@ -319,6 +400,8 @@ void BatchRun::RecordLoop() {
       break;
     }
   }
+  // A stop during the last record's checks cut them short too.
+  if (platform::stopRequested()) endedEarly_ = true;
 }
 
 bool BatchRun::NextRecord() {
@@ -336,8 +419,10 @@ bool BatchRun::NextRecord() {
     }
     platform::doEvents();
     recordIdText_.clear();
+    recordInFile_ = marcFile_.RecordIndex();
+    recordOffset_ = marcFile_.RecordOffset();
     try {
-      GuardSevereFormat([&] { record.setMarcRecordIn(text); });
+      Load(text);
     } catch (const SevereFormatError& e) {
       ListSevereFormat(e);
       continue;
@@ -420,7 +505,11 @@ bool BatchRun::FetchRecord() {
 }
 
 void BatchRun::Load(const std::string& record) {
-  GuardSevereFormat([&] { Record().setMarcRecordIn(record); });
+  Utf8MarcRecordClass& shared = Record();
+  GuardSevereFormat([&] { shared.setMarcRecordIn(record); });
+  // The record object raises nothing for a malformed string; its reason names the record if a
+  // later load or hand-over fails.
+  loadFailure_ = record.empty() ? std::string() : shared.IsMarcErrorText();
 }
 
 void BatchRun::ListRecord(std::string& list, std::int64_t& count) {
@@ -431,9 +520,14 @@ void BatchRun::ListRecord(std::string& list, std::int64_t& count) {
 void BatchRun::ListSevereFormat(const platform::Error& error) {
   std::string& list = report_.severeFormatList;
   if (!list.empty()) list += "\r\n";
-  list += recordIdText_;
+  list += ReadableRecordId();
   list += '\t';
-  list += platform::StandardErrorText(error.number());
+  const std::string standard = platform::StandardErrorText(error.number());
+  list += standard;
+  const std::string cause = loadFailure_.empty() ? causeOf(error, standard) : loadFailure_;
+  if (!cause.empty()) list += ": " + readable_.Utf8(cause, "U");
+  if (recordOffset_ >= 0)
+    list += " (record " + std::to_string(recordInFile_) + " of the file, at octet " + std::to_string(recordOffset_) + ")";
 }
 
 void BatchRun::ShowRead() {
@@ -451,11 +545,25 @@ void BatchRun::EndRun(bool disconnect) {
   checks_.Close(*this);
   program_.GroupRun().replacementLog.Close();
   report_.characterSet = Record().CharacterSetIn();
+  report_.endNote = EndNote();
+  report_.runErrorText = readable_.Utf8(report_.runErrorText, "U");
+  ClaimStamp();
   const std::string path = OutputPath(".Report.txt");
-  WriteWholeFile(path, RunReportText(report_));
+  WriteAndClose(std::exchange(reportFile_, nullptr), path, RunReportText(report_));
   outcome_.reportPath = path;
   outcome_.status = !report_.severeFormatList.empty() ? RunOutcome::Status::NormalWithBadRecords
                                                       : RunOutcome::Status::Normal;
+}
+
+std::string BatchRun::ReadableRecordId() {
+  // A 001 is text of the record's set; a line of an ID file is taken as UTF-8.
+  return readable_.Utf8(recordIdText_, source_ == Source::MarcFile ? Record().CharacterSetOut() : "U");
+}
+
+std::string BatchRun::EndNote() const {
+  if (!endedEarly_) return {};
+  const std::string_view how = platform::stopRequested() ? stopWording(platform::stopCause()) : "stopped by an error";
+  return EndedEarlyLine(how, report_.counts.recordsRead);
 }
 
 namespace TamberMyCode {

@@ -8,6 +8,7 @@
 
 #include "app/record_sources.h"
 #include "app/run_report.h"
+#include "marc/readable_text.h"
 #include "marc/utf8_marc_file_class.h"
 #include "platform/error.h"
 
@@ -25,6 +26,10 @@ struct RunOutcome {
   std::string runErrorText;  // the report's error line, or the message that ended the run
 };
 
+// The program's exit status after a run: 0 a normal end, 2 a normal end with records listed as
+// severe format problems, 1 a run that did not start or ended early.
+int RunExitStatus(const RunOutcome& outcome);
+
 class BatchRun {
  public:
   BatchRun(ProgramState& program, frmTamberMain& form, RecordChecks& checks);
@@ -41,9 +46,19 @@ class BatchRun {
   Utf8MarcRecordClass& Record();
   RunCounts& Counts() { return report_.counts; }
   const std::string& RecordIdText() const { return recordIdText_; }
+  // The record ID as people read it (UTF-8).
+  std::string ReadableRecordId();
+  // Text of the record checks' components, held in the set, as UTF-8.
+  std::string Readable(std::string_view text, std::string_view set) { return readable_.Utf8(text, set); }
+  // The stamp of the run's files; once a file is made, the one the run took (see ClaimStamp).
   const std::string& RunStamp() const { return runStamp_; }
-  const std::string& ReportsFolder() const;
+  // The reports folder of the settings, or the default folder when that is empty.
+  const std::string& ReportsFolder() const { return reportsFolder_; }
   void setRunErrorText(std::string text) { report_.runErrorText = std::move(text); }
+  // Creates the run's file with the ending, never one that exists: the stamp is claimed first.
+  std::FILE* CreateRunFile(std::string_view ending);
+  // The problems file's name for the report.
+  void setProblemsFile(std::string name) { report_.problemsFile = std::move(name); }
 
   const RunOutcome& Outcome() const { return outcome_; }
   const RunReport& Report() const { return report_; }
@@ -64,6 +79,10 @@ class BatchRun {
   void ShowRead();
   void Load(const std::string& record);
   std::string OutputPath(std::string_view ending) const;
+  // Takes the first stamp, from the start time's on ("-2", "-3", ... added), that no file of
+  // the run's names has, and creates the report there at once, so that no other run takes it.
+  void ClaimStamp();
+  std::string EndNote() const;
 
   ProgramState& program_;
   frmTamberMain& form_;
@@ -73,10 +92,16 @@ class BatchRun {
   Source source_ = Source::RecordIds;
   bool subjectsOnly_ = false;
   std::string runStamp_;
+  std::string reportsFolder_;
+  std::FILE* reportFile_ = nullptr;  // created when the stamp is claimed, written at the end
   std::string recordTypeLetter_;
   std::string operatorLocations_;
   std::string recordIdText_;
   std::int64_t recordNumber_ = 0;
+  std::string loadFailure_;      // why the run's load of the record failed its structure test
+  std::int32_t recordInFile_ = 0;   // MARC-file source: the record's number in the file
+  std::int64_t recordOffset_ = -1;  // and its octet offset; -1 for the other sources
+  ReadableText readable_;
   bool idIsNumber_ = true;
   RunReport report_;
   RunOutcome outcome_;

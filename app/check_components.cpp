@@ -8,6 +8,9 @@
 
 namespace {
 
+// The set an object's record objects hold their text in: its output set, else theirs by default.
+std::string heldIn(const std::string& characterSetOut) { return characterSetOut.empty() ? "V" : characterSetOut; }
+
 class VerificationAdapter : public RunVerification {
  public:
   explicit VerificationAdapter(VerificationClassUtf8& object) : object_(object) {}
@@ -23,6 +26,7 @@ class VerificationAdapter : public RunVerification {
   std::string HeadingBibliographicCodes() override { return object_.HeadingBibliographicCodes(); }
   std::string HeadingTag() override { return object_.HeadingTag(); }
   std::string HeadingNormalized() override { return object_.HeadingNormalized(); }
+  std::string TextCharacterSet() override { return heldIn(object_.CharacterSetOut()); }
 
  private:
   VerificationClassUtf8& object_;
@@ -44,6 +48,7 @@ class ValidationAdapter : public RunValidation {
   std::int16_t ErrorMessageCount() override { return object_.ErrorMessageCount(); }
   void setErrorMessage(std::int16_t index) override { object_.setErrorMessage(index); }
   std::string ErrorMessageText() override { return object_.ErrorMessageText(); }
+  std::string TextCharacterSet() override { return heldIn(object_.CharacterSetOut()); }
 
  private:
   RulexClassUtf8& object_;

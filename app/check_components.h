@@ -31,6 +31,8 @@ class RunVerification {
   virtual std::string HeadingBibliographicCodes() = 0;
   virtual std::string HeadingTag() = 0;
   virtual std::string HeadingNormalized() = 0;
+  // The character set of the heading texts ("V" unless the object holds its records in another).
+  virtual std::string TextCharacterSet() = 0;
 };
 
 // What the record checks use of the validation object.
@@ -45,6 +47,9 @@ class RunValidation {
   virtual std::int16_t ErrorMessageCount() = 0;
   virtual void setErrorMessage(std::int16_t index) = 0;
   virtual std::string ErrorMessageText() = 0;
+  // The character set of the record text that messages quote ("V" unless the object holds its
+  // record in another).
+  virtual std::string TextCharacterSet() = 0;
 };
 
 // The connection a run's components share.

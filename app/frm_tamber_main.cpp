@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "app/batch_run.h"
 #include "app/frm_tamber_options.h"
 #include "app/program_state.h"
 #include "app/run_settings.h"
@@ -106,9 +107,14 @@ void frmTamberMain::mnuPerform_Click() {
     return;
   }
   TamberMyCode::SaveRunSettings(program_, *this);
-  if (program_.performRun) program_.performRun(program_, *this);
+  if (program_.performRun) {
+    performed_ = true;
+    program_.performRun(program_, *this);
+  }
   endRequested_ = true;
 }
+
+int frmTamberMain::ExitStatus() const { return performed_ ? RunExitStatus(program_.LastRun()) : 0; }
 
 void frmTamberMain::cmdBrowse_Click(int index) {
   if (index != 0 && index != 1) return;

@@ -62,6 +62,8 @@ class frmTamberMain {
   // ---- Program end and the options window
   // True once Exit or Perform ended the program; the front end then quits.
   bool EndRequested() const { return endRequested_; }
+  // The program's exit status: 0 unless Perform ran, else that of the run (RunExitStatus).
+  int ExitStatus() const;
   // The options window while it is loaded, else null.
   frmTamberOptions* Options();
   // The options window unloads itself; the main window drops it at its next Options command.
@@ -74,6 +76,7 @@ class frmTamberMain {
   ProgramState& program_;
   std::unique_ptr<frmTamberOptions> options_;
   bool endRequested_ = false;
+  bool performed_ = false;
   bool dayBusy_ = false;
   bool monthBusy_ = false;
   bool yearBusy_ = false;

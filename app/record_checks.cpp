@@ -136,9 +136,9 @@ void RunRecordChecks::AttachProgressLabel(BatchRun& run) {
 void RunRecordChecks::OpenProblemsFile(BatchRun& run) {
   const std::string_view ending = ProblemsFileEnding(verificationOn_, validationOn_);
   if (ending.empty()) return;
+  problems_ = run.CreateRunFile(ending);
   problemsPath_ = platform::toSlashes(RunFileName(run.ReportsFolder(), run.RunStamp(), ending));
-  problems_ = std::fopen(problemsPath_.c_str(), "wb");
-  if (!problems_) platform::raise(OpenErrorNumber(errno), "Corvex", "Path/File access error: " + problemsPath_);
+  run.setProblemsFile(RunFileName("", run.RunStamp(), ending));
 }
 
 void RunRecordChecks::StartRecord(BatchRun&) {
@@ -191,7 +191,7 @@ void RunRecordChecks::Verify(BatchRun& run) {
     if (verification.HeadingProbablyOK()) {
       if (!onlyProblems_) {
         WriteIdLine(run);
-        WriteHeadingLine(verification, true);
+        WriteHeadingLine(run, verification, true);
       }
       ++counts.headingsChecked;
       continue;
@@ -201,7 +201,7 @@ void RunRecordChecks::Verify(BatchRun& run) {
       continue;
     WriteIdLine(run);
     CountRecordWithProblem(run);
-    WriteHeadingLine(verification, false);
+    WriteHeadingLine(run, verification, false);
     ++counts.problemsReported;
     ++counts.headingsChecked;
   }
@@ -224,13 +224,13 @@ void RunRecordChecks::Validate(BatchRun& run) {
     validation.setErrorMessage(index);
     WriteIdLine(run);
     CountRecordWithProblem(run);
-    WriteLine("\t" + validation.ErrorMessageText());
+    WriteLine("\t" + run.Readable(validation.ErrorMessageText(), validation.TextCharacterSet()));
   }
 }
 
 void RunRecordChecks::WriteIdLine(BatchRun& run) {
   if (idLinePrinted_) return;
-  WriteLine(run.RecordIdText());
+  WriteLine(run.ReadableRecordId());
   idLinePrinted_ = true;
 }
 
@@ -240,9 +240,10 @@ void RunRecordChecks::CountRecordWithProblem(BatchRun& run) {
   ++run.Counts().recordsWithProblems;
 }
 
-void RunRecordChecks::WriteHeadingLine(RunVerification& v, bool accepted) {
+void RunRecordChecks::WriteHeadingLine(BatchRun& run, RunVerification& v, bool accepted) {
   WriteLine(ProblemsHeadingLine(v.HeadingAuthorityResults(), v.HeadingAuthorityCodes(), v.HeadingBibliographicResults(),
-                                v.HeadingBibliographicCodes(), v.HeadingTag(), v.HeadingNormalized(), accepted));
+                                v.HeadingBibliographicCodes(), v.HeadingTag(),
+                                run.Readable(v.HeadingNormalized(), v.TextCharacterSet()), accepted));
 }
 
 void RunRecordChecks::WriteLine(std::string_view line) {

@@ -97,7 +97,7 @@ class RunRecordChecks : public RecordChecks {
   void WriteIdLine(BatchRun& run);
   void CountRecordWithProblem(BatchRun& run);
   void WriteLine(std::string_view line);
-  void WriteHeadingLine(RunVerification& verification, bool accepted);
+  void WriteHeadingLine(BatchRun& run, RunVerification& verification, bool accepted);
 
   // The label outlives the components, which hold it until they end.
   std::unique_ptr<ProgressLabel> label_;

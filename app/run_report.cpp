@@ -1,7 +1,9 @@
 #include "app/run_report.h"
 
+#include <cerrno>
 #include <cstdio>
 
+#include "app/record_sources.h"
 #include "platform/error.h"
 
 namespace {
@@ -70,6 +72,7 @@ std::string RunReportText(const RunReport& r) {
   line(out, "\tVoyager UID:       " + r.writeUserId);
   line(out, "");
   line(out, "Character set: " + r.characterSet);
+  if (!r.problemsFile.empty()) line(out, "Problems file: " + r.problemsFile);
   line(out, "");
   const RunCounts& c = r.counts;
   PrintCountLine(out, c.recordsRead, "records read", true);
@@ -82,6 +85,10 @@ std::string RunReportText(const RunReport& r) {
   PrintCountLine(out, c.recordsWithProblems, "distinct bibs with problems reported", false);
   line(out, "");
   line(out, "");
+  if (!r.endNote.empty()) {
+    line(out, r.endNote);
+    line(out, "");
+  }
   if (!r.runErrorText.empty()) {
     line(out, r.runErrorText);
     line(out, "");
@@ -101,16 +108,34 @@ RunTimes RunTimeTexts(int year, int month, int day, int hour, int minute, int se
 
 std::string RunFileName(std::string_view folder, std::string_view stamp, std::string_view ending) {
   std::string name(folder);
+  if (!name.empty() && name.back() != '/' && name.back() != '\\') name += '/';
   name += "Corvex.";
   name += stamp;
   name += ending;
   return name;
 }
 
-void WriteWholeFile(const std::string& path, std::string_view text) {
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  bool ok = file != nullptr;
-  if (ok && !text.empty()) ok = std::fwrite(text.data(), 1, text.size(), file) == text.size();
-  if (file && std::fclose(file) != 0) ok = false;
+std::string EndedEarlyLine(std::string_view how, std::int64_t recordsRead) {
+  std::string text = "Run ended early: ";
+  text += how;
+  text += " after ";
+  text += std::to_string(recordsRead);
+  text += recordsRead == 1 ? " record read" : " records read";
+  return text;
+}
+
+std::FILE* CreateNewFile(const std::string& path) {
+  // "x": the file is made by this open or not at all (O_CREAT | O_EXCL).
+  return std::fopen(path.c_str(), "wbx");
+}
+
+void WriteAndClose(std::FILE* file, const std::string& path, std::string_view text) {
+  bool ok = text.empty() || std::fwrite(text.data(), 1, text.size(), file) == text.size();
+  if (std::fclose(file) != 0) ok = false;
   if (!ok) platform::raise(75, "Corvex", "Path/File access error: " + path);
+}
+
+void RaiseCreateError(int errnoValue, const std::string& path) {
+  if (errnoValue == EEXIST) platform::raise(58, "Corvex", "File already exists: " + path);
+  platform::raise(OpenErrorNumber(errnoValue), "Corvex", "Path/File access error: " + path);
 }

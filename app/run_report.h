@@ -2,6 +2,7 @@
 // The run report: its lists and count lines, its text and the names of the run's output files.
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <string_view>
 
@@ -27,7 +28,9 @@ struct RunReport {
   std::string readUserId;
   std::string writeUserId;
   std::string characterSet;
+  std::string problemsFile;  // the problems file's name, without its folder; "" when none
   RunCounts counts;
+  std::string endNote;  // how a run that ended early ended, and after how many records
   std::string runErrorText;
   std::string emptyList;
   std::string notAllowedList;
@@ -56,9 +59,22 @@ struct RunTimes {
 };
 RunTimes RunTimeTexts(int year, int month, int day, int hour, int minute, int second);
 
-// "<folder>Corvex.<stamp><ending>", the folder taken unchanged.
+// "Corvex.<stamp><ending>" in the folder: a "/" goes between them unless the folder is empty or
+// already ends in "/" or "\".
 std::string RunFileName(std::string_view folder, std::string_view stamp, std::string_view ending);
 
-// Writes the text to the file, replacing it; raises 75 (source "Corvex") naming the file when
-// it cannot be written.
-void WriteWholeFile(const std::string& path, std::string_view text);
+// The line of a run that ended early: how it ended ("interrupted", "cancelled", ...) and how
+// many records were read.
+std::string EndedEarlyLine(std::string_view how, std::int64_t recordsRead);
+
+// Creates the file for writing, never opening one that exists: null (errno set) when the file
+// exists or cannot be made.
+std::FILE* CreateNewFile(const std::string& path);
+
+// Writes the text into the open file and closes it; raises 75 (source "Corvex") naming the path
+// when that fails.
+void WriteAndClose(std::FILE* file, const std::string& path, std::string_view text);
+
+// Raises the error of a file that CreateNewFile could not make (58 when it exists, else the
+// number of OpenErrorNumber), source "Corvex", naming the path.
+[[noreturn]] void RaiseCreateError(int errnoValue, const std::string& path);

@@ -1,4 +1,5 @@
-// The MARC file reader over any file: records come back whole, never more octets than the file.
+// The MARC file reader over any file: records come back whole, never more octets than the file,
+// each at an offset after the previous one.
 #include <cstdint>
 #include <string>
 
@@ -11,9 +12,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   reader.OpenFile(path);
   std::string record;
   std::size_t total = 0;
+  std::int64_t end = 0;  // where the previous record of a plain file ends
   while (reader.ReadNextRecord(record)) {
     total += record.size();
-    if (!reader.FileIsSegmented() && total > size) fuzz_support::fail("more octets than the file holds");
+    if (reader.FileIsSegmented()) continue;
+    if (total > size) fuzz_support::fail("more octets than the file holds");
+    if (reader.RecordOffset() < end) fuzz_support::fail("a record begins before the previous one ends");
+    end = reader.RecordOffset() + static_cast<std::int64_t>(record.size());
+    if (end > static_cast<std::int64_t>(size)) fuzz_support::fail("a record ends after the file");
   }
   if (!record.empty()) fuzz_support::fail("a record at the end");
   reader.OpenFile(path);

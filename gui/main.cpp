@@ -23,6 +23,7 @@ int main(int argc, char** argv) {
   frmTamberMain form(program);
   gui::FrontEnd frontEnd(program, form);
   frontEnd.start(ProgramArgumentText(arguments));
-  if (form.EndRequested()) return 0;
-  return QApplication::exec();
+  if (form.EndRequested()) return form.ExitStatus();
+  const int status = QApplication::exec();
+  return status != 0 ? status : form.ExitStatus();
 }

@@ -61,6 +61,8 @@ void Utf8MarcFileClass::OpenFile(const std::string& sMarcFileName) {
   endOfFile_ = true;
   pendingEnd_ = 0;  // octets left from before belong to no record of this open
   pendingPos_ = 0;
+  pendingBase_ = 0;
+  recordOffset_ = -1;
   readFailed_ = false;
   if (sMarcFileName.empty()) return;
   if (!reopen() || !TestForSegmentedFile()) {
@@ -111,6 +113,7 @@ std::size_t Utf8MarcFileClass::lookAhead(std::size_t n) {
   // more on average.
   if (pendingPos_ > 0 && pendingPos_ >= pendingEnd_ / 2) {
     std::memmove(pending_.get(), pending_.get() + pendingPos_, have);
+    pendingBase_ += static_cast<std::int64_t>(pendingPos_);
     pendingEnd_ = have;
     pendingPos_ = 0;
   }
@@ -163,6 +166,7 @@ bool Utf8MarcFileClass::ReadNextRecord(std::string& sRecord, bool /*bDebug*/) {
     return false;
   }
   --pendingPos_;  // the record begins with that digit
+  const std::int64_t start = pendingBase_ + static_cast<std::int64_t>(pendingPos_);
   if (lookAhead(5) < 5) return fail(), false;
   const std::string_view prefix(pending_.get() + pendingPos_, 5);
   std::size_t declared = 0;
@@ -177,7 +181,9 @@ bool Utf8MarcFileClass::ReadNextRecord(std::string& sRecord, bool /*bDebug*/) {
   const std::string_view whole(pending_.get() + pendingPos_, length);
   const std::size_t t = whole.find(kRecordTerminator);
   const bool early = t != std::string_view::npos && t + 1 < length;
-  sRecord.assign(whole.substr(0, early ? t + 1 : length));
+  // Without any terminator the record was cut short: it ends where the next one begins.
+  const std::size_t take = early ? t + 1 : t == std::string_view::npos ? nextRecordWithin(length) : length;
+  sRecord.assign(pending_.get() + pendingPos_, take);
   pendingPos_ += sRecord.size();
   if (early) {
     const std::string digits = std::to_string(100000 + (t + 1)).substr(1);
@@ -186,17 +192,35 @@ bool Utf8MarcFileClass::ReadNextRecord(std::string& sRecord, bool /*bDebug*/) {
 
   endOfFile_ = false;
   ++recordIndex_;
+  recordOffset_ = start;
   return true;
+}
+
+std::size_t Utf8MarcFileClass::nextRecordWithin(std::size_t length) {
+  // A record begins at p when five digits there give a length that ends at a terminator.
+  for (std::size_t p = 1; p + 5 <= length; ++p) {
+    const char* at = pending_.get() + pendingPos_ + p;
+    std::size_t declared = 0;
+    std::size_t digits = 0;
+    for (; digits < 5 && isDigit(static_cast<unsigned char>(at[digits])); ++digits)
+      declared = declared * 10 + static_cast<std::size_t>(at[digits] - '0');
+    if (digits < 5 || declared < 25) continue;
+    if (lookAhead(p + declared) < p + declared) continue;  // may move the buffer: index afresh
+    if (pending_[pendingPos_ + p + declared - 1] == kRecordTerminator) return p;
+  }
+  return length;
 }
 
 bool Utf8MarcFileClass::ReadNextSegmentedRecord(std::string& sRecord) {
   sRecord.clear();
   endOfFile_ = true;
   std::string data;
+  std::int64_t start = -1;
   for (;;) {
     int c;
     while ((c = getOctet()) == ' ') {
     }
+    const std::int64_t segment = pendingBase_ + static_cast<std::int64_t>(pendingPos_) - 1;
     if (c == EOF) {
       // A clean end only between records.
       if (!data.empty() || std::ferror(file_)) readFailed_ = true;
@@ -208,6 +232,7 @@ bool Utf8MarcFileClass::ReadNextSegmentedRecord(std::string& sRecord) {
     if (!readOctets(header, 4)) return fail(), false;
     const std::size_t length = leadingNumber(header);
     if (code == 0 || code == 1) data.clear();
+    if (start < 0 || code == 0 || code == 1) start = segment;
     if (length > 5 && !readOctets(data, length - 5)) return fail(), false;
     if (code == 0 || code == 3) break;
   }
@@ -216,6 +241,7 @@ bool Utf8MarcFileClass::ReadNextSegmentedRecord(std::string& sRecord) {
   sRecord = std::move(data);
   endOfFile_ = false;
   ++recordIndex_;
+  recordOffset_ = start;
   return true;
 }
 

@@ -30,6 +30,9 @@ class Utf8MarcFileClass {
   const std::string& MarcFileName() const { return marcFileName_; }
   void setMarcFileName(const std::string& name) { OpenFile(name); }
   std::int32_t RecordIndex() const { return recordIndex_; }
+  // Octet offset in the file of the first octet of the last record read (its first segment's,
+  // in a segmented file); -1 before the first.
+  std::int64_t RecordOffset() const { return recordOffset_; }
 
   // Number of the open file, 0 when none is open.
   std::int16_t FileNumber() const { return fileNumber_; }
@@ -51,6 +54,9 @@ class Utf8MarcFileClass {
   int getOctet();
   // Appends n octets of the input stream; false when the stream ends first.
   bool readOctets(std::string& out, std::size_t n);
+  // Offset within the first `length` octets ahead (from 1) at which a record begins whose
+  // declared length ends at a record terminator; `length` when there is none.
+  std::size_t nextRecordWithin(std::size_t length);
 
   std::string marcFileName_;
   std::FILE* file_ = nullptr;
@@ -65,5 +71,7 @@ class Utf8MarcFileClass {
   std::size_t pendingCapacity_ = 0;
   std::size_t pendingEnd_ = 0;
   std::size_t pendingPos_ = 0;
+  std::int64_t pendingBase_ = 0;  // file offset of pending_[0]
+  std::int64_t recordOffset_ = -1;
   RecordDetector detector_;
 };

@@ -10,6 +10,8 @@ std::function<void()>& eventHook() {
   return hook;
 }
 std::atomic<bool> stopFlag{false};
+std::atomic<int> stopCauseValue{0};
+static_assert(std::atomic<int>::is_always_lock_free, "requestStop runs in signal handlers");
 }  // namespace
 
 void doEvents() {
@@ -21,8 +23,16 @@ std::function<void()> setEventHook(std::function<void()> hook) {
   return std::exchange(eventHook(), std::move(hook));
 }
 
-void requestStop() { stopFlag.store(true, std::memory_order_relaxed); }
-void clearStop() { stopFlag.store(false, std::memory_order_relaxed); }
+void requestStop(StopCause cause) {
+  int none = 0;
+  stopCauseValue.compare_exchange_strong(none, static_cast<int>(cause));
+  stopFlag.store(true, std::memory_order_relaxed);
+}
+void clearStop() {
+  stopFlag.store(false, std::memory_order_relaxed);
+  stopCauseValue.store(0);
+}
+StopCause stopCause() { return static_cast<StopCause>(stopCauseValue.load()); }
 bool stopRequested() { return stopFlag.load(std::memory_order_relaxed); }
 
 }  // namespace platform

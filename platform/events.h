@@ -12,9 +12,13 @@ void doEvents();
 // Installs the process-wide event hook (an empty function removes it); returns the previous one.
 std::function<void()> setEventHook(std::function<void()> hook);
 
-// The stop flag that a Cancel button sets and the run loop tests before each record.
-void requestStop();
+// The stop flag that a Cancel button sets and the run loop tests before each record. The
+// cause of the first request is kept until the flag is cleared; requestStop is safe in a signal
+// handler.
+enum class StopCause { None, Cancel, Interrupt, Termination };
+void requestStop(StopCause cause = StopCause::Cancel);
 void clearStop();
 bool stopRequested();
+StopCause stopCause();
 
 }  // namespace platform

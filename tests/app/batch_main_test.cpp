@@ -42,6 +42,8 @@ TEST_F(BatchMainTest, BadInputGivesAMessageAndAStatus) {
   broken.replace(12, 5, "00030");  // a base address that ends no directory
   const std::string brokenFile = writeFile("broken.mrc", novelsAround(broken));
   const std::string cutFile = writeFile("cut.mrc", novels[0] + novels[1].substr(0, 300));
+  // A record cut short with a good one after it.
+  const std::string cutInsideFile = writeFile("cut-inside.mrc", novels[0] + novels[1].substr(0, 400) + novels[0]);
   const std::string ids = writeFile("ids.txt", std::to_string(sampledb::kNovelId) + "\r\nabc\r\n");
 
   struct Case {
@@ -60,7 +62,14 @@ TEST_F(BatchMainTest, BadInputGivesAMessageAndAStatus) {
        {"Error opening your input file: File not found"}, {"Error opening your input file: File not found"}},
       {"broken record between good ones", {"--batch"}, 1, brokenFile, 2,
        {"severe format problems"},
-       {"       3 records read", "These records contain severe format problems", "00000000\tInvalid property value"}},
+       {"       3 records read", "These records contain severe format problems",
+        "00000000\tInvalid property value: Directory does not end with end-of-field character (record 2 of the file, "
+        "at octet " + std::to_string(novels[0].size()) + ")"}},
+      {"truncated record between good ones", {"--batch"}, 1, cutInsideFile, 2,
+       {"severe format problems"},
+       {"       3 records read", "These records contain severe format problems",
+        "00000000\tInvalid property value: Record length in leader does not match actual record length (record 2 of "
+        "the file, at octet " + std::to_string(novels[0].size()) + ")\r\n"}},
       {"truncated last record", {"--batch"}, 1, cutFile, 1,
        {"Error reading your input file: Input past end of file"}, {"       1 records read"}},
       {"ID that is no number", {"--batch"}, 0, ids, 2, {"severe format problems"},
@@ -86,18 +95,26 @@ TEST_F(BatchMainTest, BadInputGivesAMessageAndAStatus) {
   }
 }
 
-TEST_F(BatchMainTest, AnInterruptStillWritesTheReport) {
-  source(0, writeFile("ids.txt", "96000001\r\n96000002\r\n96000003\r\n96000004\r\n"));
-  const Headless h = run({"--batch"}, [](ProgramState& p) {
-    auto checks = std::make_unique<NotingChecks>();
-    checks->onRecord = [](BatchRun& run) {
-      if (run.Counts().recordsRead == 2) std::raise(SIGINT);
-    };
-    p.recordChecks = std::move(checks);
-  });
-  EXPECT_EQ(h.status, 1) << h.err;
-  EXPECT_TRUE(has(report(), "       2 records read\r\n")) << report();
-  EXPECT_TRUE(has(h.err, "Report: ")) << h.err;
+TEST_F(BatchMainTest, AnInterruptOrTerminationStillWritesTheReportAndSaysSo) {
+  source(0, writeFile("ids.txt", "96000001\r\n96000002\r\n96000003\r\n96000004\r\n96000005\r\n96000006\r\n"
+                                 "96000007\r\n96000008\r\n"));
+  for (const auto& [signal, how] : {std::pair{SIGINT, "interrupted"}, std::pair{SIGTERM, "terminated"}}) {
+    SCOPED_TRACE(how);
+    nextRun();
+    platform::clearStop();
+    const Headless h = run({"--batch"}, [signal = signal](ProgramState& p) {
+      auto checks = std::make_unique<NotingChecks>();
+      checks->onRecord = [signal](BatchRun& run) {
+        if (run.Counts().recordsRead == 3) std::raise(signal);
+      };
+      p.recordChecks = std::move(checks);
+    });
+    EXPECT_EQ(h.status, 1) << h.err;
+    EXPECT_TRUE(has(report(), "       3 records read\r\n\r\n\r\nRun ended early: " + std::string(how) +
+                                  " after 3 records read\r\n"))
+        << report();
+    EXPECT_TRUE(has(h.err, "Report: ")) << h.err;
+  }
 }
 
 TEST_F(BatchMainTest, ForcingMarc8IsASetting) {

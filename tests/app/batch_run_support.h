@@ -105,14 +105,20 @@ class BatchRunTest : public MainWindowTest {
   }
   void runIds(const std::string& content, int recordType = 1) { perform(0, writeFile("ids.txt", content), recordType); }
 
-  std::string output(const std::string& ending) const {
-    std::ifstream in(reports + "Corvex." + kStamp + ending, std::ios::binary);
+  std::string output(const std::string& ending, const std::string& stamp = kStamp) const {
+    std::ifstream in(reports + "Corvex." + stamp + ending, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
   }
-  bool exists(const std::string& ending) const {
-    return std::filesystem::exists(reports + "Corvex." + kStamp + ending);
+  bool exists(const std::string& ending, const std::string& stamp = kStamp) const {
+    return std::filesystem::exists(reports + "Corvex." + stamp + ending);
   }
-  std::string report() const { return output(".Report.txt"); }
+  std::string report(const std::string& stamp = kStamp) const { return output(".Report.txt", stamp); }
+  // Empties the reports folder and makes a new main window for the next run.
+  void nextRun() {
+    std::filesystem::remove_all(reports);
+    std::filesystem::create_directories(reports);
+    main = std::make_unique<frmTamberMain>(*program);
+  }
   // An expected report of tests/fixtures/run with the test's data source filled in.
   std::string expected(const std::string& name) const {
     std::ifstream in(std::string(CORVEX_FIXTURES_DIR) + "/run/" + name, std::ios::binary);

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/run_report.h"
 #include "batch_run_support.h"
 #include "corrections/group_run_context.h"
 #include "db/tolbiner_class7.h"
@@ -103,7 +104,8 @@ TEST_F(BatchRunTest, EarlyEnds) {
                                "\r\n\r\n       0 records read\r\n\r\n\r\n";
     ASSERT_NE(text.find(counts), std::string::npos) << text;
     const std::string tail = text.substr(text.find(counts) + counts.size());
-    EXPECT_EQ(tail, c.errorLine.empty() ? "" : c.errorLine + "\r\n\r\n");
+    EXPECT_EQ(tail, c.errorLine.empty() ? ""
+                                        : EndedEarlyLine("stopped by an error", 0) + "\r\n\r\n" + c.errorLine + "\r\n\r\n");
     EXPECT_EQ(exists(".Authority.mrc"), c.marcOutput);
     EXPECT_EQ(outcome().status, c.errorLine.empty() ? RunOutcome::Status::Normal : RunOutcome::Status::EndedEarly);
   }
@@ -268,7 +270,7 @@ TEST_F(BatchRunTest, GuardsOfTheRecordChecks) {
   };
   runIds(ids);
   EXPECT_NE(report().find("These records contain severe format problems\r\nabc\tType mismatch\r\n96000002\tInvalid "
-                          "property value\r\n\r\n"),
+                          "property value: bad\r\n\r\n"),
             std::string::npos)
       << report();
   EXPECT_NE(report().find("       5 records read\r\n"), std::string::npos);
@@ -284,7 +286,8 @@ TEST_F(BatchRunTest, GuardsOfTheRecordChecks) {
     if (run.RecordIdText() == "96000002") GuardVerification([] { platform::raise(91, "Matchel", "no object here"); });
   };
   runIds(ids);
-  EXPECT_NE(report().find("       3 records read\r\n\r\n\r\nError during verification: " +
+  EXPECT_NE(report().find("       3 records read\r\n\r\n\r\nRun ended early: stopped by an error after 3 records "
+                          "read\r\n\r\nError during verification: " +
                           platform::StandardErrorText(91) + "\r\n\r\n"),
             std::string::npos)
       << report();
@@ -300,16 +303,21 @@ TEST_F(BatchRunTest, GuardsOfTheRecordChecks) {
   checks->onRecord = [](BatchRun& run) {
     if (run.Counts().recordsRead == 3) run.Splash().Command1_Click();
   };
-  runIds("96000001\r\n96000002\r\n96000003\r\n96000004\r\n96000005\r\n");
-  EXPECT_NE(report().find("       3 records read\r\n\r\n\r\n"), std::string::npos) << report();
+  runIds("96000001\r\n96000002\r\n96000003\r\n96000004\r\n96000005\r\n96000006\r\n96000007\r\n96000008\r\n");
+  EXPECT_NE(report().find("       3 records read\r\n\r\n\r\nRun ended early: cancelled after 3 records read\r\n"),
+            std::string::npos)
+      << report();
   EXPECT_EQ(checks->ids.size(), 3u);
   EXPECT_EQ(outcome().status, RunOutcome::Status::EndedEarly);
+  EXPECT_EQ(main->ExitStatus(), 1) << "the window's run ends the program with status 1";
 }
 
 TEST_F(BatchRunTest, CancelDuringSetUpIsNoticedAtTheFirstRecord) {
   checks->onSetUp = [](BatchRun&) { platform::requestStop(); };
   runIds("96000001\r\n96000002\r\n");
-  EXPECT_NE(report().find("       0 records read\r\n\r\n\r\n"), std::string::npos) << report();
+  EXPECT_NE(report().find("       0 records read\r\n\r\n\r\nRun ended early: cancelled after 0 records read\r\n"),
+            std::string::npos)
+      << report();
   EXPECT_TRUE(checks->ids.empty());
   EXPECT_EQ(outcome().status, RunOutcome::Status::EndedEarly);
 }
@@ -319,10 +327,71 @@ TEST_F(BatchRunTest, AnUnguardedErrorStillWritesTheReport) {
     if (run.RecordIdText() == "96000002") platform::raise(11, "Matchel", "Division by zero in the checks");
   };
   runIds("96000001\r\n96000002\r\n96000003\r\n");
-  EXPECT_NE(report().find("       2 records read\r\n\r\n\r\nError 11 (Matchel): Division by zero in the checks\r\n"),
+  EXPECT_NE(report().find("       2 records read\r\n\r\n\r\nRun ended early: stopped by an error after 2 records read"
+                          "\r\n\r\nError 11 (Matchel): Division by zero in the checks\r\n"),
             std::string::npos)
       << report();
   EXPECT_EQ(outcome().status, RunOutcome::Status::EndedEarly);
+  EXPECT_EQ(main->ExitStatus(), 1);
+}
+
+TEST_F(BatchRunTest, ExitStatusOfTheWindowFollowsTheRun) {
+  EXPECT_EQ(main->ExitStatus(), 0) << "no run";
+  runIds(std::to_string(kNovelId) + "\r\n");
+  EXPECT_EQ(main->ExitStatus(), 0);
+  nextRun();
+  runIds("abc\r\n");
+  EXPECT_EQ(main->ExitStatus(), 2) << "a record listed as a severe format problem";
+}
+
+TEST_F(BatchRunTest, RunsInTheSameSecondKeepTheirOwnFiles) {
+  // A file of another run with the start time's stamp: the run takes the next free stamp and
+  // leaves it alone.
+  const std::string foreign = reports + "Corvex." + kStamp + ".Authority.mrc";
+  { std::ofstream(foreign, std::ios::binary) << "another run's"; }
+  runIds(std::to_string(kNovelId) + "\r\n");
+  EXPECT_EQ(fileText(foreign), "another run's");
+  EXPECT_FALSE(exists(".Report.txt"));
+  EXPECT_EQ(outcome().reportPath, reports + "Corvex.20101207.143005-2.Report.txt");
+  EXPECT_NE(report("20101207.143005-2").find("       1 records read\r\n"), std::string::npos);
+  EXPECT_TRUE(exists(".Authority.mrc", "20101207.143005-2"));
+
+  // Two more runs in the same second: each its own stamp, the earlier reports unchanged.
+  const std::string first = report("20101207.143005-2");
+  for (const char* stamp : {"20101207.143005-3", "20101207.143005-4"}) {
+    main = std::make_unique<frmTamberMain>(*program);
+    runIds("99999999\r\n");
+    EXPECT_EQ(outcome().reportPath, reports + "Corvex." + stamp + ".Report.txt");
+    EXPECT_NE(report(stamp).find("\tB 99999999\r\n"), std::string::npos) << report(stamp);
+  }
+  EXPECT_EQ(report("20101207.143005-2"), first);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(reports), {}), 7) << "one foreign file, three pairs";
+}
+
+TEST_F(BatchRunTest, ReportsFolderSettings) {
+  ::setenv("XDG_DATA_HOME", path("data").c_str(), 1);
+  struct Case {
+    std::string setting, folder;
+  } cases[] = {
+      {"", path("data") + "/corvex/reports/"},
+      {"   ", path("data") + "/corvex/reports/"},
+      {path("out"), path("out") + "/"},
+      {path("out") + "/", path("out") + "/"},
+      {path("back") + "\\", path("back") + "/"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("[" + c.setting + "]");
+    std::filesystem::create_directories(path("out"));
+    std::filesystem::create_directories(path("back"));
+    main = std::make_unique<frmTamberMain>(*program);
+    setKey("Folders", "FolderForReports", c.setting);
+    runIds(std::to_string(kNovelId) + "\r\n");
+    EXPECT_EQ(outcome().reportPath, c.folder + "Corvex." + kStamp + ".Report.txt");
+    EXPECT_TRUE(std::filesystem::exists(c.folder + "Corvex." + kStamp + ".Report.txt"));
+    EXPECT_TRUE(std::filesystem::exists(c.folder + "Corvex." + kStamp + ".Authority.mrc"));
+    std::filesystem::remove_all(c.folder);
+  }
+  ::unsetenv("XDG_DATA_HOME");
 }
 
 }  // namespace

@@ -11,9 +11,11 @@
 
 #include "app/batch_main.h"
 #include "app/check_components.h"
+#include "marc/readable_text.h"
 #include "batch_run_support.h"
 #include "db/sample_headings.h"
 #include "platform/error_text.h"
+#include "platform/runtime.h"
 
 namespace {
 
@@ -66,6 +68,7 @@ class ScriptedComponents : public RunVerification {
   std::string HeadingBibliographicCodes() override { return heading().bibliographicCodes; }
   std::string HeadingTag() override { return heading().tag; }
   std::string HeadingNormalized() override { return heading().normalized; }
+  std::string TextCharacterSet() override { return textSet; }
 
   // Validation.
   void setValidationRecordIn(const std::string& record) {
@@ -80,6 +83,7 @@ class ScriptedComponents : public RunVerification {
   std::string messageText() const { return checked_->messages.at(message_); }
 
   std::map<std::string, Script> scripts;
+  std::string textSet = "U";  // the set of both components' texts
   std::vector<std::string> verified;   // 001 of each record handed to the verification
   std::vector<std::string> validated;  // each record handed to the validation
   platform::Control* label = nullptr;
@@ -104,6 +108,7 @@ class ScriptedValidation : public RunValidation {
   std::int16_t ErrorMessageCount() override { return c_.messageCount(); }
   void setErrorMessage(std::int16_t i) override { c_.selectMessage(i); }
   std::string ErrorMessageText() override { return c_.messageText(); }
+  std::string TextCharacterSet() override { return c_.textSet; }
 
  private:
   ScriptedComponents& c_;
@@ -167,7 +172,7 @@ TEST_F(RecordChecksTest, ProblemsFileBlocksAndCounts) {
   // A 245 "!" problem is passed over when the record has a 240, written otherwise.
   c->scripts["r5"] = script({{false, "!", "", "0", "", "245", "Title r5"}}, {});
   c->scripts["r6"] = script({{false, "!", "", "0", "", "245", "Title r6"}}, {});
-  // Octets above 127 (a UTF-8 É, a MARC-8 acute and E) keep their values either way.
+  // UTF-8 text stays; an octet that begins no UTF-8 character (a MARC-8 acute) becomes U+FFFD.
   c->scripts["r7"] = script(
       {{true, "+", "", "0", "", "650", "Caf\xC3\x89 Society"}, {false, "?", "", "0", "", "651", "\xE2" "Eire"}}, {});
   runRecords({book("r1"), book("r2"), book("r3"), book("r4"),
@@ -178,7 +183,7 @@ TEST_F(RecordChecksTest, ProblemsFileBlocksAndCounts) {
             "r2\r\n\t+:+ 600:1950-2000\r\n\r\n"
             "r3\r\n\tOnly message\r\n\r\n"
             "r6\r\n\t!:0 245:TITLE R6\r\n\r\n"
-            "r7\r\n\t+:0 650:caf\xC3\x89 society\r\n\t?:0 651:\xE2" "EIRE\r\n\r\n");
+            "r7\r\n\t+:0 650:caf\xC3\x89 society\r\n\t?:0 651:\xEF\xBF\xBD" "EIRE\r\n\r\n");
   EXPECT_TRUE(reportHas("       6 headings checked")) << report();
   EXPECT_TRUE(reportHas("       3 problems reported")) << report();
   EXPECT_TRUE(reportHas("       4 distinct bibs with problems reported")) << report();
@@ -244,8 +249,12 @@ TEST_F(RecordChecksTest, SevereFormatProblems) {
   runRecords({book("r1"), broken, book("r2"), book("r3")});
   EXPECT_EQ(c->verified, (std::vector<std::string>{"r1", "r2", "r3"}));
   EXPECT_EQ(problems(), "r2\r\n\t0:0 100:X\r\n\r\nr3\r\n\tWritten\r\n\r\n");
-  EXPECT_TRUE(reportHas("These records contain severe format problems\r\n00000000\tInvalid property value\r\n"
-                        "r2\tInvalid property value"))
+  const std::string at2 = std::to_string(book("r1").size());
+  const std::string at3 = std::to_string(book("r1").size() + broken.size());
+  EXPECT_TRUE(reportHas("These records contain severe format problems\r\n00000000\tInvalid property value: Directory "
+                        "does not end with end-of-field character (record 2 of the file, at octet " + at2 + ")\r\n"
+                        "r2\tInvalid property value: Too short to be a MARC record (record 3 of the file, at octet " +
+                        at3 + ")"))
       << report();
   EXPECT_TRUE(reportHas("       4 records read"));
   EXPECT_EQ(outcome().status, RunOutcome::Status::NormalWithBadRecords);
@@ -257,8 +266,47 @@ TEST_F(RecordChecksTest, SevereFormatProblems) {
   c->validated.clear();
   runRecords({book("r1"), broken, book("r3")}, false, false, true);
   EXPECT_EQ(c->validated.size(), 2u);
-  EXPECT_TRUE(reportHas("These records contain severe format problems\r\n00000000\tInvalid property value"))
+  EXPECT_TRUE(reportHas("These records contain severe format problems\r\n00000000\tInvalid property value: Directory "
+                        "does not end with end-of-field character (record 2 of the file, at octet " + at2 + ")"))
       << report();
+}
+
+TEST_F(RecordChecksTest, QuotedTextOfAnEightBitSetIsWrittenInUtf8) {
+  // "imprimée" with the MARC-8 acute before its e, as both components hand it back.
+  struct Case {
+    const char* set;
+    std::string quoted, written;
+  } cases[] = {
+      {"M", "imprim\xE2" "ee", "imprime\xCC\x81" "e"},
+      {"V", "imprim\xE2" "ee", "imprime\xCC\x81" "e"},
+      {"U", "imprim\xC3\xA9" "e", "imprim\xC3\xA9" "e"},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.set);
+    nextRun();
+    c->textSet = k.set;
+    c->scripts["r1"] = script({{false, "0", "", "0", "", "260", "Paris " + k.quoted}}, {"260 quotes: " + k.quoted});
+    runRecords({book("r1")});
+    EXPECT_EQ(problems(), "r1\r\n\t0:0 260:PARIS " + platform::asciiUpper(k.written) + "\r\n\r\n\t260 quotes: " +
+                              k.written + "\r\n\r\n");
+  }
+}
+
+TEST_F(RecordChecksTest, RunsInOneSecondNameTheirOwnProblemsFiles) {
+  c->scripts["r1"] = script({}, {"First run"});
+  runRecords({book("r1")});
+  c->scripts["r1"] = script({}, {"Second run"});
+  main = std::make_unique<frmTamberMain>(*program);
+  runRecords({book("r1")});
+  const std::string ending = ".VerificationAndValidationProblems.txt";
+  for (const auto& [stamp, text] : {std::pair{std::string(kStamp), "First run"},
+                                    std::pair{std::string(kStamp) + "-2", "Second run"}}) {
+    SCOPED_TRACE(stamp);
+    EXPECT_EQ(output(ending, stamp), std::string("r1\r\n\t") + text + "\r\n\r\n");
+    EXPECT_NE(report(stamp).find("\r\nProblems file: Corvex." + stamp + ending + "\r\n"), std::string::npos)
+        << report(stamp);
+  }
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(reports), {}), 6) << "two complete sets";
 }
 
 TEST_F(RecordChecksTest, CancelAtTheSecondHeading) {
@@ -312,10 +360,37 @@ TEST_F(RunWithComponentsTest, ARejectedSettingEndsTheRunWithTheReportsErrorLine)
   std::ostringstream err;
   const int status = RunBatch({"--batch"}, err);
   EXPECT_EQ(status, 1) << err.str();
-  EXPECT_NE(report().find("       0 records read\r\n\r\n\r\nError 380 (Rulex): Invalid value (-1) for "
-                          "MinimumSeverityLevel1 property"),
+  EXPECT_NE(report().find("       0 records read\r\n\r\n\r\nRun ended early: stopped by an error after 0 records read"
+                          "\r\n\r\nError 380 (Rulex): Invalid value (-1) for MinimumSeverityLevel1 property"),
             std::string::npos)
       << report();
+}
+
+TEST_F(RunWithComponentsTest, QuotedRecordTextIsUtf8FromUtf8AndMarc8Records) {
+  // A 245 $h that the validation quotes, and a 260 with an unbalanced parenthesis.
+  auto record = [](bool utf8) {
+    const std::string e = utf8 ? "\xC3\xA9" : "\xE2" "e";
+    return sampledb::MakeRecord(utf8 ? "00000nam a2200000 a 4500" : "00000nam  2200000 a 4500",
+                                {{"001", "r1"},
+                                 {"008", std::string(40, ' ')},
+                                 {"245", std::string("10") + kDelimiter + "aTitle" + kDelimiter + "h[imprim" + e + "e]"},
+                                 {"260", std::string("  ") + kDelimiter + "aParis :" + kDelimiter + "bImprim" + e +
+                                             "e (chez moi," + kDelimiter + "c2001."}});
+  };
+  for (const bool utf8 : {true, false}) {
+    SCOPED_TRACE(utf8 ? "UTF-8" : "MARC-8");
+    std::filesystem::remove_all(reports);
+    std::filesystem::create_directories(reports);
+    main = std::make_unique<frmTamberMain>(*program);
+    setKey("File", "SourceType", "1");
+    setKey("File", "Name", writeFile("records.mrc", record(utf8)));
+    main->Form_Load("");
+    main->txtInputFile[1].setText(program->settings.fileName);
+    main->mnuPerform_Click();
+    const std::string text = output(".VerificationAndValidationProblems.txt");
+    EXPECT_NE(text.find("Subfield $h text in 245 not defined: [imprime\xCC\x81" "e]\r\n"), std::string::npos) << text;
+    EXPECT_EQ(WellFormedUtf8(text), text);
+  }
 }
 
 TEST_F(RunWithComponentsTest, TheSampleRecordsAreValidated) {

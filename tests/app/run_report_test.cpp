@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <string>
 #include <vector>
 
 #include "app/record_sources.h"
 #include "app/run_report.h"
 #include "common/test_folder.h"
+#include "platform/error.h"
 
 namespace {
 
@@ -63,8 +65,58 @@ TEST(RunReport, EarlyEndHasOnlyTheReadLineAndTheErrorLine) {
             "\tRead-only UID:     reader\r\n\tVoyager UID:       cat1\r\n\r\nCharacter set: V\r\n\r\n"
             "       0 records read\r\n\r\n\r\nUnrecognized record type code: 5\r\n\r\n");
   EXPECT_EQ(RunTimeTexts(2010, 12, 7, 14, 30, 5).stamp, "20101207.143005");
-  EXPECT_EQ(RunFileName("D:\\Reports\\", "20101207.143005", ".Report.txt"),
-            "D:\\Reports\\Corvex.20101207.143005.Report.txt");
+}
+
+TEST(RunReport, EarlyEndLineAndProblemsFileLine) {
+  RunReport r;
+  r.characterSet = "U";
+  r.problemsFile = "Corvex.20101207.143005-2.ValidationProblems.txt";
+  r.counts.recordsRead = 3;
+  r.endNote = EndedEarlyLine("interrupted", 3);
+  r.runErrorText = "Error during verification: Object variable not set";
+  const std::string text = RunReportText(r);
+  EXPECT_NE(text.find("Character set: U\r\nProblems file: Corvex.20101207.143005-2.ValidationProblems.txt\r\n\r\n"
+                      "       3 records read\r\n\r\n\r\nRun ended early: interrupted after 3 records read\r\n\r\n"
+                      "Error during verification: Object variable not set\r\n\r\n"),
+            std::string::npos)
+      << text;
+  EXPECT_EQ(EndedEarlyLine("cancelled", 1), "Run ended early: cancelled after 1 record read");
+  EXPECT_EQ(EndedEarlyLine("stopped by an error", 0), "Run ended early: stopped by an error after 0 records read");
+}
+
+TEST(RunReport, FileNamesJoinTheFolder) {
+  struct Case {
+    const char* folder;
+    const char* name;
+  } cases[] = {
+      {"D:\\Reports\\", "D:\\Reports\\Corvex.20101207.143005.Report.txt"},
+      {"out", "out/Corvex.20101207.143005.Report.txt"},
+      {"out/", "out/Corvex.20101207.143005.Report.txt"},
+      {"", "Corvex.20101207.143005.Report.txt"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(RunFileName(c.folder, "20101207.143005", ".Report.txt"), c.name) << c.folder;
+}
+
+class RunFileTest : public TempFolderTest {};
+
+TEST_F(RunFileTest, ANewFileIsNeverOneThatExists) {
+  const std::string existing = writeFile("taken.txt", "another run's");
+  errno = 0;
+  EXPECT_EQ(CreateNewFile(existing), nullptr);
+  EXPECT_EQ(errno, EEXIST);
+  EXPECT_EQ(readFile("taken.txt"), "another run's");
+  try {
+    RaiseCreateError(EEXIST, existing);
+    ADD_FAILURE();
+  } catch (const platform::Error& e) {
+    EXPECT_EQ(e.number(), 58);
+    EXPECT_NE(e.description().find(existing), std::string::npos);
+  }
+  const std::string fresh = path("fresh.txt");
+  std::FILE* file = CreateNewFile(fresh);
+  ASSERT_NE(file, nullptr);
+  WriteAndClose(file, fresh, "text\r\n");
+  EXPECT_EQ(readFile("fresh.txt"), "text\r\n");
 }
 
 TEST(SelectionSql, DayAfterTheEndDate) {

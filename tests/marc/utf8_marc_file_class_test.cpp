@@ -222,3 +222,54 @@ TEST_F(FileReaderTest, CensusOfTheSampleFiles) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(FileReaderTest, ARecordCutShortEndsWhereTheNextBegins) {
+  // The cut record has no terminator: it ends at the next record whose declared length ends at
+  // a terminator; digits inside it that begin no such record are passed over.
+  const std::string a = makeRecord("first 12345 text"), b = makeRecord("second " + std::string(200, 'y')),
+                    c = makeRecord("third " + std::string(300, 'z'));
+  const std::string cut = b.substr(0, 60);
+  Utf8MarcFileClass reader;
+  reader.OpenFile(write(a + cut + c + a));
+  std::vector<std::string> records;
+  std::vector<std::int64_t> offsets;
+  std::string record;
+  while (reader.ReadNextRecord(record)) {
+    records.push_back(record);
+    offsets.push_back(reader.RecordOffset());
+  }
+  EXPECT_FALSE(reader.ReadFailed());
+  EXPECT_EQ(records, (std::vector<std::string>{a, cut, c, a}));
+  const auto n = [](std::size_t v) { return static_cast<std::int64_t>(v); };
+  EXPECT_EQ(offsets, (std::vector<std::int64_t>{0, n(a.size()), n(a.size() + cut.size()), n(a.size() + cut.size() + c.size())}));
+}
+
+TEST_F(FileReaderTest, RecordOffsetsInTheFile) {
+  // Plain records with a gap, records long enough to move the read-ahead buffer, and segments.
+  const std::string a = makeRecord("first"), b = makeRecord(std::string(70000, 'x')), c = makeRecord("third");
+  const std::string gap = "\r\n";
+  struct Case {
+    const char* name;
+    std::string content;
+    std::vector<std::int64_t> offsets;
+  } cases[] = {
+      {"plain", a + gap + b + c,
+       {0, static_cast<std::int64_t>(a.size() + gap.size()), static_cast<std::int64_t>(a.size() + gap.size() + b.size())}},
+      {"segmented", segment(1, a.substr(0, 20)) + segment(3, a.substr(20)) + "  " + segment(0, c),
+       {0, static_cast<std::int64_t>(a.size() + 10 + 2)}},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    Utf8MarcFileClass reader;
+    EXPECT_EQ(reader.RecordOffset(), -1);
+    reader.OpenFile(write(k.content));
+    std::vector<std::int64_t> offsets;
+    std::string record;
+    while (reader.ReadNextRecord(record)) offsets.push_back(reader.RecordOffset());
+    EXPECT_EQ(offsets, k.offsets);
+  }
+}
+
+}  // namespace

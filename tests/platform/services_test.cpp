@@ -27,8 +27,16 @@ TEST(Events, PumpRunsTheInstalledHook) {
 TEST(Events, StopFlag) {
   platform::clearStop();
   EXPECT_FALSE(platform::stopRequested());
+  EXPECT_EQ(platform::stopCause(), platform::StopCause::None);
   platform::requestStop();
   EXPECT_TRUE(platform::stopRequested());
+  EXPECT_EQ(platform::stopCause(), platform::StopCause::Cancel);
+  platform::requestStop(platform::StopCause::Termination);
+  EXPECT_EQ(platform::stopCause(), platform::StopCause::Cancel) << "the first request's cause stays";
+  platform::clearStop();
+  EXPECT_EQ(platform::stopCause(), platform::StopCause::None);
+  platform::requestStop(platform::StopCause::Interrupt);
+  EXPECT_EQ(platform::stopCause(), platform::StopCause::Interrupt);
   platform::clearStop();
 }
 

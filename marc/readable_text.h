@@ -1,0 +1,30 @@
+#pragma once
+// Record text for people: text held in a record character set, as UTF-8 for the run's report,
+// its problems file and messages.
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+class Utf8MarcRecordClass;
+
+class ReadableText {
+ public:
+  ReadableText();
+  ~ReadableText();
+  ReadableText(const ReadableText&) = delete;
+  ReadableText& operator=(const ReadableText&) = delete;
+
+  // The text, held in the character set ("M", "V", "O", "L" or "U"; any other code counts as
+  // "U"), as well-formed UTF-8: text of an 8-bit set is converted (a character without a UTF-8
+  // form as "[MARC+xx]"), and an octet that begins no well-formed UTF-8 character becomes
+  // U+FFFD. Text of ASCII octets without an escape comes back unchanged.
+  std::string Utf8(std::string_view text, std::string_view set);
+
+ private:
+  std::unique_ptr<Utf8MarcRecordClass> converter_;  // made on first use
+};
+
+// The text with every octet that begins no well-formed UTF-8 character (overlong forms,
+// surrogates and values above U+10FFFF included) replaced by U+FFFD.
+std::string WellFormedUtf8(std::string_view text);
