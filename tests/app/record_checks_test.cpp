@@ -9,6 +9,7 @@
 #include "app/batch_main.h"
 #include "app/check_components.h"
 #include "batch_run_support.h"
+#include "db/sample_headings.h"
 #include "platform/error_text.h"
 
 namespace {
@@ -322,6 +323,29 @@ TEST_F(RunWithComponentsTest, TheSampleRecordsAreValidated) {
   EXPECT_EQ(text.substr(0, 10), "11939876\r\n") << text;
   EXPECT_NE(report().find("distinct bibs with problems reported"), std::string::npos) << report();
   EXPECT_EQ(outcome().status, RunOutcome::Status::Normal) << report();
+}
+
+TEST_F(RunWithComponentsTest, TheValidationSearchesTheLibraryDatabase) {
+  // The record with linking-entry links of the sample's authority file, stored as the sample run stores it.
+  sampledb::RecordLoader loader(db->writer(), db->dialect(), db->prefix());
+  for (const std::string& record : sampledb::ReadMarcText(std::string(CORVEX_DATA_DIR) + "/samples/authority-file.txt", "U")) {
+    if (sampledb::ControlField(record, "001") != "103") continue;
+    sampledb::StoredRecord stored;
+    stored.record = record;
+    loader.Store(stored);
+  }
+  runIds("96000005\r\n103\r\n");
+  const std::string text = output(".VerificationAndValidationProblems.txt");
+  // ANSEL records 96000002-8 share an ISBN; the record itself is not listed.
+  const std::size_t duplicates = text.find("020 (8472236579) also occurs in ");
+  ASSERT_NE(duplicates, std::string::npos) << text;
+  const std::string line = text.substr(duplicates, text.find('\r', duplicates) - duplicates);
+  for (const char* id : {"96000002", "96000003", "96000004", "96000006", "96000007", "96000008", "103"})
+    EXPECT_NE(line.find(id), std::string::npos) << line;
+  EXPECT_EQ(line.find("96000005"), std::string::npos) << line;
+  EXPECT_NE(text.find("776 linking sfd $w (OCoLC)11939876 links to 11939876"), std::string::npos) << text;
+  EXPECT_NE(text.find("780 linking sfd $x 1234-5679 links to nothing"), std::string::npos) << text;
+  EXPECT_NE(text.find("Add to 043 field? "), std::string::npos) << text;
 }
 
 }  // namespace
