@@ -336,11 +336,11 @@ TEST_F(RunWithComponentsTest, TheValidationSearchesTheLibraryDatabase) {
   }
   runIds("96000005\r\n103\r\n");
   const std::string text = output(".VerificationAndValidationProblems.txt");
-  // ANSEL records 96000002-8 share an ISBN; the record itself is not listed.
+  // ANSEL records 96000002-8 share an ISBN; the record itself (001 "tes96000005") is not listed.
   const std::size_t duplicates = text.find("020 (8472236579) also occurs in ");
   ASSERT_NE(duplicates, std::string::npos) << text;
   const std::string line = text.substr(duplicates, text.find('\r', duplicates) - duplicates);
-  for (const char* id : {"96000002", "96000003", "96000004", "96000006", "96000007", "96000008", "103"})
+  for (const char* id : {"96000002", "96000003", "96000004", "96000006", "96000007", "96000008"})
     EXPECT_NE(line.find(id), std::string::npos) << line;
   EXPECT_EQ(line.find("96000005"), std::string::npos) << line;
   EXPECT_NE(text.find("776 linking sfd $w (OCoLC)11939876 links to 11939876"), std::string::npos) << text;

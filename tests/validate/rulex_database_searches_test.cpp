@@ -179,6 +179,27 @@ TEST_P(DatabaseSearchTest, StandardNumberDuplicates) {
       {"020", "020", "  $a0123456789", ""},
       {"020/a", "020", "  $a$a0123456789", "020 (0123456789) also occurs in 1001, 1002, 1003 (024)"},
   };
+  // The record itself, also under an 001 of letters and digits.
+  for (const std::string own : {"1001", " 1001 ", "tes1001", "x1001"}) {
+    RulexClassUtf8 r;
+    r.setStandardNumbersToTestForDuplication("020/a");
+    connect(r, {{"020", "  $a0123456789"}});
+    r.setMarcRecordIn(isoRecord(kBook, {{"001", own}, {"020", "  $a0123456789"}}));
+    A::primeReader(r);
+    A::checkDuplicates(r, "020", "\x1F" "a0123456789");
+    EXPECT_EQ(errorTexts(r, -51), std::vector<std::string>{"020 (0123456789) also occurs in 9999, 1002, 1003 (024)"})
+        << own;
+  }
+  {
+    RulexClassUtf8 r;
+    r.setStandardNumbersToTestForDuplication("020/a");
+    connect(r, {{"020", "  $a0123456789"}});
+    r.setMarcRecordIn(isoRecord(kBook, {{"001", "t-1001"}, {"020", "  $a0123456789"}}));
+    A::primeReader(r);
+    A::checkDuplicates(r, "020", "\x1F" "a0123456789");
+    EXPECT_EQ(errorTexts(r, -51).size(), 1u);
+    EXPECT_NE(errorTexts(r, -51).front().find("1001, "), std::string::npos);
+  }
   for (const auto& c : cases) {
     RulexClassUtf8 r;
     r.setStandardNumbersToTestForDuplication(c.list);
@@ -189,6 +210,27 @@ TEST_P(DatabaseSearchTest, StandardNumberDuplicates) {
     EXPECT_EQ(texts, c.message.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.message})
         << c.list << " " << c.field;
   }
+}
+
+TEST_P(DatabaseSearchTest, EachEvaluatingRulePassSearches) {
+  seed(1001, "020A", "0123456789", "0123456789");
+  std::filesystem::copy(fixturePath("validate/tags2000"), settings_->folder(),
+                        std::filesystem::copy_options::recursive);
+  std::filesystem::create_directories(settings_->path("cache"));
+  RulexClassUtf8 r;
+  r.setTagTablePath(settings_->path("tables/marc"));
+  r.setConfigurationFilePath(settings_->path("config"));
+  r.setCompressedTagTablePath(settings_->path("cache"));
+  r.setTagTableFormat("V");
+  r.setStandardNumbersToTestForDuplication("020/a");
+  connect(r, {{"008", "030101s2003    xxu           000 0 eng d"}, {"020", "  $a0123456789"}, {"245", "10$aT"}});
+  const std::string record = r.MarcRecordIn();
+  r.setMakeNoChange(true);
+  r.ValidateMarcRecord(record);
+  EXPECT_EQ(errorTexts(r, -51), std::vector<std::string>(2, "020 (0123456789) also occurs in 1001"));
+  r.setMakeNoChange(false);
+  r.ValidateMarcRecord(record);
+  EXPECT_EQ(errorTexts(r, -51), std::vector<std::string>(1, "020 (0123456789) also occurs in 1001"));
 }
 
 TEST_P(DatabaseSearchTest, DuplicateSearchCountsAndOwningLibrary) {

@@ -45,6 +45,19 @@ std::vector<std::string> NumbersFromTheEnd(const std::string& fieldText, std::st
   return numbers;
 }
 
+// Whether a found record ID names the record itself: its 001, trimmed, or the digits of an 001
+// that is letters followed by digits (a prefixed control number such as "tes96000005").
+bool IsOwnRecord(const std::string& id, const std::string& number001) {
+  const std::string n = platform::Trim(number001);
+  if (id == n) return true;
+  const std::size_t digits = n.find_first_of("0123456789");
+  if (digits == std::string::npos || digits == 0 || n.find_first_not_of("0123456789", digits) != std::string::npos)
+    return false;
+  for (std::size_t i = 0; i < digits; ++i)
+    if (!((n[i] >= 'a' && n[i] <= 'z') || (n[i] >= 'A' && n[i] <= 'Z'))) return false;
+  return n.compare(digits, std::string::npos, id) == 0;
+}
+
 std::string PadTo8(const std::string& n) { return n.size() < 8 ? std::string(8 - n.size(), '0') + n : n; }
 
 }  // namespace
@@ -91,7 +104,7 @@ bool RulexClassUtf8::SearchStandardNumberRows(const std::string& tag, const std:
     const std::string id = reader.CurrentRow(1);
     WriteDebugLine("MVMRTLFLO retrieved " + id);
     platform::doEvents();
-    if (id == m_sMarcRecordNumber) continue;
+    if (IsOwnRecord(id, m_sMarcRecordNumber)) continue;
     if (!displayMustHold.empty()) {
       const std::string display = platform::asciiUpper(reader.CurrentRow(3));
       WriteDebugLine("Comparing: >" + display + "< >" + displayMustHold + "<");
