@@ -1,9 +1,11 @@
 // Subjects against the 043 (error 22) and the place keys and area-code look-up behind it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
+#include "common/ini.h"
 #include "marc/iso_record_builder.h"
 #include "platform/profile.h"
 #include "rulex_test_support.h"
@@ -214,6 +216,34 @@ TEST_F(Subjects043Test, OtherCorrectionsAreHandedOnAndOtherRecordsNotTested) {
   auth.setMarcRecordIn(isoRecord("00000nz  a2200000n  4500", {{"001", "1"}, {"651", " 0$aTexas"}}));
   A::checkSubjects(auth);
   EXPECT_EQ(auth.ErrorMessageCount(), 0);
+}
+
+TEST(SampleGacs, EveryPlaceCodeIsAGeographicAreaCode) {
+  const std::string file = std::string(CORVEX_DATA_DIR) + "/validation/gacs.cfg";
+  int codes = 0;
+  for (const char* section : {"GACsForSecondZ", "GACsConditional", "GACsByCountry"}) {
+    const std::string keys = Ini::ListIniKeys(file, section, "\n");
+    EXPECT_FALSE(keys.empty()) << section;
+    for (std::size_t from = 0; from < keys.size();) {
+      const std::size_t end = std::min(keys.find('\n', from), keys.size());
+      const std::string key = keys.substr(from, end - from);
+      from = end + 1;
+      if (key.empty()) continue;
+      const std::string list = Ini::ReadIniKey(file, section, key, "", 50);
+      // Codes follow "|" and a kind letter; a list without "|" is one code.
+      std::vector<std::string> found;
+      if (list.find('|') == std::string::npos) found.push_back(list);
+      for (std::size_t bar = list.find('|'); bar != std::string::npos; bar = list.find('|', bar + 1))
+        found.push_back(list.substr(bar + 2, list.find('|', bar + 1) - bar - 2));
+      for (std::string code : found) {
+        for (char& c : code)
+          if (c == '-') c = 'H';
+        EXPECT_NE(Ini::ReadIniKey(file, "GACs", code, "NONE", 80), "NONE") << section << " " << key << " " << code;
+        ++codes;
+      }
+    }
+  }
+  EXPECT_GT(codes, 20);
 }
 
 }  // namespace
