@@ -106,15 +106,26 @@ class DatabaseSearchTest : public ::testing::TestWithParam<sampledb::Dialect> {
   }
 
   // A validation object signed on to the sample, holding a book with the fields.
-  void connect(RulexClassUtf8& r, const std::vector<marc_test::IsoField>& fields) {
+  void connect(RulexClassUtf8& r, const std::vector<marc_test::IsoField>& fields, const std::string& own = kOwnId) {
     r.setDSN(Ini::ReadIniKeyOrEmpty(db_->settingsFile(), "Reader", "DSN", 256));
     r.setuID(Ini::ReadIniKeyOrEmpty(db_->settingsFile(), "Reader", "uID", 256));
     r.setPWD(Ini::ReadIniKeyOrEmpty(db_->settingsFile(), "Reader", "PWD", 256));
     r.setTableNamePrefix(db_->prefix());
     r.setBibDupAllOwning(true);
-    std::vector<marc_test::IsoField> all{{"001", kOwnId}};
+    std::vector<marc_test::IsoField> all{{"001", own}};
     all.insert(all.end(), fields.begin(), fields.end());
     r.setMarcRecordIn(isoRecord(kBook, all));
+  }
+
+  // The duplicate messages of a book with the field, the list and the 001 given.
+  std::vector<std::string> duplicates(const std::string& list, const std::string& tag, const std::string& field,
+                                      const std::string& own = kOwnId) {
+    RulexClassUtf8 r;
+    r.setStandardNumbersToTestForDuplication(list);
+    connect(r, {{tag, field}}, own);
+    A::primeReader(r);
+    A::checkDuplicates(r, tag, A::record(r).FldFindFirst(tag, "") ? A::record(r).FldText() : std::string());
+    return errorTexts(r, -51);
   }
 
   // Statements the reader ran for the call (after a first search that tested the database).
@@ -179,37 +190,18 @@ TEST_P(DatabaseSearchTest, StandardNumberDuplicates) {
       {"020", "020", "  $a0123456789", ""},
       {"020/a", "020", "  $a$a0123456789", "020 (0123456789) also occurs in 1001, 1002, 1003 (024)"},
   };
-  // The record itself, also under an 001 of letters and digits.
-  for (const std::string own : {"1001", " 1001 ", "tes1001", "x1001"}) {
-    RulexClassUtf8 r;
-    r.setStandardNumbersToTestForDuplication("020/a");
-    connect(r, {{"020", "  $a0123456789"}});
-    r.setMarcRecordIn(isoRecord(kBook, {{"001", own}, {"020", "  $a0123456789"}}));
-    A::primeReader(r);
-    A::checkDuplicates(r, "020", "\x1F" "a0123456789");
-    EXPECT_EQ(errorTexts(r, -51), std::vector<std::string>{"020 (0123456789) also occurs in 9999, 1002, 1003 (024)"})
-        << own;
-  }
-  {
-    RulexClassUtf8 r;
-    r.setStandardNumbersToTestForDuplication("020/a");
-    connect(r, {{"020", "  $a0123456789"}});
-    r.setMarcRecordIn(isoRecord(kBook, {{"001", "t-1001"}, {"020", "  $a0123456789"}}));
-    A::primeReader(r);
-    A::checkDuplicates(r, "020", "\x1F" "a0123456789");
-    EXPECT_EQ(errorTexts(r, -51).size(), 1u);
-    EXPECT_NE(errorTexts(r, -51).front().find("1001, "), std::string::npos);
-  }
-  for (const auto& c : cases) {
-    RulexClassUtf8 r;
-    r.setStandardNumbersToTestForDuplication(c.list);
-    connect(r, {{c.tag, c.field}});
-    A::primeReader(r);
-    A::checkDuplicates(r, c.tag, std::string(A::record(r).FldFindFirst(c.tag, "") ? A::record(r).FldText() : ""));
-    const auto texts = errorTexts(r, -51);
-    EXPECT_EQ(texts, c.message.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.message})
+  for (const auto& c : cases)
+    EXPECT_EQ(duplicates(c.list, c.tag, c.field),
+              c.message.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.message})
         << c.list << " " << c.field;
-  }
+  // The record itself, also under an 001 of letters and digits.
+  for (const std::string own : {"1001", " 1001 ", "tes1001", "x1001"})
+    EXPECT_EQ(duplicates("020/a", "020", "  $a0123456789", own),
+              std::vector<std::string>{"020 (0123456789) also occurs in 9999, 1002, 1003 (024)"})
+        << own;
+  const auto other = duplicates("020/a", "020", "  $a0123456789", "t-1001");
+  ASSERT_EQ(other.size(), 1u);
+  EXPECT_NE(other.front().find("1001, "), std::string::npos) << other.front();
 }
 
 TEST_P(DatabaseSearchTest, EachEvaluatingRulePassSearches) {
