@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 
 #include "fuzz/fuzz_support.h"
@@ -28,21 +29,29 @@ struct RulexClassUtf8TestAccess {
 
 namespace {
 
-RulexClassUtf8& validator() {
-  static RulexClassUtf8* r = [] {
+const std::string& gacsFolder() {
+  static const std::string folder = [] {
     const char* dir = std::getenv("TMPDIR");
-    const std::string folder =
-        std::string(dir != nullptr ? dir : "/tmp") + "/corvex-fuzz-gacs-" + std::to_string(::getpid());
-    std::filesystem::create_directories(folder);
-    std::ofstream(folder + "/gacs.cfg") << "[GACsByCountry]\nUNITED_STATES=n-us---\nTEXAS=n-us-tx\nEUROPE=e------\n"
-                                           "[GACsForSecondZ]\nNEW_SOUTH_WALES/AUSTRALIA=u-at-ne\n"
-                                           "[GACsConditional]\nGEORGIA=|an-us-ga|ye-gs---|zn-us---\n";
-    auto* v = new RulexClassUtf8;
-    v->setConfigurationFilePath(folder);
-    v->setSubjectIndicatorsOfInterest("0//7lcsh");
-    RulexClassUtf8TestAccess::setCorrection(*v);
-    return v;
+    const std::string f = std::string(dir != nullptr ? dir : "/tmp") + "/corvex-fuzz-gacs-" + std::to_string(::getpid());
+    std::filesystem::create_directories(f);
+    std::ofstream(f + "/gacs.cfg") << "[GACsByCountry]\nUNITED_STATES=n-us---\nTEXAS=n-us-tx\nEUROPE=e------\n"
+                                      "[GACsForSecondZ]\nNEW_SOUTH_WALES/AUSTRALIA=u-at-ne\n"
+                                      "[GACsConditional]\nGEORGIA=|an-us-ga|ye-gs---|zn-us---\n";
+    return f;
   }();
+  return folder;
+}
+
+// A validation object, made afresh now and then: its look-up cache keeps every place it met.
+RulexClassUtf8& validator() {
+  static std::unique_ptr<RulexClassUtf8> r;
+  static unsigned uses = 0;
+  if (!r || ++uses % 1024 == 0) {
+    r = std::make_unique<RulexClassUtf8>();
+    r->setConfigurationFilePath(gacsFolder());
+    r->setSubjectIndicatorsOfInterest("0//7lcsh");
+    RulexClassUtf8TestAccess::setCorrection(*r);
+  }
   return *r;
 }
 
