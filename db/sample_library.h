@@ -31,9 +31,8 @@ std::vector<std::pair<std::string, std::string>> RecordFields(std::string_view r
 // <sqlFolder>/sample_rows.sql, a branch library, the records of <samplesFolder>
 // (UTF-8 ANSEL records and the two novels, each novel with an 035), three holdings records,
 // BIB_INDEX 020A, 022A and 035A rows and history rows over several dates and operators. With
-// headings, also
-// the records of <samplesFolder>/authority-file.txt, and the heading, reference, subdivision and
-// index rows of every record (HeadingRowWriter, UTF-8).
+// headings, also the records of <samplesFolder>/authority-file.txt, and the heading, reference,
+// subdivision and index rows of every record (HeadingRowWriter, UTF-8).
 void LoadSampleLibrary(TolbinerDllClass6& writer, Dialect dialect, const std::string& prefix,
                        const std::string& sqlFolder, const std::string& samplesFolder, bool withHeadings = false);
 

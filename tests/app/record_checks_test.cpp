@@ -326,9 +326,11 @@ TEST_F(RunWithComponentsTest, TheSampleRecordsAreValidated) {
 }
 
 TEST_F(RunWithComponentsTest, TheValidationSearchesTheLibraryDatabase) {
-  // The record with linking-entry links of the sample's authority file, stored as the sample run stores it.
+  // The record with linking-entry links of the sample's authority file, stored as the sample
+  // run stores it.
   sampledb::RecordLoader loader(db->writer(), db->dialect(), db->prefix());
-  for (const std::string& record : sampledb::ReadMarcText(std::string(CORVEX_DATA_DIR) + "/samples/authority-file.txt", "U")) {
+  const std::string file = std::string(CORVEX_DATA_DIR) + "/samples/authority-file.txt";
+  for (const std::string& record : sampledb::ReadMarcText(file, "U")) {
     if (sampledb::ControlField(record, "001") != "103") continue;
     sampledb::StoredRecord stored;
     stored.record = record;
