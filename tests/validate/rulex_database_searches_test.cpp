@@ -45,6 +45,7 @@ TEST(ReaderPriming, NeedsAPrefixAndLentHandlesOrAFullSignOn) {
       {"", "dsn", "me", "pw", true, false},     {"lib", "dsn", "", "pw", false, false},
       {"lib", "", "me", "pw", false, false},    {"lib", "dsn", "me", "", false, false},
       {"lib", "dsn", "me", "pw", false, true},  {"lib", "", "", "", true, true},
+      {"lib", "dsn", "me", "pw", true, true},  // the reader checks its sign-on even on lent handles
   };
   for (const auto& c : cases) {
     RulexClassUtf8 r;
@@ -62,6 +63,7 @@ TEST(ReaderPriming, NeedsAPrefixAndLentHandlesOrAFullSignOn) {
     EXPECT_EQ(A::reader(r).TableNamePrefix(), "lib.");
     if (!c.dsn.empty()) {
       EXPECT_EQ(A::reader(r).DSN(), c.dsn);
+      EXPECT_EQ(A::reader(r).uID(), c.uid);
     }
     EXPECT_EQ(A::reader(r).DatabaseHandle(), c.handles ? static_cast<SQLHANDLE>(&database) : SQL_NULL_HANDLE);
     // Once: later values are not handed on.
