@@ -32,18 +32,20 @@ std::string withField(const std::string& record, const std::string& tag, const s
   return MakeRecord(record.substr(0, 24), fields);
 }
 
-// Index rows of the 035 $a texts, keyed as the index normalizes a system control number.
-void index035(RecordLoader& loader, const StoredRecord& stored, RecordKind kind, std::int32_t id) {
+// Index rows of the 020, 022 and 035 $a texts, keyed as the index normalizes each standard number.
+void indexStandardNumbers(RecordLoader& loader, const StoredRecord& stored, RecordKind kind, std::int32_t id) {
   if (kind != RecordKind::Bibliographic) return;
   Utf8MarcRecordClass record;
   record.setMarcRecordIn(stored.record);
-  for (bool found = record.FldFindFirst("035", ""); found; found = record.FldFindNext("035", "")) {
-    if (!record.SfdFindFirst("a", "")) continue;
-    const std::string text = record.SfdText();
-    loader.InsertRow("BIB_INDEX", {{"BIB_ID", id},
-                                   {"INDEX_CODE", std::string("035A")},
-                                   {"NORMAL_HEADING", record.NormalizeStandardNumber("035", text)},
-                                   {"DISPLAY_HEADING", text}});
+  for (const char* tag : {"020", "022", "035"}) {
+    for (bool found = record.FldFindFirst(tag, ""); found; found = record.FldFindNext(tag, "")) {
+      if (!record.SfdFindFirst("a", "")) continue;
+      const std::string text = record.SfdText();
+      loader.InsertRow("BIB_INDEX", {{"BIB_ID", id},
+                                     {"INDEX_CODE", std::string(tag) + "A"},
+                                     {"NORMAL_HEADING", record.NormalizeStandardNumber(tag, text)},
+                                     {"DISPLAY_HEADING", text}});
+    }
   }
 }
 
@@ -101,7 +103,7 @@ void LoadSampleLibrary(TolbinerDllClass6& writer, Dialect dialect, const std::st
                                {"LIBRARY_DISPLAY_NAME", std::string("The Branch Library")},
                                {"NUC_CODE", std::string("XxUB")}});
   loader.InsertRow("CAT_OPERATOR", {{"OPERATOR_ID", std::string("cat2")}, {"CAT_PROFILE_ID", 1}});
-  loader.AddRowWriter(index035);
+  loader.AddRowWriter(indexStandardNumbers);
   HeadingRowWriter headings("U", {{"gnd", "g"}});
   if (withHeadings) headings.Attach(loader);
 

@@ -1,7 +1,7 @@
 #pragma once
 // The sample library: the reference rows, the sample records stored as the library system
-// stores them, 035 index rows and history rows, loaded into an empty sample schema. The main
-// job's sample run and the run tests use it.
+// stores them, 020, 022 and 035 index rows and history rows, loaded into an empty sample
+// schema. The main job's sample run and the run tests use it.
 
 #include <cstdint>
 #include <string>
@@ -30,9 +30,9 @@ std::vector<std::pair<std::string, std::string>> RecordFields(std::string_view r
 // Loads the sample library into the freshly made schema of the layer's database: the rows of
 // <sqlFolder>/sample_rows.sql, a branch library, the records of <samplesFolder>
 // (UTF-8 ANSEL records and the two novels, each novel with an 035), three holdings records,
-// BIB_INDEX 035A rows and history rows over several dates and operators. With headings, also
-// the records of <samplesFolder>/authority-file.txt, and the heading, reference, subdivision and
-// index rows of every record (HeadingRowWriter, UTF-8).
+// BIB_INDEX 020A, 022A and 035A rows and history rows over several dates and operators. With
+// headings, also the records of <samplesFolder>/authority-file.txt, and the heading, reference,
+// subdivision and index rows of every record (HeadingRowWriter, UTF-8).
 void LoadSampleLibrary(TolbinerDllClass6& writer, Dialect dialect, const std::string& prefix,
                        const std::string& sqlFolder, const std::string& samplesFolder, bool withHeadings = false);
 

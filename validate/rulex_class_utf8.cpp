@@ -4,6 +4,7 @@
 #include <exception>
 
 #include "common/ini.h"
+#include "db/tolbiner_class7.h"
 #include "platform/clock.h"
 #include "platform/error.h"
 #include "platform/paths.h"

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_set>
@@ -25,6 +26,8 @@
 #include "validate/rules/rule_store.h"
 #include "validate/rules/special_test_port.h"
 #include "validate/url_fetcher.h"
+
+class TolbinerClass7;
 
 // One entry of the error list or of the change list.
 struct ValidationMessage {
@@ -583,7 +586,9 @@ class RulexClassUtf8 : public SpecialTestPort {
   std::int16_t ForcePositions(const MatchSpec& action);
   std::int16_t ForceIndicator(const MatchSpec& action);
   std::int16_t ForceSubfield(const MatchSpec& action);
-  // Database reader and standard-number duplicates (seams in validation/rulex_class_utf8_seams.cpp).
+  // Database reader and standard-number duplicates (validation/rulex_class_utf8_database_searches.cpp).
+  // The reader is made on first use; priming hands it the connection values once.
+  TolbinerClass7& DatabaseReader();
   void PrimeDatabaseReader();
   void CheckStandardNumberDuplicates(std::int16_t position, const std::string& indicators, const std::string& text);
   // ---- Special tests (validate/special/) ----
@@ -630,6 +635,27 @@ class RulexClassUtf8 : public SpecialTestPort {
   void LoadFirstMainEntry(std::string& tag, std::string& indicators, std::string& text);
   bool CheckMainEntryForPronoun(const std::string& tag, const std::string& mainTag, const std::string& mainText);
 
+  // One bibliographic standard-number search; appends each counted row's ID, with a blank before
+  // it and the suffix after it, to found. A row counts when it is not the record itself, its
+  // display form (upper-cased) holds displayMustHold, and its owning library is wanted. False when
+  // the search itself raised.
+  bool SearchStandardNumberRows(const std::string& tag, const std::string& code, const std::string& number,
+                                bool truncated, const std::string& displayMustHold, const std::string& suffix,
+                                std::string& found);
+  // Linking-entry links (validation/rulex_class_utf8_linking_links.cpp).
+  void MyValidateMarcRecordTestLlinkingFieldLinksOne(const std::string& tag, const std::string& code,
+                                                     const std::string& text);
+  // Subjects against the 043 (validation/rulex_class_utf8_subjects_043.cpp).
+  void AddNew043Codes(const std::string& existing043, const std::string& codes, std::string& suggested);
+  // The 043 codes of the authority records of an ancient or extinct city's heading, and of the
+  // places of their 550 and 551 fields; left out without a connection or on a database failure.
+  void AddExtinctCityCodes(const std::string& name, const std::string& existing043, std::string& suggested);
+  // Place keys and the area-code look-up (validation/rulex_class_utf8_place_keys.cpp).
+  void LookUpGeographicAreaCodes(std::string& place, std::string& result, std::string& secondary,
+                                 std::string& secondKey);
+  void BuildSecondSubdivisionKey(const std::string& firstZ, const std::string& secondZ, std::string& name,
+                                 std::string& secondKey);
+  static std::string ExpandAbbreviatedPlaceName(const std::string& text);
   // ---- Validation driver (validation/rulex_class_utf8_driver.cpp) ----
   void RunValidationPasses();
   void TestAllFields();
@@ -849,6 +875,9 @@ class RulexClassUtf8 : public SpecialTestPort {
   bool m_bCodedValuesGiven = false;  // the coded-value lists went to the special tests
   SpecialTestPort* m_pSpecialTests = this;
   bool m_bReaderPrimed = false;
+  std::unique_ptr<TolbinerClass7> m_oDatabaseReader;
+  std::int16_t m_iSearchResultSet = 0;
+  std::int16_t m_iSecondResultSet = 0;
 
   // ---- Special-test slots (validate/special/) ----
   std::vector<CodedValue> aCodedValues = std::vector<CodedValue>(1);  // from index 1

@@ -411,6 +411,13 @@ void storeSampleRecords(dbtest::SampleDb& db, const std::vector<std::string>& id
        sampledb::ReadMarcText(std::string(CORVEX_DATA_DIR) + "/samples/authority-file.txt", "U")) {
     const std::string id = sampledb::ControlField(record, "001");
     if (std::find(ids.begin(), ids.end(), id) == ids.end()) continue;
+TEST_F(RunWithComponentsTest, TheValidationSearchesTheLibraryDatabase) {
+  // The record with linking-entry links of the sample's authority file, stored as the sample
+  // run stores it.
+  sampledb::RecordLoader loader(db->writer(), db->dialect(), db->prefix());
+  const std::string file = std::string(CORVEX_DATA_DIR) + "/samples/authority-file.txt";
+  for (const std::string& record : sampledb::ReadMarcText(file, "U")) {
+    if (sampledb::ControlField(record, "001") != "105") continue;
     sampledb::StoredRecord stored;
     stored.record = record;
     loader.Store(stored);
@@ -462,6 +469,18 @@ TEST_F(RunWithComponentsTest, InitialArticlesOfTheSampleRecordsAreReported) {
                 .find("Language of 130 is unknown; check nonfiling for 130 (use 4?)"),
             std::string::npos)
       << output(".VerificationAndValidationProblems.txt") << report();
+  runIds("96000005\r\n105\r\n");
+  const std::string text = output(".VerificationAndValidationProblems.txt");
+  // ANSEL records 96000002-8 share an ISBN; the record itself (001 "tes96000005") is not listed.
+  const std::size_t duplicates = text.find("020 (8472236579) also occurs in ");
+  ASSERT_NE(duplicates, std::string::npos) << text;
+  const std::string line = text.substr(duplicates, text.find('\r', duplicates) - duplicates);
+  for (const char* id : {"96000002", "96000003", "96000004", "96000006", "96000007", "96000008"})
+    EXPECT_NE(line.find(id), std::string::npos) << line;
+  EXPECT_EQ(line.find("96000005"), std::string::npos) << line;
+  EXPECT_NE(text.find("776 linking sfd $w (OCoLC)11939876 links to 11939876"), std::string::npos) << text;
+  EXPECT_NE(text.find("780 linking sfd $x 1234-5679 links to nothing"), std::string::npos) << text;
+  EXPECT_NE(text.find("Add to 043 field? "), std::string::npos) << text;
 }
 
 }  // namespace

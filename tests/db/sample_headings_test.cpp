@@ -53,7 +53,7 @@ class SampleHeadings : public ReaderTest {
 };
 
 TEST_P(SampleHeadings, HeadingRowsFollowTheRuleTable) {
-  ASSERT_EQ(records_.size(), 25u);
+  ASSERT_EQ(records_.size(), 27u);
 
   struct Case {
     std::string heading;  // as the heading reads, delimiters and codes as blanks
@@ -68,6 +68,8 @@ TEST_P(SampleHeadings, HeadingRowsFollowTheRuleTable) {
       {"Journal of things", "40", "T", "t", "A", "A"},
       {"Annals of things", "41", "T", "t", "A", "A"},  // the counted article left out
       {"Émile, Jean, 1820-1890", "4", "N", "p", "A", "A"},
+      {"Troy (Extinct city)", "51", "N", "c", "A", "A"},
+      {"Turkey", "51", "N", "c", "R", "a"},
   };
   for (const Case& c : cases) {
     const Rows rows = select("SELECT H.INDEX_TYPE, H.HEADING_TYPE, H.STAFFREFS, A.REFERENCE_TYPE, A.AUTH_ID FROM "

@@ -366,6 +366,9 @@ TEST_F(RulePassesTest, DuplicateSearchRunsInEveryEvaluatingPass) {
   EXPECT_TRUE(seen.empty());  // no database configured
 
   r.setDSN("catalogue");
+  r.setuID("cataloguer");
+  r.setPWD("dummy");
+  r.setTableNamePrefix("library");
   r.setMakeNoChange(true);
   r.ValidateMarcRecord(record);
   EXPECT_EQ(seen, (std::vector<std::string>{"PrimeDatabaseReader", "CheckStandardNumberDuplicates",

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "common/test_folder.h"
+#include "db/tolbiner_class7.h"
 #include "platform/error.h"
 #include "platform/profile.h"
 #include "platform/ui.h"
@@ -178,6 +179,33 @@ struct RulexClassUtf8TestAccess {
   static void testUrl(RulexClassUtf8& r, const std::string& tag, const std::string& code, bool formatTests) {
     r.TestUrlSubfield(tag, code, "", formatTests);
   }
+  // Database searches, linking-entry links, place keys and subjects against the 043.
+  static void primeReader(RulexClassUtf8& r) { r.PrimeDatabaseReader(); }
+  static bool readerPrimed(const RulexClassUtf8& r) { return r.m_bReaderPrimed; }
+  static TolbinerClass7& reader(RulexClassUtf8& r) { return r.DatabaseReader(); }
+  static void checkDuplicates(RulexClassUtf8& r, const std::string& tag, const std::string& text) {
+    const std::size_t at = r.StandardNumbersToTestForDuplication_.find(tag);
+    r.CheckStandardNumberDuplicates(static_cast<std::int16_t>(at + 1), "  ", text);
+  }
+  static void testLinks(RulexClassUtf8& r) { r.TestLinkingFieldLinks(); }
+  static void testLinkOne(RulexClassUtf8& r, const std::string& tag, const std::string& code, const std::string& text) {
+    r.MyValidateMarcRecordTestLlinkingFieldLinksOne(tag, code, text);
+  }
+  static void checkSubjects(RulexClassUtf8& r) { r.CheckSubjectsAgainst043(); }
+  static void addNew043Codes(RulexClassUtf8& r, const std::string& existing, const std::string& codes,
+                             std::string& suggested) {
+    r.AddNew043Codes(existing, codes, suggested);
+  }
+  static void lookUp(RulexClassUtf8& r, std::string& place, std::string& result, std::string& secondKey) {
+    std::string secondary;
+    r.LookUpGeographicAreaCodes(place, result, secondary, secondKey);
+  }
+  static void buildSecondKey(RulexClassUtf8& r, const std::string& first, const std::string& second,
+                             std::string& name, std::string& key) {
+    r.BuildSecondSubdivisionKey(first, second, name, key);
+  }
+  static std::string expandPlace(const std::string& text) { return RulexClassUtf8::ExpandAbbreviatedPlaceName(text); }
+  static InternalMessageSlot& errorSlotToSet(RulexClassUtf8& r, std::size_t i) { return r.gblaInternalError[i]; }
   static const CharacterNotWantedEntry& bibCharacterNotWanted(const RulexClassUtf8& r, std::size_t i) {
     return r.aBibCharactersNotWanted[i];
   }

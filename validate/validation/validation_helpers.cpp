@@ -43,4 +43,12 @@ std::string excerpt(const std::string& text, std::size_t n, bool utf8) {
   return text.substr(0, cut);
 }
 
+std::string isbnDigits(const std::string& number) {
+  const std::size_t end = number.find_first_not_of("0123456789Xx- ");
+  std::string digits;
+  for (char c : number.substr(0, end))
+    if (c != '-' && c != ' ') digits += c;
+  return digits.empty() ? number : digits;
+}
+
 }  // namespace validation

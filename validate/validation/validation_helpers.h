@@ -18,4 +18,8 @@ std::int32_t leadingNumber(std::string_view text);
 // At most n octets of the text; in UTF-8 the cut backs off to a character boundary.
 std::string excerpt(const std::string& text, std::size_t n, bool utf8);
 
+// An ISBN without hyphens, blanks and qualifier: the leading run of digits, "X", hyphens and
+// blanks with the hyphens and blanks taken out; the text unchanged when that leaves nothing.
+std::string isbnDigits(const std::string& number);
+
 }  // namespace validation
