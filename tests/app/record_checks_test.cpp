@@ -411,13 +411,6 @@ void storeSampleRecords(dbtest::SampleDb& db, const std::vector<std::string>& id
        sampledb::ReadMarcText(std::string(CORVEX_DATA_DIR) + "/samples/authority-file.txt", "U")) {
     const std::string id = sampledb::ControlField(record, "001");
     if (std::find(ids.begin(), ids.end(), id) == ids.end()) continue;
-TEST_F(RunWithComponentsTest, TheValidationSearchesTheLibraryDatabase) {
-  // The record with linking-entry links of the sample's authority file, stored as the sample
-  // run stores it.
-  sampledb::RecordLoader loader(db->writer(), db->dialect(), db->prefix());
-  const std::string file = std::string(CORVEX_DATA_DIR) + "/samples/authority-file.txt";
-  for (const std::string& record : sampledb::ReadMarcText(file, "U")) {
-    if (sampledb::ControlField(record, "001") != "105") continue;
     sampledb::StoredRecord stored;
     stored.record = record;
     loader.Store(stored);
@@ -469,6 +462,11 @@ TEST_F(RunWithComponentsTest, InitialArticlesOfTheSampleRecordsAreReported) {
                 .find("Language of 130 is unknown; check nonfiling for 130 (use 4?)"),
             std::string::npos)
       << output(".VerificationAndValidationProblems.txt") << report();
+}
+
+TEST_F(RunWithComponentsTest, TheValidationSearchesTheLibraryDatabase) {
+  // The record with linking-entry links of the sample's authority file.
+  storeSampleRecords(*db, {"105"});
   runIds("96000005\r\n105\r\n");
   const std::string text = output(".VerificationAndValidationProblems.txt");
   // ANSEL records 96000002-8 share an ISBN; the record itself (001 "tes96000005") is not listed.

@@ -14,13 +14,3 @@ void RulexClassUtf8::AdjustOclcNumbers() { Seam("AdjustOclcNumbers"); }
 void RulexClassUtf8::CheckSeriesDuplication() { Seam("CheckSeriesDuplication"); }
 void RulexClassUtf8::ConvertSeries4XXTo8XX() { Seam("ConvertSeries4XXTo8XX"); }
 void RulexClassUtf8::MyConvertLcshMapSubdivisions() { Seam("MyConvertLcshMapSubdivisions"); }
-void RulexClassUtf8::TestLinkingFieldLinks() { Seam("TestLinkingFieldLinks"); }
-void RulexClassUtf8::CheckSubjectsAgainst043() { Seam("CheckSubjectsAgainst043"); }
-// The object's own database reader and the standard-number duplicate search (special tests).
-void RulexClassUtf8::PrimeDatabaseReader() {
-  Seam("PrimeDatabaseReader");
-  m_bReaderPrimed = true;
-}
-void RulexClassUtf8::CheckStandardNumberDuplicates(std::int16_t, const std::string&, const std::string&) {
-  Seam("CheckStandardNumberDuplicates");
-}
