@@ -3,8 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
+#include <new>
 #include <sstream>
+#include <stdexcept>
 
 #include "app/batch_main.h"
 #include "app/check_components.h"
@@ -25,6 +28,7 @@ struct Script {
   std::vector<std::string> messages;
   std::string changedRecord;  // the validation's changed record; "" leaves it unchanged
   bool verificationError = false;
+  std::function<void()> verificationFault, validationFault;  // run inside VerifyMarcRecord, ValidateMarcRecord
   int stopAtHeading = -1;  // Cancel while this heading (from 0) is read
 };
 
@@ -49,6 +53,7 @@ class ScriptedComponents : public RunVerification {
     if (auto* caption = dynamic_cast<platform::LabelControl*>(label))
       caption->setCaption("Verifying " + verified.back());
     if (current_->verificationError) platform::raise(91, "Matchel", "scripted failure");
+    if (current_->verificationFault) current_->verificationFault();
   }
   std::int16_t HeadingCount() override { return static_cast<std::int16_t>(current_->headings.size()); }
   void setHeadingIndex(std::int16_t i) override {
@@ -68,6 +73,9 @@ class ScriptedComponents : public RunVerification {
     if (record.empty()) platform::raise(platform::kInvalidPropertyValue, "Rulex", "no record");
     validated.push_back(record);
     checked_ = &scripts[sampledb::ControlField(record, "001")];
+  }
+  void validate() const {
+    if (checked_->validationFault) checked_->validationFault();
   }
   bool validationModified() const { return !checked_->changedRecord.empty(); }
   std::string validationOut() const { return checked_->changedRecord; }
@@ -94,7 +102,7 @@ class ScriptedValidation : public RunValidation {
  public:
   explicit ScriptedValidation(ScriptedComponents& c) : c_(c) {}
   void setMarcRecordIn(const std::string& record) override { c_.setValidationRecordIn(record); }
-  void ValidateMarcRecord(std::string&) override {}
+  void ValidateMarcRecord(std::string&) override { c_.validate(); }
   bool MarcRecordModified() override { return c_.validationModified(); }
   std::string MarcRecordOut() override { return c_.validationOut(); }
   std::int16_t ErrorMessageCount() override { return c_.messageCount(); }
@@ -284,6 +292,42 @@ TEST_F(RecordChecksTest, AVerificationErrorEndsTheLoop) {
   EXPECT_TRUE(reportHas("Error during verification: " + platform::StandardErrorText(91))) << report();
   EXPECT_EQ(c->validated.size(), 1u);
   EXPECT_EQ(outcome().status, RunOutcome::Status::EndedEarly);
+}
+
+TEST_F(RecordChecksTest, AnyFaultOfOneRecordListsItAndTheRunGoesOn) {
+  const auto headings = std::vector<Heading>{{false, "0", "", "0", "", "100", "A"}};
+  struct Fault {
+    const char* id;
+    bool inVerification;
+    std::function<void()> raise;
+    std::string listed;
+  } faults[] = {
+      {"r2", true, [] { throw std::length_error("vector::_M_default_append"); }, "Out of memory"},
+      {"r3", false, [] { platform::raiseOverflow("Rulex"); }, "Overflow"},
+      {"r4", true, [] { platform::raise(platform::kOverflow, "Matchel", "Overflow: more than 32767 heading forms"); },
+       "Overflow"},
+      {"r5", false, [] { throw std::bad_alloc(); }, "Out of memory"},
+      {"r6", true, [] { throw std::out_of_range("at"); }, "Internal error"},
+  };
+  std::vector<std::string> records{book("r1")};
+  std::string severe = "These records contain severe format problems";
+  for (const Fault& f : faults) {
+    c->scripts[f.id] = script(headings, {"Not written"});
+    (f.inVerification ? c->scripts[f.id].verificationFault : c->scripts[f.id].validationFault) = f.raise;
+    records.push_back(book(f.id));
+    severe += "\r\n" + std::string(f.id) + "\t" + f.listed;
+  }
+  c->scripts["r1"] = script(headings, {});
+  c->scripts["r7"] = script(headings, {"Last message"});
+  records.push_back(book("r7"));
+  runRecords(records);
+  EXPECT_TRUE(reportHas(severe)) << report();
+  EXPECT_TRUE(reportHas("       7 records read")) << report();
+  // A record that failed in its validation keeps the heading lines written before.
+  EXPECT_EQ(problems(),
+            "r1\r\n\t0:0 100:A\r\n\r\nr3\r\n\t0:0 100:A\r\n\r\nr5\r\n\t0:0 100:A\r\n\r\n"
+            "r7\r\n\t0:0 100:A\r\n\r\n\tLast message\r\n\r\n");
+  EXPECT_EQ(outcome().status, RunOutcome::Status::NormalWithBadRecords);
 }
 
 TEST_F(RecordChecksTest, AnEmptyIdFileGivesAnEmptyProblemsFile) {
