@@ -358,6 +358,37 @@ TEST_F(RunWithComponentsTest, ARejectedSettingEndsTheRunWithTheReportsErrorLine)
       << report();
 }
 
+TEST_F(RunWithComponentsTest, HugeRecordsBetweenGoodOnesNeverStopTheRun) {
+  // Ten 650s of $aAn and 3,320 $xH (once 32,767 heading forms passed), then ten 246s of
+  // 3,320 $zx (over 32,767 validation messages): each just under 99,999 octets.
+  std::vector<std::pair<std::string, std::string>> subjects, titles;
+  for (int i = 0; i < 10; ++i) {
+    std::string subject = std::string(" 0") + kDelimiter + "aAn", title = "  ";
+    for (int k = 0; k < 3320; ++k) {
+      subject += std::string(1, kDelimiter) + "xH";
+      title += std::string(1, kDelimiter) + "zx";
+    }
+    subjects.emplace_back("650", subject);
+    titles.emplace_back("246", title);
+  }
+  const std::string manyForms = book("forms", subjects), manyMessages = book("messages", titles);
+  ASSERT_LE(manyForms.size(), 99999u);
+  ASSERT_LE(manyMessages.size(), 99999u);
+  Ini::WriteIniKey("wendv.ini", "NUC", "Authority", "");
+  setKey("Booleans", "DefaultTrue", "TTTFFFFF");
+  setKey("File", "SourceType", "1");
+  setKey("File", "Name", writeFile("huge.mrc", book("first") + manyForms + manyMessages + book("last")));
+  std::ostringstream err;
+  EXPECT_EQ(RunBatch({"--batch"}, err), 2) << err.str();
+  const std::string text = report();
+  EXPECT_NE(text.find("       4 records read\r\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("These records contain severe format problems\r\nmessages\tOverflow\r\n"), std::string::npos)
+      << text;
+  const std::string problems = output(".VerificationAndValidationProblems.txt");
+  EXPECT_NE(problems.find("forms\r\n"), std::string::npos) << "verified, its forms within the key column";
+  EXPECT_NE(problems.find("last\r\n"), std::string::npos) << "the record after them is checked";
+}
+
 TEST_F(RunWithComponentsTest, TheSampleRecordsAreValidated) {
   // Without a NUC code the verification keeps its own; the validation reports on the sample.
   Ini::WriteIniKey("wendv.ini", "NUC", "Authority", "");
