@@ -11,6 +11,7 @@
 #include <fstream>
 
 #include "db/db_test_support.h"
+#include "db/sample_headings.h"
 #include "marc/utf8_marc_file_class.h"
 #include "marc/utf8_marc_record_class.h"
 #include "verify/sample_connection.h"
