@@ -145,18 +145,18 @@ void HeadingSubdivisions(benchmark::State& state) {
   state.counters["headings"] = v.HeadingCount();
   state.SetComplexityN(state.range(0));
 }
-BENCHMARK(HeadingSubdivisions)->RangeMultiplier(4)->Range(52, 3328)->Unit(benchmark::kMillisecond)->Complexity();
+BENCHMARK(HeadingSubdivisions)->Arg(52)->Arg(208)->Arg(832)->Arg(3328)->Unit(benchmark::kMillisecond)->Complexity();
 
 // An LC call number of n blank-separated cutters.
 void CallNumberBlanks(benchmark::State& state) {
   std::string text = "QA76.73";
   for (std::int64_t i = 0; i < state.range(0); ++i) text += " C";
   Utf8MarcRecordClass r;
-  for (const char* type : {"0", "2", "L", "N"})
-    for (auto _ : state) benchmark::DoNotOptimize(r.NormalizeCallNumber(text, type));
+  for (auto _ : state)
+    for (const char* type : {"0", "2", "L", "N"}) benchmark::DoNotOptimize(r.NormalizeCallNumber(text, type));
   state.SetComplexityN(state.range(0));
 }
-BENCHMARK(CallNumberBlanks)->RangeMultiplier(4)->Range(250, 16000)->Unit(benchmark::kMillisecond)->Complexity();
+BENCHMARK(CallNumberBlanks)->Arg(250)->Arg(1000)->Arg(4000)->Arg(16000)->Unit(benchmark::kMillisecond)->Complexity();
 
 // A record of n 700 fields, each linked to an 880 of its own, loaded.
 void Linked880Pairs(benchmark::State& state) {
@@ -178,7 +178,7 @@ void Linked880Pairs(benchmark::State& state) {
   }
   state.SetComplexityN(state.range(0));
 }
-BENCHMARK(Linked880Pairs)->RangeMultiplier(4)->Range(15, 960)->Unit(benchmark::kMillisecond)->Complexity();
+BENCHMARK(Linked880Pairs)->Arg(15)->Arg(60)->Arg(240)->Arg(960)->Unit(benchmark::kMillisecond)->Complexity();
 
 // Series numbering mode 4 of a number of n words.
 void SeriesNumberWords(benchmark::State& state) {
@@ -189,6 +189,6 @@ void SeriesNumberWords(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(r.NormalizeSeriesNumberForSorting(4, "", "", text));
   state.SetComplexityN(state.range(0));
 }
-BENCHMARK(SeriesNumberWords)->RangeMultiplier(4)->Range(60, 3840)->Unit(benchmark::kMillisecond)->Complexity();
+BENCHMARK(SeriesNumberWords)->Arg(60)->Arg(240)->Arg(960)->Arg(3840)->Unit(benchmark::kMillisecond)->Complexity();
 
 }  // namespace
