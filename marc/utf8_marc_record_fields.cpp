@@ -204,8 +204,9 @@ void Utf8MarcRecordClass::fieldAdd(const std::string& tagIn, const std::string& 
       std::int16_t p = walkFrom;
       while (p >= 0 && p != added && !unlinkedLike(p)) p = fields_[static_cast<std::size_t>(p)].NextFld;
       if (unlinkedLike(p)) {
-        while (unlinkedLike(fields_[static_cast<std::size_t>(p)].NextFld)) p = fields_[static_cast<std::size_t>(p)].NextFld;
-        if (fields_[static_cast<std::size_t>(p)].NextFld != added) {
+        auto nextOf = [this](std::int16_t q) { return fields_[static_cast<std::size_t>(q)].NextFld; };
+        while (unlinkedLike(nextOf(p))) p = nextOf(p);
+        if (nextOf(p) != added) {
           unlinkField(added);
           linkAfter(added, p);
         }
