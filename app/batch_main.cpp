@@ -2,6 +2,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <exception>
 
 #include "app/batch_run.h"
 #include "app/frm_tamber_main.h"
@@ -104,8 +105,10 @@ bool IsBatchRequest(const std::vector<std::string>& arguments) {
   return false;
 }
 
-int RunBatch(const std::vector<std::string>& arguments, std::ostream& err,
-             const std::function<void(ProgramState&)>& configure) {
+namespace {
+
+int runBatchJob(const std::vector<std::string>& arguments, std::ostream& err,
+                const std::function<void(ProgramState&)>& configure) {
   const std::string argumentText = ProgramArgumentText(arguments);
   const std::string settingsName = SettingsFileFromCommandLine(argumentText);
   const std::string settingsPath = platform::resolveSettingsFile(settingsName);
@@ -147,4 +150,21 @@ int RunBatch(const std::vector<std::string>& arguments, std::ostream& err,
   if (outcome.status == RunOutcome::Status::NormalWithBadRecords)
     err << "corvex: The run ended with records listed as severe format problems.\n";
   return RunExitStatus(outcome);
+}
+
+}  // namespace
+
+int RunBatch(const std::vector<std::string>& arguments, std::ostream& err,
+             const std::function<void(ProgramState&)>& configure) {
+  // Whatever escapes the run ends the program with a message, never with an abort.
+  try {
+    return runBatchJob(arguments, err, configure);
+  } catch (const platform::Error& e) {
+    err << "corvex: Error " << e.number() << " (" << e.source() << "): " << e.description() << '\n';
+  } catch (const std::exception& e) {
+    err << "corvex: " << e.what() << '\n';
+  } catch (...) {
+    err << "corvex: The run ended on an unknown error.\n";
+  }
+  return 1;
 }

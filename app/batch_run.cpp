@@ -155,28 +155,31 @@ void BatchRun::Perform() {
       RecordLoop();
       EndRun(true);
     }
-  } catch (const platform::Error& e) {
-    // An error no guard covers: the report still goes out, with the error's number and text.
-    report_.runErrorText = "Error " + std::to_string(e.number()) + " (" + e.source() + "): " + e.description();
-    endedEarly_ = true;
-    platform::MsgBox(report_.runErrorText, platform::kOkOnly, std::string(kProgramTitle));
-    if (!runStamp_.empty()) {
-      try {
-        if (disconnect) {
-          try {
-            program_.Reader().Disconnect();
-          } catch (const platform::Error&) {
-          }
-        }
-        EndRun(false);
-      } catch (const platform::Error& again) {
-        platform::MsgBox("The report could not be written: " + again.description(), platform::kOkOnly,
-                         std::string(kProgramTitle));
-      }
-    }
+  } catch (const std::exception& e) {
+    EndOnError(RecordErrorOf(e), disconnect);
   }
   if (outcome_.status == RunOutcome::Status::NotRun || endedEarly_) outcome_.status = RunOutcome::Status::EndedEarly;
   outcome_.runErrorText = report_.runErrorText;
+}
+
+void BatchRun::EndOnError(const platform::Error& e, bool disconnect) {
+  // An error no guard covers: the report still goes out, with the error's number and text.
+  report_.runErrorText = "Error " + std::to_string(e.number()) + " (" + e.source() + "): " + e.description();
+  endedEarly_ = true;
+  platform::MsgBox(report_.runErrorText, platform::kOkOnly, std::string(kProgramTitle));
+  if (runStamp_.empty()) return;
+  try {
+    if (disconnect) {
+      try {
+        program_.Reader().Disconnect();
+      } catch (const std::exception&) {
+      }
+    }
+    EndRun(false);
+  } catch (const std::exception& again) {
+    platform::MsgBox("The report could not be written: " + RecordErrorOf(again).description(), platform::kOkOnly,
+                     std::string(kProgramTitle));
+  }
 }
 
 bool BatchRun::SetUp() {

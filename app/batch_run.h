@@ -74,6 +74,7 @@ class BatchRun {
   bool NextRecord();  // false: the source is exhausted
   bool FetchRecord();  // false: the record was passed over
   void EndRun(bool disconnect);
+  void EndOnError(const platform::Error& error, bool disconnect);
   void ListRecord(std::string& list, std::int64_t& count);
   void ListSevereFormat(const platform::Error& error);
   void ShowRead();

@@ -1,6 +1,8 @@
 #include "app/record_checks.h"
 
 #include <cerrno>
+#include <new>
+#include <stdexcept>
 
 #include "app/batch_run.h"
 #include "app/check_components.h"
@@ -16,6 +18,14 @@
 #include "platform/runtime.h"
 #include "platform/ui.h"
 
+platform::Error RecordErrorOf(const std::exception& e) {
+  if (const auto* error = dynamic_cast<const platform::Error*>(&e)) return *error;
+  // A record too large for a table or for memory.
+  if (dynamic_cast<const std::bad_alloc*>(&e) || dynamic_cast<const std::length_error*>(&e))
+    return platform::Error(7, "Corvex", "Out of memory");
+  return platform::Error(51, "Corvex", std::string("Internal error: ") + e.what());
+}
+
 void GuardSevereFormat(const std::function<void()>& step) {
   try {
     step();
@@ -23,8 +33,8 @@ void GuardSevereFormat(const std::function<void()>& step) {
     throw;
   } catch (const VerificationError&) {
     throw;
-  } catch (const platform::Error& e) {
-    throw SevereFormatError(e);
+  } catch (const std::exception& e) {
+    throw SevereFormatError(RecordErrorOf(e));
   }
 }
 
@@ -36,7 +46,11 @@ void GuardVerification(const std::function<void()>& step) {
   } catch (const VerificationError&) {
     throw;
   } catch (const platform::Error& e) {
+    // An overflow is the record's size passing a bound: the record is listed.
+    if (e.number() == platform::kOverflow) throw SevereFormatError(e);
     throw VerificationError(e);
+  } catch (const std::exception& e) {
+    throw SevereFormatError(RecordErrorOf(e));
   }
 }
 
@@ -154,6 +168,12 @@ void RunRecordChecks::CheckRecord(BatchRun& run) {
     // The record's block still ends with its empty line.
     if (idLinePrinted_) WriteLine("");
     throw;
+  } catch (const platform::Error&) {
+    throw;
+  } catch (const std::exception& e) {
+    // Memory or a table exhausted by this record: listed like a record that fails to load.
+    if (idLinePrinted_) WriteLine("");
+    throw SevereFormatError(RecordErrorOf(e));
   }
   if (idLinePrinted_) WriteLine("");
 }
@@ -207,15 +227,17 @@ void RunRecordChecks::Verify(BatchRun& run) {
   }
 
   // 5. Repeated subject fields.
-  DropRepeatedSubjectFields(record);
+  GuardSevereFormat([&] { DropRepeatedSubjectFields(record); });
 }
 
 void RunRecordChecks::Validate(BatchRun& run) {
   Utf8MarcRecordClass& record = run.Record();
   RunValidation& validation = components_->Validation();
   GuardSevereFormat([&] { validation.setMarcRecordIn(record.MarcRecordOut()); });
-  std::string none;
-  validation.ValidateMarcRecord(none);
+  GuardSevereFormat([&] {
+    std::string none;
+    validation.ValidateMarcRecord(none);
+  });
   if (validation.MarcRecordModified())
     GuardSevereFormat([&] { LoadRecordOrRaise(record, validation.MarcRecordOut()); });
   const std::int16_t messages = validation.ErrorMessageCount();

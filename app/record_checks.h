@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <string>
@@ -31,7 +32,12 @@ class VerificationError : public platform::Error {
   explicit VerificationError(const platform::Error& e) : platform::Error(e) {}
 };
 
-// Runs the step; an error it raises becomes a SevereFormatError (VerificationError).
+// The error a failure of one record's step is listed with: the system's own error as it is, an
+// allocation failure 7 "Out of memory", any other standard exception 51 "Internal error".
+platform::Error RecordErrorOf(const std::exception& e);
+
+// Runs the step; an error it raises becomes a SevereFormatError. GuardVerification makes the
+// system's own errors a VerificationError, except an overflow, which the record's size causes.
 void GuardSevereFormat(const std::function<void()>& step);
 void GuardVerification(const std::function<void()>& step);
 

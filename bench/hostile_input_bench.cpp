@@ -1,6 +1,8 @@
 // Inputs a user can hand the record object that once took quadratic time: long runs of
 // combining marks both ways, a file of records shorter than they declare, a long series
-// number of escape sequences and a record of alternating field tags.
+// number of escape sequences and a record of alternating field tags; a 650 of many
+// subdivisions verified, a call number of many blanks, a load of many linked 880 pairs and a
+// series number of many words. The later ones run at 1x, 4x, 16x and 64x.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -8,8 +10,12 @@
 #include <filesystem>
 #include <fstream>
 
+#include "db/db_test_support.h"
+#include "db/sample_headings.h"
 #include "marc/utf8_marc_file_class.h"
 #include "marc/utf8_marc_record_class.h"
+#include "verify/sample_connection.h"
+#include "verify/verification_class_utf8.h"
 
 namespace {
 
@@ -117,5 +123,72 @@ void AlternatingTags(benchmark::State& state) {
   state.SetComplexityN(state.range(0));
 }
 BENCHMARK(AlternatingTags)->Arg(1500)->Arg(3000)->Arg(6000)->Unit(benchmark::kMillisecond)->Complexity();
+
+// One 650 of $a and n subdivisions $x, verified against the sample authority file.
+void HeadingSubdivisions(benchmark::State& state) {
+  std::string text = " 0\x1F" "aAn";
+  for (std::int64_t i = 0; i < state.range(0); ++i) text += "\x1F" "xH";
+  const std::string record = isoRecord(kLeaderUtf8, {{"001", "1"}, {"245", "10\x1F" "aTitle."}, {"650", text}});
+  static const std::unique_ptr<dbtest::SampleDb> sample = [] {
+    std::unique_ptr<dbtest::SampleDb> s = dbtest::makeSample(sampledb::Dialect::SQLite);
+    dbtest::storeWithHeadings(
+        *s, sampledb::ReadMarcText(std::string(CORVEX_DATA_DIR) + "/samples/authority-file.txt", "U"));
+    return s;
+  }();
+  VerificationClassUtf8 v;
+  dbtest::addSampleConnection(v, *sample, "Sample");
+  for (auto _ : state) {
+    v.setMarcRecordIn(record);
+    v.VerifyMarcRecord();
+    benchmark::DoNotOptimize(v.HeadingCount());
+  }
+  state.counters["headings"] = v.HeadingCount();
+  state.SetComplexityN(state.range(0));
+}
+BENCHMARK(HeadingSubdivisions)->Arg(52)->Arg(208)->Arg(832)->Arg(3328)->Unit(benchmark::kMillisecond)->Complexity();
+
+// An LC call number of n blank-separated cutters.
+void CallNumberBlanks(benchmark::State& state) {
+  std::string text = "QA76.73";
+  for (std::int64_t i = 0; i < state.range(0); ++i) text += " C";
+  Utf8MarcRecordClass r;
+  for (auto _ : state)
+    for (const char* type : {"0", "2", "L", "N"}) benchmark::DoNotOptimize(r.NormalizeCallNumber(text, type));
+  state.SetComplexityN(state.range(0));
+}
+BENCHMARK(CallNumberBlanks)->Arg(250)->Arg(1000)->Arg(4000)->Arg(16000)->Unit(benchmark::kMillisecond)->Complexity();
+
+// A record of n 700 fields, each linked to an 880 of its own, loaded.
+void Linked880Pairs(benchmark::State& state) {
+  std::vector<std::pair<std::string, std::string>> fields{{"001", "1"}, {"245", "10\x1F" "aTitle."}};
+  char link[8];
+  for (std::int64_t i = 1; i <= state.range(0); ++i) {
+    std::snprintf(link, sizeof link, "%03d", static_cast<int>(i));
+    fields.emplace_back("700", std::string("1 \x1F" "6880-") + link + "\x1F" "aName");
+  }
+  for (std::int64_t i = 1; i <= state.range(0); ++i) {
+    std::snprintf(link, sizeof link, "%03d", static_cast<int>(i));
+    fields.emplace_back("880", std::string("1 \x1F" "6700-") + link + "\x1F" "aNom");
+  }
+  const std::string record = isoRecord(kLeaderUtf8, fields);
+  Utf8MarcRecordClass r;
+  for (auto _ : state) {
+    r.setMarcRecordIn(record);
+    benchmark::DoNotOptimize(r.FldCount());
+  }
+  state.SetComplexityN(state.range(0));
+}
+BENCHMARK(Linked880Pairs)->Arg(15)->Arg(60)->Arg(240)->Arg(960)->Unit(benchmark::kMillisecond)->Complexity();
+
+// Series numbering mode 4 of a number of n words.
+void SeriesNumberWords(benchmark::State& state) {
+  std::string text;
+  for (std::int64_t i = 0; i < state.range(0); ++i) text += i % 2 ? "pt " : "word ";
+  text += "12";
+  Utf8MarcRecordClass r;
+  for (auto _ : state) benchmark::DoNotOptimize(r.NormalizeSeriesNumberForSorting(4, "", "", text));
+  state.SetComplexityN(state.range(0));
+}
+BENCHMARK(SeriesNumberWords)->Arg(60)->Arg(240)->Arg(960)->Arg(3840)->Unit(benchmark::kMillisecond)->Complexity();
 
 }  // namespace

@@ -1,4 +1,5 @@
 // Call-number search keys: Library of Congress and NLM, Dewey, SuDoc, and a plain form.
+#include <algorithm>
 #include <stdexcept>
 
 #include "marc/utf8_marc_record_class.h"
@@ -12,6 +13,12 @@ namespace {
 
 inline bool isCapital(char c) { return c >= 'A' && c <= 'Z'; }
 inline bool endsInBlank(const std::string& s) { return !s.empty() && s.back() == ' '; }
+
+// platform::Trim without a copy: a key trimmed at every blank stays linear.
+void trimBlanksInPlace(std::string& s) {
+  while (!s.empty() && s.back() == ' ') s.pop_back();
+  s.erase(0, std::min(s.find_first_not_of(' '), s.size()));
+}
 
 // Four blanks in front, the last four characters kept.
 std::string rightJustify4(std::string_view s) {
@@ -175,7 +182,7 @@ std::string lcKey(Utf8MarcRecordClass& record, const std::string& callNumber) {
       if (key.size() >= 3 && key.compare(key.size() - 3, 3, "   ") == 0) {
         key += "  ";
       } else {
-        key = platform::Trim(key);
+        trimBlanksInPlace(key);
         key += "   ";
       }
       if (hyphens > 0 && !settled) {

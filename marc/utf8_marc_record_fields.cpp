@@ -68,6 +68,21 @@ void Utf8MarcRecordClass::linkAfter(std::int16_t i, std::int16_t p) {
   target.NextFld = i;
 }
 
+namespace {
+
+// The length of the delimiter-and-code pairs that a control text loses: the first pair, or with
+// `all` every pair it begins with.
+std::size_t controlCodedPrefix(const std::string& text, bool all) {
+  std::size_t at = 0;
+  while (at < text.size() && text[at] == kDelimiter) {
+    at = std::min(at + 2, text.size());
+    if (!all) break;
+  }
+  return at;
+}
+
+}  // namespace
+
 std::int16_t Utf8MarcRecordClass::appendEntry() {
   FldEntry& entry = fields_.emplace_back();
   if (!sfdPool_.empty()) {
@@ -90,10 +105,11 @@ void Utf8MarcRecordClass::fieldAdd(const std::string& tagIn, const std::string& 
   const bool is880 = sameOctets(tag, "880");
   const bool is008 = sameOctets(tag, "008");
   const bool paired = is880 && Paired880(marcRecordFormat_);
+  // A control text loses a leading delimiter and code; a load takes every leading pair off, so
+  // that the record it writes loads again unchanged.
+  const std::size_t codedPrefix = controlCodedPrefix(textIn, loadingFields_);
   if (is008 && fld008Index_ != -1) {
-    // Taken as an added control text is: a leading delimiter and code are no part of it.
-    const bool coded = !textIn.empty() && textIn[0] == kDelimiter;
-    Change008Value(0, coded ? textIn.substr(std::min<std::size_t>(2, textIn.size())) : textIn);
+    Change008Value(0, textIn.substr(codedPrefix));
     return;
   }
   if (!isThreeDigitTag(tag) || FldCount() >= kMaxFields) return;
@@ -115,8 +131,7 @@ void Utf8MarcRecordClass::fieldAdd(const std::string& tagIn, const std::string& 
   const std::string* split = &text;
   const bool leadingDelimiter = !textIn.empty() && textIn[0] == kDelimiter;
   if (control && (leadingDelimiter || is008)) {
-    text = textIn;
-    if (leadingDelimiter) text.erase(0, 2);
+    text.assign(textIn, codedPrefix);
     if (is008) text.resize(marcRecordFormat_ == "H" ? 32 : 40, ' ');
   } else if (!control && !textIn.empty() && !leadingDelimiter) {
     text = kDelimiter + std::string("a") + textIn;
@@ -150,8 +165,17 @@ void Utf8MarcRecordClass::fieldAdd(const std::string& tagIn, const std::string& 
       unlinkField(added);
       linkBefore(added, p);
     };
+    // The walks below act only at fields whose key is not below the new one; a load whose list is
+    // in key order starts them at the first such field.
+    std::int16_t walkFrom = fldFirst_;
+    if ((!s.empty() || paired) && loadIndexValid_) {
+      const auto from =
+          std::lower_bound(firstFieldOfKey_.begin(), firstFieldOfKey_.end(), k,
+                           [](const auto& e, const std::string& key) { return compareBytes(e.first, key) < 0; });
+      walkFrom = from == firstFieldOfKey_.end() ? added : from->second;
+    }
     if (!s.empty()) {
-      for (std::int16_t p = fldFirst_; p >= 0 && p != added; p = fields_[static_cast<std::size_t>(p)].NextFld) {
+      for (std::int16_t p = walkFrom; p >= 0 && p != added; p = fields_[static_cast<std::size_t>(p)].NextFld) {
         const FldEntry& pf = fields_[static_cast<std::size_t>(p)];
         const int cmp = compareBytes(pf.OrderKey, k);
         // During a load, fields of equal keys keep the directory's order.
@@ -170,12 +194,21 @@ void Utf8MarcRecordClass::fieldAdd(const std::string& tagIn, const std::string& 
         }
       }
     } else if (paired) {
-      for (std::int16_t p = fldFirst_; p >= 0 && p != added; p = fields_[static_cast<std::size_t>(p)].NextFld) {
+      // After the run of unlinked fields of its key that the first one begins, so that they keep
+      // the order they came in.
+      auto unlinkedLike = [this, &k, added](std::int16_t p) {
+        if (p < 0 || p == added) return false;
         const FldEntry& pf = fields_[static_cast<std::size_t>(p)];
-        if (!pf.Deleted && sameOctets(pf.OrderKey, k) && pf.OrderKey6.empty()) {
+        return !pf.Deleted && sameOctets(pf.OrderKey, k) && pf.OrderKey6.empty();
+      };
+      std::int16_t p = walkFrom;
+      while (p >= 0 && p != added && !unlinkedLike(p)) p = fields_[static_cast<std::size_t>(p)].NextFld;
+      if (unlinkedLike(p)) {
+        auto nextOf = [this](std::int16_t q) { return fields_[static_cast<std::size_t>(q)].NextFld; };
+        while (unlinkedLike(nextOf(p))) p = nextOf(p);
+        if (nextOf(p) != added) {
           unlinkField(added);
           linkAfter(added, p);
-          break;
         }
       }
     } else if (!forceToFirst && loadIndexValid_) {

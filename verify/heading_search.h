@@ -108,6 +108,10 @@ class HeadingRunCache {
 
 namespace heading_search {
 
+// Width of the key columns the headings are searched in (NORMAL_HEADING, NORMAL_SUBDIV): a
+// longer key cannot match.
+inline constexpr std::size_t kHeadingKeyColumnOctets = 300;
+
 // A $f text that is a date of work: four digits, and when longer a fifth character among ".,-"
 // and then only digits, blanks, ".", "," and "-".
 bool IsDateOfWork(std::string_view text);

@@ -143,8 +143,12 @@ class HeadingFormSearcher {
                                      const OneFormSearch& form) = 0;
 };
 
+// The largest last index of a heading table: its count, last index + 1, is 16-bit.
+inline constexpr std::int16_t kHeadingTableLastIndex = 32766;
+
 // Appends a cleared entry to a heading table of last index `last` and allocated bound `bound`
-// (the bound grows by 5 when full) and returns it.
+// (the bound grows by 5 when full) and returns it. A table at kHeadingTableLastIndex raises
+// Overflow (6) and stays as it was.
 HeadingEntry& AppendHeadingEntry(std::vector<HeadingEntry>& table, std::int16_t& last, std::int16_t& bound);
 
 // What the series practices of a series authority record give the comparison.

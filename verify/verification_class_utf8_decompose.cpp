@@ -3,6 +3,7 @@
 #include <optional>
 #include <string_view>
 
+#include "verify/heading_search.h"
 #include "verify/verification_class_utf8.h"
 
 namespace {
@@ -183,8 +184,18 @@ void VerificationClassUtf8::NOBH(std::vector<HeadingEntry>& table, std::int16_t&
   bool notFinal = false, geographicFollows = false;
   const bool series = tag[0] == '4' || tag[0] == '8';
 
+  // A partial form whose key is longer than the key column cannot match: neither it nor any
+  // longer partial form of the field is built.
+  bool partialFormsTooLong = false;
+  auto partialFormFits = [&](const std::string& form) {
+    if (!partialFormsTooLong)
+      partialFormsTooLong =
+          norm(r.RemoveDelimiters(form, " ")).size() > heading_search::kHeadingKeyColumnOctets;
+    return !partialFormsTooLong;
+  };
   auto search = [&](const std::string& formRole, bool complete, bool history, bool notFinalFlag,
                     bool geographic) {
+    if (!complete && !partialFormFits(normalized)) return;
     OneFormSearch f;
     f.RoleTemplate = formRole;
     f.Role = previousRole;
@@ -224,12 +235,15 @@ void VerificationClassUtf8::NOBH(std::vector<HeadingEntry>& table, std::int16_t&
     const std::string value = remaining.substr(from, end == std::string::npos ? std::string::npos : end - from);
     const std::string normalizedValue = norm(value);
     if (!inStarList(firstOrderDivisionNames_, normalizedValue)) return;
+    const std::string form = normalized + delimiter + "x" + normalizedValue;
+    remaining = end == std::string::npos ? std::string() : remaining.substr(end);
+    if (!partialFormFits(form)) return;
     OneFormSearch f;
     f.RoleTemplate = "x sy";
     f.Role = previousRole;
     f.Tag = tag;
     f.Indicators = indicators;
-    f.NormalizedForm = normalized + delimiter + "x" + normalizedValue;
+    f.NormalizedForm = form;
     f.SubjectSystem = subjectSystem;
     f.SourceCode = "x";
     f.Raw = raw + delimiter + "x" + trimBlanks(value);
@@ -241,7 +255,6 @@ void VerificationClassUtf8::NOBH(std::vector<HeadingEntry>& table, std::int16_t&
     f.History = historyCarry;
     f.GeographicFollows = geographic;
     SearchForm(table, last, bound, f);
-    remaining = end == std::string::npos ? std::string() : remaining.substr(end);
   };
 
   std::string remaining = text;

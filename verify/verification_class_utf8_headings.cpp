@@ -1,5 +1,6 @@
 // VerificationClassUtf8: the heading result table, its getters and the judgement of an entry.
 
+#include <algorithm>
 #include <string>
 
 #include "platform/error.h"
@@ -26,9 +27,12 @@ bool isCodeLetter(const std::string& set) { return set == "V" || set == "O" || s
 // ---- Table
 
 HeadingEntry& AppendHeadingEntry(std::vector<HeadingEntry>& table, std::int16_t& last, std::int16_t& bound) {
+  // The count (last + 1) is 16-bit too: past its largest value the table does not grow.
+  if (last >= kHeadingTableLastIndex)
+    platform::raise(platform::kOverflow, "Matchel", "Overflow: more than 32767 heading forms");
   ++last;
   if (bound == 0 || bound < last) {
-    bound = static_cast<std::int16_t>(bound + 5);
+    bound = static_cast<std::int16_t>(std::min<int>(bound + 5, kHeadingTableLastIndex));
     table.resize(static_cast<std::size_t>(bound) + 1);
   }
   HeadingEntry& entry = table[static_cast<std::size_t>(last)];

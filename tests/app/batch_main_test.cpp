@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <new>
+#include <stdexcept>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -115,6 +117,30 @@ TEST_F(BatchMainTest, AnInterruptOrTerminationStillWritesTheReportAndSaysSo) {
         << report();
     EXPECT_TRUE(has(h.err, "Report: ")) << h.err;
   }
+}
+
+TEST_F(BatchMainTest, WhateverEscapesEndsWithAMessageAndStatusOne) {
+  source(0, writeFile("ids.txt", "96000001\r\n96000002\r\n"));
+  // A standard exception out of a record step: the report is written with it.
+  Headless h = run({"--batch"}, [](ProgramState& p) {
+    auto checks = std::make_unique<NotingChecks>();
+    checks->onRecord = [](BatchRun&) { throw std::bad_alloc(); };
+    p.recordChecks = std::move(checks);
+  });
+  EXPECT_EQ(h.status, 1) << h.err;
+  EXPECT_TRUE(has(h.err, "corvex: Error 7 (Corvex): Out of memory\n")) << h.err;
+  EXPECT_TRUE(has(report(), "Error 7 (Corvex): Out of memory\r\n")) << report();
+  // Anything out of the program itself.
+  h = run({"--batch"}, [](ProgramState& p) {
+    p.performRun = [](ProgramState&, frmTamberMain&) { throw std::runtime_error("escaped"); };
+  });
+  EXPECT_EQ(h.status, 1);
+  EXPECT_TRUE(has(h.err, "corvex: escaped\n")) << h.err;
+  h = run({"--batch"}, [](ProgramState& p) {
+    p.performRun = [](ProgramState&, frmTamberMain&) { platform::raise(91, "Corvex", "no object"); };
+  });
+  EXPECT_EQ(h.status, 1);
+  EXPECT_TRUE(has(h.err, "corvex: Error 91 (Corvex): no object\n")) << h.err;
 }
 
 TEST_F(BatchMainTest, ForcingMarc8IsASetting) {

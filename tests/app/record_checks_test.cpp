@@ -6,8 +6,11 @@
 #include <algorithm>
 #include <fstream>
 #include <iterator>
+#include <functional>
 #include <map>
+#include <new>
 #include <sstream>
+#include <stdexcept>
 
 #include "app/batch_main.h"
 #include "app/check_components.h"
@@ -31,6 +34,7 @@ struct Script {
   std::vector<std::string> messages;
   std::string changedRecord;  // the validation's changed record; "" leaves it unchanged
   bool verificationError = false;
+  std::function<void()> verificationFault, validationFault;  // run inside VerifyMarcRecord, ValidateMarcRecord
   int stopAtHeading = -1;  // Cancel while this heading (from 0) is read
 };
 
@@ -55,6 +59,7 @@ class ScriptedComponents : public RunVerification {
     if (auto* caption = dynamic_cast<platform::LabelControl*>(label))
       caption->setCaption("Verifying " + verified.back());
     if (current_->verificationError) platform::raise(91, "Matchel", "scripted failure");
+    if (current_->verificationFault) current_->verificationFault();
   }
   std::int16_t HeadingCount() override { return static_cast<std::int16_t>(current_->headings.size()); }
   void setHeadingIndex(std::int16_t i) override {
@@ -75,6 +80,9 @@ class ScriptedComponents : public RunVerification {
     if (record.empty()) platform::raise(platform::kInvalidPropertyValue, "Rulex", "no record");
     validated.push_back(record);
     checked_ = &scripts[sampledb::ControlField(record, "001")];
+  }
+  void validate() const {
+    if (checked_->validationFault) checked_->validationFault();
   }
   bool validationModified() const { return !checked_->changedRecord.empty(); }
   std::string validationOut() const { return checked_->changedRecord; }
@@ -102,7 +110,7 @@ class ScriptedValidation : public RunValidation {
  public:
   explicit ScriptedValidation(ScriptedComponents& c) : c_(c) {}
   void setMarcRecordIn(const std::string& record) override { c_.setValidationRecordIn(record); }
-  void ValidateMarcRecord(std::string&) override {}
+  void ValidateMarcRecord(std::string&) override { c_.validate(); }
   bool MarcRecordModified() override { return c_.validationModified(); }
   std::string MarcRecordOut() override { return c_.validationOut(); }
   std::int16_t ErrorMessageCount() override { return c_.messageCount(); }
@@ -338,6 +346,42 @@ TEST_F(RecordChecksTest, AVerificationErrorEndsTheLoop) {
   EXPECT_EQ(outcome().status, RunOutcome::Status::EndedEarly);
 }
 
+TEST_F(RecordChecksTest, AnyFaultOfOneRecordListsItAndTheRunGoesOn) {
+  const auto headings = std::vector<Heading>{{false, "0", "", "0", "", "100", "A"}};
+  struct Fault {
+    const char* id;
+    bool inVerification;
+    std::function<void()> raise;
+    std::string listed;
+  } faults[] = {
+      {"r2", true, [] { throw std::length_error("vector::_M_default_append"); }, "Out of memory"},
+      {"r3", false, [] { platform::raiseOverflow("Rulex"); }, "Overflow"},
+      {"r4", true, [] { platform::raise(platform::kOverflow, "Matchel", "Overflow: more than 32767 heading forms"); },
+       "Overflow"},
+      {"r5", false, [] { throw std::bad_alloc(); }, "Out of memory"},
+      {"r6", true, [] { throw std::out_of_range("at"); }, "Internal error"},
+  };
+  std::vector<std::string> records{book("r1")};
+  std::string severe = "These records contain severe format problems";
+  for (const Fault& f : faults) {
+    c->scripts[f.id] = script(headings, {"Not written"});
+    (f.inVerification ? c->scripts[f.id].verificationFault : c->scripts[f.id].validationFault) = f.raise;
+    records.push_back(book(f.id));
+    severe += "\r\n" + std::string(f.id) + "\t" + f.listed;
+  }
+  c->scripts["r1"] = script(headings, {});
+  c->scripts["r7"] = script(headings, {"Last message"});
+  records.push_back(book("r7"));
+  runRecords(records);
+  EXPECT_TRUE(reportHas(severe)) << report();
+  EXPECT_TRUE(reportHas("       7 records read")) << report();
+  // A record that failed in its validation keeps the heading lines written before.
+  EXPECT_EQ(problems(),
+            "r1\r\n\t0:0 100:A\r\n\r\nr3\r\n\t0:0 100:A\r\n\r\nr5\r\n\t0:0 100:A\r\n\r\n"
+            "r7\r\n\t0:0 100:A\r\n\r\n\tLast message\r\n\r\n");
+  EXPECT_EQ(outcome().status, RunOutcome::Status::NormalWithBadRecords);
+}
+
 TEST_F(RecordChecksTest, AnEmptyIdFileGivesAnEmptyProblemsFile) {
   runIds("");
   EXPECT_TRUE(exists(".VerificationAndValidationProblems.txt"));
@@ -391,6 +435,37 @@ TEST_F(RunWithComponentsTest, QuotedRecordTextIsUtf8FromUtf8AndMarc8Records) {
     EXPECT_NE(text.find("Subfield $h text in 245 not defined: [imprime\xCC\x81" "e]\r\n"), std::string::npos) << text;
     EXPECT_EQ(WellFormedUtf8(text), text);
   }
+}
+
+TEST_F(RunWithComponentsTest, HugeRecordsBetweenGoodOnesNeverStopTheRun) {
+  // Ten 650s of $aAn and 3,320 $xH (once 32,767 heading forms passed), then ten 246s of
+  // 3,320 $zx (over 32,767 validation messages): each just under 99,999 octets.
+  std::vector<std::pair<std::string, std::string>> subjects, titles;
+  for (int i = 0; i < 10; ++i) {
+    std::string subject = std::string(" 0") + kDelimiter + "aAn", title = "  ";
+    for (int k = 0; k < 3320; ++k) {
+      subject += std::string(1, kDelimiter) + "xH";
+      title += std::string(1, kDelimiter) + "zx";
+    }
+    subjects.emplace_back("650", subject);
+    titles.emplace_back("246", title);
+  }
+  const std::string manyForms = book("forms", subjects), manyMessages = book("messages", titles);
+  ASSERT_LE(manyForms.size(), 99999u);
+  ASSERT_LE(manyMessages.size(), 99999u);
+  Ini::WriteIniKey("wendv.ini", "NUC", "Authority", "");
+  setKey("Booleans", "DefaultTrue", "TTTFFFFF");
+  setKey("File", "SourceType", "1");
+  setKey("File", "Name", writeFile("huge.mrc", book("first") + manyForms + manyMessages + book("last")));
+  std::ostringstream err;
+  EXPECT_EQ(RunBatch({"--batch"}, err), 2) << err.str();
+  const std::string text = report();
+  EXPECT_NE(text.find("       4 records read\r\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("These records contain severe format problems\r\nmessages\tOverflow\r\n"), std::string::npos)
+      << text;
+  const std::string problems = output(".VerificationAndValidationProblems.txt");
+  EXPECT_NE(problems.find("forms\r\n"), std::string::npos) << "verified, its forms within the key column";
+  EXPECT_NE(problems.find("last\r\n"), std::string::npos) << "the record after them is checked";
 }
 
 TEST_F(RunWithComponentsTest, TheSampleRecordsAreValidated) {

@@ -104,6 +104,40 @@ TEST(MalformedInput, EqualKeysKeepTheirOrderOverLoads) {
   }
 }
 
+TEST(MalformedInput, RecordsThatOnceChangedOnEveryLoadAreStable) {
+  struct Case {
+    const char* name;
+    std::vector<marc_test::IsoField> fields;
+    std::vector<std::string> inOrder;  // texts that stand in this order after every load
+  } cases[] = {
+      {"control field beginning with delimiter-code pairs",
+       {{"001", "1"}, {"007", "$a$b$cabc"}, {"245", "10$aTitle"}},
+       {"\x1E" "abc\x1E"}},
+      {"three unlinked 880s",
+       {{"001", "1"}, {"245", "10$aTitle"}, {"880", "00$aFirst"}, {"880", "00$aSecond"}, {"880", "00$aThird"}},
+       {"First", "Second", "Third"}},
+      {"four unlinked 880s among linked ones",
+       {{"001", "1"}, {"245", "10$6880-01$aTitle"}, {"880", "00$aA1"}, {"880", "10$6245-01$aLinked"},
+        {"880", "00$aA2"}, {"880", "00$aA3"}, {"880", "00$aA4"}},
+       {"A1", "A2", "A3", "A4"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Utf8MarcRecordClass r;
+    r.setMarcRecordIn(isoRecord(marc_test::kBookLeader, c.fields));
+    const std::string first = r.MarcRecordOut();
+    r.setMarcRecordIn(first);
+    const std::string second = r.MarcRecordOut();
+    EXPECT_EQ(second, first);
+    std::size_t at = 0;
+    for (const std::string& text : c.inOrder) {
+      const std::size_t found = second.find(text, at);
+      ASSERT_NE(found, std::string::npos) << text << " in " << second;
+      at = found + text.size();
+    }
+  }
+}
+
 TEST(MalformedInput, FieldEndingInATerminatorIsStableOverCycles) {
   const std::string s =
       isoRecord(marc_test::kBookLeader, {{"001", "1"}, {"245", "10$aTitle\x1E"}, {"500", "  $aNote\x1E\x1E"}});

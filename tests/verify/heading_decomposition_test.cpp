@@ -58,6 +58,21 @@ TEST_F(VerificationTest, NameTitleFormsAtTheTitleAndComplete) {
   }
 }
 
+TEST_F(VerificationTest, NoPartialFormLongerThanTheKeyColumnIsBuilt) {
+  // $aAn and 400 $xH: the partial forms "AN", "AN H", ... up to the key of 300 octets (149 $x).
+  std::string field = " 0$aAn";
+  for (int i = 0; i < 400; ++i) field += "$xH";
+  V v;
+  Decomposed run;
+  decompose(v, run, {{"245", "10$aBook."}, {"650", field}}, "650");
+  const auto calls = run.own("650");
+  ASSERT_EQ(calls.size(), 151u);
+  EXPECT_EQ(calls[149].NormalizedForm.size(), 2 + 149 * 3u);
+  EXPECT_FALSE(calls[149].Complete);
+  EXPECT_TRUE(calls.back().Complete) << "the whole heading is still handed on";
+  EXPECT_EQ(calls.back().NormalizedForm.size(), 2 + 400 * 3u);
+}
+
 TEST_F(VerificationTest, PlaceHeldOrWalkedInASubjectHeading) {
   const std::vector<IsoField> fields{{"245", "10$aBook."}, {"650", " 0$aArt$zFrance$xHistory."}};
   {

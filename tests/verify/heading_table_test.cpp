@@ -40,6 +40,21 @@ TEST_F(VerificationTest, TheTableGrowsByFiveAndKeepsItsEntries) {
   EXPECT_EQ(TA::HeadingBound(v), 0);
 }
 
+TEST(HeadingTableBound, PastTheSixteenBitCountTheTableRaisesOverflowAndStaysAsItWas) {
+  std::vector<HeadingEntry> table;
+  std::int16_t last = -1, bound = 0;
+  while (last < kHeadingTableLastIndex) AppendHeadingEntry(table, last, bound).Raw = "x";
+  EXPECT_EQ(last, 32766) << "the count, 32767, still fits 16 bits";
+  EXPECT_EQ(bound, 32766);
+  const std::size_t size = table.size();
+  const platform::Error e = errorOf([&] { AppendHeadingEntry(table, last, bound); });
+  EXPECT_EQ(e.number(), platform::kOverflow);
+  EXPECT_EQ(e.source(), "Matchel");
+  EXPECT_EQ(last, 32766);
+  EXPECT_EQ(bound, 32766);
+  EXPECT_EQ(table.size(), size);
+}
+
 TEST_F(VerificationTest, FixedWidthFieldsHoldTheirWidth) {
   HeadingEntry e;
   e.TagAdjusted = "65";
