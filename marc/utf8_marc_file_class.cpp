@@ -61,6 +61,7 @@ void Utf8MarcFileClass::OpenFile(const std::string& sMarcFileName) {
   endOfFile_ = true;
   pendingEnd_ = 0;  // octets left from before belong to no record of this open
   pendingPos_ = 0;
+  dropped_ = recordOffset_ = 0;
   readFailed_ = false;
   if (sMarcFileName.empty()) return;
   if (!reopen() || !TestForSegmentedFile()) {
@@ -111,6 +112,7 @@ std::size_t Utf8MarcFileClass::lookAhead(std::size_t n) {
   // more on average.
   if (pendingPos_ > 0 && pendingPos_ >= pendingEnd_ / 2) {
     std::memmove(pending_.get(), pending_.get() + pendingPos_, have);
+    dropped_ += pendingPos_;
     pendingEnd_ = have;
     pendingPos_ = 0;
   }
@@ -163,6 +165,7 @@ bool Utf8MarcFileClass::ReadNextRecord(std::string& sRecord, bool /*bDebug*/) {
     return false;
   }
   --pendingPos_;  // the record begins with that digit
+  recordOffset_ = dropped_ + pendingPos_;
   if (lookAhead(5) < 5) return fail(), false;
   const std::string_view prefix(pending_.get() + pendingPos_, 5);
   std::size_t declared = 0;
@@ -204,6 +207,7 @@ bool Utf8MarcFileClass::ReadNextSegmentedRecord(std::string& sRecord) {
       return false;
     }
     const int code = isDigit(c) ? c - '0' : 0;
+    if (data.empty() || code == 0 || code == 1) recordOffset_ = dropped_ + pendingPos_ - 1;
     std::string header;
     if (!readOctets(header, 4)) return fail(), false;
     const std::size_t length = leadingNumber(header);

@@ -36,6 +36,8 @@ class Utf8MarcFileClass {
   // True when the last ReadNextRecord ended in a read failure or a truncated record rather
   // than at a clean end of the file.
   bool ReadFailed() const { return readFailed_; }
+  // Octet offset in the file of the record last read, or of the one a failed read began.
+  std::uint64_t RecordOffset() const { return recordOffset_; }
   // Replaces the per-record detector used by the census.
   void setRecordDetector(RecordDetector detector);
 
@@ -65,5 +67,7 @@ class Utf8MarcFileClass {
   std::size_t pendingCapacity_ = 0;
   std::size_t pendingEnd_ = 0;
   std::size_t pendingPos_ = 0;
+  std::uint64_t dropped_ = 0;  // octets of the file before pending_[0]
+  std::uint64_t recordOffset_ = 0;
   RecordDetector detector_;
 };

@@ -8,6 +8,7 @@
 namespace {
 
 constexpr std::string_view kMadsNamespace = "http://www.loc.gov/mads/";
+constexpr std::string_view kModsNamespace = "http://www.loc.gov/mods/v3";
 constexpr std::string_view kMadsSchema = "http://www.loc.gov/standards/mads/mads-1-0.xsd";
 
 struct CodeEntry {
@@ -45,6 +46,7 @@ void Utf8MarcRecordClass::XmlRecordOutMads(XmlOut& out) {
   std::string& x = out.Text;
   x += "<madsCollection xmlns:xlink=" + AddQuotes("http://www.w3.org/1999/xlink");
   x += "\r\n     xmlns=" + AddQuotes(std::string(kMadsNamespace));
+  x += "\r\n     xmlns:mods=" + AddQuotes(std::string(kModsNamespace));
   x += "\r\n     xmlns:xsi=" + AddQuotes("http://www.w3.org/2001/XMLSchema-instance");
   x += "\r\n     xsi:schemaLocation=" + AddQuotes(std::string(kMadsNamespace) + " " + std::string(kMadsSchema));
   x += ">\r\n\t<mads>";
@@ -127,6 +129,6 @@ void Utf8MarcRecordClass::XmlRecordOutMads(XmlOut& out) {
     if (SfdFindFirst("a", "")) identifier(tag == "020" ? "isbn" : "issn", SfdText());
   }
 
-  x += XmlRecordInfo(false);
+  x += XmlRecordInfo(false, "mods:");
   x += "\r\n\t</mads>\r\n</madsCollection>";
 }

@@ -5,6 +5,9 @@
 
 namespace {
 
+// A relator code ($4) as the role of a name.
+const std::string kRelatorCodeRole = "role><roleTerm type=\"code\" authority=\"marcrelator\"";
+
 struct ModsTitleRule {
   std::string_view Tag;
   char SkipInd2;  // a second indicator that gives no title; '\0' for none
@@ -53,8 +56,8 @@ constexpr std::array<ModsResourceType, 10> kModsResourceTypes = {{
     {"cd", "notated music"},
     {"ef", "cartographic"},
     {"g", "moving image"},
-    {"i", "sound recording - nonmusical"},
-    {"j", "sound recording - musical"},
+    {"i", "sound recording-nonmusical"},
+    {"j", "sound recording-musical"},
     {"k", "still image"},
     {"m", "software, multimedia"},
     {"p", "mixed material"},
@@ -160,9 +163,9 @@ void Utf8MarcRecordClass::XmlModsAssembleNamePersonal(std::string& sOut, const s
   std::string role = sRole;
   if (role.empty() && SfdFindFirst("e", "")) role = SfdText();
   if (SfdFindFirst("4", ""))
-    parts += XmlElementFromSubfields("namePart type=" + AddQuotes("code"), 0, "4", "", " ", false, false);
+    parts += XmlElementFromSubfields(kRelatorCodeRole, 0, "4", "", " ", false, false);
   if (SfdFindFirst("u", ""))
-    parts += XmlElementFromSubfields("namePart type=" + AddQuotes("affiliation"), 0, "u", "", " ", false, false);
+    parts += XmlElementFromSubfields("affiliation", 0, "u", "", " ", false, false);
   if (SfdFindFirst("9", "")) parts += XmlElementFromSubfields("displayForm", 0, "9", "", " ", false, false);
   XmlModsAssembleNameGeneric(sOut, parts, sType, role, sPrefix, sAuthority);
 }
@@ -179,7 +182,7 @@ void Utf8MarcRecordClass::XmlModsAssembleNameCorporate(std::string& sOut, const 
     parts += XmlElementFromSubfields("namePart", 0, "cdn", "", " ", false, false);
   if (SfdFindFirst("e", "")) parts += XmlElementFromSubfields("namePart", 0, "e", "", " ", false, false);
   if (SfdFindFirst("4", ""))
-    parts += XmlElementFromSubfields("namePart type=" + AddQuotes("code"), 0, "4", "", " ", false, false);
+    parts += XmlElementFromSubfields(kRelatorCodeRole, 0, "4", "", " ", false, false);
   XmlModsAssembleNameGeneric(sOut, parts, sType, sRole, sPrefix, sAuthority);
 }
 
@@ -189,7 +192,7 @@ void Utf8MarcRecordClass::XmlModsAssembleNameConference(std::string& sOut, const
   if (!SfdFindFirst("a", "")) return;
   std::string parts = XmlElementFromSubfields("namePart", 0, "acdenq", "", " ", false, false);
   if (SfdFindFirst("4", ""))
-    parts += XmlElementFromSubfields("namePart type=" + AddQuotes("code"), 0, "4", "", " ", false, false);
+    parts += XmlElementFromSubfields(kRelatorCodeRole, 0, "4", "", " ", false, false);
   XmlModsAssembleNameGeneric(sOut, parts, sType, sRole, sPrefix, sAuthority);
 }
 

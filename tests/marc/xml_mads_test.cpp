@@ -18,41 +18,14 @@ std::string f008(char thesaurus) {
   return s;
 }
 
-// Schema messages of MADS 1.0 for what the rendering writes on purpose: the children of
-// "titleInfo" and "recordInfo" are MODS elements there, while the document writes them in the
-// default (MADS) namespace.
-const std::vector<std::string> kExpectedSchemaMessages = {
-    "Element '{http://www.loc.gov/mads/}title': This element is not expected. Expected is one of ( "
-    "{http://www.loc.gov/mods/v3}",
-    "Element '{http://www.loc.gov/mads/}partNumber': This element is not expected. Expected is one of ( "
-    "{http://www.loc.gov/mods/v3}",
-    "Element '{http://www.loc.gov/mads/}partName': This element is not expected. Expected is one of ( "
-    "{http://www.loc.gov/mods/v3}",
-    "Element '{http://www.loc.gov/mads/}recordContentSource': This element is not expected. Expected is one of ( "
-    "{http://www.loc.gov/mods/v3}",
-    "Element '{http://www.loc.gov/mads/}recordCreationDate': This element is not expected. Expected is one of ( "
-    "{http://www.loc.gov/mods/v3}",
-};
-
+// Every message the schema gives for a document (none is expected).
 std::vector<std::string> unexpectedSchemaMessages(const std::string& document) {
   const auto check = xml_test::xmllintText(document, "mads-1-0.xsd");
-  std::vector<std::string> unexpected;
-  std::size_t from = 0;
-  while (from < check.output.size()) {
-    std::size_t end = check.output.find('\n', from);
-    if (end == std::string::npos) end = check.output.size();
-    const std::string line = check.output.substr(from, end - from);
-    from = end + 1;
-    if (line.empty() || line.find("fails to validate") != std::string::npos ||
-        line.find(" validates") != std::string::npos)
-      continue;
-    bool expected = false;
-    for (const std::string& m : kExpectedSchemaMessages)
-      if (line.find("Schemas validity error") != std::string::npos && line.find(m) != std::string::npos)
-        expected = true;
-    if (!expected) unexpected.push_back(line);
-  }
-  return unexpected;
+  std::vector<std::string> messages;
+  std::istringstream lines(check.output);
+  for (std::string line; std::getline(lines, line);)
+    if (!line.empty() && line.find(" validates") == std::string::npos) messages.push_back(line);
+  return messages;
 }
 
 void load(Utf8MarcRecordClass& r, const std::vector<IsoField>& fields) {
@@ -119,7 +92,7 @@ const std::vector<MadsRecord> kGoldens = {
 
 }  // namespace
 
-TEST(XmlMads, GoldensMatchAreInTheMadsNamespaceAndPassTheSchemaButForTheExpectedMessages) {
+TEST(XmlMads, GoldensMatchAreInTheMadsNamespaceAndPassTheSchema) {
   for (const MadsRecord& record : kGoldens) {
     const std::string document = render(record.fields);
     for (std::int32_t form : {3, 5}) EXPECT_EQ(render(record.fields, form), document) << record.golden << form;

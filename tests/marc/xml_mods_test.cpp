@@ -10,49 +10,14 @@ using xml_mods_test::f008;
 
 namespace {
 
-// Schema messages that the MODS 3.2 schema gives for what the rendering writes on purpose
-// beyond that version; any other message is a fault.
-const std::vector<std::string> kExpectedSchemaMessages = {
-    // namePart types for relator codes and affiliations
-    "attribute 'type': [facet 'enumeration'] The value 'code' is not an element of the set {'date', 'family', "
-    "'given', 'termsOfAddress'}",
-    "attribute 'type': [facet 'enumeration'] The value 'affiliation' is not an element of the set {'date', "
-    "'family', 'given', 'termsOfAddress'}",
-    // the link of abstracts and contents
-    "The attribute '{http://www.w3.org/1999/xlink}simplelink' is not allowed.",
-    // the link of notes
-    "The attribute '{http://www.w3.org/1999/xlink}simpleLink' is not allowed.",
-    // resource types of sound recordings written with blanks around the hyphen
-    "The value 'sound recording - musical' is not an element of the set",
-    "The value 'sound recording - nonmusical' is not an element of the set",
-    // roles of subject names written as a typed "role" with text and no roleTerm
-    "Element '{http://www.loc.gov/mods/v3}role', attribute 'type': The attribute 'type' is not allowed.",
-    "Element '{http://www.loc.gov/mods/v3}role': Character content other than whitespace is not allowed because "
-    "the content type is 'element-only'.",
-    "Element '{http://www.loc.gov/mods/v3}role': Missing child element(s). Expected is ( "
-    "{http://www.loc.gov/mods/v3}roleTerm ).",
-};
-
-// The schema messages of a document that are not expected ones.
+// Every message the schema gives for a document (none is expected).
 std::vector<std::string> unexpectedSchemaMessages(const std::string& document) {
   const auto check = xml_test::xmllintText(document, "mods-3-2.xsd");
-  std::vector<std::string> unexpected;
-  std::size_t from = 0;
-  while (from < check.output.size()) {
-    std::size_t end = check.output.find('\n', from);
-    if (end == std::string::npos) end = check.output.size();
-    const std::string line = check.output.substr(from, end - from);
-    from = end + 1;
-    if (line.empty() || line.find("fails to validate") != std::string::npos ||
-        line.find(" validates") != std::string::npos)
-      continue;
-    bool expected = false;
-    for (const std::string& m : kExpectedSchemaMessages)
-      if (line.find("Schemas validity error") != std::string::npos && line.find(m) != std::string::npos)
-        expected = true;
-    if (!expected) unexpected.push_back(line);
-  }
-  return unexpected;
+  std::vector<std::string> messages;
+  std::istringstream lines(check.output);
+  for (std::string line; std::getline(lines, line);)
+    if (!line.empty() && line.find(" validates") == std::string::npos) messages.push_back(line);
+  return messages;
 }
 
 std::string render(std::int32_t form, const std::vector<IsoField>& fields, const std::string& leader) {
@@ -73,7 +38,7 @@ const IsoField k001 = {"001", "m1"};
 
 }  // namespace
 
-TEST(XmlMods, GoldensMatchAndPassTheSchemaButForTheExpectedMessages) {
+TEST(XmlMods, GoldensMatchAndPassTheSchema) {
   for (const auto& record : xml_mods_test::modsRecords()) {
     const std::string form1 = render(1, record.fields, record.leader);
     EXPECT_EQ(render(3, record.fields, record.leader), form1) << record.name;
