@@ -92,6 +92,11 @@ int run(std::int32_t form, const char* fileName, const std::filesystem::path& fo
         anyFailed = true;
         continue;
       }
+      if (document.empty() && r.MarcRecordFormat() == "A" && (form == 1 || form == 3 || form == 5)) {
+        reportRecord(number, file.RecordOffset(), "MADS needs a heading (1XX) that it can hold");
+        anyFailed = true;
+        continue;
+      }
     } catch (const std::exception& e) {
       reportRecord(number, file.RecordOffset(), e.what());
       anyFailed = true;

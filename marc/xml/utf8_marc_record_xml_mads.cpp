@@ -78,7 +78,13 @@ void Utf8MarcRecordClass::XmlRecordOutMads(XmlOut& out) {
     return w.empty() ? 'n' : w[0];
   };
 
+  // MADS holds exactly one authority: a record without a heading it can write is refused.
+  const std::size_t beforeAuthority = x.size();
   if (FldFindFirst("1", "")) item("<authority>", "</authority>", headingAuthority);
+  if (x.size() == beforeAuthority) {
+    out.Refused = true;
+    return;
+  }
 
   for (bool found = FldFindFirst("5", ""); found; found = FldFindNext("5", "")) {
     const char w = firstW();

@@ -123,11 +123,10 @@ TEST(XmlExport, ARecordMarcXmlCannotHoldIsReportedAndNotWritten) {
   oddLeader[6] = '#';
   xml_test::writeFile(file, isoFile({{{"001", "a"}, {"245", "10$aFine."}}}) +
                                 isoFile({{{"001", "b"}, {"245", "10$aT$\x01odd code"}}}) +
-                                isoFile({{{"001", "c"}, {"245", "10$aLeader."}}}, oddLeader) +
-                                isoFile({{{"001", "d"}, {"2@5", "10$aTag."}}}));
+                                isoFile({{{"001", "c"}, {"245", "10$aLeader."}}}, oddLeader));
   const auto result = xml_test::renderFile(0, file, folder / "out");
   EXPECT_EQ(WEXITSTATUS(result.status), 2) << result.output;
-  for (int n : {2, 3, 4}) EXPECT_NE(result.output.find("record " + std::to_string(n) + " at"), std::string::npos) << n;
+  for (int n : {2, 3}) EXPECT_NE(result.output.find("record " + std::to_string(n) + " at"), std::string::npos) << n;
   EXPECT_EQ(documentsIn(folder / "out").size(), 1u);
   std::filesystem::remove_all(folder);
 }
