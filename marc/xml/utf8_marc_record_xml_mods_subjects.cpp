@@ -3,6 +3,7 @@
 #include <array>
 
 #include "marc/utf8_marc_record_class.h"
+#include "marc/xml/xml_text.h"
 
 namespace {
 
@@ -114,7 +115,7 @@ void Utf8MarcRecordClass::XmlModsNotesAndSubjects(XmlOut& out) {
         name += XmlElementFromSubfields("namePart type=" + AddQuotes("termsOfAddress"), 0, "bc", "", " ", false, false);
       name += fromFirstOf("d", "namePart type=" + AddQuotes("date"), "d");
       name += fromFirstOf("e", "role><roleTerm type=" + AddQuotes("text"), "e");
-      name += fromFirstOf("4", "role><roleTerm type=" + AddQuotes("code") + " authority=" + AddQuotes("marcrelator"), "4");
+      name += fromFirstOf("4", std::string(xml_text::kRelatorCodeRole), "4");
       name += fromFirstOf("u", "affiliation", "u");
       if (!name.empty()) content = "<name type=" + AddQuotes("personal") + ">" + name + "</name>";
     } else if (tag == "610") {
@@ -123,11 +124,11 @@ void Utf8MarcRecordClass::XmlModsNotesAndSubjects(XmlOut& out) {
         name += XmlElementFromSubfields("namePart", 0, "b", "b", " ", false, false);
       name += fromFirst("namePart", "cdnp");
       name += fromFirstOf("e", "role><roleTerm type=" + AddQuotes("text"), "e");
-      name += fromFirstOf("4", "role><roleTerm type=" + AddQuotes("code") + " authority=" + AddQuotes("marcrelator"), "4");
+      name += fromFirstOf("4", std::string(xml_text::kRelatorCodeRole), "4");
       if (!name.empty()) content = "<name type=" + AddQuotes("corporate") + ">" + name + "</name>";
     } else if (tag == "611") {
       std::string name = fromFirst("namePart", "ancdeqp");
-      name += fromFirstOf("4", "role><roleTerm type=" + AddQuotes("code") + " authority=" + AddQuotes("marcrelator"), "4");
+      name += fromFirstOf("4", std::string(xml_text::kRelatorCodeRole), "4");
       if (!name.empty()) content = "<name type=" + AddQuotes("conference") + ">" + name + "</name>";
     } else if (tag == "630") {
       content = "<titleInfo>" + fromFirst("title", "adfhklor", "np") + titleParts("ndfhklmor", "pdfhklmor") +

@@ -2,11 +2,9 @@
 #include <array>
 
 #include "marc/utf8_marc_record_class.h"
+#include "marc/xml/xml_text.h"
 
 namespace {
-
-// A relator code ($4) as the role of a name.
-const std::string kRelatorCodeRole = "role><roleTerm type=\"code\" authority=\"marcrelator\"";
 
 struct ModsTitleRule {
   std::string_view Tag;
@@ -163,7 +161,7 @@ void Utf8MarcRecordClass::XmlModsAssembleNamePersonal(std::string& sOut, const s
   std::string role = sRole;
   if (role.empty() && SfdFindFirst("e", "")) role = SfdText();
   if (SfdFindFirst("4", ""))
-    parts += XmlElementFromSubfields(kRelatorCodeRole, 0, "4", "", " ", false, false);
+    parts += XmlElementFromSubfields(std::string(xml_text::kRelatorCodeRole), 0, "4", "", " ", false, false);
   if (SfdFindFirst("u", ""))
     parts += XmlElementFromSubfields("affiliation", 0, "u", "", " ", false, false);
   if (SfdFindFirst("9", "")) parts += XmlElementFromSubfields("displayForm", 0, "9", "", " ", false, false);
@@ -182,7 +180,7 @@ void Utf8MarcRecordClass::XmlModsAssembleNameCorporate(std::string& sOut, const 
     parts += XmlElementFromSubfields("namePart", 0, "cdn", "", " ", false, false);
   if (SfdFindFirst("e", "")) parts += XmlElementFromSubfields("namePart", 0, "e", "", " ", false, false);
   if (SfdFindFirst("4", ""))
-    parts += XmlElementFromSubfields(kRelatorCodeRole, 0, "4", "", " ", false, false);
+    parts += XmlElementFromSubfields(std::string(xml_text::kRelatorCodeRole), 0, "4", "", " ", false, false);
   XmlModsAssembleNameGeneric(sOut, parts, sType, sRole, sPrefix, sAuthority);
 }
 
@@ -192,7 +190,7 @@ void Utf8MarcRecordClass::XmlModsAssembleNameConference(std::string& sOut, const
   if (!SfdFindFirst("a", "")) return;
   std::string parts = XmlElementFromSubfields("namePart", 0, "acdenq", "", " ", false, false);
   if (SfdFindFirst("4", ""))
-    parts += XmlElementFromSubfields(kRelatorCodeRole, 0, "4", "", " ", false, false);
+    parts += XmlElementFromSubfields(std::string(xml_text::kRelatorCodeRole), 0, "4", "", " ", false, false);
   XmlModsAssembleNameGeneric(sOut, parts, sType, sRole, sPrefix, sAuthority);
 }
 
