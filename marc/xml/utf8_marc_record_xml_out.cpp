@@ -131,8 +131,8 @@ void Utf8MarcRecordClass::restoreRecordSnapshot(RecordSnapshot& s) {
 }
 
 std::string Utf8MarcRecordClass::XMLRecordOut(const std::int32_t& form) {
-  // A string that failed the load leaves a leader and no record.
-  if (leader_.size() < 24) return {};
+  // A string that failed the load leaves at most its first 24 octets, no field and the reason.
+  if (leader_.size() < 24 || (fields_.empty() && !isMarcErrorText_.empty())) return {};
   const std::string format = MarcRecordFormat();
   switch (form) {
     case 0:

@@ -142,6 +142,10 @@ TEST(XmlExport, AShortLeaderRaisesTheRecordsOwnErrorAndRendersNothing) {
     EXPECT_EQ(e.source(), "MarcClass");
   }
   for (int form = 0; form <= 5; ++form) EXPECT_EQ(r.XMLRecordOut(form), "") << form;
+  // A string long enough for a leader that fails the load is no record either.
+  r.setMarcRecordIn("[Section]\nKey=Value\n; note\nOther = two words\n[Empty]\n");
+  EXPECT_FALSE(r.IsMarcErrorText().empty());
+  for (int form = 0; form <= 5; ++form) EXPECT_EQ(r.XMLRecordOut(form), "") << form;
 }
 
 // ---- Characters and order ------------------------------------------------------------------------

@@ -35,6 +35,8 @@ std::string fileName(std::int32_t form, std::string name) {
 
 const std::string kBook = marc_test::kBookLeader;
 const IsoField k001 = {"001", "m1"};
+// A record of 001 alone is too short to load: a 005 makes it one.
+const std::vector<IsoField> kControlOnly = {k001, {"005", "20020805000000.0"}};
 
 }  // namespace
 
@@ -144,9 +146,9 @@ TEST(XmlMods, NamesAndTypeOfResource) {
       {"720 under form 5", {k001, {"720", "  $aG"}}, 5, {"<name authority=\"naf\">" + contributor}},
       {"$4 and $u", {k001, {"100", "1 $aA.$uUniv.$4aut"}}, 1,
        {"<role><roleTerm type=\"code\" authority=\"marcrelator\">aut</roleTerm></role><affiliation>Univ.</affiliation>"}},
-      {"leader/06 o", {k001}, 1, {}, {"<typeOfResource"}, "00000nom a2200000 i 4500"},
+      {"leader/06 o", kControlOnly, 1, {}, {"<typeOfResource"}, "00000nom a2200000 i 4500"},
       {"mixed material collection",
-       {k001},
+       kControlOnly,
        1,
        {"<typeOfResource collection=\"yes\" manuscript=\"yes\">mixed material</typeOfResource>"},
        {},
@@ -250,8 +252,8 @@ TEST(XmlMods, GenresAndOriginInformation) {
        {t3 + "<dateCaptured encoding=\"iso8601\" point=\"start\">1999</dateCaptured>\r\n\t\t"
              "<dateCaptured encoding=\"iso8601\" point=\"end\">2000</dateCaptured>",
         t3 + "<dateCreated point=\"start\">1990</dateCreated>", t3 + "<dateCreated point=\"end\">1995</dateCreated>"}},
-      {"issuance b", {k001}, 1, {"<issuance>continuing</issuance>"}, {}, "00000nab a2200000 i 4500"},
-      {"issuance i", {k001}, 1, {"<issuance>continuing</issuance>"}, {}, "00000nai a2200000 i 4500"},
+      {"issuance b", kControlOnly, 1, {"<issuance>continuing</issuance>"}, {}, "00000nab a2200000 i 4500"},
+      {"issuance i", kControlOnly, 1, {"<issuance>continuing</issuance>"}, {}, "00000nai a2200000 i 4500"},
       {"nothing else: originInfo with issuance only",
        {k001, {"008", f008({{6, "n"}, {15, "|||"}})}},
        1,
