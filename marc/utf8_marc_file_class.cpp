@@ -167,6 +167,7 @@ bool Utf8MarcFileClass::ReadNextRecord(std::string& sRecord, bool /*bDebug*/) {
   }
   --pendingPos_;  // the record begins with that digit
   const std::int64_t start = pendingBase_ + static_cast<std::int64_t>(pendingPos_);
+  recordOffset_ = start;  // also names the record a failed read began
   if (lookAhead(5) < 5) return fail(), false;
   const std::string_view prefix(pending_.get() + pendingPos_, 5);
   std::size_t declared = 0;
@@ -228,6 +229,7 @@ bool Utf8MarcFileClass::ReadNextSegmentedRecord(std::string& sRecord) {
       return false;
     }
     const int code = isDigit(c) ? c - '0' : 0;
+    if (data.empty() || code == 0 || code == 1) recordOffset_ = segment;
     std::string header;
     if (!readOctets(header, 4)) return fail(), false;
     const std::size_t length = leadingNumber(header);

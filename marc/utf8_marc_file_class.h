@@ -31,7 +31,7 @@ class Utf8MarcFileClass {
   void setMarcFileName(const std::string& name) { OpenFile(name); }
   std::int32_t RecordIndex() const { return recordIndex_; }
   // Octet offset in the file of the first octet of the last record read (its first segment's,
-  // in a segmented file); -1 before the first.
+  // in a segmented file), or of the one a failed read began; -1 before the first.
   std::int64_t RecordOffset() const { return recordOffset_; }
 
   // Number of the open file, 0 when none is open.

@@ -171,6 +171,10 @@ class Utf8MarcRecordClass {
   // means the platform's per-user store.
   using PreferenceReader = std::string (*)(std::string_view, std::string_view, std::string_view);
   void setPreferenceReader(PreferenceReader reader) { preferenceReader_ = reader; }
+  // When set, a UTF-8 load and write keep U+02BE as it is instead of turning it into U+02BC
+  // (off in a new object).
+  bool KeepRightHalfRing() const { return keepRightHalfRing_; }
+  void setKeepRightHalfRing(bool v) { keepRightHalfRing_ = v; }
   // Special characters in the record's encoding (utf8_marc_record_special_chars.cpp).
 #include "marc/utf8_marc_record_special_chars.inc"
   // The record's character object.
@@ -509,7 +513,10 @@ class Utf8MarcRecordClass {
   // ---- XML renderings and character entity references (marc/xml/) ---------------------------
   // One document in form 0 MARCXML, 1 and 3 MODS (MADS for an authority record), 2 Dublin Core
   // in RDF, 4 OAI Dublin Core, 5 MODS for an image collection; "" for another form or format.
-  // The output set and both cursors are restored on every exit (utf8_marc_record_xml_out.cpp).
+  // The record, its character sets and both cursors are as before on every exit, octet for
+  // octet; "" when no record is loaded, and form 0 gives "" for a record that MARCXML cannot
+  // hold (a leader, tag, indicator or subfield code outside its patterns)
+  // (utf8_marc_record_xml_out.cpp).
   std::string XMLRecordOut(const std::int32_t& form);
   // Element helpers (utf8_marc_record_xml_helpers.cpp). AddQuotes escapes its text.
   std::string AddQuotes(const std::string& text) const;
@@ -546,6 +553,7 @@ class Utf8MarcRecordClass {
   struct XmlOut {
     std::string Text;
     bool ImageCollection = false;
+    bool Refused = false;  // the form cannot hold the record: no document
   };
   static constexpr std::string_view kXmlLevel2 = "\r\n\t\t";
   static constexpr std::string_view kXmlLevel3 = "\r\n\t\t\t";
@@ -554,6 +562,11 @@ class Utf8MarcRecordClass {
                                       const std::string& sStop, const std::string& sSeparator, bool bTrim,
                                       bool bDropDisplayLabel);
   void XmlDeclaration(XmlOut& out) const;
+  // The record state a rendering may change (a whole-record translation, the subfield texts
+  // that MODS cuts at a tab), taken before it and put back after it.
+  struct RecordSnapshot;
+  void takeRecordSnapshot(RecordSnapshot& s) const;
+  void restoreRecordSnapshot(RecordSnapshot& s);
   void XmlRecordOutMarcXml(XmlOut& out);
   // The other forms (utf8_marc_record_xml_mods.cpp, _mads.cpp, _dublin_core.cpp).
   void XmlRecordOutMods(XmlOut& out);
@@ -572,9 +585,10 @@ class Utf8MarcRecordClass {
   void XmlModsCodedSubjectsAndClassification(XmlOut& out);
   void XmlModsRelatedItems(XmlOut& out);
   void XmlModsIdentifiersLocationRecordInfo(XmlOut& out);
-  // The "recordInfo" element after the level-2 prefix, shared by MODS and MADS; the image
-  // collection adds the cataloguing language "eng" when the 040 has no $b.
-  std::string XmlRecordInfo(bool imageCollection);
+  // The "recordInfo" element after the level-2 prefix, shared by MODS and MADS (whose children
+  // are MODS elements, named with prefix); the image collection adds the cataloguing language
+  // "eng" when the 040 has no $b.
+  std::string XmlRecordInfo(bool imageCollection, const std::string& prefix);
   // Subject of the current field (heading and subdivisions, no enclosing element) for MADS; ""
   // for a tag it does not handle (utf8_marc_record_xml_mods_subjects.cpp).
   std::string XmlModsAssembleSubject(const std::string& sAuthority);
@@ -1096,6 +1110,7 @@ class Utf8MarcRecordClass {
   bool decomposePreferenceRead_ = false;
   bool decompositionBypassed_ = false;
   PreferenceReader preferenceReader_ = nullptr;
+  bool keepRightHalfRing_ = false;
 
   // Properties.
   std::string sortingIndicatorFor653Field_ = "9";

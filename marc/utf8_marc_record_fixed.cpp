@@ -4,6 +4,7 @@
 #include "marc/utf8_marc_record_class.h"
 #include "marc/utf8_marc_record_internal.h"
 #include "platform/clock.h"
+#include "platform/error.h"
 #include "platform/runtime.h"
 
 using namespace marc_record_internal;
@@ -43,6 +44,10 @@ void Utf8MarcRecordClass::setLeader(const std::string& value) {
 
 std::string Utf8MarcRecordClass::GetLeaderValue(std::int16_t position, std::int16_t length) const {
   if (leader_.empty() || position < 0 || length < 0 || position > 23 || position + length > 24) return {};
+  // Only a string that failed the load leaves a leader shorter than 24.
+  if (static_cast<std::size_t>(position + length) > leader_.size())
+    platform::raise(platform::comErrorNumber(1010), "MarcClass",
+                    "The leader is " + std::to_string(leader_.size()) + " octets long: no record is loaded");
   return leader_.substr(static_cast<std::size_t>(position), static_cast<std::size_t>(length));
 }
 

@@ -99,7 +99,7 @@ void Utf8MarcRecordClass::setMarcRecordIn(const std::string& record) {
   // Assigned, not built and moved: the strings keep their room across loads.
   if (base > 25) directory_.assign(marcRecordIn_, 24, base - 25);
   if (base < marcRecordIn_.size()) recordData_.assign(marcRecordIn_, base, marcRecordIn_.size() - 1 - base);
-  if (characterSetInLoaded_ == "U") replaceRightHalfRing(recordData_);
+  if (characterSetInLoaded_ == "U" && !keepRightHalfRing_) replaceRightHalfRing(recordData_);
 
   // A load into UTF-8 from an 8-bit set converts the fields as it stores them, where that
   // stores what the load followed by the whole-record retranslation stores.
@@ -211,7 +211,7 @@ std::string Utf8MarcRecordClass::WriteRecordString(bool checkLimits) {
   }
   setFldPointer(saved);
   TakeLeaderAsWritten();
-  if (isUtf8_) replaceRightHalfRing(data);
+  if (isUtf8_ && !keepRightHalfRing_) replaceRightHalfRing(data);
 
   const std::size_t base = 24 + directory.size() + 1;
   const std::size_t total = base + data.size() + 1;

@@ -8,6 +8,7 @@
 namespace {
 
 constexpr std::string_view kMadsNamespace = "http://www.loc.gov/mads/";
+constexpr std::string_view kModsNamespace = "http://www.loc.gov/mods/v3";
 constexpr std::string_view kMadsSchema = "http://www.loc.gov/standards/mads/mads-1-0.xsd";
 
 struct CodeEntry {
@@ -45,6 +46,7 @@ void Utf8MarcRecordClass::XmlRecordOutMads(XmlOut& out) {
   std::string& x = out.Text;
   x += "<madsCollection xmlns:xlink=" + AddQuotes("http://www.w3.org/1999/xlink");
   x += "\r\n     xmlns=" + AddQuotes(std::string(kMadsNamespace));
+  x += "\r\n     xmlns:mods=" + AddQuotes(std::string(kModsNamespace));
   x += "\r\n     xmlns:xsi=" + AddQuotes("http://www.w3.org/2001/XMLSchema-instance");
   x += "\r\n     xsi:schemaLocation=" + AddQuotes(std::string(kMadsNamespace) + " " + std::string(kMadsSchema));
   x += ">\r\n\t<mads>";
@@ -76,7 +78,13 @@ void Utf8MarcRecordClass::XmlRecordOutMads(XmlOut& out) {
     return w.empty() ? 'n' : w[0];
   };
 
+  // MADS holds exactly one authority: a record without a heading it can write is refused.
+  const std::size_t beforeAuthority = x.size();
   if (FldFindFirst("1", "")) item("<authority>", "</authority>", headingAuthority);
+  if (x.size() == beforeAuthority) {
+    out.Refused = true;
+    return;
+  }
 
   for (bool found = FldFindFirst("5", ""); found; found = FldFindNext("5", "")) {
     const char w = firstW();
@@ -127,6 +135,6 @@ void Utf8MarcRecordClass::XmlRecordOutMads(XmlOut& out) {
     if (SfdFindFirst("a", "")) identifier(tag == "020" ? "isbn" : "issn", SfdText());
   }
 
-  x += XmlRecordInfo(false);
+  x += XmlRecordInfo(false, "mods:");
   x += "\r\n\t</mads>\r\n</madsCollection>";
 }

@@ -138,7 +138,7 @@ void Utf8MarcRecordClass::XmlModsAbstractsContentsAudience(XmlOut& out) {
   auto each = [&](const std::string& tag, const std::string& name, const std::string& take, bool link) {
     for (bool found = FldFindFirst(tag, ""); found; found = FldFindNext(tag, "")) {
       std::string specification = name;
-      if (link && SfdFindFirst("u", "")) specification += " xlink:simplelink=" + AddQuotes(SfdText());
+      if (link && SfdFindFirst("u", "")) specification += " xlink:href=" + AddQuotes(SfdText());
       SfdMoveFirst();
       out.Text += kXmlLevel2;
       out.Text += XmlElementFromSubfields(specification, 0, take, "", " ", false, false);

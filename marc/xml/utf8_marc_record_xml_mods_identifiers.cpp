@@ -132,32 +132,35 @@ void Utf8MarcRecordClass::XmlModsIdentifiersLocationRecordInfo(XmlOut& out) {
     }
   }
 
-  x += XmlRecordInfo(out.ImageCollection);
+  x += XmlRecordInfo(out.ImageCollection, "");
 }
 
-std::string Utf8MarcRecordClass::XmlRecordInfo(bool imageCollection) {
+std::string Utf8MarcRecordClass::XmlRecordInfo(bool imageCollection, const std::string& prefix) {
   std::string info;
-  auto child = [&info](const std::string& element) {
+  auto child = [this, &info, &prefix](const std::string& specification, const std::string& text) {
     info += kXmlLevel3;
-    info += element;
+    info += XmlTags(prefix + specification, text);
   };
   const bool has040 = FldFindFirst("040", "");
   if (has040 && SfdFindFirst("a", ""))
-    child(XmlTags("recordContentSource authority=" + AddQuotes("marcorg"), XmlConditionText(SfdText())));
-  child(XmlTags("recordCreationDate encoding=" + AddQuotes("marc"), XmlConditionText(Get008Value(0, 6))));
-  if (FldFindFirst("005", ""))
-    child(XmlTags("recordChangeDate encoding=" + AddQuotes("iso8601"), XmlConditionText(FldText())));
+    child("recordContentSource authority=" + AddQuotes("marcorg"), XmlConditionText(SfdText()));
+  child("recordCreationDate encoding=" + AddQuotes("marc"), XmlConditionText(Get008Value(0, 6)));
+  if (FldFindFirst("005", "")) child("recordChangeDate encoding=" + AddQuotes("iso8601"), XmlConditionText(FldText()));
   if (FldFindFirst("001", "")) {
     const std::string id = FldText();
     std::string attributes;
     if (FldFindFirst("003", "")) attributes = " source=" + AddQuotes(FldText());
-    child(XmlTags("recordIdentifier" + attributes, XmlConditionText(id)));
+    child("recordIdentifier" + attributes, XmlConditionText(id));
   }
-  const std::string languageTerm = "<languageOfCataloging><languageTerm authority=" + AddQuotes("iso639-2b") + ">";
-  if (has040 && FldFindFirst("040", "") && SfdFindFirst("b", ""))
-    child(languageTerm + XmlConditionText(SfdText()) + "</languageTerm></languageOfCataloging>");
-  if (imageCollection && info.find("languageOfCataloging") == std::string::npos)
-    child(languageTerm + "eng</languageTerm></languageOfCataloging>");
+  auto language = [&](const std::string& code) {
+    child("languageOfCataloging", XmlTags(prefix + "languageTerm authority=" + AddQuotes("iso639-2b"), code));
+  };
+  bool languageGiven = false;
+  if (has040 && FldFindFirst("040", "") && SfdFindFirst("b", "")) {
+    language(XmlConditionText(SfdText()));
+    languageGiven = true;
+  }
+  if (imageCollection && !languageGiven) language("eng");
   std::string lines;
   lines.reserve(info.size() + 40);
   lines += kXmlLevel2;

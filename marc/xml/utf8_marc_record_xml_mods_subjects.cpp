@@ -3,6 +3,7 @@
 #include <array>
 
 #include "marc/utf8_marc_record_class.h"
+#include "marc/xml/xml_text.h"
 
 namespace {
 
@@ -50,7 +51,7 @@ void Utf8MarcRecordClass::XmlModsNotesAndSubjects(XmlOut& out) {
       element = XmlElementFromSubfields("note" + label, 0, "a", "", " ", false, true);
     } else {
       std::string specification = "note";
-      if (SfdFindFirst("u", "")) specification += " xlink:simpleLink=" + AddQuotes(SfdText());
+      if (SfdFindFirst("u", "")) specification += " xlink:href=" + AddQuotes(SfdText());
       if (tag == "511") specification += " type=" + AddQuotes("performers");
       if (tag == "518") specification += " type=" + AddQuotes("venue");
       SfdMoveFirst();
@@ -113,8 +114,8 @@ void Utf8MarcRecordClass::XmlModsNotesAndSubjects(XmlOut& out) {
       if (SfdFindFirst("b", "") || SfdFindFirst("c", ""))
         name += XmlElementFromSubfields("namePart type=" + AddQuotes("termsOfAddress"), 0, "bc", "", " ", false, false);
       name += fromFirstOf("d", "namePart type=" + AddQuotes("date"), "d");
-      name += fromFirstOf("e", "role type=" + AddQuotes("text"), "e");
-      name += fromFirstOf("4", "role type=" + AddQuotes("code"), "4");
+      name += fromFirstOf("e", "role><roleTerm type=" + AddQuotes("text"), "e");
+      name += fromFirstOf("4", std::string(xml_text::kRelatorCodeRole), "4");
       name += fromFirstOf("u", "affiliation", "u");
       if (!name.empty()) content = "<name type=" + AddQuotes("personal") + ">" + name + "</name>";
     } else if (tag == "610") {
@@ -122,17 +123,16 @@ void Utf8MarcRecordClass::XmlModsNotesAndSubjects(XmlOut& out) {
       for (bool b = SfdFindFirst("b", ""); b; b = SfdFindNext("b", ""))
         name += XmlElementFromSubfields("namePart", 0, "b", "b", " ", false, false);
       name += fromFirst("namePart", "cdnp");
-      name += fromFirstOf("e", "role type=" + AddQuotes("text"), "e");
-      name += fromFirstOf("4", "role type=" + AddQuotes("code"), "4");
+      name += fromFirstOf("e", "role><roleTerm type=" + AddQuotes("text"), "e");
+      name += fromFirstOf("4", std::string(xml_text::kRelatorCodeRole), "4");
       if (!name.empty()) content = "<name type=" + AddQuotes("corporate") + ">" + name + "</name>";
     } else if (tag == "611") {
       std::string name = fromFirst("namePart", "ancdeqp");
-      name += fromFirstOf("4", "role type=" + AddQuotes("code"), "4");
+      name += fromFirstOf("4", std::string(xml_text::kRelatorCodeRole), "4");
       if (!name.empty()) content = "<name type=" + AddQuotes("conference") + ">" + name + "</name>";
     } else if (tag == "630") {
       content = "<titleInfo>" + fromFirst("title", "adfhklor", "np") + titleParts("ndfhklmor", "pdfhklmor") +
                 "</titleInfo>";
-      content += fromFirstOf("4", "role type=" + AddQuotes("code"), "4");
     } else if (tag == "650") {
       content = fromFirst("topic", "abcd");
     } else if (tag == "651") {
@@ -196,23 +196,23 @@ std::string Utf8MarcRecordClass::XmlModsAssembleSubject(const std::string& sAuth
     }
     heading = "<name type=" + AddQuotes(type) + authority + ">" + parts + "</name>";
     std::string title;
-    if (SfdFindFirst("t", "")) title = build("title", "tfgklmors", "np");
+    if (SfdFindFirst("t", "")) title = build("mods:title", "tfgklmors", "np");
     SfdMoveTop();
     while (SfdMoveNext()) {
       if (SfdDeleted()) continue;
       const std::string code = SfdCode();
-      if (code == "n") title += build("partNumber", "ndfhklmor", "np");
-      if (code == "p") title += build("partName", "pdfhklmor", "np");
+      if (code == "n") title += build("mods:partNumber", "ndfhklmor", "np");
+      if (code == "p") title += build("mods:partName", "pdfhklmor", "np");
     }
     if (!title.empty()) heading += "<titleInfo>" + title + "</titleInfo>";
   } else if (kind == "30") {
-    heading = "<titleInfo" + authority + ">" + build("title", "adfhklor", "np");
+    heading = "<titleInfo" + authority + ">" + build("mods:title", "adfhklor", "np");
     SfdMoveTop();
     while (SfdMoveNext()) {
       if (SfdDeleted()) continue;
       const std::string code = SfdCode();
-      if (code == "n") heading += build("partNumber", "ndfhklmor", "np");
-      if (code == "p") heading += build("partName", "pdfhklmor", "np");
+      if (code == "n") heading += build("mods:partNumber", "ndfhklmor", "np");
+      if (code == "p") heading += build("mods:partName", "pdfhklmor", "np");
     }
     heading += "</titleInfo>";
   } else if (kind == "48") {
@@ -227,7 +227,8 @@ std::string Utf8MarcRecordClass::XmlModsAssembleSubject(const std::string& sAuth
       else
         heading = build(element + authority, "a");
     }
-  } else {
+  } else if (kind != "80" && kind != "81" && kind != "82" && kind != "85") {
+    // The subdivision headings (18X, 48X, 58X, 78X) are their subdivisions alone.
     return {};
   }
   // Subdivisions grouped by code.

@@ -2,6 +2,7 @@
 #include <array>
 
 #include "marc/utf8_marc_record_class.h"
+#include "marc/xml/xml_text.h"
 
 namespace {
 
@@ -53,8 +54,8 @@ constexpr std::array<ModsResourceType, 10> kModsResourceTypes = {{
     {"cd", "notated music"},
     {"ef", "cartographic"},
     {"g", "moving image"},
-    {"i", "sound recording - nonmusical"},
-    {"j", "sound recording - musical"},
+    {"i", "sound recording-nonmusical"},
+    {"j", "sound recording-musical"},
     {"k", "still image"},
     {"m", "software, multimedia"},
     {"p", "mixed material"},
@@ -160,9 +161,9 @@ void Utf8MarcRecordClass::XmlModsAssembleNamePersonal(std::string& sOut, const s
   std::string role = sRole;
   if (role.empty() && SfdFindFirst("e", "")) role = SfdText();
   if (SfdFindFirst("4", ""))
-    parts += XmlElementFromSubfields("namePart type=" + AddQuotes("code"), 0, "4", "", " ", false, false);
+    parts += XmlElementFromSubfields(std::string(xml_text::kRelatorCodeRole), 0, "4", "", " ", false, false);
   if (SfdFindFirst("u", ""))
-    parts += XmlElementFromSubfields("namePart type=" + AddQuotes("affiliation"), 0, "u", "", " ", false, false);
+    parts += XmlElementFromSubfields("affiliation", 0, "u", "", " ", false, false);
   if (SfdFindFirst("9", "")) parts += XmlElementFromSubfields("displayForm", 0, "9", "", " ", false, false);
   XmlModsAssembleNameGeneric(sOut, parts, sType, role, sPrefix, sAuthority);
 }
@@ -179,7 +180,7 @@ void Utf8MarcRecordClass::XmlModsAssembleNameCorporate(std::string& sOut, const 
     parts += XmlElementFromSubfields("namePart", 0, "cdn", "", " ", false, false);
   if (SfdFindFirst("e", "")) parts += XmlElementFromSubfields("namePart", 0, "e", "", " ", false, false);
   if (SfdFindFirst("4", ""))
-    parts += XmlElementFromSubfields("namePart type=" + AddQuotes("code"), 0, "4", "", " ", false, false);
+    parts += XmlElementFromSubfields(std::string(xml_text::kRelatorCodeRole), 0, "4", "", " ", false, false);
   XmlModsAssembleNameGeneric(sOut, parts, sType, sRole, sPrefix, sAuthority);
 }
 
@@ -189,7 +190,7 @@ void Utf8MarcRecordClass::XmlModsAssembleNameConference(std::string& sOut, const
   if (!SfdFindFirst("a", "")) return;
   std::string parts = XmlElementFromSubfields("namePart", 0, "acdenq", "", " ", false, false);
   if (SfdFindFirst("4", ""))
-    parts += XmlElementFromSubfields("namePart type=" + AddQuotes("code"), 0, "4", "", " ", false, false);
+    parts += XmlElementFromSubfields(std::string(xml_text::kRelatorCodeRole), 0, "4", "", " ", false, false);
   XmlModsAssembleNameGeneric(sOut, parts, sType, sRole, sPrefix, sAuthority);
 }
 

@@ -12,4 +12,7 @@ void AppendEscaped(std::string& out, std::string_view text, char quote = '"');
 // U+FFFE, U+FFFF) and every ill-formed octet sequence replaced by U+FFFD.
 std::string XmlCharactersOnly(std::string_view text);
 
+// Element specification of a relator code ($4) as the role of a MODS name.
+inline constexpr std::string_view kRelatorCodeRole = "role><roleTerm type=\"code\" authority=\"marcrelator\"";
+
 }  // namespace xml_text

@@ -52,7 +52,7 @@ TEST(XmlDublinCore, GoldensMatchAndPassTheSchemaChecks) {
   };
   for (const Case& c : cases) {
     const std::string document = render(c.form, *c.fields, c.leader);
-    EXPECT_EQ(document, xml_test::readFile(xml_test::fixtures() + "/xml/" + c.golden)) << c.golden;
+    EXPECT_EQ(document, xml_test::golden(c.golden, document)) << c.golden;
     if (!xml_test::haveXmllint()) continue;
     // RDF/XML has no schema: form 2 is checked for well-formedness only.
     const auto check = xml_test::xmllintText(document, c.form == 4 ? "oai_dc.xsd" : "");

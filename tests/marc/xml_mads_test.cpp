@@ -18,41 +18,14 @@ std::string f008(char thesaurus) {
   return s;
 }
 
-// Schema messages of MADS 1.0 for what the rendering writes on purpose: the children of
-// "titleInfo" and "recordInfo" are MODS elements there, while the document writes them in the
-// default (MADS) namespace.
-const std::vector<std::string> kExpectedSchemaMessages = {
-    "Element '{http://www.loc.gov/mads/}title': This element is not expected. Expected is one of ( "
-    "{http://www.loc.gov/mods/v3}",
-    "Element '{http://www.loc.gov/mads/}partNumber': This element is not expected. Expected is one of ( "
-    "{http://www.loc.gov/mods/v3}",
-    "Element '{http://www.loc.gov/mads/}partName': This element is not expected. Expected is one of ( "
-    "{http://www.loc.gov/mods/v3}",
-    "Element '{http://www.loc.gov/mads/}recordContentSource': This element is not expected. Expected is one of ( "
-    "{http://www.loc.gov/mods/v3}",
-    "Element '{http://www.loc.gov/mads/}recordCreationDate': This element is not expected. Expected is one of ( "
-    "{http://www.loc.gov/mods/v3}",
-};
-
+// Every message the schema gives for a document (none is expected).
 std::vector<std::string> unexpectedSchemaMessages(const std::string& document) {
   const auto check = xml_test::xmllintText(document, "mads-1-0.xsd");
-  std::vector<std::string> unexpected;
-  std::size_t from = 0;
-  while (from < check.output.size()) {
-    std::size_t end = check.output.find('\n', from);
-    if (end == std::string::npos) end = check.output.size();
-    const std::string line = check.output.substr(from, end - from);
-    from = end + 1;
-    if (line.empty() || line.find("fails to validate") != std::string::npos ||
-        line.find(" validates") != std::string::npos)
-      continue;
-    bool expected = false;
-    for (const std::string& m : kExpectedSchemaMessages)
-      if (line.find("Schemas validity error") != std::string::npos && line.find(m) != std::string::npos)
-        expected = true;
-    if (!expected) unexpected.push_back(line);
-  }
-  return unexpected;
+  std::vector<std::string> messages;
+  std::istringstream lines(check.output);
+  for (std::string line; std::getline(lines, line);)
+    if (!line.empty() && line.find(" validates") == std::string::npos) messages.push_back(line);
+  return messages;
 }
 
 void load(Utf8MarcRecordClass& r, const std::vector<IsoField>& fields) {
@@ -119,12 +92,12 @@ const std::vector<MadsRecord> kGoldens = {
 
 }  // namespace
 
-TEST(XmlMads, GoldensMatchAreInTheMadsNamespaceAndPassTheSchemaButForTheExpectedMessages) {
+TEST(XmlMads, GoldensMatchAreInTheMadsNamespaceAndPassTheSchema) {
   for (const MadsRecord& record : kGoldens) {
     const std::string document = render(record.fields);
     for (std::int32_t form : {3, 5}) EXPECT_EQ(render(record.fields, form), document) << record.golden << form;
     for (std::int32_t form : {2, 4}) EXPECT_EQ(render(record.fields, form), "") << record.golden << form;
-    EXPECT_EQ(document, xml_test::readFile(xml_test::fixtures() + "/xml/" + record.golden)) << record.golden;
+    EXPECT_EQ(document, xml_test::golden(record.golden, document)) << record.golden;
     if (!xml_test::haveXmllint()) continue;
     EXPECT_EQ(unexpectedSchemaMessages(document), std::vector<std::string>{}) << record.golden;
     const std::filesystem::path file = xml_test::tempFolder() / "mads.xml";
@@ -223,8 +196,8 @@ TEST(XmlMads, RelatedLinkingAndVariantHeadings) {
         "<related type=\"equivalent\">\r\n<name type=\"personal\"><namePart>Equivalent</namePart>",
         "<related type=\"earlier\">\r\n<name type=\"corporate\"><namePart>Earlier</namePart>",
         "<related type=\"later\">", "<related type=\"narrower\">", "<related type=\"equivalent\">\r\n<topic>Same",
-        "<related type=\"other\">\r\n<topic>Unknown"},
-       {"Subdivision"},
+        "<related type=\"other\">\r\n<topic>Unknown", "<related type=\"other\">\r\n<topic>Subdivision"},
+       {},
        "",
        false},
       {"linking headings from the second indicator",
@@ -257,7 +230,7 @@ TEST(XmlMads, RelatedLinkingAndVariantHeadings) {
        {"<authority>", "<related type=", "<related >", "<variant ", "<identifier ", "<recordInfo>"}},
       {"856 gives nothing", {k001, heading, {"856", "4 $uhttp://example.org$zSite"}}, {"<recordInfo>"},
        {"example.org", "url"}},
-      {"a 180 heading gives no authority", {k001, {"180", "  $xA"}}, {"<recordInfo>"}, {"<authority>", ">A<"}},
+      {"a 180 heading is its subdivisions", {k001, {"180", "  $xA"}}, {"<authority>\r\n<topic>A</topic>", "<recordInfo>"}},
   });
 }
 
@@ -280,22 +253,18 @@ TEST(XmlMads, IdentifiersAndRecordInformation) {
        {k001, {"035", "  $z(OCoLC)1$a(DNLM)D1"}, heading}, {"<recordInfo>"}, {"<identifier"}},
       {"no 040: the creation date comes first, indented like the others; no 003: no source",
        {{"001", "a<1>"}, {"005", "20050215&0"}, {"008", "02<&>5n| azannaabn          |a aaa      "}, heading},
-       {"\r\n\t\t<recordInfo>\r\n\t\t\t<recordCreationDate encoding=\"marc\">02&lt;&amp;&gt;5</recordCreationDate>"
-        "\r\n\t\t\t<recordChangeDate encoding=\"iso8601\">20050215&amp;0</recordChangeDate>"
-        "\r\n\t\t\t<recordIdentifier>a&lt;1&gt;</recordIdentifier>\r\n\t\t</recordInfo>\r\n\t</mads>"},
+       {"\r\n\t\t<recordInfo>\r\n\t\t\t<mods:recordCreationDate encoding=\"marc\">02&lt;&amp;&gt;5</mods:recordCreationDate>"
+        "\r\n\t\t\t<mods:recordChangeDate encoding=\"iso8601\">20050215&amp;0</mods:recordChangeDate>"
+        "\r\n\t\t\t<mods:recordIdentifier>a&lt;1&gt;</mods:recordIdentifier>\r\n\t\t</recordInfo>\r\n\t</mads>"},
        {"recordContentSource", "languageOfCataloging"}},
       {"040 $a and $b, 003 source",
        {k001, {"003", "D&C"}, {"008", f008('z')}, {"040", "  $aDLC$beng"}, heading},
-       {"<recordContentSource authority=\"marcorg\">DLC</recordContentSource>",
-        "<recordCreationDate encoding=\"marc\">020805</recordCreationDate>",
-        "<recordIdentifier source=\"D&amp;C\">a1</recordIdentifier>",
-        "<languageOfCataloging><languageTerm authority=\"iso639-2b\">eng</languageTerm></languageOfCataloging>"}},
+       {"<mods:recordContentSource authority=\"marcorg\">DLC</mods:recordContentSource>",
+        "<mods:recordCreationDate encoding=\"marc\">020805</mods:recordCreationDate>",
+        "<mods:recordIdentifier source=\"D&amp;C\">a1</mods:recordIdentifier>",
+        "<mods:languageOfCataloging><mods:languageTerm authority=\"iso639-2b\">eng</mods:languageTerm>"
+        "</mods:languageOfCataloging>"}},
   });
-  // A record without headings holds only the record information.
-  const std::string document = render(std::vector<IsoField>{k001, {"670", "  $aSource."}});
-  const std::size_t open = document.find("<mads>");
-  ASSERT_NE(open, std::string::npos) << document;
-  EXPECT_EQ(document.substr(open),
-            "<mads>\r\n\t\t<recordInfo>\r\n\t\t\t<recordCreationDate encoding=\"marc\"></recordCreationDate>"
-            "\r\n\t\t\t<recordIdentifier>a1</recordIdentifier>\r\n\t\t</recordInfo>\r\n\t</mads>\r\n</madsCollection>");
+  // MADS holds exactly one authority: a record without a heading gives no document.
+  EXPECT_EQ(render(std::vector<IsoField>{k001, {"670", "  $aSource."}}), "");
 }

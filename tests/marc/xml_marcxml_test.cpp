@@ -69,7 +69,7 @@ TEST(XmlMarcXml, GoldensOfAMarc8AndAUtf8SampleRecordMatchByteForByte) {
     r.setCharacterSetOut(c.set);
     r.setMarcRecordIn(records[c.record]);
     const std::string document = r.XMLRecordOut(0);
-    EXPECT_EQ(document, xml_test::readFile(xml_test::fixtures() + "/xml/" + c.golden)) << c.golden;
+    EXPECT_EQ(document, xml_test::golden(c.golden, document)) << c.golden;
     EXPECT_EQ(r.CharacterSetOut(), c.set);
   }
 }
@@ -344,6 +344,7 @@ TEST(XmlRecordOut, EveryFormBeginsWithTheDeclarationAndItsEnvelope) {
   const std::string opening = declaration +
                               "<madsCollection xmlns:xlink=\"http://www.w3.org/1999/xlink\"\r\n"
                               "     xmlns=\"http://www.loc.gov/mads/\"\r\n"
+                              "     xmlns:mods=\"http://www.loc.gov/mods/v3\"\r\n"
                               "     xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\"\r\n"
                               "     xsi:schemaLocation=\"http://www.loc.gov/mads/ "
                               "http://www.loc.gov/standards/mads/mads-1-0.xsd\">\r\n"

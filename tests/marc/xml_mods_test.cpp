@@ -10,49 +10,14 @@ using xml_mods_test::f008;
 
 namespace {
 
-// Schema messages that the MODS 3.2 schema gives for what the rendering writes on purpose
-// beyond that version; any other message is a fault.
-const std::vector<std::string> kExpectedSchemaMessages = {
-    // namePart types for relator codes and affiliations
-    "attribute 'type': [facet 'enumeration'] The value 'code' is not an element of the set {'date', 'family', "
-    "'given', 'termsOfAddress'}",
-    "attribute 'type': [facet 'enumeration'] The value 'affiliation' is not an element of the set {'date', "
-    "'family', 'given', 'termsOfAddress'}",
-    // the link of abstracts and contents
-    "The attribute '{http://www.w3.org/1999/xlink}simplelink' is not allowed.",
-    // the link of notes
-    "The attribute '{http://www.w3.org/1999/xlink}simpleLink' is not allowed.",
-    // resource types of sound recordings written with blanks around the hyphen
-    "The value 'sound recording - musical' is not an element of the set",
-    "The value 'sound recording - nonmusical' is not an element of the set",
-    // roles of subject names written as a typed "role" with text and no roleTerm
-    "Element '{http://www.loc.gov/mods/v3}role', attribute 'type': The attribute 'type' is not allowed.",
-    "Element '{http://www.loc.gov/mods/v3}role': Character content other than whitespace is not allowed because "
-    "the content type is 'element-only'.",
-    "Element '{http://www.loc.gov/mods/v3}role': Missing child element(s). Expected is ( "
-    "{http://www.loc.gov/mods/v3}roleTerm ).",
-};
-
-// The schema messages of a document that are not expected ones.
+// Every message the schema gives for a document (none is expected).
 std::vector<std::string> unexpectedSchemaMessages(const std::string& document) {
   const auto check = xml_test::xmllintText(document, "mods-3-2.xsd");
-  std::vector<std::string> unexpected;
-  std::size_t from = 0;
-  while (from < check.output.size()) {
-    std::size_t end = check.output.find('\n', from);
-    if (end == std::string::npos) end = check.output.size();
-    const std::string line = check.output.substr(from, end - from);
-    from = end + 1;
-    if (line.empty() || line.find("fails to validate") != std::string::npos ||
-        line.find(" validates") != std::string::npos)
-      continue;
-    bool expected = false;
-    for (const std::string& m : kExpectedSchemaMessages)
-      if (line.find("Schemas validity error") != std::string::npos && line.find(m) != std::string::npos)
-        expected = true;
-    if (!expected) unexpected.push_back(line);
-  }
-  return unexpected;
+  std::vector<std::string> messages;
+  std::istringstream lines(check.output);
+  for (std::string line; std::getline(lines, line);)
+    if (!line.empty() && line.find(" validates") == std::string::npos) messages.push_back(line);
+  return messages;
 }
 
 std::string render(std::int32_t form, const std::vector<IsoField>& fields, const std::string& leader) {
@@ -70,17 +35,19 @@ std::string fileName(std::int32_t form, std::string name) {
 
 const std::string kBook = marc_test::kBookLeader;
 const IsoField k001 = {"001", "m1"};
+// A record of 001 alone is too short to load: a 005 makes it one.
+const std::vector<IsoField> kControlOnly = {k001, {"005", "20020805000000.0"}};
 
 }  // namespace
 
-TEST(XmlMods, GoldensMatchAndPassTheSchemaButForTheExpectedMessages) {
+TEST(XmlMods, GoldensMatchAndPassTheSchema) {
   for (const auto& record : xml_mods_test::modsRecords()) {
     const std::string form1 = render(1, record.fields, record.leader);
     EXPECT_EQ(render(3, record.fields, record.leader), form1) << record.name;
     for (std::int32_t form : {1, 5}) {
       const std::string document = form == 1 ? form1 : render(5, record.fields, record.leader);
       const std::string golden = fileName(form, record.name);
-      EXPECT_EQ(document, xml_test::readFile(xml_test::fixtures() + "/xml/" + golden)) << golden;
+      EXPECT_EQ(document, xml_test::golden(golden, document)) << golden;
       if (xml_test::haveXmllint()) {
         EXPECT_EQ(unexpectedSchemaMessages(document), std::vector<std::string>{}) << golden;
       }
@@ -142,13 +109,13 @@ TEST(XmlMods, Titles) {
   });
 }
 
-TEST(XmlMods, TitleLabelRewritesTheRecordsSubfield) {
+TEST(XmlMods, TitleLabelLeavesTheRecordsSubfieldAsItWas) {
   Utf8MarcRecordClass r;
   xml_test::load(r, {k001, {"245", "10$aT\tL"}}, "U", kBook);
   EXPECT_NE(r.XMLRecordOut(1).find("<titleInfo displayLabel=\"L\"><title>T</title></titleInfo>"), std::string::npos);
   ASSERT_TRUE(r.FldFindFirst("245", ""));
   ASSERT_TRUE(r.SfdFindFirst("a", ""));
-  EXPECT_EQ(r.SfdText(), "T");
+  EXPECT_EQ(r.SfdText(), "T\tL");
 }
 
 TEST(XmlMods, NamesAndTypeOfResource) {
@@ -178,10 +145,10 @@ TEST(XmlMods, NamesAndTypeOfResource) {
         "<name ><namePart>G</namePart></name>"}},
       {"720 under form 5", {k001, {"720", "  $aG"}}, 5, {"<name authority=\"naf\">" + contributor}},
       {"$4 and $u", {k001, {"100", "1 $aA.$uUniv.$4aut"}}, 1,
-       {"<namePart type=\"code\">aut</namePart><namePart type=\"affiliation\">Univ.</namePart>"}},
-      {"leader/06 o", {k001}, 1, {}, {"<typeOfResource"}, "00000nom a2200000 i 4500"},
+       {"<role><roleTerm type=\"code\" authority=\"marcrelator\">aut</roleTerm></role><affiliation>Univ.</affiliation>"}},
+      {"leader/06 o", kControlOnly, 1, {}, {"<typeOfResource"}, "00000nom a2200000 i 4500"},
       {"mixed material collection",
-       {k001},
+       kControlOnly,
        1,
        {"<typeOfResource collection=\"yes\" manuscript=\"yes\">mixed material</typeOfResource>"},
        {},
@@ -285,8 +252,8 @@ TEST(XmlMods, GenresAndOriginInformation) {
        {t3 + "<dateCaptured encoding=\"iso8601\" point=\"start\">1999</dateCaptured>\r\n\t\t"
              "<dateCaptured encoding=\"iso8601\" point=\"end\">2000</dateCaptured>",
         t3 + "<dateCreated point=\"start\">1990</dateCreated>", t3 + "<dateCreated point=\"end\">1995</dateCreated>"}},
-      {"issuance b", {k001}, 1, {"<issuance>continuing</issuance>"}, {}, "00000nab a2200000 i 4500"},
-      {"issuance i", {k001}, 1, {"<issuance>continuing</issuance>"}, {}, "00000nai a2200000 i 4500"},
+      {"issuance b", kControlOnly, 1, {"<issuance>continuing</issuance>"}, {}, "00000nab a2200000 i 4500"},
+      {"issuance i", kControlOnly, 1, {"<issuance>continuing</issuance>"}, {}, "00000nai a2200000 i 4500"},
       {"nothing else: originInfo with issuance only",
        {k001, {"008", f008({{6, "n"}, {15, "|||"}})}},
        1,
@@ -336,8 +303,8 @@ TEST(XmlMods, LanguagesDescriptionAbstractsAndAudience) {
        {k001, {"008", f008({{22, "j"}})}, {"520", "  $aA & B$uhttp://x.org/?a=1&b=2"}, {"520", "  $uhttp://x.org/"},
         {"505", "0 $aA$gB$rC$tD$uE"}},
        1,
-       {"<abstract xlink:simplelink=\"http://x.org/?a=1&amp;b=2\">A &amp; B</abstract>\r\n\t\t\r\n\t\t",
-        "<tableOfContents xlink:simplelink=\"E\">A B C D</tableOfContents>",
+       {"<abstract xlink:href=\"http://x.org/?a=1&amp;b=2\">A &amp; B</abstract>\r\n\t\t\r\n\t\t",
+        "<tableOfContents xlink:href=\"E\">A B C D</tableOfContents>",
         "<targetAudience authority=\"marctarget\">juvenile</targetAudience>"}},
   });
 }
@@ -361,9 +328,9 @@ TEST(XmlMods, NotesAndSubjects) {
        {k001, {"600", "10$aA,$cSir,$d1900-$eauthor.$4aut$uUniv."}, {"611", "20$aM$4x"}},
        1,
        {"<name type=\"personal\"><namePart>A,</namePart><namePart type=\"termsOfAddress\">Sir,</namePart>"
-        "<namePart type=\"date\">1900-</namePart><role type=\"text\">author.</role><role type=\"code\">aut</role>"
+        "<namePart type=\"date\">1900-</namePart><role><roleTerm type=\"text\">author.</roleTerm></role><role><roleTerm type=\"code\" authority=\"marcrelator\">aut</roleTerm></role>"
         "<affiliation>Univ.</affiliation></name>",
-        "<name type=\"conference\"><namePart>M</namePart><role type=\"code\">x</role></name>"}},
+        "<name type=\"conference\"><namePart>M</namePart><role><roleTerm type=\"code\" authority=\"marcrelator\">x</roleTerm></role></name>"}},
       {"a 6XX without content writes no subject", {k001, {"600", "17$2x$0y"}, {"655", " 0$aGenre"}}, 1, {}, {"<subject"}},
       {"notes: labels, types, no 520, empty line",
        {k001, {"245", "10$aT$cBy me\tResp <label>"}, {"500", "  $aText\tLabel <x>"}, {"511", "0 $aP."},
@@ -372,20 +339,20 @@ TEST(XmlMods, NotesAndSubjects) {
        1,
        {"<note displayLabel=\"Label &lt;x&gt;\">Text</note>", "<note type=\"performers\">P.</note>",
         "<note type=\"venue\">V.</note>", "<note>Also available as film.</note>",
-        "<note xlink:simpleLink=\"http://x.org/?a=1&amp;b=2\">Finding aid</note>", l2 + l2,
+        "<note xlink:href=\"http://x.org/?a=1&amp;b=2\">Finding aid</note>", l2 + l2,
         "<note type=\"statement of responsibility\" displayLabel=\"Resp &lt;label&gt;\">By me</note>"},
        {"<note>Abstract.</note>"}},
       {"form 5 leaves out ALSO AVAILABLE AS", {k001, {"530", "  $aAlso available as film."}}, 5, {}, {"Also available"}},
   });
 }
 
-TEST(XmlMods, StatementOfResponsibilityLabelRewritesTheRecordsSubfield) {
+TEST(XmlMods, StatementOfResponsibilityLabelLeavesTheRecordsSubfieldAsItWas) {
   Utf8MarcRecordClass r;
   xml_test::load(r, {k001, {"245", "10$aT$cBy me\tL"}}, "U", kBook);
   r.XMLRecordOut(1);
   ASSERT_TRUE(r.FldFindFirst("245", ""));
   ASSERT_TRUE(r.SfdFindFirst("c", ""));
-  EXPECT_EQ(r.SfdText(), "By me");
+  EXPECT_EQ(r.SfdText(), "By me\tL");
 }
 
 TEST(XmlMods, SubjectBuilder) {
@@ -402,11 +369,11 @@ TEST(XmlMods, SubjectBuilder) {
        "<name type=\"personal\" authority=\"naf\"><namePart type=\"given\">John</namePart>"
        "<namePart type=\"date\">1900-</namePart></name>"},
       {"111 parts", {"111", "2 $aA$nN$dD$cC"}, "", false,
-       "<name type=\"conference\"><namePart>A N D C</namePart></name><titleInfo><partNumber>N D</partNumber></titleInfo>"},
-      {"180 gives nothing", {"180", "  $xA$zB"}, "", true, ""},
+       "<name type=\"conference\"><namePart>A N D C</namePart></name><titleInfo><mods:partNumber>N D</mods:partNumber></titleInfo>"},
+      {"180 gives its subdivisions", {"180", "  $xA$zB"}, "", true, "<topic>A</topic><geographic>B</geographic>"},
       {"151 with only $z", {"151", "  $zB"}, "", true, "<geographic>B</geographic>"},
       {"151 with a code", {"151", "  $aA"}, "lcsh", false, "<geographic authority=\"lcsh\">A</geographic>"},
-      {"130 title", {"130", " 0$aT$pP"}, "", false, "<titleInfo><title>T</title><partName>P</partName></titleInfo>"},
+      {"130 title", {"130", " 0$aT$pP"}, "", false, "<titleInfo><mods:title>T</mods:title><mods:partName>P</mods:partName></titleInfo>"},
   };
   for (const Case& c : cases) {
     std::string leader = marc_test::kBookLeader;
@@ -492,13 +459,13 @@ TEST(XmlMods, RelatedItems) {
   });
 }
 
-TEST(XmlMods, HostTitleLabelIsCutFromTheRecordsSubfield) {
+TEST(XmlMods, HostTitleLabelLeavesTheRecordsSubfieldAsItWas) {
   Utf8MarcRecordClass r;
   xml_test::load(r, {k001, {"773", "0 $tT\tL"}}, "U", kBook);
   EXPECT_NE(r.XMLRecordOut(1).find("<titleInfo><title>T</title></titleInfo>"), std::string::npos);
   ASSERT_TRUE(r.FldFindFirst("773", ""));
   ASSERT_TRUE(r.SfdFindFirst("t", ""));
-  EXPECT_EQ(r.SfdText(), "T");
+  EXPECT_EQ(r.SfdText(), "T\tL");
 }
 
 TEST(XmlMods, IdentifiersLocationsAndRecordInformation) {

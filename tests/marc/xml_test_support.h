@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <cstdlib>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -62,6 +63,14 @@ inline std::filesystem::path tempFolder() {
 }
 
 inline std::string fixtures() { return CORVEX_FIXTURES_DIR; }
+
+// The golden document tests/fixtures/xml/<name>; CORVEX_UPDATE_GOLDEN=1 rewrites it with the
+// document given (review the diff before committing).
+inline std::string golden(const std::string& name, const std::string& document) {
+  const std::string path = fixtures() + "/xml/" + name;
+  if (std::getenv("CORVEX_UPDATE_GOLDEN")) writeFile(path, document);
+  return readFile(path);
+}
 
 inline bool haveXmllint() { return std::filesystem::exists("/usr/bin/xmllint"); }
 

@@ -1,0 +1,264 @@
+// The command-line entry over whole files (broken records, characters, file order), every
+// sample record in every form against its schema, and renderings that leave the record as it was.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <sstream>
+
+#include "marc/utf8_marc_file_class.h"
+#include "platform/error.h"
+#include "xml_test_support.h"
+
+using marc_test::IsoField;
+
+namespace {
+
+const std::string kSamples = std::string(CORVEX_DATA_DIR) + "/samples/";
+
+std::string isoFile(const std::vector<std::vector<IsoField>>& records, const std::string& leader = marc_test::kBookLeader) {
+  std::string file;
+  for (const auto& fields : records) file += marc_test::isoRecord(leader, fields);
+  return file;
+}
+
+// The records of a MARC text file ("LDR", then "TAG text" lines, "$" the delimiter, "_" a blank
+// indicator, a blank line between records) as one file of record strings.
+std::string isoFileOfMarcText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::string file;
+  std::string leader;
+  std::vector<IsoField> fields;
+  auto flush = [&] {
+    if (leader.size() == 24) file += marc_test::isoRecord(leader, fields);
+    leader.clear();
+    fields.clear();
+  };
+  for (std::string line; std::getline(in, line);) {
+    if (line.empty()) {
+      flush();
+      continue;
+    }
+    if (line[0] == '#' || line.size() < 4) continue;
+    std::string text = line.substr(4);
+    if (line.compare(0, 3, "LDR") == 0) {
+      leader = text;
+      continue;
+    }
+    if (line.compare(0, 2, "00") != 0)
+      for (std::size_t i = 0; i < 2 && i < text.size(); ++i)
+        if (text[i] == '_') text[i] = ' ';
+    fields.push_back({line.substr(0, 3), text});
+  }
+  flush();
+  return file;
+}
+
+std::vector<std::filesystem::path> documentsIn(const std::filesystem::path& folder) {
+  std::vector<std::filesystem::path> out;
+  if (!std::filesystem::exists(folder)) return out;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) out.push_back(entry.path());
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+// The schema a document names by its root element; "" for RDF (well-formedness only).
+std::string schemaOf(const std::string& document) {
+  if (document.find("<marc:collection") != std::string::npos) return "MARC21slim.xsd";
+  if (document.find("<modsCollection") != std::string::npos) return "mods-3-2.xsd";
+  if (document.find("<madsCollection") != std::string::npos) return "mads-1-0.xsd";
+  if (document.find("<oai_dc:dc") != std::string::npos) return "oai_dc.xsd";
+  return {};
+}
+
+// xmllint's messages other than the line saying that the file validates.
+std::string lintMessages(const std::filesystem::path& file) {
+  const auto check = xml_test::xmllint(file, schemaOf(xml_test::readFile(file)));
+  std::string messages;
+  std::istringstream lines(check.output);
+  for (std::string line; std::getline(lines, line);)
+    if (!line.empty() && line.find(" validates") == std::string::npos) messages += line + "\n";
+  if (check.status != 0 && messages.empty()) messages = "status " + std::to_string(check.status);
+  return messages;
+}
+
+}  // namespace
+
+// ---- Broken files ------------------------------------------------------------------------------
+
+TEST(XmlExport, ARecordThatDoesNotLoadIsNamedWithItsOffsetAndTheOthersAreWritten) {
+  const auto folder = xml_test::tempFolder();
+  const std::string good = marc_test::isoRecord(marc_test::kBookLeader, {{"001", "g"}, {"245", "10$aGood."}});
+  const std::string file = (folder / "cut.mrc").string();
+  xml_test::writeFile(file, good + good + "00005");
+  for (int form = 0; form <= 5; ++form) {
+    const auto out = folder / std::to_string(form);
+    const auto result = xml_test::renderFile(form, file, out);
+    EXPECT_EQ(WEXITSTATUS(result.status), 2) << form << result.output;
+    EXPECT_NE(result.output.find("record 3 at octet " + std::to_string(2 * good.size())), std::string::npos)
+        << form << result.output;
+    EXPECT_EQ(documentsIn(out).size(), 2u) << form;
+  }
+  std::filesystem::remove_all(folder);
+}
+
+TEST(XmlExport, AFileEndingInsideARecordNamesItAndAnUnreadableFileIsStatus1) {
+  const auto folder = xml_test::tempFolder();
+  const std::string good = marc_test::isoRecord(marc_test::kBookLeader, {{"001", "g"}, {"245", "10$aGood."}});
+  const std::string file = (folder / "short.mrc").string();
+  xml_test::writeFile(file, good + good.substr(0, 40));
+  auto result = xml_test::renderFile(0, file, folder / "out");
+  EXPECT_EQ(WEXITSTATUS(result.status), 2) << result.output;
+  EXPECT_NE(result.output.find("record 2 at octet " + std::to_string(good.size())), std::string::npos) << result.output;
+  EXPECT_EQ(documentsIn(folder / "out").size(), 1u);
+  result = xml_test::renderFile(0, (folder / "missing.mrc").string(), folder / "none");
+  EXPECT_EQ(WEXITSTATUS(result.status), 1) << result.output;
+  std::filesystem::remove_all(folder);
+}
+
+TEST(XmlExport, ARecordMarcXmlCannotHoldIsReportedAndNotWritten) {
+  const auto folder = xml_test::tempFolder();
+  const std::string file = (folder / "odd.mrc").string();
+  std::string oddLeader = marc_test::kBookLeader;
+  oddLeader[6] = '#';
+  xml_test::writeFile(file, isoFile({{{"001", "a"}, {"245", "10$aFine."}}}) +
+                                isoFile({{{"001", "b"}, {"245", "10$aT$\x01odd code"}}}) +
+                                isoFile({{{"001", "c"}, {"245", "10$aLeader."}}}, oddLeader));
+  const auto result = xml_test::renderFile(0, file, folder / "out");
+  EXPECT_EQ(WEXITSTATUS(result.status), 2) << result.output;
+  for (int n : {2, 3}) EXPECT_NE(result.output.find("record " + std::to_string(n) + " at"), std::string::npos) << n;
+  EXPECT_EQ(documentsIn(folder / "out").size(), 1u);
+  std::filesystem::remove_all(folder);
+}
+
+TEST(XmlExport, AShortLeaderRaisesTheRecordsOwnErrorAndRendersNothing) {
+  Utf8MarcRecordClass r;
+  r.setMarcRecordIn("00005");
+  EXPECT_FALSE(r.IsMarcErrorText().empty());
+  try {
+    (void)r.GetLeaderValue(6, 1);
+    ADD_FAILURE() << "no error";
+  } catch (const platform::Error& e) {
+    EXPECT_EQ(e.source(), "MarcClass");
+  }
+  for (int form = 0; form <= 5; ++form) EXPECT_EQ(r.XMLRecordOut(form), "") << form;
+  // A string long enough for a leader that fails the load is no record either.
+  r.setMarcRecordIn("[Section]\nKey=Value\n; note\nOther = two words\n[Empty]\n");
+  EXPECT_FALSE(r.IsMarcErrorText().empty());
+  for (int form = 0; form <= 5; ++form) EXPECT_EQ(r.XMLRecordOut(form), "") << form;
+}
+
+// ---- Characters and order ------------------------------------------------------------------------
+
+TEST(XmlExport, AUtf8RecordKeepsItsCharactersInEveryForm) {
+  const std::string kept = "\xC2\xA0|\xE2\x80\x99|\xE2\x80\x93|\xCA\xBE|\xE6\xBC\xA2|\xC3\x9F";
+  const auto folder = xml_test::tempFolder();
+  const std::string file = (folder / "chars.mrc").string();
+  xml_test::writeFile(file, isoFile({{{"001", "c"},
+                                      {"008", "020805s2002    nyu    j      000 1 eng  "},
+                                      {"245", "10$aT " + kept + " \xE2\x81\xB0"},
+                                      {"500", "  $aN " + kept}}}));
+  for (int form = 0; form <= 5; ++form) {
+    const auto out = folder / std::to_string(form);
+    const auto result = xml_test::renderFile(form, file, out);
+    ASSERT_EQ(WEXITSTATUS(result.status), 0) << result.output;
+    const auto documents = documentsIn(out);
+    ASSERT_EQ(documents.size(), 1u) << form;
+    const std::string document = xml_test::readFile(documents[0]);
+    EXPECT_NE(document.find("T " + kept + " \xC2\xB0"), std::string::npos) << form << "\n" << document;
+    if (form != 2 && form != 4) {
+      EXPECT_NE(document.find("N " + kept), std::string::npos) << form << "\n" << document;
+    }
+  }
+  std::filesystem::remove_all(folder);
+}
+
+TEST(XmlExport, TheFilesOrderOfFieldsAndSubfieldsIsKept) {
+  const auto folder = xml_test::tempFolder();
+  const std::string file = (folder / "order.mrc").string();
+  xml_test::writeFile(file, isoFile({{{"001", "o"},
+                                      {"500", "  $aNote first."},
+                                      {"000", "  $aNo tag."},
+                                      {"040", "  $aDLC$erda$cDLC"},
+                                      {"245", "10$aTitle."},
+                                      {"506", "  $5DLC$aOpen."}}}));
+  const auto result = xml_test::renderFile(0, file, folder / "out");
+  ASSERT_EQ(WEXITSTATUS(result.status), 0) << result.output;
+  const std::string document = xml_test::readFile(documentsIn(folder / "out").at(0));
+  std::size_t at = 0;
+  for (const std::string text : {"tag=\"500\"", "tag=\"040\"", "code=\"a\">DLC", "code=\"e\">rda", "code=\"c\">DLC",
+                                 "tag=\"245\"", "tag=\"506\"", "code=\"5\">DLC", "code=\"a\">Open."}) {
+    const std::size_t found = document.find(text, at);
+    ASSERT_NE(found, std::string::npos) << text << "\n" << document;
+    at = found;
+  }
+  EXPECT_EQ(document.find("tag=\"000\""), std::string::npos) << document;
+  std::filesystem::remove_all(folder);
+}
+
+// ---- Schemas -------------------------------------------------------------------------------------
+
+TEST(XmlExport, EverySampleRecordInEveryFormPassesItsSchemaWithoutAMessage) {
+  if (!xml_test::haveXmllint()) GTEST_SKIP() << "xmllint (libxml2-utils) is not installed";
+  const auto folder = xml_test::tempFolder();
+  const std::string authorities = (folder / "authority-file.mrc").string();
+  xml_test::writeFile(authorities, isoFileOfMarcText(kSamples + "authority-file.txt"));
+  std::vector<std::string> files = {authorities};
+  for (const std::string name : {"ansel-test-records.marc8.mrc", "ansel-test-records.utf8.mrc", "one-novel.mrc",
+                                 "two-novels.mrc"})
+    files.push_back(kSamples + name);
+  int documents = 0;
+  for (const std::string& file : files) {
+    for (int form = 0; form <= 5; ++form) {
+      const auto out = folder / (std::filesystem::path(file).filename().string() + "-" + std::to_string(form));
+      const auto result = xml_test::renderFile(form, file, out);
+      EXPECT_EQ(WEXITSTATUS(result.status), 0) << file << " " << form << "\n" << result.output;
+      for (const auto& document : documentsIn(out)) {
+        ++documents;
+        EXPECT_EQ(lintMessages(document), "") << document;
+      }
+    }
+  }
+  EXPECT_GT(documents, 100);
+  std::filesystem::remove_all(folder);
+}
+
+// ---- The record after a rendering ------------------------------------------------------------
+
+TEST(XmlExport, EveryFormLeavesTheRecordOctetForOctetAsItWas) {
+  struct Case {
+    std::string name;
+    std::string set;
+    std::vector<IsoField> fields;
+    std::string leader = marc_test::kBookLeader;
+  };
+  const std::string f008 = "020805s2002    nyu    j      000 1 eng  ";
+  const std::vector<Case> cases = {
+      {"tab in 245 $a", "U", {{"001", "t"}, {"008", f008}, {"245", "10$aNorthanger\tAbbey /$cJ. Austen."},
+                              {"246", "30$aAbbey\tlabel"}, {"650", " 0$aNovels\tx$vFiction."},
+                              {"700", "1 $aAusten, Jane.$tSelected\tworks."}}},
+      {"0xFF in a V 500", "V", {{"001", "v"}, {"008", f008}, {"245", "10$aT\xE9te."}, {"500", "  $aBad \xFF octet."}}},
+      {"0xFF in an M 500", "M", {{"001", "m"}, {"008", f008}, {"245", "10$aT\xE2" "ete."}, {"500", "  $aBad \xFF."}}},
+      {"0xFF in an O 500", "O", {{"001", "o"}, {"008", f008}, {"245", "10$aT."}, {"500", "  $aBad \xFF."}}},
+      {"MADS of an authority record with a tab", "U",
+       {{"001", "a"}, {"008", "020805n| azannaabn          |a aaa      "}, {"100", "1 $aName,\tx$d1900-"},
+        {"400", "1 $aOther\tform"}},
+       "00000nz  a2200000n  4500"},
+  };
+  for (const Case& c : cases) {
+    Utf8MarcRecordClass r;
+    r.setHandleBaseUrl("");
+    xml_test::load(r, c.fields, c.set, c.leader);
+    ASSERT_TRUE(r.IsMarcErrorText().empty()) << c.name;
+    r.FldFindFirst("245", "");
+    const std::int16_t field = r.FldPointer();
+    const std::string before = r.MarcRecordOut();
+    const std::string setBefore = r.CharacterSetOut();
+    for (int form = 0; form <= 5; ++form) {
+      (void)r.XMLRecordOut(form);
+      EXPECT_EQ(r.MarcRecordOut(), before) << c.name << " form " << form;
+      EXPECT_EQ(r.CharacterSetOut(), setBefore) << c.name << " form " << form;
+      EXPECT_EQ(r.FldPointer(), field) << c.name << " form " << form;
+    }
+  }
+}
