@@ -28,7 +28,19 @@ class ReplacementLog {
   std::string path_;
 };
 
+// The verification object's current heading entry, as the group tables read it.
+class CurrentHeading {
+ public:
+  virtual ~CurrentHeading() = default;
+  // The index of the heading's field in the run's record object.
+  virtual std::int16_t HeadingDirectoryPointer() const = 0;
+  // Each subfield normalized, "--" before $v, $x, $y and $z, " ." before $t.
+  virtual std::string HeadingNormalized() const = 0;
+};
+
 struct GroupRunContext {
+  // The heading the group corrections work on.
+  const CurrentHeading* heading = nullptr;
   // The program's reader, connected by the run.
   TolbinerClass7* reader = nullptr;
   // The run's stamp ("yyyymmdd.hhmmss") and the path of one of the run's output files from its

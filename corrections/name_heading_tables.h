@@ -55,8 +55,14 @@ enum class Op : std::uint8_t {
   IfKeptTextEmpty,           // skip
   IfRememberedWord,          // skip: the word remembered by RememberWordInField was found
   IfFirstLetter,             // text (one letter), skip
+  IfFieldEquals,             // text, skip: the field's normalized form equals the text
+  IfSubfieldEquals,          // text, skip: the current subfield's normalized text equals the text
+  IfSubfieldBegins,          // text, skip
+  IfTag,                     // text, skip
+  IfRecordContains,          // text, skip: the whole record string holds the text
   Skip,                      // skip
   EndWithZero,
+  EndWith,                   // n: the row ends with that result
   // Edits and moves
   FindFirst,                 // code
   FindNext,                  // code
@@ -83,6 +89,24 @@ enum class Op : std::uint8_t {
   AddCompanionField,         // text (tag and indicators, "650 0"), text2 (word), text3 ($a text)
   ReplaceByAuthority,        // text: record number (retrieved and checked before the row's first step)
   DropSecondHistory,
+  // The group heading tables' steps; a kind that finds no anchor for its move answers 0 before it
+  // changes anything.
+  ClosePeriod,               // the current subfield ends with "." unless it ends with ")", "." or "-"
+  PeriodIfLast,              // the current subfield, when it is the field's last, ends with "."
+  DropFinalPeriod,           // the current subfield loses one final "."
+  MoveAfterPlace,            // code: the first such subfield moves after the place anchor
+  PlaceAfterMainHeading,     // the first $z moves after the first $a
+  PlacesAfterTopical,        // every $z moves after the first $x
+  PlacesAfterForm,           // every $z moves after the first $v (or the subfield after it)
+  DropPlaces,                // every $z deleted; n = 1: the row answers 1 only when one was
+  DropPlacesAndClose,        // every $z deleted and the last remaining subfield closed
+  GeographicHeading,         // code, text: the first $z becomes the 651 heading, the subfield follows
+  PlaceTest,                 // text: a place heading becomes 651 " 0", or 610 "10" with $b or $t
+  RecodeFirstWhere,          // code (0: any subfield), text, n (0 equals, 1 begins, 2 contains),
+                             // text2 (new code, or empty to delete); firstOnly; 0 when none fits
+  PlaceRow,                  // text (test), text2 (qualified heading), text3 (larger place),
+                             // text4 (subdivision form); equals, retag, rebuild
+  DuplicateFieldAfter,       // text (tag and indicators), text2 (first subfield's text)
 };
 
 struct Step {
@@ -96,6 +120,11 @@ struct Step {
   bool failGivesArgument = false;
   bool testStoredText = false;  // DropLeadingArticle: test the stored text, not the normalized one
   bool trim = false;            // DropLeadingArticle: trim the rest of blanks
+  std::string_view text4{};
+  bool equals = false;          // PlaceRow: the test text must equal the first subfield
+  bool retag = false;           // PlaceRow: the place heading becomes 651 " 0"
+  bool rebuild = false;         // PlaceRow: the field is rebuilt from the qualified heading
+  bool firstOnly = false;       // RecodeFirstWhere: only the first subfield of the code is looked at
 };
 
 struct Row {

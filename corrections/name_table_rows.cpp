@@ -3,59 +3,12 @@
 #include <unordered_map>
 
 #include "corrections/name_heading_tables.h"
+#include "corrections/row_builders.h"
 
 namespace name_tables {
 namespace {
 
-// Step builders, so that the rows read as their steps.
-constexpr Step requireFirst(char c) { return {.op = Op::RequireFirst, .code = c}; }
-constexpr Step requireNext(char c) { return {.op = Op::RequireNext, .code = c}; }
-constexpr Step requireWord(std::string_view w, bool elseArgument = false) {
-  return {.op = Op::RequireWordInSubfield, .text = w, .failGivesArgument = elseArgument};
-}
-constexpr Step requireWordFromSecond(std::string_view w) { return {.op = Op::RequireWordInSubfield, .text = w, .n = 2}; }
-constexpr Step requireStoredWord(std::string_view w) { return {.op = Op::RequireWordInStoredText, .text = w}; }
-constexpr Step requireFieldWord(std::string_view w) { return {.op = Op::RequireWordInField, .text = w}; }
-constexpr Step requireEqual(std::string_view t) { return {.op = Op::RequireSubfieldEqual, .text = t}; }
-constexpr Step requireTag(std::string_view t, bool elseArgument) {
-  return {.op = Op::RequireTag, .text = t, .failGivesArgument = elseArgument};
-}
-constexpr Step requireTagOtherThan(std::string_view t) { return {.op = Op::RequireTagOtherThan, .text = t}; }
-constexpr Step ifWordInSubfield(std::string_view w, std::int16_t skip) {
-  return {.op = Op::IfWordInSubfield, .text = w, .skip = skip};
-}
-constexpr Step ifNoSubfield(char c, std::int16_t skip) { return {.op = Op::IfNoSubfield, .code = c, .skip = skip}; }
-constexpr Step ifKeptTextEmpty(std::int16_t skip) { return {.op = Op::IfKeptTextEmpty, .skip = skip}; }
-constexpr Step ifRemembered(std::int16_t skip) { return {.op = Op::IfRememberedWord, .skip = skip}; }
-constexpr Step ifFirstLetter(std::string_view l, std::int16_t skip) {
-  return {.op = Op::IfFirstLetter, .text = l, .skip = skip};
-}
-constexpr Step skip(std::int16_t n) { return {.op = Op::Skip, .skip = n}; }
-constexpr Step endWithZero() { return {.op = Op::EndWithZero}; }
-constexpr Step findFirst(char c) { return {.op = Op::FindFirst, .code = c}; }
-constexpr Step findNext(char c) { return {.op = Op::FindNext, .code = c}; }
-constexpr Step scanFor(std::string_view w) { return {.op = Op::ScanForWord, .text = w}; }
-constexpr Step setText(std::string_view t) { return {.op = Op::SetText, .text = t}; }
-constexpr Step keepText() { return {.op = Op::KeepText}; }
-constexpr Step rememberFieldWord(std::string_view w) { return {.op = Op::RememberWordInField, .text = w}; }
-constexpr Step setField(std::string_view t) { return {.op = Op::SetField, .text = t}; }
-constexpr Step addSubfield(char c, std::string_view t) { return {.op = Op::AddSubfield, .code = c, .text = t}; }
-constexpr Step insertAfter(char c, std::string_view t) { return {.op = Op::InsertAfter, .code = c, .text = t}; }
-constexpr Step insertKeptAfter(char c, std::string_view then) {
-  return {.op = Op::InsertAfter, .code = c, .text = "{kept}", .text2 = then};
-}
-constexpr Step setCode(char c) { return {.op = Op::SetCode, .code = c}; }
-constexpr Step deleteSubfield() { return {.op = Op::DeleteSubfield}; }
-constexpr Step setTag(std::string_view t) { return {.op = Op::SetTag, .text = t}; }
-constexpr Step setIndicators(std::string_view t) { return {.op = Op::SetIndicators, .text = t}; }
-constexpr Step deleteField() { return {.op = Op::DeleteField}; }
-constexpr Step deleteOtherFields(std::string_view tags, std::string_view word) {
-  return {.op = Op::DeleteOtherFields, .text = tags, .text2 = word};
-}
-constexpr Step addCompanionField(std::string_view tagAndIndicators, std::string_view word, std::string_view a) {
-  return {.op = Op::AddCompanionField, .text = tagAndIndicators, .text2 = word, .text3 = a};
-}
-constexpr Step dropSecondHistory() { return {.op = Op::DropSecondHistory}; }
+using namespace build;
 
 std::vector<Row> rowsAG() {
   return {

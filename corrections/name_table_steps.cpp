@@ -2,6 +2,7 @@
 // object, whose current field is the heading's field.
 #include <string_view>
 
+#include "corrections/heading_table_steps.h"
 #include "corrections/name_heading_tables.h"
 #include "marc/utf8_marc_record_class.h"
 #include "platform/runtime.h"
@@ -86,13 +87,23 @@ bool testPasses(Utf8MarcRecordClass& r, const Step& s, const RowState& state) {
       const std::string text = r.SfdText();
       return hasCurrentSubfield(r) && !text.empty() && !s.text.empty() && text[0] == s.text[0];
     }
+    case Op::IfFieldEquals:
+      return platform::Trim(r.FldNorm()) == s.text;
+    case Op::IfSubfieldEquals:
+      return hasCurrentSubfield(r) && platform::Trim(r.SfdNorm()) == s.text;
+    case Op::IfSubfieldBegins:
+      return hasCurrentSubfield(r) && r.SfdNorm().starts_with(s.text);
+    case Op::IfTag:
+      return r.FldTag() == s.text;
+    case Op::IfRecordContains:
+      return contains(r.MarcRecordOut(), s.text);
     default:
       return true;
   }
 }
 
 bool isGuard(Op op) { return op <= Op::RequireTagOtherThan; }
-bool isBranch(Op op) { return op >= Op::IfWordInSubfield && op <= Op::IfFirstLetter; }
+bool isBranch(Op op) { return op >= Op::IfWordInSubfield && op <= Op::IfRecordContains; }
 
 }  // namespace
 
@@ -180,12 +191,13 @@ std::int16_t RunRow(GroupRunContext& run, const Row& row, std::int16_t result) {
         r.SfdMoveNext();
         break;
       case Op::SetText:
-        r.setSfdText(TextForRecord(r, s.text));
+        steps::KeepingCurrent(r, [&] { r.setSfdText(TextForRecord(r, s.text)); });
         break;
       case Op::CutText: {
         const std::string text = r.SfdText();
         const std::size_t from = static_cast<std::size_t>(s.n - 1);
-        if (hasCurrentSubfield(r)) r.setSfdText(platform::Trim(from < text.size() ? text.substr(from) : ""));
+        if (hasCurrentSubfield(r))
+          steps::KeepingCurrent(r, [&] { r.setSfdText(platform::Trim(from < text.size() ? text.substr(from) : "")); });
         break;
       }
       case Op::ReplaceFragment: {
@@ -193,7 +205,7 @@ std::int16_t RunRow(GroupRunContext& run, const Row& row, std::int16_t result) {
         const std::size_t at = text.find(s.text);
         if (hasCurrentSubfield(r) && at != std::string::npos) {
           text.replace(at, s.text.size(), s.text2);
-          r.setSfdText(text);
+          steps::KeepingCurrent(r, [&] { r.setSfdText(text); });
         }
         break;
       }
@@ -220,7 +232,7 @@ std::int16_t RunRow(GroupRunContext& run, const Row& row, std::int16_t result) {
         break;
       }
       case Op::SetCode:
-        r.setSfdCode(code(s.code));
+        steps::KeepingCurrent(r, [&] { r.setSfdCode(code(s.code)); });
         break;
       case Op::DeleteSubfield:
         r.SfdDelete();
@@ -236,13 +248,11 @@ std::int16_t RunRow(GroupRunContext& run, const Row& row, std::int16_t result) {
         dropLeadingArticle(r, s);
         break;
       case Op::SetTag:
-      case Op::SetIndicators: {
-        const std::int16_t subfield = r.SfdPointer();
-        if (s.op == Op::SetTag) r.setFldTag(std::string(s.text));
-        else r.setFldInd(std::string(s.text));
-        r.setSfdPointer(subfield);
+        steps::KeepingCurrent(r, [&] { r.setFldTag(std::string(s.text)); });
         break;
-      }
+      case Op::SetIndicators:
+        steps::KeepingCurrent(r, [&] { r.setFldInd(std::string(s.text)); });
+        break;
       case Op::DeleteField:
         r.FldDelete();
         break;
@@ -257,6 +267,50 @@ std::int16_t RunRow(GroupRunContext& run, const Row& row, std::int16_t result) {
         break;
       case Op::DropSecondHistory:
         return TamberMyCode::DropSecondHistorySubdivision(run, result);
+      case Op::EndWith:
+        return s.n;
+      case Op::ClosePeriod:
+        steps::ClosePeriod(r);
+        break;
+      case Op::PeriodIfLast:
+        steps::PeriodIfLast(r);
+        break;
+      case Op::DropFinalPeriod:
+        steps::DropFinalPeriod(r);
+        break;
+      case Op::MoveAfterPlace:
+        if (!steps::MoveAfterPlace(r, s.code)) return 0;
+        break;
+      case Op::PlaceAfterMainHeading:
+        if (!steps::PlaceAfterMainHeading(r)) return 0;
+        break;
+      case Op::PlacesAfterTopical:
+        if (!steps::PlacesAfterTopical(r)) return 0;
+        break;
+      case Op::PlacesAfterForm:
+        if (!steps::PlacesAfterForm(r)) return 0;
+        break;
+      case Op::DropPlaces:
+        if (steps::DropPlaces(r) == 0 && s.n == 1) return 0;
+        break;
+      case Op::DropPlacesAndClose:
+        steps::DropPlacesAndClose(r);
+        break;
+      case Op::GeographicHeading:
+        if (!steps::GeographicHeading(r, s.code, s.text)) return 0;
+        break;
+      case Op::PlaceTest:
+        if (!steps::PlaceTest(r, s.text)) return 0;
+        break;
+      case Op::RecodeFirstWhere:
+        if (!steps::RecodeFirstWhere(r, s) && !s.failGivesArgument) return 0;
+        break;
+      case Op::PlaceRow:
+        if (!steps::PlaceRow(r, s)) return 0;
+        break;
+      case Op::DuplicateFieldAfter:
+        steps::DuplicateFieldAfter(r, s);
+        break;
       default:
         break;
     }

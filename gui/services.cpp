@@ -1,6 +1,8 @@
 #include "gui/services.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QMimeData>
 #include <QCoreApplication>
 #include <QFileDialog>
 #include <QGuiApplication>
@@ -70,6 +72,20 @@ void QtScreenCursor::set(platform::Cursor cursor) {
   cursor_ = cursor;
 }
 
+void QtClipboard::clear() {
+  if (QClipboard* board = QGuiApplication::clipboard()) board->clear();
+}
+
+void QtClipboard::setText(const std::string& octets) {
+  QClipboard* board = QGuiApplication::clipboard();
+  if (!board) return;
+  const QByteArray bytes(octets.data(), static_cast<qsizetype>(octets.size()));
+  auto* data = new QMimeData;
+  data->setData("text/plain", bytes);
+  data->setData("application/marc", bytes);
+  board->setMimeData(data);
+}
+
 InstalledServices::InstalledServices(bool interactive) : interactive_(interactive) {
   if (const QScreen* screen = QGuiApplication::primaryScreen()) {
     const QRect area = screen->geometry();
@@ -80,6 +96,7 @@ InstalledServices::InstalledServices(bool interactive) : interactive_(interactiv
     platform::setMessageSink(&sink_);
     platform::setFileDialogService(&dialog_);
     platform::setScreenCursor(&cursor_);
+    platform::setClipboard(&clipboard_);
   }
 }
 
@@ -89,6 +106,7 @@ InstalledServices::~InstalledServices() {
     platform::setMessageSink(nullptr);
     platform::setFileDialogService(nullptr);
     platform::setScreenCursor(nullptr);
+    platform::setClipboard(nullptr);
   }
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // The platform services a Qt front end plugs in: message boxes, the file dialog, the screen
-// cursor, the screen size and the event pump.
+// cursor, the clipboard, the screen size and the event pump.
 
 #include <optional>
 #include <string>
@@ -31,11 +31,19 @@ class QtScreenCursor : public platform::ScreenCursor {
   platform::Cursor cursor_ = platform::Cursor::Default;
 };
 
+// The system clipboard: the octets as they are (a record in MARC-8 or a vendor set is no UTF-8
+// text), as text/plain and as application/marc.
+class QtClipboard : public platform::Clipboard {
+ public:
+  void clear() override;
+  void setText(const std::string& octets) override;
+};
+
 // The Qt name filter of a dialog filter ("text|pattern|text|pattern...").
 std::string qtNameFilter(const std::string& filter);
 
 // Installs the screen size and the event pump (Qt's pending events processed once per call);
-// the message, dialog and cursor services when `interactive`. The destructor restores them all.
+// the message, dialog, cursor and clipboard services when `interactive`. The destructor restores them all.
 class InstalledServices {
  public:
   explicit InstalledServices(bool interactive);
@@ -48,6 +56,7 @@ class InstalledServices {
   QtMessageSink sink_;
   QtFileDialog dialog_;
   QtScreenCursor cursor_;
+  QtClipboard clipboard_;
 };
 
 }  // namespace gui

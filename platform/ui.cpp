@@ -18,6 +18,8 @@ MemoryCursor builtinCursor;
 ScreenCursor* activeCursor = &builtinCursor;
 RecordingMessageSink builtinSink;
 MessageSink* activeSink = &builtinSink;
+RecordingClipboard builtinClipboard;
+Clipboard* activeClipboard = &builtinClipboard;
 
 }  // namespace
 
@@ -40,6 +42,12 @@ MessageSink* setMessageSink(MessageSink* sink) {
 
 int MsgBox(const std::string& text, int style, const std::string& title) {
   return activeSink->show(text, style, title);
+}
+
+Clipboard& clipboard() { return *activeClipboard; }
+
+Clipboard* setClipboard(Clipboard* clipboard) {
+  return std::exchange(activeClipboard, clipboard ? clipboard : &builtinClipboard);
 }
 
 }  // namespace platform

@@ -102,4 +102,24 @@ MessageSink* setMessageSink(MessageSink* sink);
 // Shows a message through the current sink.
 int MsgBox(const std::string& text, int style = 0, const std::string& title = {});
 
+// The system clipboard. Texts are octets as the record holds them (not necessarily UTF-8).
+class Clipboard {
+ public:
+  virtual ~Clipboard() = default;
+  virtual void clear() = 0;
+  virtual void setText(const std::string& octets) = 0;
+};
+
+// The built-in clipboard keeps the text in memory.
+class RecordingClipboard : public Clipboard {
+ public:
+  void clear() override { text.clear(); }
+  void setText(const std::string& octets) override { text = octets; }
+  std::string text;
+};
+
+Clipboard& clipboard();
+// Installs a clipboard (nullptr restores the built-in one); returns the previous one.
+Clipboard* setClipboard(Clipboard* clipboard);
+
 }  // namespace platform

@@ -3,12 +3,14 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QEvent>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMimeData>
 #include <QPixmap>
 #include <QPushButton>
 #include <QSpinBox>
@@ -206,6 +208,25 @@ TEST(QtNameFilter, TurnsDialogFiltersIntoQtFilters) {
   EXPECT_EQ(gui::qtNameFilter(".INI files|*.ini"), ".INI files (*.ini)");
   EXPECT_EQ(gui::qtNameFilter("a|*.a|b|*.b"), "a (*.a);;b (*.b)");
   EXPECT_EQ(gui::qtNameFilter(""), "");
+}
+
+}  // namespace
+
+namespace {
+
+// The Qt clipboard takes a record's octets as they are, whatever their character set.
+TEST(QtClipboard, KeepsTheOctetsOfARecord) {
+  application();
+  gui::QtClipboard clipboard;
+  const std::string octets = "00026nam  2200025   4500\x1E\xE2" "e\xFF\x1D";
+  clipboard.clear();
+  clipboard.setText(octets);
+  const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+  ASSERT_NE(data, nullptr);
+  for (const char* format : {"application/marc", "text/plain"}) {
+    const QByteArray bytes = data->data(format);
+    EXPECT_EQ(std::string(bytes.constData(), static_cast<std::size_t>(bytes.size())), octets) << format;
+  }
 }
 
 }  // namespace
