@@ -582,11 +582,21 @@ class RulexClassUtf8 {
                           const std::string& closing);
   static void SwitchMarkPair(std::string& opening, std::string& closing, char open, char close, bool on);
 
-  // ---- Seams of later steps (validation/rulex_class_utf8_seams.cpp) ----
-  void Seam(std::string_view name);
+  // ---- Record corrections ----
+  // PCC coding and the 041 split (validation/rulex_class_utf8_pcc_and_041.cpp).
   void CheckPccModel();
   void MyValidateMarcRecordInsertCodesInto041();
+  // 034 from 255 (validation/rulex_class_utf8_034_from_255.cpp).
   void Build034From255();
+  static std::string ScaleSubfieldsFrom255(const std::string& text);
+  static void CoordinateSubfieldsFrom255(const std::string& text, std::string& result);
+  static std::string CoordinateDigits(const std::string& text);
+  static void DecimalToMinutesSeconds(std::string& minutes, std::string& seconds);
+  static std::string SkipToDigit(const std::string& text);
+  static std::string TakeLeadingDigits(std::string& text);
+
+  // ---- Seams of later steps (validation/rulex_class_utf8_seams.cpp) ----
+  void Seam(std::string_view name);
   void AdjustIsbns();
   void AdjustOclcNumbers();
   void CheckSeriesDuplication();

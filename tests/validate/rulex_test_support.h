@@ -178,6 +178,11 @@ struct RulexClassUtf8TestAccess {
   static const CharacterNotWantedEntry& bibCharacterNotWanted(const RulexClassUtf8& r, std::size_t i) {
     return r.aBibCharactersNotWanted[i];
   }
+  // Record corrections.
+  static void checkPccModel(RulexClassUtf8& r) { r.CheckPccModel(); }
+  static void insertCodesInto041(RulexClassUtf8& r) { r.MyValidateMarcRecordInsertCodesInto041(); }
+  static void build034From255(RulexClassUtf8& r) { r.Build034From255(); }
+  static std::string coordinateDigits(RulexClassUtf8& r, const std::string& text) { return r.CoordinateDigits(text); }
 };
 
 // Each case gets its own settings folder and an empty recording message sink.
