@@ -594,11 +594,14 @@ class RulexClassUtf8 {
   static void DecimalToMinutesSeconds(std::string& minutes, std::string& seconds);
   static std::string SkipToDigit(const std::string& text);
   static std::string TakeLeadingDigits(std::string& text);
+  // ISBNs and OCLC numbers (validation/rulex_class_utf8_isbn_and_oclc.cpp).
+  void AdjustIsbns();
+  void AdjustOclcNumbers();
+  void RelinkIsbn880(const std::string& oldTag);
+  static bool NormalizeOclcNumber(const std::string& text, std::string& normalized);
 
   // ---- Seams of later steps (validation/rulex_class_utf8_seams.cpp) ----
   void Seam(std::string_view name);
-  void AdjustIsbns();
-  void AdjustOclcNumbers();
   void CheckSeriesDuplication();
   void ConvertSeries4XXTo8XX();
   void MyConvertLcshMapSubdivisions();

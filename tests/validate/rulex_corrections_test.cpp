@@ -1,7 +1,11 @@
-// Record corrections of the validation: PCC coding, the 041 split, 034 from 255.
+// Record corrections of the validation: PCC coding, the 041 split, 034 from 255, ISBNs and
+// OCLC numbers.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -267,6 +271,97 @@ TEST_F(CorrectionTest, CoordinateDigits) {
   EXPECT_EQ(A::coordinateDigits(r_, " 1234°5ʹ6ʺ"), "2340506");
   EXPECT_EQ(A::coordinateDigits(r_, " 0.00125°"), "0000004");
   EXPECT_EQ(A::coordinateDigits(r_, "°"), "0000000");
+}
+
+// ---- ISBNs and OCLC numbers -------------------------------------------------------------------
+
+struct NumberCase {
+  const char* name;
+  bool move024, create, remove, oclc;
+  std::vector<marc_test::IsoField> fields;
+  std::vector<std::string> expected;  // live fields after the 008
+};
+
+TEST_F(CorrectionTest, StandardNumberTable) {
+  const std::vector<NumberCase> cases = {
+      {"TenGetsThirteen", false, true, false, false, {{"020", "  $a0306406152 (pbk.)"}},
+       {"020   $a0306406152 (pbk.)", "020   $a9780306406157 (pbk.)"}},
+      {"ThirteenGetsTen", false, true, false, false, {{"020", "  $a9780306406157$c15.00"}},
+       {"020   $a9780306406157$c15.00", "020   $a0306406152$c15.00"}},
+      {"CheckX", false, true, false, false, {{"020", "  $a9780070000006"}},
+       {"020   $a9780070000006", "020   $a007000000X"}},
+      {"NoTenFor979", false, true, false, false, {{"020", "  $a9791234567896"}}, {"020   $a9791234567896"}},
+      {"BothFormsPresent", false, true, false, false, {{"020", "  $a0306406152"}, {"020", "  $a9780306406157"}},
+       {"020   $a0306406152", "020   $a9780306406157"}},
+      {"RemoveTheTen", false, false, true, false, {{"020", "  $a0306406152"}, {"020", "  $a9780306406157"}},
+       {"020   $a9780306406157"}},
+      {"CreateWinsOverRemove", false, true, true, false, {{"020", "  $a0306406152"}, {"020", "  $a9780306406157"}},
+       {"020   $a0306406152", "020   $a9780306406157"}},
+      {"NoPlainIsbnPassedOver", false, true, false, false, {{"020", "  $a0-306-40615-2"}, {"020", "  $z0306406152"}},
+       {"020   $a0-306-40615-2", "020   $z0306406152"}},
+      {"From024", true, false, false, false,
+       {{"024", "3 $a9780306406157$c5$dx$6880-03"}, {"245", "10$aT"}, {"880", "3 $6024-03$a9780306406157"},
+        {"880", "3 $6024-03/(N$aX"}},
+       {"020   $a9780306406157$c5$6880-03", "245 10$aT", "880 3 $6020-03$a9780306406157", "880 3 $6024-03/(N$aX"}},
+      {"From024PlainOccurrence", true, false, false, false,
+       {{"024", "3 $a9790306406157$6880-1"}, {"880", "3 $6024-1$aX"}},
+       {"020   $a9790306406157$6880-1", "880 3 $6020-1$aX"}},
+      {"Other024Stay", true, false, false, false, {{"024", "1 $a9780306406157"}, {"024", "3 $a1234567890123"}},
+       {"024 1 $a9780306406157", "024 3 $a1234567890123"}},
+      {"Oclc", false, false, false, true,
+       {{"035", "  $a(OCoLC)12345"}, {"035", "  $aocm00012345"}, {"035", "  $a(OCoLC)123456789"},
+        {"035", "  $a(DLC)12345"}, {"035", "  $a(OCoLC)"}, {"035", "  $a(ocolc)99999999"}},
+       {"035   $a(OCoLC)ocm00012345", "035   $a(OCoLC)ocn123456789", "035   $a(DLC)12345", "035   $a(OCoLC)",
+        "035   $a(OCoLC)ocn99999999"}},
+      {"OclcOff", false, false, false, false, {{"035", "  $a(OCoLC)12345"}, {"035", "  $aocm00012345"}},
+       {"035   $a(OCoLC)12345", "035   $aocm00012345"}},
+  };
+  // MakeNoChange holds none of them back (the record object then leaves new fields at the end).
+  for (const bool noChange : {false, true})
+  for (const NumberCase& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + (noChange ? " MakeNoChange" : ""));
+    r_.setMakeNoChange(noChange);
+    r_.setMoveIsbnsFrom024To020(c.move024);
+    r_.setCreateDuplicateISBNs(c.create);
+    r_.setRemoveDuplicateISBNs(c.remove);
+    r_.setRemoveDuplicateOclcNumbers(c.oclc);
+    load(kBook, c.fields);
+    const std::vector<std::string> before = fields();
+    A::adjustIsbns(r_);
+    A::adjustOclcNumbers(r_);
+    std::vector<std::string> after = fields(), expected = c.expected;
+    if (noChange) {
+      std::sort(after.begin(), after.end());
+      std::sort(expected.begin(), expected.end());
+    }
+    EXPECT_EQ(after, expected);
+    EXPECT_EQ(r_.MarcRecordModified(), before != c.expected);
+    EXPECT_EQ(r_.ChangeMessageCount(), 0);
+  }
+}
+
+// The form made from a valid ISBN, made back again, is that ISBN: both check-digit
+// computations agree with the independent verdicts of the fixture.
+TEST_F(CorrectionTest, IsbnCheckDigitsAgreeWithTheFixture) {
+  r_.setCreateDuplicateISBNs(true);
+  auto otherForm = [&](const std::string& isbn) {
+    load(kBook, {{"020", "  $a" + isbn}});
+    A::adjustIsbns(r_);
+    const std::vector<std::string> f = fields();
+    return f.size() == 2 ? f[1].substr(8) : std::string("(none)");
+  };
+  std::ifstream in(fixturePath("standard_number_verdicts.tsv"));
+  std::string line;
+  int checked = 0;
+  while (std::getline(in, line)) {
+    std::istringstream row(line);
+    std::string number, kind, valid;
+    row >> number >> kind >> valid;
+    if (valid != "1" || !(kind == "isbn10" || (kind == "ean13" && number.starts_with("978")))) continue;
+    EXPECT_EQ(otherForm(otherForm(number)), number);
+    ++checked;
+  }
+  EXPECT_GT(checked, 150);
 }
 
 }  // namespace

@@ -183,6 +183,8 @@ struct RulexClassUtf8TestAccess {
   static void insertCodesInto041(RulexClassUtf8& r) { r.MyValidateMarcRecordInsertCodesInto041(); }
   static void build034From255(RulexClassUtf8& r) { r.Build034From255(); }
   static std::string coordinateDigits(RulexClassUtf8& r, const std::string& text) { return r.CoordinateDigits(text); }
+  static void adjustIsbns(RulexClassUtf8& r) { r.AdjustIsbns(); }
+  static void adjustOclcNumbers(RulexClassUtf8& r) { r.AdjustOclcNumbers(); }
 };
 
 // Each case gets its own settings folder and an empty recording message sink.
