@@ -599,10 +599,15 @@ class RulexClassUtf8 {
   void AdjustOclcNumbers();
   void RelinkIsbn880(const std::string& oldTag);
   static bool NormalizeOclcNumber(const std::string& text, std::string& normalized);
+  // Series duplication (validation/rulex_class_utf8_series_duplication.cpp). Characters are
+  // read by the set the record holds (CharacterSetOut of the record object).
+  void CheckSeriesDuplication();
+  void BuildSeriesComparisonForm(std::string& form);
+  void SplitLeadingNonAlphanumerics(std::string& prefix, std::string& text);
+  bool SeriesTextIsUtf8() const;
 
   // ---- Seams of later steps (validation/rulex_class_utf8_seams.cpp) ----
   void Seam(std::string_view name);
-  void CheckSeriesDuplication();
   void ConvertSeries4XXTo8XX();
   void MyConvertLcshMapSubdivisions();
   void CheckSubfield6Linkage();

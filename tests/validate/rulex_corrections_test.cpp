@@ -1,5 +1,5 @@
 // Record corrections of the validation: PCC coding, the 041 split, 034 from 255, ISBNs and
-// OCLC numbers.
+// OCLC numbers, series duplication.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -362,6 +362,89 @@ TEST_F(CorrectionTest, IsbnCheckDigitsAgreeWithTheFixture) {
     ++checked;
   }
   EXPECT_GT(checked, 150);
+}
+
+// ---- Series duplication ------------------------------------------------------------------------
+
+struct SeriesCase {
+  const char* name;
+  std::vector<marc_test::IsoField> fields;
+  std::vector<std::string> expected;  // live fields after the 008
+  int corrections;
+};
+
+TEST_F(CorrectionTest, SeriesDuplicationTable) {
+  const std::vector<SeriesCase> cases = {
+      {"WithV", {{"490", "1 $aThe series ;$vv. 3"}, {"830", " 0$aSeries ;$vv. 3."}}, {"440  4$aThe series ;$vv. 3"}, 1},
+      {"WithoutV", {{"490", "1 $a[Series title"}, {"830", " 0$aSeries title."}}, {"440  0$a[Series title"}, 1},
+      {"LinkedPartner",
+       {{"490", "1 $aSeries title"}, {"830", " 0$6880-02$aSeries title."}, {"880", " 0$6830-02$aX"},
+        {"880", " 0$6830-02/(N$aY"}},
+       {"440  0$aSeries title", "880  0$6830-02/(N$aY"}, 1},
+      {"TwoPairs",
+       {{"490", "1 $aThe series ;$vv. 3"}, {"490", "1 $aOther ;$vv. 9"}, {"830", " 0$aSeries ;$vv. 3."},
+        {"830", " 0$aOther ;$vv. 9."}},
+       {"440  4$aThe series ;$vv. 3", "440  0$aOther ;$vv. 9"}, 2},
+      {"SubfieldNNever", {{"490", "1 $aSeries ;$nPart 2"}, {"830", " 0$aSeries ;$nPart 2."}},
+       {"490 1 $aSeries ;$nPart 2", "830  0$aSeries ;$nPart 2."}, 0},
+      {"DifferentNumber", {{"490", "1 $aSeries ;$vv. 3"}, {"830", " 0$aSeries ;$vv. 4."}},
+       {"490 1 $aSeries ;$vv. 3", "830  0$aSeries ;$vv. 4."}, 0},
+  };
+  r_.setTestVariableFields(true);
+  r_.setRemoveDuplicateSeries(true);
+  for (const SeriesCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    load(kBook, c.fields);
+    A::checkSeriesDuplication(r_);
+    EXPECT_EQ(fields(), c.expected);
+    EXPECT_EQ(r_.ErrorMessageCount(), 0);
+    ASSERT_EQ(r_.ChangeMessageCount(), c.corrections);
+    for (int i = 1; i <= c.corrections; ++i) {
+      const ValidationMessage& m = A::changeEntry(r_, static_cast<std::size_t>(i));
+      EXPECT_EQ(m.Text, "830 deleted; 490 retagged 440");
+      EXPECT_EQ(m.RuleNumber, -8);
+      EXPECT_EQ(m.SeverityCode1, 5);
+      EXPECT_EQ(m.SeverityCode2, 5);
+    }
+    EXPECT_EQ(r_.MarcRecordModified(), c.corrections > 0);
+  }
+}
+
+TEST_F(CorrectionTest, SeriesDuplicationOnlyReported) {
+  const std::vector<marc_test::IsoField> pair = {{"490", "1 $aThe series ;$vv. 3"}, {"830", " 0$aSeries ;$vv. 3."}};
+  const std::vector<std::string> unchanged = {"490 1 $aThe series ;$vv. 3", "830  0$aSeries ;$vv. 3."};
+  for (int way = 0; way < 3; ++way) {
+    SCOPED_TRACE(way);
+    r_.setMakeNoChange(way == 0);
+    r_.setTestVariableFields(way != 1);
+    r_.setRemoveDuplicateSeries(way != 2);
+    load(kBook, pair);
+    A::checkSeriesDuplication(r_);
+    EXPECT_EQ(fields(), unchanged);
+    ASSERT_EQ(r_.ErrorMessageCount(), 1);
+    EXPECT_EQ(A::errorEntry(r_, 1).Text, "830 field duplicates 490 field");
+    EXPECT_EQ(A::errorEntry(r_, 1).Tag, "490");
+    EXPECT_EQ(r_.ChangeMessageCount(), 0);
+  }
+  // A nonfiling count above 9 does not fit the indicator: reported only.
+  r_.setMakeNoChange(false);
+  r_.setTestVariableFields(true);
+  r_.setRemoveDuplicateSeries(true);
+  load(kBook, {{"490", "1 $a*** *** The series ;$vv. 3"}, {"830", " 0$aSeries ;$vv. 3."}});
+  A::checkSeriesDuplication(r_);
+  EXPECT_EQ(r_.ErrorMessageCount(), 1);
+  EXPECT_EQ(r_.ChangeMessageCount(), 0);
+}
+
+// A MARC-8 record translated at intake is read by the rules of the set it then holds.
+TEST_F(CorrectionTest, SeriesDuplicationReadsTheRecordsSet) {
+  r_.setTestVariableFields(true);
+  r_.setRemoveDuplicateSeries(true);
+  r_.setCharacterSetIn("M");
+  r_.setCharacterSetOut("U");
+  load("00000nam  2200000 i 4500", {{"490", "1 $a\xC5" "Qu\xE2" "e ;$vv. 1"}, {"830", " 0$aQu\xE2" "e ;$vv. 1."}});
+  A::checkSeriesDuplication(r_);
+  EXPECT_EQ(fields(), (std::vector<std::string>{"440  0$a\u00BFQue\u0301 ;$vv. 1"}));
 }
 
 }  // namespace

@@ -185,6 +185,7 @@ struct RulexClassUtf8TestAccess {
   static std::string coordinateDigits(RulexClassUtf8& r, const std::string& text) { return r.CoordinateDigits(text); }
   static void adjustIsbns(RulexClassUtf8& r) { r.AdjustIsbns(); }
   static void adjustOclcNumbers(RulexClassUtf8& r) { r.AdjustOclcNumbers(); }
+  static void checkSeriesDuplication(RulexClassUtf8& r) { r.CheckSeriesDuplication(); }
 };
 
 // Each case gets its own settings folder and an empty recording message sink.
