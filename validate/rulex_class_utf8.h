@@ -383,6 +383,15 @@ class RulexClassUtf8 {
   // 0x80040001 when the record held was rejected.
   std::int16_t ValidateMarcRecord(const std::string& sMarcRecord);
 
+  // ---- Series (validation/rulex_class_utf8_series_conversion.cpp) --------------------------------
+  // The text without its first $x, the punctuation that ended the $x kept.
+  std::string RemoveSubfieldXFromSeries(const std::string& text);
+  // A full stop after the last content subfield of fields 1XX and 5XX-8XX, where none closes it.
+  std::string AddTerminalBibPunctuation(const std::string& sTag, const std::string& sField);
+  // Runs the series duplication correction (bUse4XX) or the 4XX conversion (bUse4908XX) on the
+  // record string; true and the string rewritten when its 4XX or 8XX fields changed.
+  bool HandleSeriesMoves(std::string& sMarcRecordAsString, bool bUse4XX, bool bUse4908XX, bool& bInvolvesSubfield6);
+
   // Seams of the steps that other parts of the object fill (rulex_class_utf8_seams.cpp): each
   // does nothing but tell the observer its name, so the driver's order can be watched.
   using SeamObserver = std::function<void(std::string_view)>;
@@ -605,10 +614,11 @@ class RulexClassUtf8 {
   void BuildSeriesComparisonForm(std::string& form);
   void SplitLeadingNonAlphanumerics(std::string& prefix, std::string& text);
   bool SeriesTextIsUtf8() const;
+  // Series conversion (validation/rulex_class_utf8_series_conversion.cpp).
+  void ConvertSeries4XXTo8XX();
 
   // ---- Seams of later steps (validation/rulex_class_utf8_seams.cpp) ----
   void Seam(std::string_view name);
-  void ConvertSeries4XXTo8XX();
   void MyConvertLcshMapSubdivisions();
   void CheckSubfield6Linkage();
   void TestLinkingFieldLinks();

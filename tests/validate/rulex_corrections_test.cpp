@@ -1,5 +1,5 @@
 // Record corrections of the validation: PCC coding, the 041 split, 034 from 255, ISBNs and
-// OCLC numbers, series duplication.
+// OCLC numbers, series duplication and conversion.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -445,6 +445,82 @@ TEST_F(CorrectionTest, SeriesDuplicationReadsTheRecordsSet) {
   load("00000nam  2200000 i 4500", {{"490", "1 $a\xC5" "Qu\xE2" "e ;$vv. 1"}, {"830", " 0$aQu\xE2" "e ;$vv. 1."}});
   A::checkSeriesDuplication(r_);
   EXPECT_EQ(fields(), (std::vector<std::string>{"440  0$a\u00BFQue\u0301 ;$vv. 1"}));
+}
+
+// ---- Series conversion -------------------------------------------------------------------------
+
+struct ConversionCase {
+  const char* name;
+  bool retainX;
+  std::vector<marc_test::IsoField> fields;
+  std::vector<std::string> expected;  // live fields after the 008
+};
+
+TEST_F(CorrectionTest, SeriesConversionTable) {
+  const std::vector<ConversionCase> cases = {
+      {"Series440", false, {{"440", " 4$aThe series ;$vv. 3"}},
+       {"490 1 $aThe series ;$vv. 3", "830  0$aSeries ;$vv. 3."}},
+      {"Name400", false, {{"400", "10$aSmith, John,$d1900-1990.$tWorks ;$vv. 3"}},
+       {"490 1 $aSmith, John, 1900-1990. Works ;$vv. 3", "800 1 $aSmith, John,$d1900-1990.$tWorks ;$vv. 3."}},
+      {"LinkedPartner", false,
+       {{"245", "10$aT"}, {"440", " 0$6880-01$aSeries ;$vv. 3"}, {"880", " 0$6440-01/(N$aSerie"},
+        {"880", " 0$6245-07$aT"}},
+       {"245 10$aT", "490 1 $6880-01$aSeries ;$vv. 3", "880  0$6245-07$aT", "880 1 $6490-01/(N$aSerie",
+        "830  0$6880-08$aSeries ;$vv. 3.", "880  0$6830-08/(N$aSerie."}},
+      {"NoPartner", false, {{"440", " 0$6880-01$aSeries ;$vv. 3"}},
+       {"490 1 $aSeries ;$vv. 3", "830  0$aSeries ;$vv. 3."}},
+      {"SubfieldXDropped", false, {{"440", " 0$aSeries,$x1234-5678 ;$vv. 3"}},
+       {"490 1 $aSeries,$x1234-5678 ;$vv. 3", "830  0$aSeries ;$vv. 3."}},
+      {"SubfieldXRetained", true, {{"440", " 0$aSeries,$x1234-5678 ;$vv. 3"}},
+       {"490 1 $aSeries,$x1234-5678 ;$vv. 3", "830  0$aSeries,$x1234-5678 ;$vv. 3."}},
+      {"AfterTheLast8XX", false, {{"440", " 0$aSeries"}, {"800", "1 $aA."}, {"856", "40$uhttp://x"}},
+       {"490 1 $aSeries", "800 1 $aA.", "830  0$aSeries.", "856 40$uhttp://x"}},
+      {"NoSubfieldA", false, {{"440", " 0$vv. 3"}}, {"440  0$vv. 3"}},
+  };
+  for (const ConversionCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    r_.setRetainSubfieldXInNew8XX(c.retainX);
+    load(kBook, c.fields);
+    A::convertSeries(r_);
+    EXPECT_EQ(fields(), c.expected);
+    EXPECT_EQ(r_.ErrorMessageCount() + r_.ChangeMessageCount(), 0);
+  }
+}
+
+TEST_F(CorrectionTest, SeriesHelpers) {
+  EXPECT_EQ(r_.RemoveSubfieldXFromSeries("\x1F" "aSeries title,\x1F" "x1234-5678 ;\x1F" "vv. 3"),
+            "\x1F" "aSeries title ;\x1F" "vv. 3");
+  EXPECT_EQ(r_.RemoveSubfieldXFromSeries("\x1F" "aSeries"), "\x1F" "aSeries");
+  EXPECT_EQ(r_.AddTerminalBibPunctuation("830", "\x1F" "aWorks ;\x1F" "vv. 3\x1F" "6880-02"),
+            "\x1F" "aWorks ;\x1F" "vv. 3.\x1F" "6880-02");
+  EXPECT_EQ(r_.AddTerminalBibPunctuation("830", "\x1F" "aWorks [1]"), "\x1F" "aWorks [1]");
+  EXPECT_EQ(r_.AddTerminalBibPunctuation("245", "\x1F" "aWorks"), "\x1F" "aWorks");
+  EXPECT_EQ(r_.AddTerminalBibPunctuation("700", "\x1F" "aA"), "\x1F" "aA.");
+  EXPECT_EQ(r_.AddTerminalBibPunctuation("700", "\x1F" "6880-01"), "\x1F" "6880-01");
+}
+
+TEST_F(CorrectionTest, HandleSeriesMoves) {
+  bool involves = true;
+  std::string plain = isoRecord(kBook, {{"008", k008}, {"245", "10$aT"}});
+  const std::string kept = plain;
+  EXPECT_FALSE(r_.HandleSeriesMoves(plain, true, true, involves));
+  EXPECT_EQ(plain, kept);
+  EXPECT_FALSE(involves);
+  std::string junk = "not a record";
+  EXPECT_FALSE(r_.HandleSeriesMoves(junk, true, false, involves));
+
+  std::string pair =
+      isoRecord(kBook, {{"008", k008}, {"490", "1 $aThe series ;$vv. 3"}, {"830", " 0$aSeries ;$vv. 3."}});
+  EXPECT_TRUE(r_.HandleSeriesMoves(pair, true, false, involves));
+  EXPECT_EQ(pair.find("830"), std::string::npos);
+  EXPECT_NE(pair.find("The series"), std::string::npos);
+  EXPECT_FALSE(r_.RemoveDuplicateSeries());
+
+  std::string series = isoRecord(kBook, {{"008", k008}, {"440", " 4$aThe series ;$vv. 3"}});
+  EXPECT_FALSE(r_.HandleSeriesMoves(series, false, false, involves));
+  EXPECT_TRUE(r_.HandleSeriesMoves(series, false, true, involves));
+  EXPECT_NE(series.find("490"), std::string::npos);
+  EXPECT_NE(series.find("830"), std::string::npos);
 }
 
 }  // namespace

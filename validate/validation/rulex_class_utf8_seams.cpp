@@ -7,7 +7,6 @@ void RulexClassUtf8::Seam(std::string_view name) {
   if (m_fSeamObserver) m_fSeamObserver(name);
 }
 
-void RulexClassUtf8::ConvertSeries4XXTo8XX() { Seam("ConvertSeries4XXTo8XX"); }
 void RulexClassUtf8::MyConvertLcshMapSubdivisions() { Seam("MyConvertLcshMapSubdivisions"); }
 void RulexClassUtf8::TestLinkingFieldLinks() { Seam("TestLinkingFieldLinks"); }
 void RulexClassUtf8::CheckBibliographicPunctuation(bool) { Seam("CheckBibliographicPunctuation"); }
