@@ -429,6 +429,15 @@ class RulexClassUtf8 : public SpecialTestPort {
   // 0x80040001 when the record held was rejected.
   std::int16_t ValidateMarcRecord(const std::string& sMarcRecord);
 
+  // ---- Series (validation/rulex_class_utf8_series_conversion.cpp) --------------------------------
+  // The text without its first $x, the punctuation that ended the $x kept.
+  std::string RemoveSubfieldXFromSeries(const std::string& text);
+  // A full stop after the last content subfield of fields 1XX and 5XX-8XX, where none closes it.
+  std::string AddTerminalBibPunctuation(const std::string& sTag, const std::string& sField);
+  // Runs the series duplication correction (bUse4XX) or the 4XX conversion (bUse4908XX) on the
+  // record string; true and the string rewritten when its 4XX or 8XX fields changed.
+  bool HandleSeriesMoves(std::string& sMarcRecordAsString, bool bUse4XX, bool bUse4908XX, bool& bInvolvesSubfield6);
+
   // Seams of the steps that other parts of the object fill (rulex_class_utf8_seams.cpp): each
   // does nothing but tell the observer its name, so the driver's order can be watched.
   using SeamObserver = std::function<void(std::string_view)>;
@@ -719,13 +728,34 @@ class RulexClassUtf8 : public SpecialTestPort {
 
   // ---- Seams of later steps (validation/rulex_class_utf8_seams.cpp) ----
   void Seam(std::string_view name);
+  // ---- Record corrections ----
+  // PCC coding and the 041 split (validation/rulex_class_utf8_pcc_and_041.cpp).
   void CheckPccModel();
   void MyValidateMarcRecordInsertCodesInto041();
+  // 034 from 255 (validation/rulex_class_utf8_034_from_255.cpp).
   void Build034From255();
+  static std::string ScaleSubfieldsFrom255(const std::string& text);
+  static void CoordinateSubfieldsFrom255(const std::string& text, std::string& result);
+  static std::string CoordinateDigits(const std::string& text);
+  static void DecimalToMinutesSeconds(std::string& minutes, std::string& seconds);
+  static std::string SkipToDigit(const std::string& text);
+  static std::string TakeLeadingDigits(std::string& text);
+  // ISBNs and OCLC numbers (validation/rulex_class_utf8_isbn_and_oclc.cpp).
   void AdjustIsbns();
   void AdjustOclcNumbers();
+  void RelinkIsbn880(const std::string& oldTag);
+  static bool NormalizeOclcNumber(const std::string& text, std::string& normalized);
+  // Series duplication (validation/rulex_class_utf8_series_duplication.cpp). Characters are
+  // read by the set the record holds (CharacterSetOut of the record object).
   void CheckSeriesDuplication();
+  void BuildSeriesComparisonForm(std::string& form);
+  void SplitLeadingNonAlphanumerics(std::string& prefix, std::string& text);
+  bool SeriesTextIsUtf8() const;
+  // Series conversion (validation/rulex_class_utf8_series_conversion.cpp).
   void ConvertSeries4XXTo8XX();
+
+  // ---- Seams of later steps (validation/rulex_class_utf8_seams.cpp) ----
+  void Seam(std::string_view name);
   void MyConvertLcshMapSubdivisions();
   void CheckSubfield6Linkage();
   void TestLinkingFieldLinks();

@@ -239,6 +239,15 @@ struct RulexClassUtf8TestAccess {
     r.m_iDllChangeMessageLength = 5;
     r.AddExtraErrorInfo("extra");
   }
+  // Record corrections.
+  static void checkPccModel(RulexClassUtf8& r) { r.CheckPccModel(); }
+  static void insertCodesInto041(RulexClassUtf8& r) { r.MyValidateMarcRecordInsertCodesInto041(); }
+  static void build034From255(RulexClassUtf8& r) { r.Build034From255(); }
+  static std::string coordinateDigits(RulexClassUtf8& r, const std::string& text) { return r.CoordinateDigits(text); }
+  static void adjustIsbns(RulexClassUtf8& r) { r.AdjustIsbns(); }
+  static void adjustOclcNumbers(RulexClassUtf8& r) { r.AdjustOclcNumbers(); }
+  static void checkSeriesDuplication(RulexClassUtf8& r) { r.CheckSeriesDuplication(); }
+  static void convertSeries(RulexClassUtf8& r) { r.ConvertSeries4XXTo8XX(); }
 };
 
 // Each case gets its own settings folder and an empty recording message sink.
