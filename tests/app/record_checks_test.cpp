@@ -436,6 +436,8 @@ TEST_F(RunWithComponentsTest, AuthorityIdsListAuthorityPunctuationMessages) {
   const std::string text = output(".VerificationAndValidationProblems.txt");
   EXPECT_NE(text.find("410 Name matches 1XX but not tag"), std::string::npos) << text << report();
   EXPECT_EQ(outcome().status, RunOutcome::Status::Normal) << report();
+}
+
 // Initial articles: a sample title whose nonfiling indicator leaves its article out, in a
 // bibliographic and in an authority record.
 TEST_F(RunWithComponentsTest, InitialArticlesOfTheSampleRecordsAreReported) {
