@@ -466,3 +466,102 @@ TEST(GroupHooks, DeliveredHooksDoNothingAndWritingAnswersZero) {
 }
 
 }  // namespace
+
+// ---- Validation double-click: the records a message names, read from the sample library
+
+#include "db/sample_library.h"
+#include "db/tolbiner_class7.h"
+#include "db_test_support.h"
+#include "marc/utf8_marc_record_class.h"
+
+namespace {
+
+class ValidationDoubleClickTest : public ResultWindowsTest {
+ protected:
+  void SetUp() override {
+    ResultWindowsTest::SetUp();
+    db = dbtest::makeSqliteSample();
+    sampledb::LoadSampleLibrary(db->writer(), db->dialect(), db->prefix(), CORVEX_DB_SQL_DIR,
+                                std::string(CORVEX_DATA_DIR) + "/samples", true);
+    TamberCommonRoutines::SetReaderConnection(*program, Ini::ReadIniKeyOrEmpty(db->settingsFile(), "Reader", "DSN", 256),
+                                              "main.", "reader", "dummy");
+  }
+  void TearDown() override {
+    program->ReplaceReader(nullptr);
+    db.reset();
+    ResultWindowsTest::TearDown();
+  }
+  // The record's display text as the double-click shows it.
+  std::string display(const std::string& id) {
+    TolbinerClass7& reader = program->Reader();
+    reader.RetrieveBibRecord(id);
+    Utf8MarcRecordClass record;
+    record.setMarcRecordIn(reader.BibRecord());
+    return record.TextFormatted(1, 2, "", true, 10);
+  }
+  frmDorvResults& withMessage(const std::string& message) {
+    frmDorvResults& w = window("B");
+    w.lstValid.AddItem("first message");
+    w.lstValid.AddItem(message);
+    w.lstValid.setListIndex(1);
+    return w;
+  }
+
+  std::unique_ptr<dbtest::SampleDb> db;
+};
+
+TEST_F(ValidationDoubleClickTest, ShowsEveryRecordTheMessageNames) {
+  module->RecordWindow().Form.move(500, 600);
+  withMessage("Title also occurs in 100, 101 (another edition)").lstValid_DblClick();
+  frmWendRecord& w = module->RecordWindow();
+  const std::string first = display("100");
+  const std::string second = display("101");
+  ASSERT_FALSE(first.empty());
+  EXPECT_NE(first.back(), '\n') << "two line ends make one empty line between the records";
+  EXPECT_NE(first.find("collected works"), std::string::npos) << first;
+  EXPECT_EQ(w.txtRecord.Text(), first + "\r\n\r\n" + second);
+  EXPECT_EQ(w.Form.Caption(), "2 records retrieved");
+  EXPECT_TRUE(w.Form.Visible());
+  EXPECT_EQ(w.Form.Left(), 0);
+  EXPECT_EQ(w.Form.Top(), 0);
+  EXPECT_TRUE(sink.messages.empty());
+}
+
+TEST_F(ValidationDoubleClickTest, OneRecordIsCaptionedByItsNumber) {
+  withMessage("Title also occurs in 100").lstValid_DblClick();
+  EXPECT_EQ(module->RecordWindow().Form.Caption(), "Bib 100");
+  EXPECT_EQ(module->RecordWindow().txtRecord.Text(), display("100"));
+}
+
+TEST_F(ValidationDoubleClickTest, WithoutThePhraseNothingHappens) {
+  withMessage("Title occurs in 100").lstValid_DblClick();
+  EXPECT_EQ(module->LoadedRecordWindow(), nullptr);
+  frmDorvResults& w = window("B");
+  w.lstValid.Clear();
+  w.lstValid_DblClick();
+  EXPECT_EQ(module->LoadedRecordWindow(), nullptr);
+}
+
+TEST_F(ValidationDoubleClickTest, AReaderErrorIsReportedAndTheRecordsReadSoFarShown) {
+  struct Case {
+    const char* message;
+    const char* caption;  // "" when nothing is shown
+  };
+  for (const Case c : {Case{"also occurs in 100, 1x2 (bad)", "Bib 100"}, Case{"also occurs in abc", ""},
+                       Case{"also occurs in 100, 99999999, 101", "Bib 100"}}) {
+    sink.messages.clear();
+    module->UnloadRecordWindow();
+    frmDorvResults& w = window("B");
+    w.lstValid.Clear();
+    withMessage(c.message).lstValid_DblClick();
+    ASSERT_EQ(sink.messages.size(), 1u) << c.message;
+    if (std::string(c.caption).empty()) {
+      EXPECT_EQ(module->LoadedRecordWindow(), nullptr) << c.message;
+    } else {
+      ASSERT_NE(module->LoadedRecordWindow(), nullptr) << c.message;
+      EXPECT_EQ(module->RecordWindow().Form.Caption(), c.caption) << c.message;
+    }
+  }
+}
+
+}  // namespace
