@@ -1,14 +1,22 @@
 #include "gui/front_end.h"
 
 #include <QCoreApplication>
+#include <functional>
 
 #include "app/frm_tamber_main.h"
 #include "app/frm_tamber_options.h"
 #include "app/frm_tamber_splash.h"
+#include "app/frm_dorv_results.h"
+#include "app/frm_indirect_subdivision.h"
+#include "app/frm_wend_list_for_one_subject.h"
+#include "app/frm_wend_record.h"
+#include "app/frm_wend_valid.h"
 #include "app/program_state.h"
+#include "app/result_windows.h"
 #include "gui/main_window_view.h"
 #include "gui/options_window_view.h"
 #include "gui/progress_window_view.h"
+#include "gui/result_window_views.h"
 
 namespace gui {
 
@@ -24,6 +32,31 @@ FrontEnd::FrontEnd(ProgramState& program, frmTamberMain& form) : program_(progra
     if (main_) main_->setVisible(form_.Form.Visible());
   };
 }
+
+namespace {
+
+// Keeps one view for the form while it is loaded (form not null), made, refreshed and shown as
+// the form says; a view whose form went away is deleted once control returns.
+template <typename View, typename Form>
+void follow(std::unique_ptr<View>& view, Form* form, const std::function<void()>& afterEvent) {
+  if (view && (!form || &view->form() != form)) {
+    view->hide();
+    view.release()->deleteLater();
+  }
+  if (!form) return;
+  if (!view) view = std::make_unique<View>(*form, afterEvent);
+  view->refresh();
+  const bool shown = form->Form.Visible();
+  if (shown && !view->isVisible()) {
+    view->show();
+    view->raise();
+    view->activateWindow();
+  } else if (!shown && view->isVisible()) {
+    view->hide();
+  }
+}
+
+}  // namespace
 
 FrontEnd::~FrontEnd() {
   program_.progressWindowShown = nullptr;
@@ -49,6 +82,7 @@ void FrontEnd::sync() {
   main_->refresh();
   main_->setVisible(form_.Form.Visible());
   if (progress_) progress_->refresh();
+  syncResultWindows();
   if (options_) {
     options_->refresh();
     options_->setVisible(options->Form.Visible());
@@ -58,6 +92,19 @@ void FrontEnd::sync() {
     main_->close();
     QCoreApplication::quit();
   }
+}
+
+void FrontEnd::syncResultWindows() {
+  ResultWindows* module = program_.resultWindows.get();
+  if (!module) return;
+  const std::function<void()> afterEvent = [this] { sync(); };
+  frmDorvResults* windows[] = {module->AuthorityResultsWindow.get(), module->BibResultsWindow.get(),
+                               module->HoldingsResultsWindow.get()};
+  for (std::size_t i = 0; i < results_.size(); ++i) follow(results_[i], windows[i], afterEvent);
+  follow(validation_, module->ValidationWindow.get(), afterEvent);
+  follow(record_, module->LoadedRecordWindow(), afterEvent);
+  follow(callNumber_, module->LoadedCallNumberWindow(), afterEvent);
+  follow(indirect_, module->LoadedIndirectSubdivisionWindow(), afterEvent);
 }
 
 }  // namespace gui
