@@ -399,6 +399,8 @@ void frmDorvResults::lstValid_DblClick() {
     const std::size_t open = item.find('(');
     const std::string number = platform::Trim(open == std::string::npos ? item : item.substr(0, open));
     try {
+      // An empty number would make the reader read its previous record again.
+      if (number.empty()) platform::raiseInvalidProperty("frmDorvResults", "BibRecordNumber");
       TolbinerClass7& reader = program.Reader();
       reader.RetrieveBibRecord(number);
       if (reader.BibRecord().empty()) {

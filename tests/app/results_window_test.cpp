@@ -548,7 +548,8 @@ TEST_F(ValidationDoubleClickTest, AReaderErrorIsReportedAndTheRecordsReadSoFarSh
     const char* caption;  // "" when nothing is shown
   };
   for (const Case c : {Case{"also occurs in 100, 1x2 (bad)", "Bib 100"}, Case{"also occurs in abc", ""},
-                       Case{"also occurs in 100, 99999999, 101", "Bib 100"}}) {
+                       Case{"also occurs in 100, 99999999, 101", "Bib 100"},
+                       Case{"also occurs in 100,, 101", "Bib 100"}}) {
     sink.messages.clear();
     module->UnloadRecordWindow();
     frmDorvResults& w = window("B");
