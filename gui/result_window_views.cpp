@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QResizeEvent>
+#include <QShortcut>
 #include <QSignalBlocker>
 
 #include "app/frm_dorv_results.h"
@@ -133,6 +134,11 @@ ResultsWindowView::ResultsWindowView(frmDorvResults& form, std::function<void()>
   }
   StatusBar1->setAcceptDrops(true);
   StatusBar1->installEventFilter(this);
+  // "C&lose" is the window's cancel button.
+  connect(new QShortcut(QKeySequence(Qt::Key_Escape), this), &QShortcut::activated, this, [this] {
+    form_.Command1_Click(0);
+    handled();
+  });
   refresh();
 }
 
