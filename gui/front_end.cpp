@@ -89,6 +89,15 @@ void FrontEnd::sync() {
   }
   syncing_ = false;
   if (form_.EndRequested()) {
+    // The program ends: the results windows are unloaded (they tell the hooks while visible).
+    if (ResultWindows* module = program_.resultWindows.get(); module && !resultsUnloaded_) {
+      resultsUnloaded_ = true;
+      for (frmDorvResults* w : {module->AuthorityResultsWindow.get(), module->BibResultsWindow.get(),
+                                module->HoldingsResultsWindow.get()}) {
+        bool cancel = false;
+        if (w) w->Form_QueryUnload(cancel);
+      }
+    }
     main_->close();
     QCoreApplication::quit();
   }

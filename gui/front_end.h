@@ -59,6 +59,7 @@ class FrontEnd {
   std::unique_ptr<CallNumberWindowView> callNumber_;
   std::unique_ptr<IndirectSubdivisionView> indirect_;
   bool syncing_ = false;
+  bool resultsUnloaded_ = false;
 };
 
 }  // namespace gui

@@ -283,6 +283,19 @@ TEST_F(ResultWindowsViewTest, ResultsWindowShowsAndALineClickReachesTheForm) {
   EXPECT_FALSE(view.isVisible());
 }
 
+TEST_F(ResultWindowsViewTest, ProgramEndUnloadsTheVisibleResultsWindows) {
+  struct Codes : TamberMyCode::GroupHookHandler {
+    void ResultsAction(std::string& code, TamberMyCode::GroupValue&) override { codes.push_back(code); }
+    std::vector<std::string> codes;
+  } codes;
+  TamberMyCode::GroupHookHandler* previous = TamberMyCode::setGroupHookHandler(&codes);
+  shownBibWindow();
+  frontEnd->mainView()->mnuExit->trigger();
+  frontEnd->sync();
+  TamberMyCode::setGroupHookHandler(previous);
+  EXPECT_EQ(codes.codes, (std::vector<std::string>{"HB"}));
+}
+
 TEST_F(ResultWindowsViewTest, HelpDropsAndResizingReachTheForm) {
   struct Notes : TamberMyCode::GroupHookHandler {
     void ResultsNotice(TamberMyCode::GroupValue& value) override {
