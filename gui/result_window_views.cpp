@@ -88,6 +88,28 @@ void FormView::closeEvent(QCloseEvent* event) {
   event->ignore();
 }
 
+void FormView::followResize(platform::FormState& form, std::function<void()> resize) {
+  resizedForm_ = &form;
+  resize_ = std::move(resize);
+}
+
+void FormView::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  if (!resizedForm_ || !operatorResized(event, *resizedForm_)) return;
+  resizedForm_->setSize(event->size().width() * kTwipsPerPixel, event->size().height() * kTwipsPerPixel);
+  resize_();
+  handled();
+}
+
+QPushButton* FormView::makeButton(int index, const std::function<void(int)>& click) {
+  auto* button = new QPushButton(this);
+  connect(button, &QPushButton::clicked, this, [this, index, click] {
+    click(index);
+    handled();
+  });
+  return button;
+}
+
 // ---- Results window
 
 ResultsWindowView::ResultsWindowView(frmDorvResults& form, std::function<void()> afterEvent)
@@ -117,16 +139,11 @@ ResultsWindowView::ResultsWindowView(frmDorvResults& form, std::function<void()>
     form_.lstValid_DblClick();
     handled();
   });
-  for (int i = 0; i < 14; ++i) {
-    QPushButton* button = new QPushButton(this);
-    Command1[static_cast<std::size_t>(i)] = button;
+  // The help button (3) is only dragged: its press starts the drag (eventFilter).
+  makeButtons(Command1, [this](int index) { form_.Command1_Click(index); });
+  for (QPushButton* button : Command1) {
     button->setAcceptDrops(true);
     button->installEventFilter(this);
-    if (i == 3) continue;  // the help button is only dragged
-    connect(button, &QPushButton::clicked, this, [this, i] {
-      form_.Command1_Click(i);
-      handled();
-    });
   }
   for (QWidget* target : {static_cast<QWidget*>(lstDorv), static_cast<QWidget*>(lstValid)}) {
     target->setAcceptDrops(true);
@@ -134,6 +151,7 @@ ResultsWindowView::ResultsWindowView(frmDorvResults& form, std::function<void()>
   }
   StatusBar1->setAcceptDrops(true);
   StatusBar1->installEventFilter(this);
+  followResize(form_.Form, [this] { form_.Form_Resize(); });
   // "C&lose" is the window's cancel button.
   connect(new QShortcut(QKeySequence(Qt::Key_Escape), this), &QShortcut::activated, this, [this] {
     form_.Command1_Click(0);
@@ -182,13 +200,6 @@ bool ResultsWindowView::eventFilter(QObject* watched, QEvent* event) {
   return FormView::eventFilter(watched, event);
 }
 
-void ResultsWindowView::resizeEvent(QResizeEvent* event) {
-  FormView::resizeEvent(event);
-  if (!operatorResized(event, form_.Form)) return;
-  form_.Form.setSize(event->size().width() * kTwipsPerPixel, event->size().height() * kTwipsPerPixel);
-  form_.Form_Resize();
-  handled();
-}
 
 void ResultsWindowView::refresh() {
   showForm(this, form_.Form);
@@ -210,29 +221,16 @@ RecordWindowView::RecordWindowView(frmWendRecord& form, std::function<void()> af
   txtRecord = new QPlainTextEdit(this);
   txtRecord->setReadOnly(true);
   txtRecord->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  followResize(form_.Form, [this] { form_.Form_Resize(); });
   connect(txtRecord, &QPlainTextEdit::cursorPositionChanged, this, [this] {
     form_.txtRecord.setSelStart(txtRecord->textCursor().position());
     form_.txtRecord_Click();
     handled();
   });
-  for (std::size_t i = 0; i < Command1.size(); ++i) {
-    Command1[i] = new QPushButton(this);
-    const int index = static_cast<int>(i);
-    connect(Command1[i], &QPushButton::clicked, this, [this, index] {
-      form_.Command1_Click(index);
-      handled();
-    });
-  }
+  makeButtons(Command1, [this](int index) { form_.Command1_Click(index); });
   refresh();
 }
 
-void RecordWindowView::resizeEvent(QResizeEvent* event) {
-  FormView::resizeEvent(event);
-  if (!operatorResized(event, form_.Form)) return;
-  form_.Form.setSize(event->size().width() * kTwipsPerPixel, event->size().height() * kTwipsPerPixel);
-  form_.Form_Resize();
-  handled();
-}
 
 void RecordWindowView::refresh() {
   showForm(this, form_.Form);
@@ -251,29 +249,16 @@ void RecordWindowView::refresh() {
 ValidationWindowView::ValidationWindowView(frmWendValid& form, std::function<void()> afterEvent)
     : FormView(std::move(afterEvent)), form_(form) {
   lstValid = listWidget(this, true);
+  followResize(form_.Form, [this] { form_.Form_Resize(); });
   connect(lstValid, &QListWidget::itemClicked, this, [this] {
     takeSelection(lstValid, form_.lstValid);
     form_.lstValid_Click();
     handled();
   });
-  for (std::size_t i = 0; i < Command1.size(); ++i) {
-    Command1[i] = new QPushButton(this);
-    const int index = static_cast<int>(i);
-    connect(Command1[i], &QPushButton::clicked, this, [this, index] {
-      form_.Command1_Click(index);
-      handled();
-    });
-  }
+  makeButtons(Command1, [this](int index) { form_.Command1_Click(index); });
   refresh();
 }
 
-void ValidationWindowView::resizeEvent(QResizeEvent* event) {
-  FormView::resizeEvent(event);
-  if (!operatorResized(event, form_.Form)) return;
-  form_.Form.setSize(event->size().width() * kTwipsPerPixel, event->size().height() * kTwipsPerPixel);
-  form_.Form_Resize();
-  handled();
-}
 
 void ValidationWindowView::refresh() {
   showForm(this, form_.Form);
@@ -322,14 +307,7 @@ CallNumberWindowView::CallNumberWindowView(frmWendListForOneSubject& form, std::
     form_.lstResults_Click();
     handled();
   });
-  for (std::size_t i = 0; i < Command1.size(); ++i) {
-    Command1[i] = new QPushButton(this);
-    const int index = static_cast<int>(i);
-    connect(Command1[i], &QPushButton::clicked, this, [this, index] {
-      form_.Command1_Click(index);
-      handled();
-    });
-  }
+  makeButtons(Command1, [this](int index) { form_.Command1_Click(index); });
   Command1[4]->setDefault(true);
   refresh();
 }
@@ -385,14 +363,7 @@ IndirectSubdivisionView::IndirectSubdivisionView(frmIndirectSubdivision& form, s
   };
   txtOldForm = edit(form.txtOldForm);
   txtNewForm = edit(form.txtNewForm);
-  for (std::size_t i = 0; i < Command1.size(); ++i) {
-    Command1[i] = new QPushButton(this);
-    const int index = static_cast<int>(i);
-    connect(Command1[i], &QPushButton::clicked, this, [this, index] {
-      form_.Command1_Click(index);
-      handled();
-    });
-  }
+  makeButtons(Command1, [this](int index) { form_.Command1_Click(index); });
   refresh();
 }
 

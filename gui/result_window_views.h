@@ -7,6 +7,8 @@
 #include <array>
 #include <functional>
 
+#include "platform/controls.h"
+
 class QLineEdit;
 class QListWidget;
 class QPlainTextEdit;
@@ -31,7 +33,20 @@ class FormView : public QWidget {
  protected:
   void handled();
   void closeEvent(QCloseEvent* event) override;
+  // The operator's resizing goes to the form's size, then to its Resize handler.
+  void resizeEvent(QResizeEvent* event) override;
+  void followResize(platform::FormState& form, std::function<void()> resize);
+  // Makes the buttons of a control array; a click runs `click` with the index.
+  template <std::size_t N>
+  void makeButtons(std::array<QPushButton*, N>& buttons, const std::function<void(int)>& click) {
+    for (std::size_t i = 0; i < N; ++i) buttons[i] = makeButton(static_cast<int>(i), click);
+  }
+
+ private:
+  QPushButton* makeButton(int index, const std::function<void(int)>& click);
   std::function<void()> afterEvent_;
+  platform::FormState* resizedForm_ = nullptr;
+  std::function<void()> resize_;
 };
 
 class ResultsWindowView : public FormView {
@@ -49,7 +64,6 @@ class ResultsWindowView : public FormView {
   void helpDropped(QWidget* target);
 
  protected:
-  void resizeEvent(QResizeEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
@@ -65,9 +79,6 @@ class RecordWindowView : public FormView {
   QPlainTextEdit* txtRecord = nullptr;
   std::array<QPushButton*, 8> Command1{};
 
- protected:
-  void resizeEvent(QResizeEvent* event) override;
-
  private:
   frmWendRecord& form_;
 };
@@ -80,9 +91,6 @@ class ValidationWindowView : public FormView {
 
   QListWidget* lstValid = nullptr;
   std::array<QPushButton*, 3> Command1{};
-
- protected:
-  void resizeEvent(QResizeEvent* event) override;
 
  private:
   frmWendValid& form_;
