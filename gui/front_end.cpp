@@ -17,21 +17,9 @@
 #include "gui/options_window_view.h"
 #include "gui/progress_window_view.h"
 #include "gui/result_window_views.h"
+#include "platform/events.h"
 
 namespace gui {
-
-FrontEnd::FrontEnd(ProgramState& program, frmTamberMain& form) : program_(program), form_(form) {
-  // The run shows its progress window from inside Perform; the view follows its labels.
-  program_.progressWindowShown = [this](frmTamberSplash& splash) {
-    if (!progress_) progress_ = std::make_unique<ProgressWindowView>(splash);
-    splash.labelChanged = [this](const platform::ControlState&, const std::string&) {
-      if (progress_) progress_->refresh();
-    };
-    progress_->refresh();
-    progress_->show();
-    if (main_) main_->setVisible(form_.Form.Visible());
-  };
-}
 
 namespace {
 
@@ -58,7 +46,36 @@ void follow(std::unique_ptr<View>& view, Form* form, const std::function<void()>
 
 }  // namespace
 
+FrontEnd::FrontEnd(ProgramState& program, frmTamberMain& form) : program_(program), form_(form) {
+  // The run shows its progress window from inside Perform; the view follows its labels.
+  program_.progressWindowShown = [this](frmTamberSplash& splash) {
+    if (!progress_) progress_ = std::make_unique<ProgressWindowView>(splash);
+    splash.labelChanged = [this](const platform::ControlState&, const std::string&) {
+      if (progress_) progress_->refresh();
+    };
+    progress_->refresh();
+    progress_->show();
+    if (main_) main_->setVisible(form_.Form.Visible());
+  };
+  // A caller that waits for the question window yields while it is visible: each yield shows or
+  // hides its view first.
+  previousEventHook_ = platform::setEventHook([this] {
+    syncQuestionWindow();
+    if (previousEventHook_) previousEventHook_();
+  });
+}
+
+void FrontEnd::syncQuestionWindow() {
+  ResultWindows* module = program_.resultWindows.get();
+  frmIndirectSubdivision* question = module ? module->LoadedIndirectSubdivisionWindow() : nullptr;
+  if (!question || (indirect_ && &indirect_->form() == question && question->Form.Visible() == indirect_->isVisible()))
+    return;
+  follow(indirect_, question, [this] { sync(); });
+}
+
+
 FrontEnd::~FrontEnd() {
+  platform::setEventHook(previousEventHook_);
   program_.progressWindowShown = nullptr;
   program_.ProgressWindow().labelChanged = nullptr;
 }

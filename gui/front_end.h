@@ -3,6 +3,7 @@
 // form, shows and hides them as the forms say, and quits when the program ends.
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <string_view>
 
@@ -47,6 +48,7 @@ class FrontEnd {
 
  private:
   void syncResultWindows();
+  void syncQuestionWindow();
 
   ProgramState& program_;
   frmTamberMain& form_;
@@ -60,6 +62,7 @@ class FrontEnd {
   std::unique_ptr<IndirectSubdivisionView> indirect_;
   bool syncing_ = false;
   bool resultsUnloaded_ = false;
+  std::function<void()> previousEventHook_;
 };
 
 }  // namespace gui

@@ -283,6 +283,23 @@ TEST_F(ResultWindowsViewTest, ResultsWindowShowsAndALineClickReachesTheForm) {
   EXPECT_FALSE(view.isVisible());
 }
 
+TEST_F(ResultWindowsViewTest, AWaitForTheQuestionShowsItsViewAtEachYield) {
+  frmIndirectSubdivision& question = module->IndirectSubdivisionWindow();
+  question.lblSecret.setCaption("");
+  question.Form.setVisible(true);
+  platform::doEvents();
+  gui::IndirectSubdivisionView* view = frontEnd->indirectSubdivisionView();
+  ASSERT_NE(view, nullptr);
+  EXPECT_TRUE(view->isVisible());
+  view->txtOldForm->setText("France--Paris");
+  emit view->txtOldForm->textEdited("France--Paris");
+  view->Command1[0]->click();
+  EXPECT_EQ(question.lblSecret.Caption(), "OK");
+  EXPECT_EQ(question.txtOldForm.Text(), "France--Paris");
+  platform::doEvents();
+  EXPECT_FALSE(view->isVisible());
+}
+
 TEST_F(ResultWindowsViewTest, ProgramEndUnloadsTheVisibleResultsWindows) {
   struct Codes : TamberMyCode::GroupHookHandler {
     void ResultsAction(std::string& code, TamberMyCode::GroupValue&) override { codes.push_back(code); }
