@@ -48,9 +48,11 @@ QApplication& application() {
   static int argc = 1;
   static char name[] = "test_gui";
   static char* argv[] = {name, nullptr};
-  static std::unique_ptr<QApplication> app = [] {
+  // Kept to the end of the process: destroyed among the exit handlers, it would outlive Qt's
+  // own registry of input devices, which processed events fill.
+  static QApplication* app = [] {
     ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    return std::make_unique<QApplication>(argc, argv);
+    return new QApplication(argc, argv);
   }();
   return *app;
 }
