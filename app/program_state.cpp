@@ -3,6 +3,7 @@
 #include "app/batch_run.h"
 #include "app/frm_tamber_splash.h"
 #include "app/record_checks.h"
+#include "app/result_windows.h"
 #include "corrections/group_run_context.h"
 #include "db/tolbiner_class7.h"
 #include "marc/utf8_marc_record_class.h"

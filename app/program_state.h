@@ -16,6 +16,7 @@ class Utf8MarcRecordClass;
 class frmTamberMain;
 class frmTamberSplash;
 class RecordChecks;
+class ResultWindows;
 struct RunOutcome;
 struct GroupRunContext;
 
@@ -86,6 +87,8 @@ class ProgramState {
 
   // Seams: the result windows made at start-up, and the run that Perform starts.
   std::function<void(ProgramState&)> createResultWindows;
+  // The results windows and their module state, once createResultWindows made them.
+  std::unique_ptr<ResultWindows> resultWindows;
   std::function<void(ProgramState&, frmTamberMain&)> performRun;
 
   // The run's progress window, made by the run; a front end shows it when told.

@@ -1,16 +1,50 @@
 #include "gui/front_end.h"
 
 #include <QCoreApplication>
+#include <functional>
 
 #include "app/frm_tamber_main.h"
 #include "app/frm_tamber_options.h"
 #include "app/frm_tamber_splash.h"
+#include "app/frm_dorv_results.h"
+#include "app/frm_indirect_subdivision.h"
+#include "app/frm_wend_list_for_one_subject.h"
+#include "app/frm_wend_record.h"
+#include "app/frm_wend_valid.h"
 #include "app/program_state.h"
+#include "app/result_windows.h"
 #include "gui/main_window_view.h"
 #include "gui/options_window_view.h"
 #include "gui/progress_window_view.h"
+#include "gui/result_window_views.h"
+#include "platform/events.h"
 
 namespace gui {
+
+namespace {
+
+// Keeps one view for the form while it is loaded (form not null), made, refreshed and shown as
+// the form says; a view whose form went away is deleted once control returns.
+template <typename View, typename Form>
+void follow(std::unique_ptr<View>& view, Form* form, const std::function<void()>& afterEvent) {
+  if (view && (!form || &view->form() != form)) {
+    view->hide();
+    view.release()->deleteLater();
+  }
+  if (!form) return;
+  if (!view) view = std::make_unique<View>(*form, afterEvent);
+  view->refresh();
+  const bool shown = form->Form.Visible();
+  if (shown && !view->isVisible()) {
+    view->show();
+    view->raise();
+    view->activateWindow();
+  } else if (!shown && view->isVisible()) {
+    view->hide();
+  }
+}
+
+}  // namespace
 
 FrontEnd::FrontEnd(ProgramState& program, frmTamberMain& form) : program_(program), form_(form) {
   // The run shows its progress window from inside Perform; the view follows its labels.
@@ -23,9 +57,25 @@ FrontEnd::FrontEnd(ProgramState& program, frmTamberMain& form) : program_(progra
     progress_->show();
     if (main_) main_->setVisible(form_.Form.Visible());
   };
+  // A caller that waits for the question window yields while it is visible: each yield shows or
+  // hides its view first.
+  previousEventHook_ = platform::setEventHook([this] {
+    syncQuestionWindow();
+    if (previousEventHook_) previousEventHook_();
+  });
 }
 
+void FrontEnd::syncQuestionWindow() {
+  ResultWindows* module = program_.resultWindows.get();
+  frmIndirectSubdivision* question = module ? module->LoadedIndirectSubdivisionWindow() : nullptr;
+  if (!question || (indirect_ && &indirect_->form() == question && question->Form.Visible() == indirect_->isVisible()))
+    return;
+  follow(indirect_, question, [this] { sync(); });
+}
+
+
 FrontEnd::~FrontEnd() {
+  platform::setEventHook(previousEventHook_);
   program_.progressWindowShown = nullptr;
   program_.ProgressWindow().labelChanged = nullptr;
 }
@@ -49,15 +99,38 @@ void FrontEnd::sync() {
   main_->refresh();
   main_->setVisible(form_.Form.Visible());
   if (progress_) progress_->refresh();
+  syncResultWindows();
   if (options_) {
     options_->refresh();
     options_->setVisible(options->Form.Visible());
   }
   syncing_ = false;
   if (form_.EndRequested()) {
+    // The program ends: the results windows are unloaded (they tell the hooks while visible).
+    if (ResultWindows* module = program_.resultWindows.get(); module && !resultsUnloaded_) {
+      resultsUnloaded_ = true;
+      for (frmDorvResults* w : {module->AuthorityResultsWindow.get(), module->BibResultsWindow.get(),
+                                module->HoldingsResultsWindow.get()}) {
+        bool cancel = false;
+        if (w) w->Form_QueryUnload(cancel);
+      }
+    }
     main_->close();
     QCoreApplication::quit();
   }
+}
+
+void FrontEnd::syncResultWindows() {
+  ResultWindows* module = program_.resultWindows.get();
+  if (!module) return;
+  const std::function<void()> afterEvent = [this] { sync(); };
+  frmDorvResults* windows[] = {module->AuthorityResultsWindow.get(), module->BibResultsWindow.get(),
+                               module->HoldingsResultsWindow.get()};
+  for (std::size_t i = 0; i < results_.size(); ++i) follow(results_[i], windows[i], afterEvent);
+  follow(validation_, module->ValidationWindow.get(), afterEvent);
+  follow(record_, module->LoadedRecordWindow(), afterEvent);
+  follow(callNumber_, module->LoadedCallNumberWindow(), afterEvent);
+  follow(indirect_, module->LoadedIndirectSubdivisionWindow(), afterEvent);
 }
 
 }  // namespace gui

@@ -2,6 +2,8 @@
 // The Qt front end of the program: starts the main window's form, keeps one view per loaded
 // form, shows and hides them as the forms say, and quits when the program ends.
 
+#include <array>
+#include <functional>
 #include <memory>
 #include <string_view>
 
@@ -13,6 +15,11 @@ namespace gui {
 class MainWindowView;
 class OptionsWindowView;
 class ProgressWindowView;
+class ResultsWindowView;
+class RecordWindowView;
+class ValidationWindowView;
+class CallNumberWindowView;
+class IndirectSubdivisionView;
 
 class FrontEnd {
  public:
@@ -31,14 +38,31 @@ class FrontEnd {
   OptionsWindowView* optionsView() { return options_.get(); }
   // The run's progress window once a run has shown it, else null.
   ProgressWindowView* progressView() { return progress_.get(); }
+  // The results windows' views (0 authority, 1 bibliographic, 2 holdings) and the validation
+  // window's, once start-up made the windows; the companions' views while they are loaded.
+  ResultsWindowView* resultsView(int index) { return results_.at(static_cast<std::size_t>(index)).get(); }
+  ValidationWindowView* validationView() { return validation_.get(); }
+  RecordWindowView* recordView() { return record_.get(); }
+  CallNumberWindowView* callNumberView() { return callNumber_.get(); }
+  IndirectSubdivisionView* indirectSubdivisionView() { return indirect_.get(); }
 
  private:
+  void syncResultWindows();
+  void syncQuestionWindow();
+
   ProgramState& program_;
   frmTamberMain& form_;
   std::unique_ptr<MainWindowView> main_;
   std::unique_ptr<OptionsWindowView> options_;
   std::unique_ptr<ProgressWindowView> progress_;
+  std::array<std::unique_ptr<ResultsWindowView>, 3> results_;
+  std::unique_ptr<ValidationWindowView> validation_;
+  std::unique_ptr<RecordWindowView> record_;
+  std::unique_ptr<CallNumberWindowView> callNumber_;
+  std::unique_ptr<IndirectSubdivisionView> indirect_;
   bool syncing_ = false;
+  bool resultsUnloaded_ = false;
+  std::function<void()> previousEventHook_;
 };
 
 }  // namespace gui

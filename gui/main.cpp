@@ -9,6 +9,7 @@
 #include "app/batch_run.h"
 #include "app/frm_tamber_main.h"
 #include "app/program_state.h"
+#include "app/result_windows.h"
 #include "gui/front_end.h"
 #include "gui/services.h"
 
@@ -19,6 +20,7 @@ int main(int argc, char** argv) {
   QApplication application(argc, argv);
   gui::InstalledServices services(true);
   ProgramState program;
+  program.createResultWindows = CreateResultWindows;
   program.performRun = [](ProgramState& p, frmTamberMain& f) { TamberMyCode::PerformRun(p, f); };
   frmTamberMain form(program);
   gui::FrontEnd frontEnd(program, form);

@@ -17,7 +17,8 @@ namespace platform {
 
 using EventHandler = std::function<void()>;
 
-// What every control has: enabled, visible, a caption, and whether it has the focus.
+// What every control has: enabled, visible, a caption, a tooltip, and its place and size in
+// twips (left and top within its container).
 class ControlState {
  public:
   bool Enabled() const { return enabled_; }
@@ -26,11 +27,33 @@ class ControlState {
   void setVisible(bool v) { visible_ = v; }
   const std::string& Caption() const { return caption_; }
   void setCaption(std::string v) { caption_ = std::move(v); }
+  const std::string& ToolTipText() const { return toolTip_; }
+  void setToolTipText(std::string v) { toolTip_ = std::move(v); }
+
+  std::int32_t Left() const { return left_; }
+  std::int32_t Top() const { return top_; }
+  std::int32_t Width() const { return width_; }
+  std::int32_t Height() const { return height_; }
+  void setLeft(std::int32_t v) { left_ = v; }
+  void setTop(std::int32_t v) { top_ = v; }
+  void setWidth(std::int32_t v) { width_ = v; }
+  void setHeight(std::int32_t v) { height_ = v; }
+  void place(std::int32_t left, std::int32_t top, std::int32_t width, std::int32_t height) {
+    left_ = left;
+    top_ = top;
+    width_ = width;
+    height_ = height;
+  }
 
  private:
   bool enabled_ = true;
   bool visible_ = true;
   std::string caption_;
+  std::string toolTip_;
+  std::int32_t left_ = 0;
+  std::int32_t top_ = 0;
+  std::int32_t width_ = 0;
+  std::int32_t height_ = 0;
 };
 
 // A check box; a change of Value runs Click.
@@ -112,20 +135,24 @@ class EditBox : public TextBox, public ControlState {
   bool masked_ = false;
 };
 
-// A group of option buttons of which at most one is selected.
+// A group of option buttons of which at most one is selected; each button has its own caption
+// and place (Option).
 class OptionGroup : public ControlState {
  public:
-  explicit OptionGroup(int count) : count_(count) {}
+  explicit OptionGroup(int count) : count_(count), options_(static_cast<std::size_t>(count)) {}
   int Count() const { return count_; }
   int Selected() const { return selected_; }  // -1: none
   bool Value(int index) const { return selected_ == index; }
   void select(int index) {
     if (index >= 0 && index < count_) selected_ = index;
   }
+  ControlState& Option(int index) { return options_.at(static_cast<std::size_t>(index)); }
+  const ControlState& Option(int index) const { return options_.at(static_cast<std::size_t>(index)); }
 
  private:
   int count_;
   int selected_ = -1;
+  std::vector<ControlState> options_;
 };
 
 // A tab control: the index of the tab shown.
@@ -201,32 +228,21 @@ struct ScreenSize {
 ScreenSize screenSize();
 void setScreenSize(ScreenSize size);
 
-// A form's own state: caption, size and place in twips, shown, enabled.
+// A form's own state: caption, size and place in twips (on the screen), shown, enabled.
 class FormState : public ControlState {
  public:
-  std::int32_t Width() const { return width_; }
-  std::int32_t Height() const { return height_; }
   void setSize(std::int32_t width, std::int32_t height) {
-    width_ = width;
-    height_ = height;
+    setWidth(width);
+    setHeight(height);
   }
-  void setHeight(std::int32_t v) { height_ = v; }
-  std::int32_t Left() const { return left_; }
-  std::int32_t Top() const { return top_; }
   void move(std::int32_t left, std::int32_t top) {
-    left_ = left;
-    top_ = top;
+    setLeft(left);
+    setTop(top);
   }
   // Centres the form on a screen of the size.
   void centre(std::int32_t screenWidth, std::int32_t screenHeight) {
-    move((screenWidth - width_) / 2, (screenHeight - height_) / 2);
+    move((screenWidth - Width()) / 2, (screenHeight - Height()) / 2);
   }
-
- private:
-  std::int32_t width_ = 0;
-  std::int32_t height_ = 0;
-  std::int32_t left_ = 0;
-  std::int32_t top_ = 0;
 };
 
 }  // namespace platform

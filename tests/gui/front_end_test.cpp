@@ -29,6 +29,16 @@
 #include "gui/main_window_view.h"
 #include "gui/options_window_view.h"
 #include "gui/progress_window_view.h"
+#include "gui/result_window_views.h"
+#include "app/frm_dorv_results.h"
+#include "app/frm_indirect_subdivision.h"
+#include "app/frm_wend_list_for_one_subject.h"
+#include "app/frm_wend_record.h"
+#include "app/frm_wend_valid.h"
+#include "app/group_hooks.h"
+#include "app/result_windows.h"
+#include <QPlainTextEdit>
+#include <QRadioButton>
 #include "platform/events.h"
 #include "gui/services.h"
 #include "app/settings_folder_test.h"
@@ -40,9 +50,11 @@ QApplication& application() {
   static int argc = 1;
   static char name[] = "test_gui";
   static char* argv[] = {name, nullptr};
-  static std::unique_ptr<QApplication> app = [] {
+  // Kept to the end of the process: destroyed among the exit handlers, it would outlive Qt's
+  // own registry of input devices, which processed events fill.
+  static QApplication* app = [] {
     ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    return std::make_unique<QApplication>(argc, argv);
+    return new QApplication(argc, argv);
   }();
   return *app;
 }
@@ -201,6 +213,187 @@ TEST_F(FrontEndTest, PerformShowsTheProgressWindowAndEnds) {
   view->Command1->click();
   EXPECT_TRUE(platform::stopRequested());
   platform::clearStop();
+}
+
+// ---- Results windows and their companions
+
+class ResultWindowsViewTest : public FrontEndTest {
+ protected:
+  void SetUp() override {
+    FrontEndTest::SetUp();
+    program->createResultWindows = CreateResultWindows;
+    frontEnd->start("");
+    module = program->resultWindows.get();
+  }
+  // The bibliographic window filled with two heading lines, shown.
+  frmDorvResults& shownBibWindow() {
+    frmDorvResults& w = *module->BibResultsWindow;
+    w.lblType.setCaption("B");
+    w.Form.setCaption("Bibliographic record results for 100");
+    w.lstDorv.AddItem("0 650 _0 Art--France--History");
+    w.lstDorv.AddItem("1 100 1_ Smith, John, 1950-");
+    w.lstValid.AddItem("Title also occurs in 101");
+    ResultLineEntry art;
+    art.Tag = "650";
+    ResultLineEntry smith;
+    smith.AuthorityFound = true;
+    smith.Tag = "100";
+    module->BibResultEntries = {art, smith};
+    w.Form.setVisible(true);
+    frontEnd->sync();
+    return w;
+  }
+
+  ResultWindows* module = nullptr;
+};
+
+TEST_F(ResultWindowsViewTest, StartUpMakesHiddenViews) {
+  ASSERT_NE(module, nullptr);
+  for (int i = 0; i < 3; ++i) {
+    ASSERT_NE(frontEnd->resultsView(i), nullptr);
+    EXPECT_FALSE(frontEnd->resultsView(i)->isVisible());
+  }
+  ASSERT_NE(frontEnd->validationView(), nullptr);
+  EXPECT_FALSE(frontEnd->validationView()->isVisible());
+  EXPECT_EQ(frontEnd->recordView(), nullptr);
+}
+
+TEST_F(ResultWindowsViewTest, ResultsWindowShowsAndALineClickReachesTheForm) {
+  frmDorvResults& w = shownBibWindow();
+  gui::ResultsWindowView& view = *frontEnd->resultsView(1);
+  EXPECT_TRUE(view.isVisible());
+  EXPECT_EQ(view.windowTitle(), "Bibliographic record results for 100");
+  EXPECT_EQ(view.lstDorv->count(), 2);
+  EXPECT_EQ(view.Command1[5]->toolTip(), " Search Voyager ");
+  EXPECT_GT(screenshot(view, "results_window").width(), 0);
+
+  w.Command1[2].setEnabled(false);
+  frontEnd->sync();
+  EXPECT_FALSE(view.Command1[2]->isEnabled());
+  view.lstDorv->setCurrentRow(0);
+  emit view.lstDorv->itemClicked(view.lstDorv->item(0));
+  EXPECT_EQ(w.lstDorv.ListIndex(), 0);
+  EXPECT_TRUE(w.Command1[2].Enabled());
+  EXPECT_TRUE(view.Command1[2]->isEnabled());
+  EXPECT_EQ(view.Command1[2]->text(), "&Create authority");
+  EXPECT_EQ(view.StatusBar1->text(), "Please");
+  view.lstDorv->setCurrentRow(1);
+  emit view.lstDorv->itemClicked(view.lstDorv->item(1));
+  EXPECT_EQ(view.Command1[2]->text(), "Exp&ort authority");
+
+  // Close hides the window and its view.
+  view.Command1[0]->click();
+  EXPECT_FALSE(w.Form.Visible());
+  EXPECT_FALSE(view.isVisible());
+}
+
+TEST_F(ResultWindowsViewTest, AWaitForTheQuestionShowsItsViewAtEachYield) {
+  frmIndirectSubdivision& question = module->IndirectSubdivisionWindow();
+  question.lblSecret.setCaption("");
+  question.Form.setVisible(true);
+  platform::doEvents();
+  gui::IndirectSubdivisionView* view = frontEnd->indirectSubdivisionView();
+  ASSERT_NE(view, nullptr);
+  EXPECT_TRUE(view->isVisible());
+  view->txtOldForm->setText("France--Paris");
+  emit view->txtOldForm->textEdited("France--Paris");
+  view->Command1[0]->click();
+  EXPECT_EQ(question.lblSecret.Caption(), "OK");
+  EXPECT_EQ(question.txtOldForm.Text(), "France--Paris");
+  platform::doEvents();
+  EXPECT_FALSE(view->isVisible());
+}
+
+TEST_F(ResultWindowsViewTest, ProgramEndUnloadsTheVisibleResultsWindows) {
+  struct Codes : TamberMyCode::GroupHookHandler {
+    void ResultsAction(std::string& code, TamberMyCode::GroupValue&) override { codes.push_back(code); }
+    std::vector<std::string> codes;
+  } codes;
+  TamberMyCode::GroupHookHandler* previous = TamberMyCode::setGroupHookHandler(&codes);
+  shownBibWindow();
+  frontEnd->mainView()->mnuExit->trigger();
+  frontEnd->sync();
+  TamberMyCode::setGroupHookHandler(previous);
+  EXPECT_EQ(codes.codes, (std::vector<std::string>{"HB"}));
+}
+
+TEST_F(ResultWindowsViewTest, HelpDropsAndResizingReachTheForm) {
+  struct Notes : TamberMyCode::GroupHookHandler {
+    void ResultsNotice(TamberMyCode::GroupValue& value) override {
+      if (const auto* text = std::get_if<std::string>(&value)) topics.push_back(*text);
+    }
+    std::vector<std::string> topics;
+  } notes;
+  TamberMyCode::GroupHookHandler* previous = TamberMyCode::setGroupHookHandler(&notes);
+  shownBibWindow();
+  gui::ResultsWindowView& view = *frontEnd->resultsView(1);
+  view.helpDropped(view.Command1[9]);
+  view.helpDropped(view.lstDorv->viewport());
+  view.helpDropped(view.Command1[0]);
+  view.helpDropped(view.StatusBar1);
+  TamberMyCode::setGroupHookHandler(previous);
+  EXPECT_EQ(notes.topics, (std::vector<std::string>{"bibliographic_verification_report_recall",
+                                                    "bibliographic_verification_headings_list"}));
+
+  view.resize(100, 100);
+  const frmDorvResults& w = *module->BibResultsWindow;
+  EXPECT_EQ(w.Form.Width(), 6720);
+  EXPECT_EQ(w.Form.Height(), 2940);
+  EXPECT_EQ(w.lstDorv.Height(), 1);
+  EXPECT_EQ(view.size(), QSize(6720 / 15, 2940 / 15));
+}
+
+TEST_F(ResultWindowsViewTest, CompanionWindowsShowTheirForms) {
+  frmWendRecord& record = module->RecordWindow();
+  record.Form.setCaption("Bib 100");
+  record.txtRecord.setText("Leader line\r\n245 10 $aLife");
+  record.Form.setVisible(true);
+  frmWendValid& valid = *module->ValidationWindow;
+  valid.lstValid.AddItem("+ Change this");
+  valid.lblSecret.setCaption("Y");
+  valid.Command1[1].setEnabled(false);
+  valid.Form.setVisible(true);
+  frmWendListForOneSubject& calls = module->CallNumberWindow();
+  calls.lstResults.AddItem("PS3545\tA book");
+  calls.Form.setVisible(true);
+  frmIndirectSubdivision& question = module->IndirectSubdivisionWindow();
+  question.Form.setVisible(true);
+  frontEnd->sync();
+
+  gui::RecordWindowView* recordView = frontEnd->recordView();
+  ASSERT_NE(recordView, nullptr);
+  EXPECT_EQ(recordView->windowTitle(), "Bib 100");
+  EXPECT_EQ(recordView->txtRecord->toPlainText(), "Leader line\n245 10 $aLife");
+  EXPECT_GT(screenshot(*recordView, "record_window").width(), 0);
+
+  gui::ValidationWindowView* validView = frontEnd->validationView();
+  EXPECT_TRUE(validView->isVisible());
+  validView->lstValid->setCurrentRow(0);
+  emit validView->lstValid->itemClicked(validView->lstValid->item(0));
+  EXPECT_TRUE(valid.Command1[1].Enabled());
+  EXPECT_TRUE(validView->Command1[1]->isEnabled());
+  EXPECT_GT(screenshot(*validView, "validation_window").width(), 0);
+
+  gui::CallNumberWindowView* callsView = frontEnd->callNumberView();
+  ASSERT_NE(callsView, nullptr);
+  callsView->optCallNo[3]->click();
+  EXPECT_FALSE(callsView->Command1[2]->isEnabled());
+  callsView->optCallNo[0]->click();
+  EXPECT_EQ(callsView->Command1[2]->text(), "S&helflist this");
+  EXPECT_GT(screenshot(*callsView, "call_number_window").width(), 0);
+
+  gui::IndirectSubdivisionView* questionView = frontEnd->indirectSubdivisionView();
+  ASSERT_NE(questionView, nullptr);
+  EXPECT_GT(screenshot(*questionView, "indirect_subdivision_window").width(), 0);
+  questionView->Command1[2]->click();
+  EXPECT_EQ(question.lblSecret.Caption(), "IGNORE");
+  EXPECT_FALSE(questionView->isVisible());
+
+  // The record window unloads: its view goes.
+  record.lblOkToUnload.setCaption("");
+  ASSERT_TRUE(module->UnloadRecordWindow());
+  frontEnd->sync();
+  EXPECT_EQ(frontEnd->recordView(), nullptr);
 }
 
 TEST(QtNameFilter, TurnsDialogFiltersIntoQtFilters) {
