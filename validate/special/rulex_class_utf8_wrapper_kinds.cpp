@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -68,6 +69,16 @@ std::string StripWrapper(std::string text, char opening, char closing) {
 std::string FieldText(const std::string& text) { return text.size() < 2 ? std::string() : text.substr(2); }
 std::string FirstCode(const std::string& text) { return text.substr(0, 2); }
 
+// The entry's text with the text after the first code (field form) or each subfield of the code
+// treated; nothing when the field form's treated text is empty.
+template <typename Treat>
+std::optional<std::string> TreatFieldOrSubfields(const std::string& text, bool fieldForm, char code, Treat treat) {
+  if (!fieldForm) return special_tests::TreatSubfields(text, kDelimiter, code, true, treat);
+  const std::string treated = treat(FieldText(text));
+  if (treated.empty()) return std::nullopt;
+  return FirstCode(text) + treated;
+}
+
 std::string SubfieldLabel(const TextSpec& spec, std::int16_t form) {
   return form % kSetOffset == kSubfieldForm ? spec.tag + "/" + kDelimiter + spec.code : spec.tag;
 }
@@ -92,23 +103,17 @@ void RulexClassUtf8::CheckWrapperCharacters(std::int16_t correcting) {
     if (trimmed.empty() || (trimmed.front() != opening && trimmed.back() != closing)) m_iTestResult = kNoMatch;
     return text;
   };
-  std::string result;
-  if (form == kFieldForm) {
-    const std::string treated = treat(FieldText(entry->Text));
-    if (treated.empty()) {
-      if (correcting != 0) entry->Changed = 2;
-      return;
-    }
-    result = FirstCode(entry->Text) + treated;
-  } else {
-    result = special_tests::TreatSubfields(entry->Text, kDelimiter, spec.code, true, treat);
+  std::optional<std::string> result = TreatFieldOrSubfields(entry->Text, form == kFieldForm, spec.code, treat);
+  if (!result) {
+    if (correcting != 0) entry->Changed = 2;  // the field is deleted
+    return;
   }
   if (correcting == 0) {
     if (examined && m_iTestResult == kNotApplicable) m_iTestResult = kMatch;
     return;
   }
-  if (result == entry->Text) return;
-  entry->Text = std::move(result);
+  if (*result == entry->Text) return;
+  entry->Text = std::move(*result);
   entry->Changed = 1;
   SetSpecialChange(spec.tag, "Wrapper characters removed from " + SubfieldLabel(spec, form) +
                                  (form == kFieldForm ? " field" : ""));
@@ -140,23 +145,18 @@ void RulexClassUtf8::CheckLeadCharacters(std::int16_t correcting) {
     const std::size_t from = trimmed.find_first_not_of(lead);
     return from == std::string::npos ? std::string() : trimmed.substr(from);
   };
-  std::string result;
-  if (form % kSetOffset == kFieldForm) {
-    const std::string treated = treat(FieldText(entry->Text));
-    if (treated.empty()) {
-      if (correcting != 0) entry->Changed = 2;
-      return;
-    }
-    result = FirstCode(entry->Text) + treated;
-  } else {
-    result = special_tests::TreatSubfields(entry->Text, kDelimiter, spec.code, true, treat);
+  std::optional<std::string> result =
+      TreatFieldOrSubfields(entry->Text, form % kSetOffset == kFieldForm, spec.code, treat);
+  if (!result) {
+    if (correcting != 0) entry->Changed = 2;
+    return;
   }
   if (correcting == 0) {
     if (examined && m_iTestResult == kNoMatch) m_iTestResult = kMatch;
     return;
   }
-  if (result == entry->Text) return;
-  entry->Text = std::move(result);
+  if (*result == entry->Text) return;
+  entry->Text = std::move(*result);
   entry->Changed = 1;
   SetSpecialChange(spec.tag, "Lead characters removed from " + SubfieldLabel(spec, form));
 }
