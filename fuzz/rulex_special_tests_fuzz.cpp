@@ -27,7 +27,7 @@ namespace {
 
 using A = RulexClassUtf8TestAccess;
 
-constexpr std::int16_t kKinds[] = {1, 6, 11, 12, 14, 15, 27, 32, 37};
+constexpr std::int16_t kKinds[] = {1, 6, 11, 12, 14, 15, 27, 32, 37, 2, 4, 5, 7, 9, 18, 21, 22, 23, 24, 25, 33};
 
 // A record with control fields, a main entry, a pronoun 400 and repeated subject fields.
 std::string sampleRecord() {
@@ -41,6 +41,13 @@ std::string sampleRecord() {
                                                        {"650", " 7$aKunst$2gnd"}});
 }
 
+// The record's fields as a rule matched them.
+const std::vector<FieldInvolved> kEntries = {
+    FieldInvolved{"008", 2, "", 0, "650101s1990    ilu           000 0 eng d"},
+    FieldInvolved{"245", 4, "10", 0, "\x1F" "aTitle /\x1F" "cby me."},
+    FieldInvolved{"400", 5, "11", 0, "\x1F" "a[His\x1F" "tCollected works"},
+    FieldInvolved{"650", 6, " 0", 0, "\x1F" "aArt\x1F" "xHistory\x1F" "vPeriodicals."}};
+
 struct Outcome {
   std::int16_t result, modified, digestion;
   std::string error, change;
@@ -51,10 +58,7 @@ struct Outcome {
 Outcome run(RulexClassUtf8& r, const std::string& record, std::int16_t kind, bool correcting, const std::string& code,
             std::int16_t digestion, std::int16_t cursor) {
   r.setMarcRecordIn(record);
-  A::setFieldsInvolved(r, {FieldInvolved{"008", 2, "", 0, "650101s1990    ilu           000 0 eng d"},
-                           FieldInvolved{"245", 4, "10", 0, "\x1F" "aTitle /\x1F" "cby me."},
-                           FieldInvolved{"400", 5, "11", 0, "\x1F" "a[His\x1F" "tCollected works"},
-                           FieldInvolved{"650", 6, " 0", 0, "\x1F" "aArt\x1F" "xHistory\x1F" "vPeriodicals."}});
+  A::setFieldsInvolved(r, kEntries);
   r.setMatchSpecTag(code.substr(0, 3));
   r.setMatchSpecType(kind);
   r.setMatchSpecCode(code);
@@ -96,6 +100,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const Outcome first = run(*r, record, kind, correcting, code, 0, cursor);
   if (first.result < 3 || first.result > 5) fuzz_support::fail("result outside 3 to 5");
   if (first.modified != 0 && first.modified != -1) fuzz_support::fail("modified flag not a truth value");
+  if (!correcting && !same(first, Outcome{first.result, first.modified, first.digestion, first.error, first.change,
+                                          kEntries, first.record}))
+    fuzz_support::fail("testing changed a matched field");
   if (first.digestion > 0) {
     const Outcome again = run(*r, record, kind, correcting, code, first.digestion, cursor);
     if (!same(first, again)) fuzz_support::fail("the digestion reads the spec differently");

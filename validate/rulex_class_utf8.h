@@ -643,6 +643,21 @@ class RulexClassUtf8 : public SpecialTestPort {
   void TestPronounMainEntry();
   void LoadFirstMainEntry(std::string& tag, std::string& indicators, std::string& text);
   bool CheckMainEntryForPronoun(const std::string& tag, const std::string& mainTag, const std::string& mainText);
+  // Kinds 2, 4, 5 and 9 (rulex_class_utf8_coded_positions.cpp).
+  void CheckCodedPosition(std::int16_t correcting);
+  void TestFieldLength();
+  void CheckCodeOrder(std::int16_t correcting);
+  void CheckRedundantCodes(std::int16_t correcting);
+  // Kinds 7 and 18 (rulex_class_utf8_illustration_retag.cpp).
+  void CheckIllustrationCodes(std::int16_t correcting);
+  void ForceChangeTag();
+  // Kinds 21 to 25 and 33 (rulex_class_utf8_wrapper_kinds.cpp).
+  void TestWrapperCharacters();
+  void CheckWrapperCharacters(std::int16_t correcting);
+  void CheckLeadCharacters(std::int16_t correcting);
+  void CheckInitialCapital(std::int16_t correcting);
+  void CheckLaterSubfieldWrappers(std::int16_t correcting);
+  void CheckBlanksAroundDashes(std::int16_t correcting);
 
   // One bibliographic standard-number search; appends each counted row's ID, with a blank before
   // it and the suffix after it, to found. A row counts when it is not the record itself, its

@@ -505,6 +505,18 @@ TEST_F(RunWithComponentsTest, TheSampleIdsListPunctuationMessages) {
   EXPECT_EQ(outcome().status, RunOutcome::Status::Normal) << report();
 }
 
+TEST_F(RunWithComponentsTest, TheSampleIdsListTheBracketedTitle) {
+  // The sample's rules: a special test on the 245 (kind 21) reports the brackets of record 190.
+  storeSampleRecords(*db, {"190"});
+  std::ifstream in(std::string(CORVEX_DATA_DIR) + "/sample/sample-ids.txt", std::ios::binary);
+  runIds(std::string(std::istreambuf_iterator<char>(in), {}));
+  const std::string text = output(".VerificationAndValidationProblems.txt");
+  const std::size_t record = text.find("190\r\n");
+  ASSERT_NE(record, std::string::npos) << text;
+  EXPECT_NE(text.find("Title is enclosed in brackets", record), std::string::npos) << text;
+  EXPECT_EQ(outcome().status, RunOutcome::Status::Normal) << report();
+}
+
 TEST_F(RunWithComponentsTest, AuthorityIdsListAuthorityPunctuationMessages) {
   storeSampleRecords(*db, {"50"});
   runIds("50\r\n", 0);

@@ -657,4 +657,41 @@ TEST_F(ForceApplicationTest, UnderMakeNoChangeASpecialForceRuleReportsAsATest) {
   EXPECT_EQ(errors_[0].text, "Subject present");
 }
 
+// A special test as the condition never changes the matched fields: the force after it writes
+// only its own change.
+TEST_F(ForceApplicationTest, ASpecialTestConditionLeavesTheFieldsForTheForce) {
+  std::string fixed = k008Blank;
+  fixed.replace(24, 4, "ba a");
+  validate("90=BDFMPSU 008 <5:008/24-27>! F <7:008> {1:1 Illustration codes set}\r\n",
+           {{"001", "rec1"}, {"008", fixed}, {"245", "10$aT"}, {"300", "  $a200 p. :$bill., maps"}});
+  std::string expected = fixed;
+  expected.replace(18, 4, "ab  ");
+  EXPECT_EQ(fieldOut("008"), expected);
+  EXPECT_TRUE(r_.MarcRecordModified());
+  ASSERT_EQ(changes_.size(), 1u);
+  EXPECT_EQ(changes_[0].rule, 90);
+  EXPECT_EQ(changes_[0].text, "Illustration codes in 008 field set to match 300 field");
+}
+
+// The sample's special forces: illustration codes, blanks around dashes, a retagged field.
+TEST_F(ForceApplicationTest, SpecialForcesOfTheObjectRewriteTheMatchedFields) {
+  validate("712=BDFMPSU 008 F <7:008> {1:1 Illustration codes set from the 300}\r\n"
+           "713=BDFMPSU 650 F <33:650> {1:1 Blanks set around subdivision dashes}\r\n"
+           "714=BDFMPSU 651 F <18:651,650:2=0> {1:1 Retagged}\r\n",
+           {{"001", "rec1"}, {"008", k008Blank}, {"245", "10$aT"}, {"300", "  $a48 p. :$bill."},
+            {"650", " 0$aRivers--Illinois"}, {"651", " 7$aParis"}});
+  EXPECT_EQ(fieldOut("008").substr(18, 4), "a   ");
+  Utf8MarcRecordClass out;
+  out.setMarcRecordIn(r_.MarcRecordOut());
+  std::vector<std::string> subjects;
+  for (bool found = out.FldFindFirst("6XX", ""); found; found = out.FldFindNext("6XX", ""))
+    subjects.push_back(out.FldTag() + out.FldInd() + out.FldText());
+  EXPECT_EQ(subjects, (std::vector<std::string>{"650 0\x1F" "aRivers -- Illinois", "650 0\x1F" "aParis"}));
+  std::vector<std::string> texts;
+  for (const Changed& c : changes_) texts.push_back(std::to_string(c.rule) + " " + c.text);
+  EXPECT_EQ(texts, (std::vector<std::string>{"712 Illustration codes in 008 field set to match 300 field",
+                                             "713 Spaces around hyphens removed in 650 field",
+                                             "714 651: 7 changed to 650: 0"}));
+}
+
 }  // namespace

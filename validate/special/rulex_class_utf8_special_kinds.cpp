@@ -14,17 +14,17 @@ const RulexClassUtf8::SpecialKind* RulexClassUtf8::FindSpecialKind(std::int16_t 
       // 1: every character at given positions of a field is one of a set
       {1, &R::TestCharactersAllInSet, nullptr, nullptr},
       // 2: 008 characters against the code in a subfield of 041 or 044
-      {2, nullptr, nullptr, nullptr},
+      {2, nullptr, nullptr, &R::CheckCodedPosition},
       // 4: length of a field or subfield against a number
-      {4, nullptr, nullptr, nullptr},
+      {4, &R::TestFieldLength, &R::TestFieldLength, nullptr},
       // 5: codes of a range left-justified, ascending, without repeats
-      {5, nullptr, nullptr, nullptr},
+      {5, nullptr, nullptr, &R::CheckCodeOrder},
       // 6: some character at given positions of a field, or of a subfield, is one of a set
       {6, &R::TestCharacterInSet, nullptr, nullptr},
       // 7: illustration codes of 008/18-21 against the 300 field
-      {7, nullptr, nullptr, nullptr},
+      {7, nullptr, nullptr, &R::CheckIllustrationCodes},
       // 9: codes of a range without repeats
-      {9, nullptr, nullptr, nullptr},
+      {9, nullptr, nullptr, &R::CheckRedundantCodes},
       // 10: standard numbers and coded values of one subfield code
       {10, nullptr, nullptr, nullptr},
       // 11: year of the record (008 or 005) against a year
@@ -40,23 +40,23 @@ const RulexClassUtf8::SpecialKind* RulexClassUtf8::FindSpecialKind(std::int16_t 
       // 17: the language named in $l against the record's language
       {17, nullptr, nullptr, nullptr},
       // 18: a field's tag changed, with its indicators or subfield codes
-      {18, nullptr, nullptr, nullptr},
+      {18, nullptr, &R::ForceChangeTag, nullptr},
       // 21: wrapper characters; correcting removes them
-      {21, nullptr, nullptr, nullptr},
+      {21, nullptr, nullptr, &R::CheckWrapperCharacters},
       // 22: testing as kind 21; correcting adds the wrapper characters
-      {22, nullptr, nullptr, nullptr},
+      {22, &R::TestWrapperCharacters, nullptr, nullptr},
       // 23: lead characters; correcting removes them
-      {23, nullptr, nullptr, nullptr},
+      {23, nullptr, nullptr, &R::CheckLeadCharacters},
       // 24: a capital at the start; correcting capitalizes
-      {24, nullptr, nullptr, nullptr},
+      {24, nullptr, nullptr, &R::CheckInitialCapital},
       // 25: subfields after the first free of wrapper characters; correcting removes them
-      {25, nullptr, nullptr, nullptr},
+      {25, nullptr, nullptr, &R::CheckLaterSubfieldWrappers},
       // 27: delete a field, a subfield code, or a subfield with a value
       {27, nullptr, &R::ForceDeleteFieldOrSubfield, nullptr},
       // 32: pronoun for the main entry in the name part of 400, 410, 411
       {32, &R::TestPronounMainEntry, nullptr, &R::CheckPronounMainEntry},
       // 33: a blank on each side of every "--"; correcting inserts them
-      {33, nullptr, nullptr, nullptr},
+      {33, nullptr, nullptr, &R::CheckBlanksAroundDashes},
       // 37: add a field or subfields
       {37, nullptr, &R::ForceAddFieldOrSubfield, nullptr},
       // 38: a value at positions of one field against one at positions of another

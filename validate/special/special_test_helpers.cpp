@@ -1,6 +1,7 @@
 #include "validate/special/special_test_helpers.h"
 
 #include <cmath>
+#include <utility>
 
 #include "platform/runtime.h"
 
@@ -25,6 +26,33 @@ bool AllDigits(std::string_view text) {
   for (char c : text)
     if (c < '0' || c > '9') return false;
   return true;
+}
+
+std::string TrimBlanks(std::string_view text) {
+  const std::size_t first = text.find_first_not_of(' ');
+  if (first == std::string_view::npos) return {};
+  return std::string(text.substr(first, text.find_last_not_of(' ') - first + 1));
+}
+
+std::string PadOrCut(std::string_view text, std::size_t length) {
+  std::string out(text.substr(0, length));
+  out.resize(length, ' ');
+  return out;
+}
+
+bool BubbleSort(std::string& text) {
+  bool swapped = false;
+  for (std::size_t end = text.size(); end > 1; --end) {
+    bool pass = false;
+    for (std::size_t i = 0; i + 1 < end; ++i)
+      if (static_cast<unsigned char>(text[i]) > static_cast<unsigned char>(text[i + 1])) {
+        std::swap(text[i], text[i + 1]);
+        pass = true;
+      }
+    if (!pass) break;
+    swapped = true;
+  }
+  return swapped;
 }
 
 std::optional<Relation> ParseRelation(std::string_view op) {

@@ -30,6 +30,36 @@ std::string BlanksForUnderscores(std::string_view text);
 // Whether the text is not empty and all ASCII digits.
 bool AllDigits(std::string_view text);
 
+// The text without leading and trailing blanks (U+0020 only).
+std::string TrimBlanks(std::string_view text);
+
+// The text padded on the right with blanks to length characters and cut to length.
+std::string PadOrCut(std::string_view text, std::size_t length);
+
+// Sorts the characters ascending by code with adjacent swaps; whether any pair was swapped.
+bool BubbleSort(std::string& text);
+
+// The text with every subfield of the code treated by treat, which answers its new text. With
+// dropEmpty a subfield whose new text is empty goes with its delimiter and code.
+template <typename Treat>
+std::string TreatSubfields(const std::string& text, char delimiter, char code, bool dropEmpty, Treat treat) {
+  const std::string pair{delimiter, code};
+  std::string result;
+  std::string_view rest = text;
+  for (std::size_t at; (at = rest.find(pair)) != std::string_view::npos;) {
+    result.append(rest.substr(0, at + 2));
+    const std::size_t next = rest.find(delimiter, at + 2);
+    const std::string treated = treat(std::string(rest.substr(at + 2, next == std::string_view::npos ? std::string_view::npos : next - at - 2)));
+    rest = next == std::string_view::npos ? std::string_view() : rest.substr(next);
+    if (treated.empty() && dropEmpty)
+      result.resize(result.size() - 2);
+    else
+      result += treated;
+  }
+  result.append(rest);
+  return result;
+}
+
 // The relations of the match specs, in the order of their names below.
 enum class Relation { Equal, Less, LessOrEqual, Greater, GreaterOrEqual, NotEqual };
 inline constexpr std::array<std::string_view, 6> kRelationNames = {"=", "<", "<=", ">", ">=", "<>"};
