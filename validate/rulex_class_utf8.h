@@ -629,6 +629,14 @@ class RulexClassUtf8 : public SpecialTestPort {
   void TestPronounMainEntry();
   void LoadFirstMainEntry(std::string& tag, std::string& indicators, std::string& text);
   bool CheckMainEntryForPronoun(const std::string& tag, const std::string& mainTag, const std::string& mainText);
+  // Kind 10 (rulex_class_utf8_standard_number_test.cpp) and its checker of one subfield's text
+  // (rulex_class_utf8_standard_numbers.cpp). Verdicts: 0 nothing to correct, 1 malformed, 2 text
+  // corrected, 3 valid in $z (or ISSN $y) and usable in $a.
+  void TestStandardNumbers(std::int16_t correcting);
+  void ValidateStandardNumber(const std::string& fieldTag, const std::string& indicators, const std::string& code,
+                              std::string& text, std::int16_t& verdict, std::string& lccnPrefix,
+                              std::string& messages, bool lcPractice, const std::string& rulesTag);
+  static void AppendMessageLine(std::string& messages, const std::string& line);
 
   // ---- Validation driver (validation/rulex_class_utf8_driver.cpp) ----
   void RunValidationPasses();
