@@ -317,6 +317,27 @@ TEST_F(StandardNumbersTest, AgencyNumbersAndCodedValues) {
   expectRows(*this, rows, [this](const Row& row) { return check(row.rulesTag, row.text, row.code); });
 }
 
+TEST_F(StandardNumbersTest, Utf8ScansTakeWholeCharacters) {
+  r_.setCharacterSetOut("U");
+  load(false);
+  // "é" is two octets: the prefix is two characters, padded to three.
+  Checked c = check("010", "\xC3\xA9 85012345 ");
+  EXPECT_EQ(c.text, "\xC3\xA9  85012345 ");
+  EXPECT_EQ(c.prefix, "\xC3\xA9 ");
+  EXPECT_EQ(c.messages,
+            "Bad prefix length in 010 (\xC3\xA9 85012345 ); should be 3, including spaces\n"
+            "010 prefix (\xC3\xA9 85012345 ) not defined");
+  // A character cut off at the end of the text is not read past it.
+  c = check("010", "\xC3");
+  EXPECT_EQ(c.verdict, 1);
+  c = check("016", "\xE2\x82");
+  EXPECT_EQ(c.verdict, 1);
+  c = check("022", "0317-8\xC3\xA9" "1");
+  EXPECT_EQ(c.messages, "Invalid character (\xC3\xA9) in ISSN (0317-8\xC3\xA9" "1)");
+  c = check("022", "0317-847\xC3\xA9");
+  EXPECT_EQ(c.messages, "Invalid character (\xC3\xA9) in ISSN (0317-847\xC3\xA9)");
+}
+
 // ---- Kind 10 ----
 
 class StandardNumberKindTest : public StandardNumbersTest {

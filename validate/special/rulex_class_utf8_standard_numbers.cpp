@@ -373,7 +373,7 @@ void checkIssn(Call& c, const std::string& S) {
     const char ch = upper[i];
     const bool allowed = isDigit(ch) || (i == 8 && ch == 'X');
     if (!allowed) {
-      c.messages = "Invalid character (" + charAt(c, upper, i) + ") in ISSN (" + S + ")";
+      c.messages = "Invalid character (" + charAt(c, c.text, i) + ") in ISSN (" + S + ")";
       c.verdict = 1;
       return;
     }
