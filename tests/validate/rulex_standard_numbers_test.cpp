@@ -1,13 +1,12 @@
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <functional>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "marc/iso_record_builder.h"
 #include "rulex_test_support.h"
+#include "support/standard_number_verdicts.h"
 
 // The standard-number checker and special test kind 10.
 
@@ -61,34 +60,11 @@ class StandardNumbersTest : public RulexTest {
 
 // ---- Check digits against an independent implementation ----
 
-struct Verdict {
-  std::string number, kind;
-  bool valid;
-};
-
-std::vector<Verdict> readVerdicts() {
-  std::ifstream in(fixturePath("standard_number_verdicts.tsv"));
-  std::vector<Verdict> verdicts;
-  std::string line;
-  while (std::getline(in, line)) {
-    if (line.empty() || line[0] == '#') continue;
-    std::istringstream fields(line);
-    Verdict v;
-    std::string valid;
-    std::getline(fields, v.number, '\t');
-    std::getline(fields, v.kind, '\t');
-    std::getline(fields, valid, '\t');
-    v.valid = valid == "1";
-    verdicts.push_back(v);
-  }
-  return verdicts;
-}
-
 TEST_F(StandardNumbersTest, CheckDigitsAgreeWithAnIndependentImplementation) {
-  const std::vector<Verdict> verdicts = readVerdicts();
+  const std::vector<StandardNumberVerdict> verdicts = readStandardNumberVerdicts();
   ASSERT_GE(verdicts.size(), 1000u);
   int outsideIsbn = 0, lowerX = 0;
-  for (const Verdict& v : verdicts) {
+  for (const StandardNumberVerdict& v : verdicts) {
     SCOPED_TRACE(v.kind + " " + v.number);
     std::string number = v.number;
     Checked c;
@@ -145,9 +121,7 @@ struct Row {
   const char* tag = "";
 };
 
-void expectRows(StandardNumbersTest& t, const std::vector<Row>& rows,
-                const std::function<Checked(const Row&)>& run) {
-  (void)t;
+void expectRows(const std::vector<Row>& rows, const std::function<Checked(const Row&)>& run) {
   for (const Row& row : rows) {
     SCOPED_TRACE(std::string(row.rulesTag) + " $" + row.code + " [" + row.text + "]" + (row.lc ? " LC" : ""));
     const Checked c = run(row);
@@ -195,7 +169,7 @@ TEST_F(StandardNumbersTest, Lccn) {
       {"010", "abc", "abc", 1, ""},
       {"010", "", "", 1, ""},
   };
-  expectRows(*this, rows, [this](const Row& row) {
+  expectRows(rows, [this](const Row& row) {
     load(row.authority);
     return check(row.rulesTag, row.text, row.code, row.lc);
   });
@@ -273,7 +247,7 @@ TEST_F(StandardNumbersTest, IsbnIssnAndIsmn) {
       {"024", "979023067118M", "979023067118M", 1, "Unrecognized character (M) in ISBN (979023067118M)", 'a', false,
        false, "2 "},
   };
-  expectRows(*this, rows, [this](const Row& row) {
+  expectRows(rows, [this](const Row& row) {
     return check(row.rulesTag, row.text, row.code, row.lc, row.indicators, row.tag);
   });
 }
@@ -314,7 +288,7 @@ TEST_F(StandardNumbersTest, AgencyNumbersAndCodedValues) {
       {"263", "9913", "9913", 1, ""},
       {"263", "20001", "20001", 1, ""},
   };
-  expectRows(*this, rows, [this](const Row& row) { return check(row.rulesTag, row.text, row.code); });
+  expectRows(rows, [this](const Row& row) { return check(row.rulesTag, row.text, row.code); });
 }
 
 TEST_F(StandardNumbersTest, Utf8ScansTakeWholeCharacters) {
