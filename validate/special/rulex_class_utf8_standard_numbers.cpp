@@ -276,7 +276,8 @@ void checkIsbn(Call& c, const std::string& S) {
     number.insert(0, 1, '0');
     sbn = true;
   } else if (number.size() != 10 && number.size() != 13) {
-    c.messages = "ISBN (" + S + (qualifier.empty() ? ") has incorrect length" : ") has incorrect length or has bad data");
+    c.messages =
+        "ISBN (" + S + (qualifier.empty() ? ") has incorrect length" : ") has incorrect length or has bad data");
     c.verdict = 1;
     return;
   }
@@ -581,10 +582,11 @@ void RulexClassUtf8::ValidateStandardNumber(const std::string& fieldTag, const s
     std::string_view tag;
     Check check;
   };
-  static constexpr Row kChecks[] = {{"010", checkLccn},         {"016", checkAgencyNumber}, {"020", checkIsbn},         {"022", checkIssn},
-                                    {"024", checkIsmn},         {"045", checkTimePeriod},   {"046", checkSpecialDates},
-                                    {"263", checkProjectedDate}};
-  const auto row = std::find_if(std::begin(kChecks), std::end(kChecks), [&](const Row& r) { return r.tag == rulesTag; });
+  static constexpr Row kChecks[] = {
+      {"010", checkLccn},         {"016", checkAgencyNumber}, {"020", checkIsbn},         {"022", checkIssn},
+      {"024", checkIsmn},         {"045", checkTimePeriod},   {"046", checkSpecialDates}, {"263", checkProjectedDate}};
+  const auto row =
+      std::find_if(std::begin(kChecks), std::end(kChecks), [&](const Row& r) { return r.tag == rulesTag; });
   if (row != std::end(kChecks))
     row->check(c, original);
   else if (code.find('x') != std::string::npos)
