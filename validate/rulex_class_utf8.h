@@ -658,6 +658,14 @@ class RulexClassUtf8 : public SpecialTestPort {
   void CheckInitialCapital(std::int16_t correcting);
   void CheckLaterSubfieldWrappers(std::int16_t correcting);
   void CheckBlanksAroundDashes(std::int16_t correcting);
+  // Kind 10 (rulex_class_utf8_standard_number_test.cpp) and its checker of one subfield's text
+  // (rulex_class_utf8_standard_numbers.cpp). Verdicts: 0 nothing to correct, 1 malformed, 2 text
+  // corrected, 3 valid in $z (or ISSN $y) and usable in $a.
+  void TestStandardNumbers(std::int16_t correcting);
+  void ValidateStandardNumber(const std::string& fieldTag, const std::string& indicators, const std::string& code,
+                              std::string& text, std::int16_t& verdict, std::string& lccnPrefix,
+                              std::string& messages, bool lcPractice, const std::string& rulesTag);
+  static void AppendMessageLine(std::string& messages, const std::string& line);
 
   // One bibliographic standard-number search; appends each counted row's ID, with a blank before
   // it and the suffix after it, to found. A row counts when it is not the record itself, its

@@ -1,12 +1,11 @@
 // Place names, standard numbers, the holdings call-number test and series numbering patterns.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "marc/utf8_marc_record_class.h"
+#include "support/standard_number_verdicts.h"
 
 namespace {
 
@@ -91,40 +90,13 @@ TEST(PlaceNames, JurisdictionWords) {
 
 // ---- Standard numbers ----------------------------------------------------------------------------
 
-struct Verdict {
-  std::string number;
-  std::string kind;
-  bool valid;
-  bool validIsbn;
-};
-
-std::vector<Verdict> readVerdicts() {
-  std::ifstream in(std::string(CORVEX_FIXTURES_DIR) + "/standard_number_verdicts.tsv");
-  std::vector<Verdict> verdicts;
-  std::string line;
-  while (std::getline(in, line)) {
-    if (line.empty() || line[0] == '#') continue;
-    std::istringstream fields(line);
-    Verdict v;
-    std::string valid, validIsbn;
-    std::getline(fields, v.number, '\t');
-    std::getline(fields, v.kind, '\t');
-    std::getline(fields, valid, '\t');
-    std::getline(fields, validIsbn, '\t');
-    v.valid = valid == "1";
-    v.validIsbn = validIsbn == "1";
-    verdicts.push_back(v);
-  }
-  return verdicts;
-}
-
 TEST(StandardNumbers, CheckDigitsAgreeWithAnIndependentImplementation) {
-  const std::vector<Verdict> verdicts = readVerdicts();
+  const std::vector<StandardNumberVerdict> verdicts = readStandardNumberVerdicts();
   ASSERT_GE(verdicts.size(), 1000u);
   Utf8MarcRecordClass r;
   int thirteenOutsideIsbn = 0;
   int oldIsmn = 0;
-  for (const Verdict& v : verdicts) {
+  for (const StandardNumberVerdict& v : verdicts) {
     // Each kind against its own validator (ISBN-10, ISSN, EAN-13, ISMN).
     EXPECT_EQ(r.CheckISXN(v.number), v.valid) << v.kind << " " << v.number;
     if (v.valid == v.validIsbn) continue;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <utility>
 #include <vector>
@@ -692,6 +693,45 @@ TEST_F(ForceApplicationTest, SpecialForcesOfTheObjectRewriteTheMatchedFields) {
   EXPECT_EQ(texts, (std::vector<std::string>{"712 Illustration codes in 008 field set to match 300 field",
                                              "713 Spaces around hyphens removed in 650 field",
                                              "714 651: 7 changed to 650: 0"}));
+}
+
+}  // namespace
+
+namespace {
+
+// The sample's kind-10 force rule, as data/validation/bibvalid.cfg holds it.
+std::string sampleRule(const std::string& number) {
+  std::ifstream in(std::string(CORVEX_DATA_DIR) + "/validation/bibvalid.cfg");
+  for (std::string line; std::getline(in, line);)
+    if (line.rfind(number + "=", 0) == 0) return line + "\r\n";
+  return {};
+}
+
+const std::vector<marc_test::IsoField> kUntidyIsbn = {
+    {"001", "rec1"}, {"008", k008Blank}, {"020", "  $a0-306-40615-2 (pbk.)$cUSD12.00"}, {"245", "10$aT"}};
+
+TEST_F(ForceApplicationTest, TheSampleStandardNumberForceTidiesAnIsbn) {
+  const std::string rule = sampleRule("730");
+  ASSERT_NE(rule, "");
+  validate(rule, kUntidyIsbn);
+  EXPECT_EQ(fieldOut("020"), "\x1F" "a0306406152 (pbk.)\x1F" "cUSD12.00");
+  ASSERT_EQ(changes_.size(), 1u);
+  EXPECT_EQ(changes_[0].rule, 730);
+  EXPECT_EQ(changes_[0].tag, "020");
+  EXPECT_EQ(changes_[0].text, "020 subfield $a cleaned up (original:0-306-40615-2 (pbk.): modified:0306406152 (pbk.):)");
+  EXPECT_TRUE(errors_.empty());
+}
+
+TEST_F(ForceApplicationTest, UnderMakeNoChangeTheSampleStandardNumberForceOnlyReports) {
+  r_.setMakeNoChange(true);
+  validate(sampleRule("730"), kUntidyIsbn);
+  EXPECT_FALSE(r_.MarcRecordModified());
+  EXPECT_EQ(fieldOut("020"), "\x1F" "a0-306-40615-2 (pbk.)\x1F" "cUSD12.00");
+  EXPECT_TRUE(changes_.empty());
+  ASSERT_EQ(errors_.size(), 1u);
+  EXPECT_EQ(errors_[0].rule, 730);
+  EXPECT_EQ(errors_[0].tag, "020");
+  EXPECT_EQ(errors_[0].text, "Remove hyphen(s) from ISBN (0-306-40615-2 (pbk.))");
 }
 
 }  // namespace

@@ -227,6 +227,14 @@ struct RulexClassUtf8TestAccess {
   static void addExtraErrorInfo(RulexClassUtf8& r, const std::string& text) { r.AddExtraErrorInfo(text); }
   static std::int32_t matchSpecParses(const RulexClassUtf8& r) { return r.m_lMatchSpecParses; }
   static void setSaved008Date(RulexClassUtf8& r, const std::string& date) { r.m_sSaved008Date = date; }
+  // The standard-number checker of kind 10.
+  static void validateStandardNumber(RulexClassUtf8& r, const std::string& tag, const std::string& indicators,
+                                     const std::string& code, std::string& text, std::int16_t& verdict,
+                                     std::string& lccnPrefix, std::string& messages, bool lc,
+                                     const std::string& rulesTag) {
+    r.ValidateStandardNumber(tag, indicators, code, text, verdict, lccnPrefix, messages, lc, rulesTag);
+  }
+  static std::size_t lccnPrefixesCached(const RulexClassUtf8& r) { return r.m_dLccnPrefixes.Count(); }
   // Outputs as a special test might have left them.
   static void fillSpecialOutputs(RulexClassUtf8& r) {
     r.m_iTestResult = 3;

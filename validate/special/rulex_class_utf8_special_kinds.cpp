@@ -26,7 +26,7 @@ const RulexClassUtf8::SpecialKind* RulexClassUtf8::FindSpecialKind(std::int16_t 
       // 9: codes of a range without repeats
       {9, nullptr, nullptr, &R::CheckRedundantCodes},
       // 10: standard numbers and coded values of one subfield code
-      {10, nullptr, nullptr, nullptr},
+      {10, nullptr, nullptr, &R::TestStandardNumbers},
       // 11: year of the record (008 or 005) against a year
       {11, &R::TestRecordYear, nullptr, nullptr},
       // 12: a field with a tag of a pattern, list or range is present
