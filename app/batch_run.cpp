@@ -72,6 +72,10 @@ std::string causeOf(const platform::Error& error, const std::string& standardTex
     const std::size_t colon = text.find(" property: ");
     text = colon == std::string::npos ? std::string() : text.substr(colon + 11);
   }
+  // A description that repeats the standard text gives only what follows it.
+  if (text.size() > standardText.size() + 2 && text.compare(0, standardText.size(), standardText) == 0 &&
+      text.compare(standardText.size(), 2, ": ") == 0)
+    text.erase(0, standardText.size() + 2);
   return text == standardText ? std::string() : text;
 }
 

@@ -749,8 +749,6 @@ class RulexClassUtf8 : public SpecialTestPort {
   bool NormalizesToNothing(const std::string& character);
   std::size_t CharacterOctets(const std::string& text, std::size_t at);
 
-  // ---- Seams of later steps (validation/rulex_class_utf8_seams.cpp) ----
-  void Seam(std::string_view name);
   // ---- Record corrections ----
   // PCC coding and the 041 split (validation/rulex_class_utf8_pcc_and_041.cpp).
   void CheckPccModel();

@@ -357,17 +357,20 @@ TEST_F(RecordChecksTest, AnyFaultOfOneRecordListsItAndTheRunGoesOn) {
       {"r2", true, [] { throw std::length_error("vector::_M_default_append"); }, "Out of memory"},
       {"r3", false, [] { platform::raiseOverflow("Rulex"); }, "Overflow"},
       {"r4", true, [] { platform::raise(platform::kOverflow, "Matchel", "Overflow: more than 32767 heading forms"); },
-       "Overflow"},
+       "Overflow: more than 32767 heading forms"},
       {"r5", false, [] { throw std::bad_alloc(); }, "Out of memory"},
-      {"r6", true, [] { throw std::out_of_range("at"); }, "Internal error"},
+      {"r6", true, [] { throw std::out_of_range("at"); }, "Internal error: at"},
   };
   std::vector<std::string> records{book("r1")};
   std::string severe = "These records contain severe format problems";
+  std::size_t offset = records.front().size();
   for (const Fault& f : faults) {
     c->scripts[f.id] = script(headings, {"Not written"});
     (f.inVerification ? c->scripts[f.id].verificationFault : c->scripts[f.id].validationFault) = f.raise;
     records.push_back(book(f.id));
-    severe += "\r\n" + std::string(f.id) + "\t" + f.listed;
+    severe += "\r\n" + std::string(f.id) + "\t" + f.listed + " (record " + std::to_string(records.size()) +
+              " of the file, at octet " + std::to_string(offset) + ")";
+    offset += records.back().size();
   }
   c->scripts["r1"] = script(headings, {});
   c->scripts["r7"] = script(headings, {"Last message"});
@@ -461,7 +464,9 @@ TEST_F(RunWithComponentsTest, HugeRecordsBetweenGoodOnesNeverStopTheRun) {
   EXPECT_EQ(RunBatch({"--batch"}, err), 2) << err.str();
   const std::string text = report();
   EXPECT_NE(text.find("       4 records read\r\n"), std::string::npos) << text;
-  EXPECT_NE(text.find("These records contain severe format problems\r\nmessages\tOverflow\r\n"), std::string::npos)
+  EXPECT_NE(text.find("These records contain severe format problems\r\nmessages\tOverflow (record 3 of the file, at octet " +
+                      std::to_string(book("first").size() + manyForms.size()) + ")\r\n"),
+            std::string::npos)
       << text;
   const std::string problems = output(".VerificationAndValidationProblems.txt");
   EXPECT_NE(problems.find("forms\r\n"), std::string::npos) << "verified, its forms within the key column";
