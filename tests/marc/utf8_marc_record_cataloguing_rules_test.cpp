@@ -7,10 +7,11 @@
 #include <vector>
 
 #include "marc/utf8_marc_record_class.h"
+#include "tests/marc/record_test_support.h"
 
 namespace {
 
-const std::string D = "\x1F";
+using marc_test::D;
 
 // ---- Place names ---------------------------------------------------------------------------------
 
