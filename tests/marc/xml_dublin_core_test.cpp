@@ -8,7 +8,7 @@ using marc_test::IsoField;
 
 namespace {
 
-std::string render(std::int32_t form, std::vector<IsoField> fields, const std::string& leader = marc_test::kBookLeader) {
+std::string renderDc(std::int32_t form, std::vector<IsoField> fields, const std::string& leader = marc_test::kBookLeader) {
   Utf8MarcRecordClass r;
   xml_test::load(r, fields, "U", leader);
   return r.XMLRecordOut(form);
@@ -51,7 +51,7 @@ TEST(XmlDublinCore, GoldensMatchAndPassTheSchemaChecks) {
       {4, &xml_dc_test::kNo008, xml_dc_test::kNo008Leader, "dc_oai_no008.xml"},
   };
   for (const Case& c : cases) {
-    const std::string document = render(c.form, *c.fields, c.leader);
+    const std::string document = renderDc(c.form, *c.fields, c.leader);
     EXPECT_EQ(document, xml_test::readFile(xml_test::fixtures() + "/xml/" + c.golden)) << c.golden;
     if (!xml_test::haveXmllint()) continue;
     // RDF/XML has no schema: form 2 is checked for well-formedness only.
@@ -148,7 +148,7 @@ TEST(XmlDublinCore, ElementsByForm) {
         "<dc:language>e&amp;g</dc:language>"}},
   };
   for (const Case& c : cases) {
-    const std::string document = render(c.form, c.fields, c.leader);
+    const std::string document = renderDc(c.form, c.fields, c.leader);
     EXPECT_EQ(elementLines(document), c.expected) << c.name << "\n" << document;
     if (xml_test::haveXmllint()) {
       const auto check = xml_test::xmllintText(document, c.form == 4 ? "oai_dc.xsd" : "");

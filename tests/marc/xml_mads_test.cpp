@@ -59,7 +59,7 @@ void load(Utf8MarcRecordClass& r, const std::vector<IsoField>& fields) {
   xml_test::load(r, fields, "U", kMadsLeader);
 }
 
-std::string render(const std::vector<IsoField>& fields, std::int32_t form = 1) {
+std::string renderMads(const std::vector<IsoField>& fields, std::int32_t form = 1) {
   Utf8MarcRecordClass r;
   load(r, fields);
   return r.XMLRecordOut(form);
@@ -121,9 +121,9 @@ const std::vector<MadsRecord> kGoldens = {
 
 TEST(XmlMads, GoldensMatchAreInTheMadsNamespaceAndPassTheSchemaButForTheExpectedMessages) {
   for (const MadsRecord& record : kGoldens) {
-    const std::string document = render(record.fields);
-    for (std::int32_t form : {3, 5}) EXPECT_EQ(render(record.fields, form), document) << record.golden << form;
-    for (std::int32_t form : {2, 4}) EXPECT_EQ(render(record.fields, form), "") << record.golden << form;
+    const std::string document = renderMads(record.fields);
+    for (std::int32_t form : {3, 5}) EXPECT_EQ(renderMads(record.fields, form), document) << record.golden << form;
+    for (std::int32_t form : {2, 4}) EXPECT_EQ(renderMads(record.fields, form), "") << record.golden << form;
     EXPECT_EQ(document, xml_test::readFile(xml_test::fixtures() + "/xml/" + record.golden)) << record.golden;
     if (!xml_test::haveXmllint()) continue;
     EXPECT_EQ(unexpectedMadsMessages(document), std::vector<std::string>{}) << record.golden;
@@ -292,7 +292,7 @@ TEST(XmlMads, IdentifiersAndRecordInformation) {
         "<languageOfCataloging><languageTerm authority=\"iso639-2b\">eng</languageTerm></languageOfCataloging>"}},
   });
   // A record without headings holds only the record information.
-  const std::string document = render(std::vector<IsoField>{kMads001, {"670", "  $aSource."}});
+  const std::string document = renderMads(std::vector<IsoField>{kMads001, {"670", "  $aSource."}});
   const std::size_t open = document.find("<mads>");
   ASSERT_NE(open, std::string::npos) << document;
   EXPECT_EQ(document.substr(open),

@@ -55,7 +55,7 @@ std::vector<std::string> unexpectedModsMessages(const std::string& document) {
   return unexpected;
 }
 
-std::string render(std::int32_t form, const std::vector<IsoField>& fields, const std::string& leader) {
+std::string renderMods(std::int32_t form, const std::vector<IsoField>& fields, const std::string& leader) {
   Utf8MarcRecordClass r;
   r.setHandleBaseUrl("");  // the documents do not depend on the machine's settings
   xml_test::load(r, fields, "U", leader);
@@ -75,10 +75,10 @@ const IsoField kMods001 = {"001", "m1"};
 
 TEST(XmlMods, GoldensMatchAndPassTheSchemaButForTheExpectedMessages) {
   for (const auto& record : xml_mods_test::modsRecords()) {
-    const std::string form1 = render(1, record.fields, record.leader);
-    EXPECT_EQ(render(3, record.fields, record.leader), form1) << record.name;
+    const std::string form1 = renderMods(1, record.fields, record.leader);
+    EXPECT_EQ(renderMods(3, record.fields, record.leader), form1) << record.name;
     for (std::int32_t form : {1, 5}) {
-      const std::string document = form == 1 ? form1 : render(5, record.fields, record.leader);
+      const std::string document = form == 1 ? form1 : renderMods(5, record.fields, record.leader);
       const std::string golden = fileName(form, record.name);
       EXPECT_EQ(document, xml_test::readFile(xml_test::fixtures() + "/xml/" + golden)) << golden;
       if (xml_test::haveXmllint()) {
@@ -100,7 +100,7 @@ struct ModsCase {
 
 void checkCases(const std::vector<ModsCase>& cases) {
   for (const ModsCase& c : cases) {
-    const std::string document = render(c.form, c.fields, c.leader);
+    const std::string document = renderMods(c.form, c.fields, c.leader);
     std::size_t at = 0;
     for (const std::string& text : c.inOrder) {
       const std::size_t found = document.find(text, at);
@@ -191,7 +191,7 @@ TEST(XmlMods, NamesAndTypeOfResource) {
 
 TEST(XmlMods, AddedEntriesWithATitleGiveNoTopLevelName) {
   const std::string document =
-      render(1, {kMods001, {"700", "1 $aD.$tWork."}, {"710", "2 $aE.$tWork."}, {"711", "2 $aF.$tWork."}}, kBook);
+      renderMods(1, {kMods001, {"700", "1 $aD.$tWork."}, {"710", "2 $aE.$tWork."}, {"711", "2 $aF.$tWork."}}, kBook);
   const std::size_t type = document.find("<typeOfResource");
   ASSERT_NE(type, std::string::npos);
   EXPECT_EQ(document.substr(0, type).find("<name"), std::string::npos) << document;
