@@ -4,9 +4,12 @@
 
 #include "marc/series_caption_words.h"
 #include "marc/utf8_marc_record_class.h"
+#include "marc/utf8_marc_record_internal.h"
 #include "marc/utf8_marc_record_series_internal.h"
 #include "platform/runtime.h"
 
+using marc_record_internal::kDelimiter;
+using marc_record_internal::kEscape;
 using namespace series_internal;
 namespace words = series_caption_words;
 
