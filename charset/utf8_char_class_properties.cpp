@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr std::string_view kSource = "Utf8CharClass";
+constexpr std::string_view kPropertiesSource = "Utf8CharClass";
 
 using unicode_tables::CategoryTable;
 using unicode_tables::CompatFoldTable;
@@ -84,7 +84,7 @@ std::string Utf8CharClass::Utf8CharUCase() const {
 
 std::string Utf8CharClass::Utf8CharCompatFold(std::string_view sChar) {
   const std::int64_t packed = Utf8Asc(sChar);
-  if (packed > std::numeric_limits<std::int32_t>::max()) platform::raiseOverflow(kSource);
+  if (packed > std::numeric_limits<std::int32_t>::max()) platform::raiseOverflow(kPropertiesSource);
   const auto v = static_cast<std::int32_t>(packed);
   std::string fold;
   if (v <= 13999999) {

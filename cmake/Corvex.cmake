@@ -1,5 +1,58 @@
 # Shared build helpers: one static library per folder, one test program per folder.
 
+# Unity builds and precompiled headers (CONTRIBUTING.md, "Unity builds"). The sources of each
+# library and test program are compiled in groups: a source's group follows from a hash of its
+# path, so a new file joins one group and leaves the others as they were. The number of groups
+# is the smallest power of two that keeps the average group at CORVEX_UNITY_BATCH sources or
+# fewer; 0 puts all of a target's sources into one group, which checks at once that the
+# file-local names of a folder are unique. A source that cannot share a group sets
+# SKIP_UNITY_BUILD_INCLUSION in its folder's CMakeLists.txt, with the reason.
+option(CORVEX_UNITY "Compile the sources of each library and test program in groups" ON)
+set(CORVEX_UNITY_BATCH 16 CACHE STRING "Average sources per unity group at most; 0: one group per target")
+option(CORVEX_PCH "Precompile the standard headers and each target's most included headers" ON)
+set(corvex_pch_std <algorithm> <array> <cstdint> <cstdio> <functional> <map> <memory> <optional>
+    <string> <string_view> <utility> <vector>)
+
+# corvex_build_speedups(<target> [PCH <headers>...]): the unity groups and a precompiled header
+# made of the standard headers and the given project headers ("folder/file.h" or <header>).
+function(corvex_build_speedups target)
+  cmake_parse_arguments(ARG "" "" "PCH" ${ARGN})
+  if(CORVEX_UNITY)
+    get_target_property(sources ${target} SOURCES)
+    list(FILTER sources INCLUDE REGEX "\\.(cpp|cxx)$")
+    list(LENGTH sources count)
+    set(groups 1)
+    if(CORVEX_UNITY_BATCH GREATER 0)
+      while(groups LESS count)
+        math(EXPR average "(${count} + ${groups} - 1) / ${groups}")
+        if(average LESS_EQUAL CORVEX_UNITY_BATCH)
+          break()
+        endif()
+        math(EXPR groups "${groups} * 2")
+      endwhile()
+    endif()
+    foreach(source ${sources})
+      file(RELATIVE_PATH name "${PROJECT_SOURCE_DIR}" "${source}")
+      string(MD5 hash "${name}")
+      string(SUBSTRING "${hash}" 0 6 hash)
+      math(EXPR group "0x${hash} % ${groups}")
+      set_source_files_properties(${source} PROPERTIES UNITY_GROUP "${target}_${group}")
+    endforeach()
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
+  endif()
+  if(CORVEX_PCH)
+    set(headers ${corvex_pch_std})
+    foreach(h ${ARG_PCH})
+      if(h MATCHES "^<")
+        list(APPEND headers "${h}")
+      else()
+        list(APPEND headers "\"${h}\"")
+      endif()
+    endforeach()
+    target_precompile_headers(${target} PRIVATE ${headers})
+  endif()
+endfunction()
+
 function(corvex_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra)
   # GCC 12 at -O3 reports false -Wrestrict overlaps inside std::string assignments.
@@ -11,11 +64,12 @@ function(corvex_warnings target)
   endif()
 endfunction()
 
-# corvex_library(<name> [DEPS <targets>...])
+# corvex_library(<name> [DEPS <targets>...] [PCH <headers>...])
 # Builds every .cpp below the calling folder into the static library <name>;
 # the project root is the include root, so headers are included as "folder/file.h".
+# PCH names the folder's most included headers, precompiled with the standard ones.
 function(corvex_library name)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPS;PCH" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
   list(FILTER sources INCLUDE REGEX "\\.cpp$")
   if(NOT sources)
@@ -29,12 +83,15 @@ function(corvex_library name)
   target_include_directories(${name} PUBLIC "${PROJECT_SOURCE_DIR}")
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
   corvex_warnings(${name})
+  corvex_build_speedups(${name} PCH ${ARG_PCH})
 endfunction()
 
-# corvex_tests(<folder> LIBS <targets>... [ENVIRONMENT <VAR=value>...])
+# corvex_tests(<folder> LIBS <targets>... [ENVIRONMENT <VAR=value>...] [PCH <headers>...])
 # Builds every .cpp of tests/<folder> into test_<folder> and registers it with corvex_add_gtest.
+# The Google Test header is precompiled, with the record class header when the program links
+# marc, and the PCH headers.
 function(corvex_tests folder)
-  cmake_parse_arguments(ARG "" "" "LIBS;ENVIRONMENT" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "LIBS;ENVIRONMENT;PCH" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
   if(NOT sources)
     return()
@@ -43,6 +100,11 @@ function(corvex_tests folder)
   add_executable(${target} ${sources})
   target_link_libraries(${target} PRIVATE ${ARG_LIBS} corvex_testsupport GTest::gtest_main GTest::gmock)
   corvex_warnings(${target})
+  set(pch <gtest/gtest.h> ${ARG_PCH})
+  if(TARGET marc AND NOT folder MATCHES "^(platform|common|charset)$")
+    list(APPEND pch marc/utf8_marc_record_class.h)
+  endif()
+  corvex_build_speedups(${target} PCH ${pch})
   corvex_add_gtest(${target} ENVIRONMENT ${ARG_ENVIRONMENT})
 endfunction()
 

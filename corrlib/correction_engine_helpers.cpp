@@ -10,7 +10,7 @@
 namespace CorrectionEngine {
 namespace {
 
-constexpr char kDelimiter = '\x1f';
+using CorrectionText::kDelimiter;
 constexpr std::string_view kNoSource = "#$#$#$#";
 
 using CorrectionText::at;

@@ -17,12 +17,10 @@ using CorrectionText::at;
 using CorrectionText::holds;
 using CorrectionText::tagTail;
 
-constexpr char kDelimiter = '\x1f';
-std::string sub(char code) { return {kDelimiter, code}; }
+using CorrectionText::kDelimiter;
+using CorrectionText::sub;
 
-std::string comparisonForm(const std::string& text) {
-  return platform::Trim(CorrectionReceiver2::RecordObject().NormString(text, true));
-}
+using CorrectionText::comparisonForm;
 // Each delimiter and its code turned into a blank, in comparison form.
 std::string plainForm(const std::string& text) {
   return comparisonForm(CorrectionReceiver2::RecordObject().RemoveDelimiters(text, ""));

@@ -17,13 +17,11 @@ namespace {
 using CorrectionText::at;
 using CorrectionText::holds;
 
-constexpr char kDelimiter = '\x1f';
-std::string sub(char code) { return {kDelimiter, code}; }
+using CorrectionText::kDelimiter;
+using CorrectionText::sub;
 std::string sub(const std::string& code) { return std::string(1, kDelimiter) + code; }
 
-std::string comparisonForm(const std::string& text) {
-  return platform::Trim(CorrectionReceiver2::RecordObject().NormString(text, true));
-}
+using CorrectionText::comparisonForm;
 
 void dropFinalStop(std::string& text) {
   if (!text.empty() && text.back() == '.') text.pop_back();

@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "corrlib/correction_receiver2.h"
+#include "corrlib/correction_text.h"
 #include "corrlib/fendrix_class_utf8.h"
 #include "platform/error.h"
 #include "platform/runtime.h"
@@ -13,9 +14,7 @@ using CorrectionReceiver2::kErrorSource;
 
 [[noreturn]] void invalid(const std::string& text) { platform::raise(platform::kInvalidPropertyValue, kErrorSource, text); }
 
-std::string comparisonForm(const std::string& text) {
-  return platform::Trim(CorrectionReceiver2::RecordObject().NormString(text, true));
-}
+using CorrectionText::comparisonForm;
 
 bool isGroupLetter(char c) { return c >= 'A' && c <= 'Z'; }
 bool isPatternCode(char c) { return c == '*' || (c >= 'a' && c <= 'z'); }

@@ -9,7 +9,7 @@
 namespace CorrectionReceiver2 {
 namespace {
 
-constexpr char kDelimiter = '\x1f';
+using CorrectionText::kDelimiter;
 constexpr std::string_view kTerminalSet = "':;<>?,./+=_-()*&^%$#@!";
 constexpr std::string_view kExtendedSet = "':;<>?,./+=_-()*&^%$#@![]\\";
 

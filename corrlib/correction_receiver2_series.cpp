@@ -8,7 +8,7 @@
 namespace CorrectionReceiver2 {
 namespace {
 
-constexpr char kDelimiter = '\x1f';
+using CorrectionText::kDelimiter;
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 bool endsIn(const std::string& text, std::string_view set) {

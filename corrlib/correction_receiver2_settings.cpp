@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "corrlib/correction_ini.h"
+#include "corrlib/correction_text.h"
 #include "corrlib/correction_receiver2.h"
 #include "corrlib/fendrix_class_utf8.h"
 #include "platform/runtime.h"
@@ -16,9 +17,7 @@ constexpr std::array<std::string_view, 9> kDefaultFirstOrderSubdivisions = {
 
 constexpr std::size_t kSettingsValueBuffer = 260;
 
-std::string comparisonForm(const std::string& text) {
-  return platform::Trim(CorrectionReceiver2::RecordObject().NormString(text, true));
-}
+using CorrectionText::comparisonForm;
 
 platform::Dictionary<std::string>& dictionary(std::unique_ptr<platform::Dictionary<std::string>>& d) {
   if (!d) d = std::make_unique<platform::Dictionary<std::string>>(platform::CompareMode::Binary);

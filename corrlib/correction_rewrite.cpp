@@ -17,8 +17,8 @@ using CorrectionText::at;
 using CorrectionText::holds;
 using CorrectionText::tagTail;
 
-constexpr char kDelimiter = '\x1f';
-std::string sub(char code) { return {kDelimiter, code}; }
+using CorrectionText::kDelimiter;
+using CorrectionText::sub;
 
 // The code after the last delimiter, or 0.
 char lastCode(const std::string& text) {

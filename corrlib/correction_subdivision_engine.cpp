@@ -17,8 +17,8 @@ namespace {
 using CorrectionText::at;
 using CorrectionText::holds;
 
-constexpr char kDelimiter = '\x1f';
-std::string sub(char code) { return {kDelimiter, code}; }
+using CorrectionText::kDelimiter;
+using CorrectionText::sub;
 
 // Where the subfield that begins at `start` ends: the next delimiter after its delimiter and
 // code, or npos.

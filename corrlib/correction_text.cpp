@@ -2,10 +2,14 @@
 
 #include <algorithm>
 
+#include "corrlib/correction_receiver2.h"
+#include "platform/runtime.h"
+
 namespace CorrectionText {
-namespace {
-constexpr char kDelimiter = '\x1f';
-}  // namespace
+
+std::string comparisonForm(const std::string& text) {
+  return platform::Trim(CorrectionReceiver2::RecordObject().NormString(text, true));
+}
 
 std::vector<Subfield> subfieldsOf(std::string_view text) {
   std::vector<Subfield> out;

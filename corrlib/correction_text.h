@@ -8,6 +8,13 @@
 
 namespace CorrectionText {
 
+inline constexpr char kDelimiter = '\x1f';
+
+// A delimiter and its subfield code.
+inline std::string sub(char code) { return {kDelimiter, code}; }
+// The comparison form of a text: the record object's normalized form, trimmed.
+std::string comparisonForm(const std::string& text);
+
 // Characters from the 0-based offset on; "" past the end.
 inline std::string from(std::string_view s, std::size_t offset) {
   return offset < s.size() ? std::string(s.substr(offset)) : std::string();

@@ -18,8 +18,8 @@ using CorrectionText::at;
 using CorrectionText::holds;
 using CorrectionText::tagTail;
 
-constexpr char kDelimiter = '\x1f';
-std::string sub(char code) { return {kDelimiter, code}; }
+using CorrectionText::kDelimiter;
+using CorrectionText::sub;
 
 // The cataloguing form from leader/18 and the first 040's $e.
 void judgeCataloguingForm(EngineRun& run) {

@@ -15,17 +15,15 @@ using CorrectionText::at;
 using CorrectionText::holds;
 using CorrectionText::tagTail;
 
-constexpr char kDelimiter = '\x1f';
+using CorrectionText::kDelimiter;
 const std::string kDelimiterText(1, kDelimiter);
 // First subfields put in front of a heading that is a pattern only.
 constexpr std::string_view kOldPlaceholder = "aFr am mi sF ra mm is";
 constexpr std::string_view kNewPlaceholder = "aFr am mi sf ra mm is";
 
-std::string sub(char code) { return {kDelimiter, code}; }
+using CorrectionText::sub;
 
-std::string comparisonForm(const std::string& text) {
-  return platform::Trim(CorrectionReceiver2::RecordObject().NormString(text, true));
-}
+using CorrectionText::comparisonForm;
 
 bool holdsAnySubdivision(const std::string& text) {
   return holds(text, sub('v')) || holds(text, sub('x')) || holds(text, sub('y')) || holds(text, sub('z'));

@@ -4,13 +4,14 @@
 #include <vector>
 
 #include "corrlib/correction_receiver2.h"
+#include "corrlib/correction_text.h"
 #include "corrlib/fendrix_class_utf8.h"
 #include "platform/events.h"
 #include "platform/runtime.h"
 
 namespace {
 
-constexpr char kDelimiter = '\x1f';
+using CorrectionText::kDelimiter;
 
 bool anyCode(const PatternToken& token) { return token.Code.find('*') != std::string::npos; }
 

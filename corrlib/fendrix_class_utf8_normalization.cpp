@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr char kDelimiter = '\x1f';
+using CorrectionText::kDelimiter;
 
 std::string normalForm(Utf8MarcRecordClass& record, const std::string& text) {
   return platform::Trim(record.NormString(text, true));

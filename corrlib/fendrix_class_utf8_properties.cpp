@@ -14,7 +14,7 @@ namespace {
 
 using CorrectionReceiver2::kErrorSource;
 
-[[noreturn]] void invalid(const std::string& text) { platform::raise(platform::kInvalidPropertyValue, kErrorSource, text); }
+[[noreturn]] void invalidProperty(const std::string& text) { platform::raise(platform::kInvalidPropertyValue, kErrorSource, text); }
 
 std::string firstCharacter(const std::string& text) { return CorrectionReceiver2::RecordObject().SafeMid(text, 1, 1); }
 
@@ -63,12 +63,12 @@ FendrixClassUtf8::FendrixClassUtf8() {
 
 void FendrixClassUtf8::checkTag(const std::string& value, const char* property) {
   if (value.empty()) return;
-  if (value.size() != 3) invalid("Invalid value for " + std::string(property) + " property (" + value + "); length not 3");
+  if (value.size() != 3) invalidProperty("Invalid value for " + std::string(property) + " property (" + value + "); length not 3");
   Utf8MarcRecordClass& record = CorrectionReceiver2::RecordObject();
   for (char c : value) {
     std::int16_t digit = -99;
     if (!record.CharIsNumeric(std::string(1, c), digit))
-      invalid("Invalid value for " + std::string(property) + " property (" + value + "); must be numeric");
+      invalidProperty("Invalid value for " + std::string(property) + " property (" + value + "); must be numeric");
   }
 }
 
@@ -112,7 +112,7 @@ void FendrixClassUtf8::setCharacterSet(const std::string& value) {
   else if (first == "R" || first == "V") code = "V";
   else if (first == "M") code = "M";
   else if (first == "U") code = "U";
-  else invalid("Invalid value for CharacterSet property (" + value + ")");
+  else invalidProperty("Invalid value for CharacterSet property (" + value + ")");
   CorrectionRequestState& s = S();
   s.CharacterSet = code;
   s.Utf8Records = code == "U";
@@ -140,13 +140,13 @@ void FendrixClassUtf8::setAuthoritySubjectSystemCode(const std::string& value) {
   if (code == "z") {
     s.OldSubjectSource = sourceForm(value, 1);
     if (s.OldSubjectSource.size() < 3)
-      invalid("Invalid value (" + value + ") for AuthoritySubjectSystemCode property (bad length)");
+      invalidProperty("Invalid value (" + value + ") for AuthoritySubjectSystemCode property (bad length)");
   } else if (code == "|") {
     s.AuthoritySubjectSystemCode = "a";
   } else if (code.empty()) {
-    invalid("Invalid value (" + value + ") for AuthoritySubjectSystemCode property (no length)");
+    invalidProperty("Invalid value (" + value + ") for AuthoritySubjectSystemCode property (no length)");
   } else if (!isSubjectCode(code)) {
-    invalid("Invalid value (" + value + ") for AuthoritySubjectSystemCode property");
+    invalidProperty("Invalid value (" + value + ") for AuthoritySubjectSystemCode property");
   } else {
     s.OldSubjectSource.clear();
   }
@@ -160,7 +160,7 @@ void FendrixClassUtf8::setNewAuthoritySubjectSystemCode(const std::string& value
   if (code == "z") {
     s.NewSubjectSource = sourceFormSkippingSlash(value);
     if (s.NewSubjectSource.size() < 3)
-      invalid("Invalid value (" + value + ") for NewAuthoritySubjectSystemCode property (bad length)");
+      invalidProperty("Invalid value (" + value + ") for NewAuthoritySubjectSystemCode property (bad length)");
   } else if (code.empty() || isSubjectCode(code)) {
     s.NewSubjectSource.clear();
   } else {
@@ -177,7 +177,7 @@ void FendrixClassUtf8::setOldAuthoritySubjectSystemCode(const std::string& value
   if (code == "z") {
     s.OldSubjectSource = sourceFormSkippingSlash(value);
     if (s.OldSubjectSource.size() < 3)
-      invalid("Invalid value (" + value + ") for AuthoritySubjectSystemCode property (bad length)");
+      invalidProperty("Invalid value (" + value + ") for AuthoritySubjectSystemCode property (bad length)");
   } else if (!code.empty() && isSubjectCode(code)) {
     s.OldSubjectSource.clear();
   } else {

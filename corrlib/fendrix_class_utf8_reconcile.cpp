@@ -14,7 +14,7 @@ namespace {
 
 using CorrectionText::at;
 
-constexpr char kDelimiter = '\x1f';
+using CorrectionText::kDelimiter;
 
 using CorrectionText::joined;
 using CorrectionText::Subfield;

@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr char kDelimiter = '\x1f';
+using CorrectionText::kDelimiter;
 constexpr std::string_view kBuiltInArticles = " A_ AN_ THE_ L_ IL_ LE_ LA_ LES_ LOS_ DER_ DIE_ DAS_";
 
 // One character of a raw title with its comparison form.

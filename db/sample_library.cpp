@@ -11,7 +11,7 @@ namespace {
 
 constexpr char kFieldEnd = '\x1E';
 constexpr char kRecordEnd = '\x1D';
-constexpr char kDelimiter = '\x1F';
+constexpr char kLibraryDelimiter = '\x1F';
 
 std::string digits(std::size_t value, std::size_t width) {
   std::string text = std::to_string(value);
@@ -54,7 +54,7 @@ std::string holdings(std::int32_t id, std::int32_t bibId, const std::string& loc
                     {{"001", std::to_string(id)},
                      {"004", std::to_string(bibId)},
                      {"008", "1012070u    8   4001aa   0      1012070"},
-                     {"852", std::string("0 ") + kDelimiter + "b" + location + kDelimiter + "hPS3553.H15"}});
+                     {"852", std::string("0 ") + kLibraryDelimiter + "b" + location + kLibraryDelimiter + "hPS3553.H15"}});
 }
 
 }  // namespace
@@ -122,7 +122,7 @@ void LoadSampleLibrary(TolbinerDllClass6& writer, Dialect dialect, const std::st
   for (std::size_t i = 0; i < novels.size(); ++i) {
     StoredRecord stored;
     const std::string number = ControlField(novels[i], "001");
-    stored.record = withField(novels[i], "035", std::string("  ") + kDelimiter + "a(OCoLC)" + number);
+    stored.record = withField(novels[i], "035", std::string("  ") + kLibraryDelimiter + "a(OCoLC)" + number);
     stored.libraryId = i == 0 ? 1 : 2;
     stored.history = {{"2009-06-30 10:00:00", "cat2", 1}, {"2011-02-28 23:59:59", "cat1", 2}};
     loader.Store(stored);

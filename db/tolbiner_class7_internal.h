@@ -5,6 +5,9 @@
 #include <string>
 #include <string_view>
 
+#include "db/tolbiner_class7.h"
+#include "platform/error.h"
+
 namespace tolbiner_internal {
 
 // "DebuggingOn" as a truth value: "TRUE", "FALSE" (any case) or a number (non-zero is true);
@@ -27,5 +30,17 @@ namespace tolbiner_internal {
 
 // The value of a text of digits that fits 32 bits; false for anything else.
 bool IdValue(std::string_view digitsOnly, std::int32_t& value);
+
+}  // namespace tolbiner_internal
+
+namespace tolbiner_internal {
+
+inline constexpr std::int32_t kErrNoBibNumber = platform::comErrorNumber(1012);   // 0x800403F4
+inline constexpr std::int32_t kErrNoHoldNumber = platform::comErrorNumber(1014);  // 0x800403F6
+
+// The date of a date text; the zero date for a text that is no date.
+ReaderDate dateOrZero(const std::string& text);
+// A record number as bound; -1, which no record carries, for one that does not fit.
+std::int32_t idOf(const std::string& digits);
 
 }  // namespace tolbiner_internal

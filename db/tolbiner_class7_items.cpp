@@ -12,23 +12,14 @@ namespace {
 
 constexpr std::int32_t kErrNoItemNumber = platform::comErrorNumber(1001);   // 0x800403E9
 constexpr std::int32_t kErrNoItemBarcode = platform::comErrorNumber(1002);  // 0x800403EA
-constexpr std::int32_t kErrNoHoldNumber = platform::comErrorNumber(1014);   // 0x800403F6
+using tolbiner_internal::kErrNoHoldNumber;
 constexpr std::int32_t kErrItemObject = platform::comErrorNumber(1056);     // 0x80040420
 
 std::string orN(const std::string& flag) { return flag.empty() ? "N" : flag; }
 
-ReaderDate dateOrZero(const std::string& text) {
-  try {
-    return TolbinerClass7::DateTextToDate(text);
-  } catch (const platform::Error&) {
-    return kZeroReaderDate;
-  }
-}
+using tolbiner_internal::dateOrZero;
 
-std::int32_t idOf(const std::string& digits) {
-  std::int32_t id = 0;
-  return tolbiner_internal::IdValue(digits, id) ? id : -1;
-}
+using tolbiner_internal::idOf;
 
 }  // namespace
 

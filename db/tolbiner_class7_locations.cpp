@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr std::int32_t kErrNoBibNumber = platform::comErrorNumber(1012);   // 0x800403F4
+using tolbiner_internal::kErrNoBibNumber;
 constexpr std::int32_t kErrNoLocation = platform::comErrorNumber(1027);    // 0x80040403
 constexpr std::size_t kLocationCacheSize = 25;
 

@@ -8,22 +8,12 @@
 
 namespace {
 
-constexpr std::int32_t kErrNoBibNumber = platform::comErrorNumber(1012);   // 0x800403F4
-constexpr std::int32_t kErrNoHoldNumber = platform::comErrorNumber(1014);  // 0x800403F6
+using tolbiner_internal::kErrNoBibNumber;
+using tolbiner_internal::kErrNoHoldNumber;
 
-ReaderDate dateOrZero(const std::string& text) {
-  try {
-    return TolbinerClass7::DateTextToDate(text);
-  } catch (const platform::Error&) {
-    return kZeroReaderDate;
-  }
-}
+using tolbiner_internal::dateOrZero;
 
-// A record number as bound; -1, which no record carries, for one that does not fit.
-std::int32_t idOf(const std::string& digits) {
-  std::int32_t id = 0;
-  return tolbiner_internal::IdValue(digits, id) ? id : -1;
-}
+using tolbiner_internal::idOf;
 
 }  // namespace
 
@@ -147,3 +137,20 @@ void TolbinerClass7::SearchBibNumbersForHold(const std::string& sHoldingRecordNu
   SearchLinks("SELECT BIB_ID FROM " + TableName("BIB_MFHD") + " WHERE MFHD_ID = ? ORDER BY BIB_ID",
               idOf(holdRecordNumber_), iResultSet);
 }
+
+namespace tolbiner_internal {
+
+ReaderDate dateOrZero(const std::string& text) {
+  try {
+    return TolbinerClass7::DateTextToDate(text);
+  } catch (const platform::Error&) {
+    return kZeroReaderDate;
+  }
+}
+
+std::int32_t idOf(const std::string& digits) {
+  std::int32_t id = 0;
+  return IdValue(digits, id) ? id : -1;
+}
+
+}  // namespace tolbiner_internal

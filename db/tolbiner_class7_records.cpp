@@ -13,8 +13,8 @@
 
 namespace {
 
-constexpr std::int32_t kErrNoBibNumber = platform::comErrorNumber(1012);   // 0x800403F4
-constexpr std::int32_t kErrNoHoldNumber = platform::comErrorNumber(1014);  // 0x800403F6
+using tolbiner_internal::kErrNoBibNumber;
+using tolbiner_internal::kErrNoHoldNumber;
 constexpr std::int32_t kErrNoAuthNumber = platform::comErrorNumber(1010);  // 0x800403F2
 
 }  // namespace

@@ -14,7 +14,7 @@ constexpr std::int32_t kErrTag = platform::comErrorNumber(1034);             // 
 constexpr std::int32_t kErrSubfieldCode = platform::comErrorNumber(1035);    // 0x8004040B
 constexpr std::int32_t kErrRecordType = platform::comErrorNumber(1066);      // 0x8004042A
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isDigitOctet(char c) { return c >= '0' && c <= '9'; }
 
 struct StarList {
   std::string_view tag;
@@ -43,7 +43,7 @@ bool TolbinerClass7::DoNotNormalizeStandardNumber() const { return doNotNormaliz
 void TolbinerClass7::setDoNotNormalizeStandardNumber(bool v) { doNotNormalizeStandardNumber_ = v; }
 
 void TolbinerClass7::setStandardNumberTag(const std::string& v) {
-  if ((v.size() != 3 && v.size() != 4) || !isDigit(v[0]) || !isDigit(v[1]) || !isDigit(v[2]))
+  if ((v.size() != 3 && v.size() != 4) || !isDigitOctet(v[0]) || !isDigitOctet(v[1]) || !isDigitOctet(v[2]))
     platform::raiseInvalidProperty(kSource, "StandardNumberTag");
   standardNumberTag_ = v;
 }

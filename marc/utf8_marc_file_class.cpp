@@ -8,21 +8,21 @@
 #include <set>
 
 #include "marc/character_set_detection.h"
+#include "marc/utf8_marc_record_internal.h"
 #include "platform/paths.h"
 
 namespace {
 
-constexpr char kRecordTerminator = '\x1D';
 constexpr std::size_t kSegmentTestLength = 29;
 constexpr std::size_t kStreamBuffer = 1 << 16;
 constexpr std::size_t kReadChunk = 1 << 16;
 
-bool isDigit(int c) { return c >= '0' && c <= '9'; }
+bool isDigitCode(int c) { return c >= '0' && c <= '9'; }
 
 // The decimal number with which a text begins (0 when it begins with no digit).
 std::size_t leadingNumber(const std::string& s, std::size_t maxDigits = std::string::npos) {
   std::size_t n = 0;
-  for (std::size_t i = 0; i < s.size() && i < maxDigits && isDigit(static_cast<unsigned char>(s[i])); ++i)
+  for (std::size_t i = 0; i < s.size() && i < maxDigits && isDigitCode(static_cast<unsigned char>(s[i])); ++i)
     n = n * 10 + static_cast<std::size_t>(s[i] - '0');
   return n;
 }
@@ -85,7 +85,7 @@ bool Utf8MarcFileClass::TestForSegmentedFile() {
   fileIsSegmented_ = false;
   std::array<char, kSegmentTestLength> head{};
   if (std::fread(head.data(), 1, head.size(), file_) != head.size()) return false;
-  fileIsSegmented_ = isDigit(static_cast<unsigned char>(head[5])) && !isDigit(static_cast<unsigned char>(head[10]));
+  fileIsSegmented_ = isDigitCode(static_cast<unsigned char>(head[5])) && !isDigitCode(static_cast<unsigned char>(head[10]));
   return reopen();
 }
 
@@ -158,7 +158,7 @@ bool Utf8MarcFileClass::ReadNextRecord(std::string& sRecord, bool /*bDebug*/) {
 
   // Gap, then the five-digit length prefix.
   int c;
-  while ((c = getOctet()) != EOF && !isDigit(c)) {
+  while ((c = getOctet()) != EOF && !isDigitCode(c)) {
   }
   if (c == EOF) {
     if (std::ferror(file_)) readFailed_ = true;
@@ -172,7 +172,7 @@ bool Utf8MarcFileClass::ReadNextRecord(std::string& sRecord, bool /*bDebug*/) {
   const std::string_view prefix(pending_.get() + pendingPos_, 5);
   std::size_t declared = 0;
   for (char d : prefix) {
-    if (!isDigit(static_cast<unsigned char>(d))) break;
+    if (!isDigitCode(static_cast<unsigned char>(d))) break;
     declared = declared * 10 + static_cast<std::size_t>(d - '0');
   }
   const std::size_t length = std::max<std::size_t>(declared, 5);
@@ -180,7 +180,7 @@ bool Utf8MarcFileClass::ReadNextRecord(std::string& sRecord, bool /*bDebug*/) {
 
   // An early terminator: the record ends there and the surplus begins the next one.
   const std::string_view whole(pending_.get() + pendingPos_, length);
-  const std::size_t t = whole.find(kRecordTerminator);
+  const std::size_t t = whole.find(marc_record_internal::kEndOfRecord);
   const bool early = t != std::string_view::npos && t + 1 < length;
   // Without any terminator the record was cut short: it ends where the next one begins.
   const std::size_t take = early ? t + 1 : t == std::string_view::npos ? nextRecordWithin(length) : length;
@@ -228,7 +228,7 @@ bool Utf8MarcFileClass::ReadNextSegmentedRecord(std::string& sRecord) {
       CloseFile();
       return false;
     }
-    const int code = isDigit(c) ? c - '0' : 0;
+    const int code = isDigitCode(c) ? c - '0' : 0;
     if (data.empty() || code == 0 || code == 1) recordOffset_ = segment;
     std::string header;
     if (!readOctets(header, 4)) return fail(), false;

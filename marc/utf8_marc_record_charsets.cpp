@@ -16,8 +16,6 @@ using namespace marc_record_internal;
 
 namespace {
 
-constexpr char kEscape = '\x1B';
-
 bool isSetCode(char c) { return c == 'V' || c == 'O' || c == 'M' || c == 'U' || c == 'L'; }
 
 }  // namespace

@@ -15,7 +15,6 @@ using namespace marc_record_internal;
 
 namespace {
 
-constexpr std::size_t npos = std::string::npos;
 constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
 constexpr std::int64_t kMin = std::numeric_limits<std::int64_t>::min();
 
@@ -80,19 +79,6 @@ std::string trim(std::string_view t) { return platform::Trim(t); }
 
 // Text up to its first blank (all of it without one).
 std::string firstWord(std::string_view t) { return std::string(t.substr(0, t.find(' '))); }
-
-// Replaces every occurrence of `what` (not rescanning replacements).
-void replaceAll(std::string& text, std::string_view what, std::string_view with) {
-  std::string out;
-  std::size_t from = 0;
-  for (std::size_t at = text.find(what); at != npos; at = text.find(what, from)) {
-    out.append(text, from, at - from).append(with);
-    from = at + what.size();
-  }
-  if (from == 0) return;
-  out.append(text, from, npos);
-  text = std::move(out);
-}
 
 // The first ", word" loses its comma; else the first ",word" has its comma made a blank.
 void fixEraComma(std::string& text, const std::string& word) {

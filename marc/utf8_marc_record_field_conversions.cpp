@@ -13,8 +13,6 @@ using namespace marc_record_internal;
 
 namespace {
 
-constexpr std::size_t npos = std::string::npos;
-
 // One element of the 533 $7 data: its 539 code, 0-based start and width.
 struct ReproductionElement {
   char code;

@@ -7,7 +7,7 @@ using namespace marc_record_internal;
 
 namespace {
 
-std::string trimBlanks(std::string_view s) {
+std::string trimmedCopy(std::string_view s) {
   std::size_t b = 0;
   std::size_t e = s.size();
   while (b < e && s[b] == ' ') ++b;
@@ -51,8 +51,8 @@ std::string Utf8MarcRecordClass::RemoveSpacesAroundDelimiters(const std::string&
   // p is 1-based; after a change the scan goes on with p - 1 in the changed text.
   for (std::size_t p = t.size(); p >= 1; --p) {
     if (p > t.size() || t[p - 1] != kDelimiter) continue;
-    if (p + 1 <= t.size()) t = t.substr(0, p + 1) + trimBlanks(std::string_view(t).substr(p + 1));
-    if (p > 1 && t[p - 2] == ' ') t = trimBlanks(std::string_view(t).substr(0, p - 1)) + t.substr(p - 1);
+    if (p + 1 <= t.size()) t = t.substr(0, p + 1) + trimmedCopy(std::string_view(t).substr(p + 1));
+    if (p > 1 && t[p - 2] == ' ') t = trimmedCopy(std::string_view(t).substr(0, p - 1)) + t.substr(p - 1);
   }
   return t;
 }
@@ -90,9 +90,9 @@ std::int32_t Utf8MarcRecordClass::ExtractSubfield(const std::string& sOriginalFi
   const std::size_t at = sOriginalField.find(find, from);
   if (at == std::string::npos) return 0;
   const std::string_view rest = std::string_view(sOriginalField).substr(std::min(at + 2, sOriginalField.size()));
-  std::string text = trimBlanks(rest);
+  std::string text = trimmedCopy(rest);
   const std::size_t delimiter = text.find(kDelimiter);
-  if (delimiter != std::string::npos) text = trimBlanks(std::string_view(text).substr(0, delimiter));
+  if (delimiter != std::string::npos) text = trimmedCopy(std::string_view(text).substr(0, delimiter));
   sReturnedSubfieldText = std::move(text);
   return static_cast<std::int32_t>(at + 1 + 2);
 }

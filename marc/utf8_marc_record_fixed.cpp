@@ -11,13 +11,6 @@ using namespace marc_record_internal;
 
 namespace {
 
-std::string todayYymmdd() {
-  const platform::LocalTime t = platform::localTime(platform::now());
-  char buffer[16];
-  std::snprintf(buffer, sizeof buffer, "%02d%02d%02d", t.year % 100, t.month, t.day);
-  return buffer;
-}
-
 // Blank form of a new 007 by the value being written.
 std::string blank007(const std::string& v) {
   const std::string fill6(6, Utf8CharClass::MarcFill()[0]);

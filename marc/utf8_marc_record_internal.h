@@ -1,8 +1,12 @@
 #pragma once
 // Constants and small helpers shared by the record class's source files.
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <string_view>
+#include <utility>
+
+#include "platform/clock.h"
 
 namespace marc_record_internal {
 
@@ -13,8 +17,41 @@ inline constexpr char kFill = '|';
 inline constexpr std::string_view kLinkageMarker = "\x1F" "6";
 inline constexpr std::string_view kSource = "MarcClass";
 inline constexpr std::int16_t kMaxFields = 32767;
+inline constexpr char kEscape = '\x1B';
+inline constexpr std::size_t npos = std::string::npos;
 
 inline bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+inline bool isMarc8Mark(unsigned char b) { return (b >= 0xE0 && b <= 0xFB) || b == 0xFE; }
+
+// Leader format codes of bibliographic records.
+inline bool isBibliographicFormat(const std::string& format) {
+  return format.size() == 1 && std::string_view("BDFMPSU").find(format[0]) != std::string_view::npos;
+}
+
+// Today's date as yymmdd.
+inline std::string todayYymmdd() {
+  const platform::LocalTime t = platform::localTime(platform::now());
+  char buffer[16];
+  std::snprintf(buffer, sizeof buffer, "%02d%02d%02d", t.year % 100, t.month, t.day);
+  return buffer;
+}
+
+// Every occurrence of what in text replaced by with, in one pass (replacements not rescanned).
+inline void replaceAll(std::string& text, std::string_view what, std::string_view with) {
+  std::size_t at = text.find(what);
+  if (at == std::string::npos) return;
+  std::string out;
+  out.reserve(text.size());
+  std::size_t from = 0;
+  for (; at != std::string::npos; at = text.find(what, from)) {
+    out.append(text, from, at - from);
+    out += with;
+    from = at + what.size();
+  }
+  out.append(text, from);
+  text = std::move(out);
+}
 
 inline bool isThreeDigitTag(std::string_view tag) {
   return tag.size() == 3 && isDigit(tag[0]) && isDigit(tag[1]) && isDigit(tag[2]);

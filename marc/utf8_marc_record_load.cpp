@@ -2,14 +2,15 @@
 #include <cstdio>
 
 #include "marc/utf8_marc_record_class.h"
+#include "marc/utf8_marc_record_internal.h"
 #include "platform/clock.h"
 #include "platform/error.h"
 
-namespace {
+using marc_record_internal::kEndOfField;
+using marc_record_internal::kEndOfRecord;
+using marc_record_internal::kSource;
 
-constexpr char kFieldTerminator = '\x1E';
-constexpr char kRecordTerminator = '\x1D';
-constexpr const char* kSource = "MarcClass";
+namespace {
 
 // Decimal value of the leading digits of a number field, blanks ignored; 0 when there is none.
 std::size_t numberField(std::string_view s) {
@@ -198,7 +199,7 @@ std::string Utf8MarcRecordClass::WriteRecordString(bool checkLimits) {
       continue;
     }
     // Always terminated: a text that ends in the terminator keeps it over a write and a load.
-    data += kFieldTerminator;
+    data += kEndOfField;
     const std::size_t length = data.size() - start;
     if (checkLimits && length > 9999)
       platform::raise(platform::comErrorNumber(1002), kSource,
@@ -225,9 +226,9 @@ std::string Utf8MarcRecordClass::WriteRecordString(bool checkLimits) {
   writeZeroPadded(out.data(), total, 5);
   writeZeroPadded(out.data() + 12, base, 5);
   out += directory;
-  out += kFieldTerminator;
+  out += kEndOfField;
   out += data;
-  out += kRecordTerminator;
+  out += kEndOfRecord;
   return out;
 }
 

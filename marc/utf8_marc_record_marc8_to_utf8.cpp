@@ -17,8 +17,6 @@ using namespace marc_record_internal;
 
 namespace {
 
-constexpr char kEsc = '\x1B';
-
 // Octets that continue a run of ASCII read as itself: printable ASCII except '&'.
 constexpr std::array<bool, 256> kPlainRunOctet = [] {
   std::array<bool, 256> t{};
@@ -82,8 +80,6 @@ bool isDefaultDesignation(const std::string& d) {
   }
   return kDefaultSets.find(d) != std::string_view::npos || d == "(!E" || d == ")!E";
 }
-
-bool isMarc8Mark(unsigned char b) { return (b >= 0xE0 && b <= 0xFB) || b == 0xFE; }
 
 int hexValue(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -365,7 +361,7 @@ void Utf8MarcRecordClass::TranslateMarc2Utf8OneFieldFindBreak(std::string_view w
   const std::string entryG1 = nextG1;
   const std::string_view rest = work.substr(position);
   const std::size_t lead = !rest.empty() && rest[0] == kDelimiter ? std::min<std::size_t>(2, rest.size()) : 0;
-  if (nextEscape != std::string_view::npos && nextEscape < position) nextEscape = work.find(kEsc, position);
+  if (nextEscape != std::string_view::npos && nextEscape < position) nextEscape = work.find(kEscape, position);
   const std::size_t esc = nextEscape == std::string_view::npos ? nextEscape : nextEscape - position;
   // A subfield boundary ends the piece and returns to the default sets.
   const auto cutAtDelimiter = [&](std::size_t limit) {
@@ -446,7 +442,7 @@ void Utf8MarcRecordClass::TranslateMarc2Utf8OneField(const std::string& sMarcRec
   std::string mark;
   bool pieceChanged = false;
   std::size_t position = 0;
-  std::size_t nextEscape = work.find(kEsc);
+  std::size_t nextEscape = work.find(kEscape);
   std::string_view piece;
   TranslateMarc2Utf8OneFieldFindBreak(work, position, piece, g0, nextG0, nextG1, nextEscape);
   for (;;) {
@@ -701,7 +697,7 @@ void Utf8MarcRecordClass::TranslateMarc2Utf8SpecialCharacters(std::string& sText
   const std::size_t n = sText.size();
   for (std::size_t i = 0; i < n;) {
     const auto b = static_cast<unsigned char>(sText[i]);
-    if (b == static_cast<unsigned char>(kEsc)) {
+    if (b == static_cast<unsigned char>(kEscape)) {
       const char c = i + 1 < n ? sText[i + 1] : '\0';
       if (c == 's' || c == '\0') {
         i += c == '\0' ? 1 : 2;
@@ -714,7 +710,7 @@ void Utf8MarcRecordClass::TranslateMarc2Utf8SpecialCharacters(std::string& sText
         endCharacter();
         continue;
       }
-      std::size_t end = sText.find(kEsc, i + 2);
+      std::size_t end = sText.find(kEscape, i + 2);
       if (end == std::string::npos) end = n;
       for (std::size_t k = i + 2; k < end; ++k) {
         const char r = sText[k];

@@ -12,8 +12,6 @@ using namespace marc_record_internal;
 
 namespace {
 
-constexpr char kEscape = '\x1B';
-
 // Forms of the 8-bit bytes: the Voyager set, and MARC-8 with the OCLC set.
 struct ByteForms {
   std::array<std::string, 256> voyager;
@@ -114,7 +112,7 @@ bool tagIn(std::string_view tag, std::initializer_list<std::string_view> tags) {
   return std::find(tags.begin(), tags.end(), tag) != tags.end();
 }
 
-constexpr const char* kAlphabet = "abcdefghijklmnopqrstuvwxyz";
+constexpr const char* kAllLowercaseCodes = "abcdefghijklmnopqrstuvwxyz";
 
 }  // namespace
 
@@ -424,7 +422,7 @@ std::string Utf8MarcRecordClass::ListSubfieldsForNormalization(const std::string
                          "485", "585", "785"}))
       codes = "";
     else
-      codes = kAlphabet;
+      codes = kAllLowercaseCodes;
     return codes + "vxyz";
   }
   if (format.size() == 1 && std::string_view("BDFMPSU").find(format[0]) != std::string_view::npos) {
@@ -447,11 +445,11 @@ std::string Utf8MarcRecordClass::ListSubfieldsForNormalization(const std::string
     else if (tag == "655")
       codes = "ab";
     else
-      codes = kAlphabet;
+      codes = kAllLowercaseCodes;
     if (!tag.empty() && tag[0] == '6') codes += "vxyz";
     return codes;
   }
-  return kAlphabet;
+  return kAllLowercaseCodes;
 }
 
 void Utf8MarcRecordClass::setNormalizationScheme(const std::string& value) {

@@ -52,10 +52,6 @@ std::vector<LoadedField> loadedFields(std::string_view record, std::int32_t minL
   return fields;
 }
 
-bool isBibliographicFormat(const std::string& format) {
-  return format.size() == 1 && std::string_view("BDFMPSU").find(format[0]) != std::string_view::npos;
-}
-
 bool inRange(std::string_view tag, std::string_view low, std::string_view high) { return tag >= low && tag <= high; }
 
 bool bibliographicTagTested(std::string_view tag) {

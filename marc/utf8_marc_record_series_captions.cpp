@@ -4,21 +4,21 @@
 
 #include "marc/series_caption_words.h"
 #include "marc/utf8_marc_record_class.h"
+#include "marc/utf8_marc_record_internal.h"
 #include "marc/utf8_marc_record_series_internal.h"
 #include "platform/runtime.h"
 
+using marc_record_internal::kDelimiter;
+using marc_record_internal::kEscape;
 using namespace series_internal;
 namespace words = series_caption_words;
 
 namespace {
 
-constexpr char kEsc = '\x1B';
-constexpr char kDelim = '\x1F';
-
 // A blank that is a character of its own (not a subfield code or part of an escape), so that
 // the normalized forms of the texts on either side of it join to the normalized whole.
 bool isCleanBlank(std::string_view t, std::size_t at) {
-  return t[at] == ' ' && (at == 0 || (t[at - 1] != kDelim && t[at - 1] != kEsc));
+  return t[at] == ' ' && (at == 0 || (t[at - 1] != kDelimiter && t[at - 1] != kEscape));
 }
 
 bool inAnyAlphabeticalList(std::string_view word) {

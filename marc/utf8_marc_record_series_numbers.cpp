@@ -4,19 +4,19 @@
 
 #include "marc/series_caption_words.h"
 #include "marc/utf8_marc_record_class.h"
+#include "marc/utf8_marc_record_internal.h"
 #include "marc/utf8_marc_record_series_internal.h"
 
+using marc_record_internal::kDelimiter;
+using marc_record_internal::kEscape;
 using namespace series_internal;
 namespace words = series_caption_words;
 
 namespace {
 
-constexpr char kEsc = '\x1B';
-constexpr char kDelim = '\x1F';
-
 bool isContinuationOctet(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
 
-bool endsWith(std::string_view text, std::string_view tail) {
+bool endsWithTail(std::string_view text, std::string_view tail) {
   return !tail.empty() && text.size() >= tail.size() && text.substr(text.size() - tail.size()) == tail;
 }
 
@@ -235,7 +235,7 @@ std::string Utf8MarcRecordClass::ScanNumberingCharacters(const std::string& text
     const auto finalByte = static_cast<unsigned char>(s[end - 1]);
     if (finalByte < 0x30 || finalByte > 0x7E) return 1;
     for (std::size_t back = 2; back <= 4 && back <= end; ++back) {
-      if (s[end - back] != kEsc) continue;
+      if (s[end - back] != kEscape) continue;
       bool intermediates = true;
       for (std::size_t k = end - back + 1; k < end - 1; ++k) {
         const auto b = static_cast<unsigned char>(s[k]);
@@ -260,8 +260,8 @@ std::string Utf8MarcRecordClass::ScanNumberingCharacters(const std::string& text
     bool digit = false;
     while (end > 0) {
       std::size_t unit = unitEndingAt(left, end);
-      if (unit == 1 && end >= 2 && left[end - 2] == kDelim) unit = 2;  // a subfield code goes with its delimiter
-      const std::string norm = unit == 2 && left[end - 2] == kDelim
+      if (unit == 1 && end >= 2 && left[end - 2] == kDelimiter) unit = 2;  // a subfield code goes with its delimiter
+      const std::string norm = unit == 2 && left[end - 2] == kDelimiter
                                    ? std::string()
                                    : NormString(left.substr(end - unit, unit), true);
       if (!norm.empty()) {
@@ -278,7 +278,7 @@ std::string Utf8MarcRecordClass::ScanNumberingCharacters(const std::string& text
   };
   auto endsWithScriptDigit = [&] {
     for (const std::string& form : superscriptSubscriptDigitForms_)
-      if (endsWith(left, form)) return true;
+      if (endsWithTail(left, form)) return true;
     return false;
   };
 
@@ -303,7 +303,7 @@ std::string Utf8MarcRecordClass::ScanNumberingCharacters(const std::string& text
       case '\\':
         emit("/");
         continue;
-      case '/': case ',': case ';': case ' ': case kDelim:
+      case '/': case ',': case ';': case ' ': case kDelimiter:
         emit(std::string_view(&c, 1));
         continue;
       case '-':

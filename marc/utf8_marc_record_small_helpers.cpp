@@ -3,11 +3,12 @@
 #include <string_view>
 
 #include "marc/utf8_marc_record_class.h"
+#include "marc/utf8_marc_record_internal.h"
 #include "platform/runtime.h"
 
-namespace {
+using marc_record_internal::isDigit;
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+namespace {
 
 bool oneOf(std::string_view value, std::initializer_list<std::string_view> list) {
   for (std::string_view item : list)

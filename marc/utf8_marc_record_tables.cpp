@@ -98,13 +98,6 @@ const Default008Pattern kDefault008[] = {
     {'U', 40, {{6, "n"}, {39, "d"}}},
 };
 
-std::string todayYymmdd() {
-  const platform::LocalTime t = platform::localTime(platform::now());
-  char buffer[16];
-  std::snprintf(buffer, sizeof buffer, "%02d%02d%02d", t.year % 100, t.month, t.day);
-  return buffer;
-}
-
 }  // namespace
 
 void Utf8MarcRecordClass::BuildTables() {

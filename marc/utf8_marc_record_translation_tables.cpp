@@ -70,7 +70,6 @@ constexpr std::array<NamedTable, 6> kTables = {{
 
 #undef ESC
 
-constexpr char kEscape = '\x1B';
 constexpr std::string_view kRunCharacters = "0123456789+-()";
 
 using Table = std::array<std::string_view, 256>;

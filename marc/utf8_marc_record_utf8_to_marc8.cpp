@@ -15,10 +15,6 @@ using namespace marc_record_internal;
 
 namespace {
 
-constexpr char kEsc = '\x1B';
-
-bool isMarc8Mark(unsigned char b) { return (b >= 0xE0 && b <= 0xFB) || b == 0xFE; }
-
 std::string lowerHex(std::string_view bytes) {
   static constexpr char kDigits[] = "0123456789abcdef";
   std::string out;
@@ -152,7 +148,7 @@ void Utf8MarcRecordClass::TranslateUtf82MarcSubfield(const std::string& tag, std
   const auto escapeOf = [](char s, char before) {
     // Leaving extended Cyrillic or Arabic for the default set also returns G1 to ANSEL.
     if (s == '1' && (before == ':' || before == ';')) return std::string("\x1B)B\x1B(B");
-    return std::string(1, kEsc) + TranslateUtf82MarcShortCodeToLong(std::string(1, s));
+    return std::string(1, kEscape) + TranslateUtf82MarcShortCodeToLong(std::string(1, s));
   };
   const auto marksBeforeBase = [&] {
     if (set != 0 && set != '1') {
@@ -241,14 +237,14 @@ void Utf8MarcRecordClass::TranslateUtf82MarcSubfield(const std::string& tag, std
   std::reverse(out.begin() + static_cast<std::ptrdiff_t>(start), out.end());
 
   // Closing reset.
-  const std::size_t lastEscape = out.rfind(kEsc);
+  const std::size_t lastEscape = out.rfind(kEscape);
   if (lastEscape != std::string::npos && lastEscape >= start) {
     const std::string_view text = std::string_view(out).substr(start);
     const bool g0Form = is880 || text.find("\x1B$") != std::string_view::npos ||
                         text.find("\x1B(") != std::string_view::npos;
     const std::string_view final = g0Form ? "(B" : "s";
     if (out.compare(lastEscape + 1, final.size(), final) != 0) {
-      out += kEsc;
+      out += kEscape;
       out += final;
     }
   }
@@ -274,18 +270,18 @@ std::string Utf8MarcRecordClass::MergeEscapesAroundPunctuation(std::string_view 
   };
   std::string out;
   out.reserve(n + 8);
-  std::size_t i = chunk.find(kEsc);
+  std::size_t i = chunk.find(kEscape);
   out.append(chunk.substr(0, i));
   std::string prev;
   std::string carry;  // text put after the next escape sequence
   while (i != std::string_view::npos && i < n) {
     const std::string d(chunk.substr(std::min(i + 1, n), 2));
     const std::size_t runStart = std::min(i + 3, n);
-    const std::size_t j = chunk.find(kEsc, runStart);
+    const std::size_t j = chunk.find(kEscape, runStart);
     std::string run = carry + std::string(chunk.substr(runStart, (j == std::string_view::npos ? n : j) - runStart));
     carry.clear();
     const auto writeRun = [&](const std::string& text) {
-      out += kEsc;
+      out += kEscape;
       out += d;
       out += text;
     };
@@ -310,7 +306,7 @@ std::string Utf8MarcRecordClass::MergeEscapesAroundPunctuation(std::string_view 
       // The run stays in the script's set: both escape sequences go.
       out += run;
       const std::size_t after = std::min(j + 3, n);
-      const std::size_t k = chunk.find(kEsc, after);
+      const std::size_t k = chunk.find(kEscape, after);
       out.append(chunk.substr(after, (k == std::string_view::npos ? n : k) - after));
       i = k;
       continue;

@@ -12,11 +12,7 @@
 
 namespace {
 
-// The text of a caught error, as a message box shows it.
-std::string errorText(const std::exception& e) {
-  if (const auto* error = dynamic_cast<const platform::Error*>(&e)) return error->description();
-  return e.what();
-}
+using rulex::errorText;
 
 }  // namespace
 

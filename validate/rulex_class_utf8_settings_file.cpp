@@ -23,7 +23,7 @@ void writeKey(std::string_view section, std::string_view key, const std::string&
 }
 
 // The character at a 1-based position, "" past the end.
-std::string at(const std::string& s, std::size_t position) {
+std::string textAt(const std::string& s, std::size_t position) {
   return position <= s.size() ? s.substr(position - 1, 1) : std::string();
 }
 
@@ -166,7 +166,7 @@ void RulexClassUtf8::MyReadIniFile() {
     if (p.position == 12 || p.position == 19)  // the order tests are always switched on
       (this->*p.set)(true);
     else
-      (this->*p.set)(at(v, p.position) == "T");
+      (this->*p.set)(textAt(v, p.position) == "T");
   }
 
   // Default-off switches.
@@ -176,12 +176,12 @@ void RulexClassUtf8::MyReadIniFile() {
   else if (v.size() < 25)
     v += std::string(46, 'F');
   const auto& falseSwitches = defaultFalseSwitches();
-  setMakeNoChange(at(v, 1) == "T");
-  setReplace005IfRecordModified(at(v, 2) == "T");
+  setMakeNoChange(textAt(v, 1) == "T");
+  setReplace005IfRecordModified(textAt(v, 2) == "T");
   try {
     for (std::size_t i = 2; i < falseSwitches.size(); ++i) {
       const Position& p = falseSwitches[i];
-      const std::string c = at(v, p.position);
+      const std::string c = textAt(v, p.position);
       (this->*p.set)(p.position <= kLastExactDefaultFalsePosition ? c == "T" : m_oMarcRecord.IsTrue(c));
     }
   } catch (const platform::Error& e) {

@@ -8,6 +8,7 @@
 #include "marc/utf8_marc_record_class.h"
 #include "platform/events.h"
 #include "platform/runtime.h"
+#include "verify/verification_lists.h"
 
 FixedPoint4 FixedPoint4::FromDouble(double value) {
   return FixedPoint4(static_cast<std::int64_t>(std::nearbyint(value * 10000.0)));
@@ -44,7 +45,7 @@ const std::vector<std::string_view>& corporateWords() {
   return words;
 }
 
-bool contains(std::string_view text, std::string_view part) { return text.find(part) != std::string_view::npos; }
+using verification_lists::contains;
 
 // The first occurrence of the pattern (blank, text, blank) has its text replaced.
 void replaceFirstBounded(std::string& name, std::string_view pattern, std::string_view replacement,

@@ -5,17 +5,13 @@
 #include <string_view>
 
 #include "marc/utf8_marc_record_class.h"
+#include "verify/verification_lists.h"
 
 namespace subject_place {
 
 namespace {
 
-std::string trimBlanks(std::string_view text) {
-  const std::size_t first = text.find_first_not_of(' ');
-  if (first == std::string_view::npos) return {};
-  const std::size_t last = text.find_last_not_of(' ');
-  return std::string(text.substr(first, last - first + 1));
-}
+using verification_lists::trimBlanks;
 
 }  // namespace
 

@@ -6,12 +6,13 @@
 #include "platform/runtime.h"
 #include "verify/role_templates.h"
 #include "verify/verification_class_utf8.h"
+#include "verify/verification_lists.h"
 
 namespace {
 
 std::string kindOf(std::string_view tag) { return tag.size() >= 3 ? std::string(tag.substr(1, 2)) : std::string(); }
 
-bool contains(std::string_view text, std::string_view part) { return text.find(part) != std::string_view::npos; }
+using verification_lists::contains;
 
 // True when the found record's first 1XX is of a kind whose name/subject duplicates may be
 // exempted: it has a $t, or it is a 100, 110, 111, 130 or 151.

@@ -58,14 +58,6 @@ std::string familyOfReferenceType(const std::string& type) {
   return {};
 }
 
-// A match kept for when nothing better comes: slots for families "1", "4" and "5".
-struct AuthorityCandidate {
-  std::string Code;
-  std::string Codes;
-  std::string Record;
-  std::string RecordNumber;
-};
-
 std::string appendId(const std::string& ids, const std::string& id) { return platform::Trim(ids + " " + id); }
 
 bool isSubjectThesaurus(const std::string& shs) {
@@ -81,6 +73,15 @@ std::int32_t idNumber(const std::string& text) {
 }
 
 }  // namespace
+
+// A match kept for when nothing better comes: slots for families "1", "4" and "5".
+// Outside the anonymous namespace: AuthoritySearchState, declared in the class header, holds it.
+struct AuthorityCandidate {
+  std::string Code;
+  std::string Codes;
+  std::string Record;
+  std::string RecordNumber;
+};
 
 // The working state of one entry's search in one connection.
 struct AuthoritySearchState {

@@ -7,10 +7,11 @@
 #include "verify/compare_publisher_statements.h"
 #include "verify/result_codes.h"
 #include "verify/verification_class_utf8.h"
+#include "verify/verification_lists.h"
 
 namespace {
 
-std::string lastTwo(const std::string& tag) { return tag.size() >= 3 ? tag.substr(1, 2) : std::string(); }
+using verification_lists::lastTwo;
 
 bool inList(std::string_view list, const std::string& twoDigits) {
   return twoDigits.size() == 2 && list.find(twoDigits) != std::string_view::npos;

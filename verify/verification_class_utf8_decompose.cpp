@@ -4,22 +4,17 @@
 #include <string_view>
 
 #include "verify/heading_search.h"
+#include "platform/runtime.h"
 #include "verify/verification_class_utf8.h"
+#include "verify/verification_lists.h"
 
 namespace {
 
 constexpr std::string_view kContinents = "*AFRICA*ASIA*AMERICA*OCEANIA*";
 
-bool inStarList(std::string_view list, const std::string& word) {
-  return list.find("*" + word + "*") != std::string_view::npos;
-}
+using verification_lists::inStarList;
 
-std::string trimBlanks(std::string_view text) {
-  const std::size_t first = text.find_first_not_of(' ');
-  if (first == std::string_view::npos) return {};
-  const std::size_t last = text.find_last_not_of(' ');
-  return std::string(text.substr(first, last - first + 1));
-}
+using verification_lists::trimBlanks;
 
 // The text of the first subfield of the delimiter + code, to the next delimiter; nullopt when
 // the field has none.
@@ -60,18 +55,12 @@ bool endsWith(std::string_view text, std::string_view ending) {
   return text.size() >= ending.size() && text.substr(text.size() - ending.size()) == ending;
 }
 
-std::string upperAscii(std::string text) {
-  for (char& c : text)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return text;
-}
-
 // A place named in $c, cleaned for a search: closing and opening brackets, a final " etc." and
 // a final comma taken off.
 std::string cleanPlace(std::string place) {
   if (endsWith(place, ")")) place = trimBlanks(std::string_view(place).substr(0, place.size() - 1));
   if (place.rfind('(', 0) == 0) place.erase(0, 1);
-  if (endsWith(upperAscii(place), " ETC.")) place = trimBlanks(std::string_view(place).substr(0, place.size() - 5));
+  if (endsWith(platform::asciiUpper(place), " ETC.")) place = trimBlanks(std::string_view(place).substr(0, place.size() - 5));
   if (endsWith(place, ",")) place = trimBlanks(std::string_view(place).substr(0, place.size() - 1));
   return place;
 }
@@ -437,7 +426,7 @@ void VerificationClassUtf8::AddPlaceFormsFromC(std::vector<HeadingEntry>& table,
   Utf8MarcRecordClass& r = recordObject_;
   const std::string delimiter = r.MarcDelimiter();
   std::vector<std::string> passes;
-  const std::size_t and_ = upperAscii(placeText).find(" AND ");
+  const std::size_t and_ = platform::asciiUpper(placeText).find(" AND ");
   if (and_ == std::string::npos) {
     passes.push_back(placeText);
   } else {

@@ -5,12 +5,11 @@
 #include "platform/error.h"
 #include "verify/place_names.h"
 #include "verify/verification_class_utf8.h"
+#include "verify/verification_lists.h"
 
 namespace {
 
-bool inStarList(std::string_view list, const std::string& word) {
-  return list.find("*" + word + "*") != std::string_view::npos;
-}
+using verification_lists::inStarList;
 
 // 1-based position of the first "(", 0 when there is none.
 std::size_t parenPosition(const std::string& text) {

@@ -6,6 +6,7 @@
 #include "platform/events.h"
 #include "platform/runtime.h"
 #include "verify/verification_class_utf8.h"
+#include "verify/verification_lists.h"
 
 namespace {
 
@@ -14,7 +15,7 @@ constexpr std::uint32_t kReferenceHexColumns = 1u << 2;              // DISPLAY_
 
 bool has(std::string_view text, char c) { return text.find(c) != std::string_view::npos; }
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
-std::string lastTwo(const std::string& tag) { return tag.size() >= 3 ? tag.substr(1, 2) : std::string(); }
+using verification_lists::lastTwo;
 std::string yesNo(bool b) { return b ? "True" : "False"; }
 // A one-letter column value among the wanted letters.
 bool among(const std::string& wanted, const std::string& value) {

@@ -4,27 +4,18 @@
 #include <string_view>
 
 #include "platform/events.h"
+#include "platform/runtime.h"
 #include "verify/compare_publisher_statements.h"
 #include "verify/series_statement.h"
 #include "verify/verification_class_utf8.h"
+#include "verify/verification_lists.h"
 
 namespace {
 
 constexpr std::size_t kMostHeadingsExamined = 10;
 constexpr std::int16_t kMostCandidates = 25;
 
-std::string trimBlanks(std::string_view text) {
-  const std::size_t first = text.find_first_not_of(' ');
-  if (first == std::string_view::npos) return {};
-  const std::size_t last = text.find_last_not_of(' ');
-  return std::string(text.substr(first, last - first + 1));
-}
-
-std::string upperAscii(std::string text) {
-  for (char& c : text)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return text;
-}
+using verification_lists::trimBlanks;
 
 // The field texts (or normalized forms) of every field with the tag, joined by line feeds.
 std::string joinedFields(Utf8MarcRecordClass& record, const std::string& tag, bool normalized) {
@@ -201,7 +192,7 @@ void VerificationClassUtf8::AddTracedSeriesAuthority(std::vector<HeadingEntry>& 
     std::string evidence;
     const std::string level = candidate.Get008Value(10, 1);
     entry.AuthorityRecordNationalLevel = candidate.NationalAuthorityRecord(evidence);
-    entry.AuthorityCodes = "T" + (entry.AuthorityRecordNationalLevel ? level : upperAscii(level));
+    entry.AuthorityCodes = "T" + (entry.AuthorityRecordNationalLevel ? level : platform::asciiUpper(level));
     entry.AuthorityRecord = candidate.MarcRecordIn();
     entry.AuthorityRecordNumber = candidate.FldFindFirst("001", "") ? candidate.FldText() : std::string();
     return;

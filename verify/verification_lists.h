@@ -26,4 +26,20 @@ std::string ExternalSubjectIndicators(std::string_view stored, std::string_view 
 // most one "." and that only at the end.
 bool IsOwnerPrefix(std::string_view prefix);
 
+// Small text helpers shared by the verification's sources.
+inline bool contains(std::string_view text, std::string_view part) { return text.find(part) != std::string_view::npos; }
+// Whether "*word*" occurs in a star-delimited list.
+inline bool inStarList(std::string_view list, const std::string& word) {
+  return list.find("*" + word + "*") != std::string_view::npos;
+}
+// Positions 2-3 of a tag; "" for a shorter one.
+inline std::string lastTwo(const std::string& tag) { return tag.size() >= 3 ? tag.substr(1, 2) : std::string(); }
+// The text without leading and trailing blanks.
+inline std::string trimBlanks(std::string_view text) {
+  const std::size_t first = text.find_first_not_of(' ');
+  if (first == std::string_view::npos) return {};
+  const std::size_t last = text.find_last_not_of(' ');
+  return std::string(text.substr(first, last - first + 1));
+}
+
 }  // namespace verification_lists

@@ -56,6 +56,9 @@ inline std::string utf8(std::uint32_t cp) {
   return out;
 }
 
+// The same for a char32_t code point.
+inline std::string u8(char32_t cp) { return utf8(cp); }
+
 // One character of the MARC-8 code tables: set (escape final), code, code point, alternate.
 struct CodeTableRow {
   std::string set;    // ISO code: "42" ASCII, "45" ANSEL, "31" EACC, ...

@@ -10,7 +10,7 @@
 
 namespace {
 
-std::string u8(char32_t cp) { return codec_test::utf8(cp); }
+using codec_test::u8;
 
 std::string normOf(const std::string& chars, const char* scheme = "V") {
   Utf8CharClass c;

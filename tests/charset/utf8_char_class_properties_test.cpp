@@ -20,7 +20,7 @@ struct Utf8CharPropertiesTestAccess {
 
 namespace {
 
-std::string u8(char32_t cp) { return codec_test::utf8(cp); }
+using codec_test::u8;
 
 std::string u8(std::initializer_list<char32_t> cps) {
   std::string s;

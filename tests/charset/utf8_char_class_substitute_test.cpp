@@ -16,13 +16,13 @@ namespace {
 
 const std::string kDiamond = "E2 97 86";
 
-struct Case {
+struct SubstituteCase {
   std::uint32_t ucs;
   const char* replacement;  // hexadecimal; "" for no replacement
 };
 
 TEST(Utf8CharClassSubstitute, ReplacementsByBlock) {
-  const Case cases[] = {
+  const SubstituteCase cases[] = {
       {0x00E9, "65 CC 81"},       {0x00C5, "41 CC 8A"},       {0x00C6, ""},          {0x0153, ""},
       {0x00DF, "73 73"},          {0x0098, ""},               {0x009C, ""},          {0x00A0, kDiamond.c_str()},
       {0x00AD, kDiamond.c_str()}, {0x012D, "69 CC 86"},       {0x011C, "47 CC 82"},  {0x0140, "6C C2 B7"},

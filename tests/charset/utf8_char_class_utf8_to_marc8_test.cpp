@@ -30,7 +30,7 @@ Out toMarc8(std::string_view set, std::string_view utf8, std::string marc8Before
   return o;
 }
 
-struct Case {
+struct Utf8ToMarc8Case {
   const char* set;
   const char* utf8;   // hexadecimal
   const char* marc8;  // hexadecimal; "ERR" for a character error
@@ -38,7 +38,7 @@ struct Case {
 };
 
 TEST(Utf8CharClassUtf8ToMarc8, CharacterAndCharacterSet) {
-  const Case cases[] = {
+  const Utf8ToMarc8Case cases[] = {
       {"M", "E2 80 8E", "", "1"},  // direction marks are dropped
       {"M", "E2 80 8F", "", "1"},
       {"M", "41", "41", "1"},

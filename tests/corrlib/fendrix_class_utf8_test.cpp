@@ -9,77 +9,77 @@
 
 namespace {
 
-using State = CorrectionRequestState;
+using RequestState = CorrectionRequestState;
 
 struct SetterCase {
   const char* name;
   std::function<void(FendrixClassUtf8&)> prepare;
   std::function<void(FendrixClassUtf8&)> set;
   std::string error;  // "" when the setter accepts the value
-  std::function<void(FendrixClassUtf8&, State&)> check;
+  std::function<void(FendrixClassUtf8&, RequestState&)> check;
 };
 
 TEST_F(FendrixTest, SettersCheckTheirValuesWithExactTexts) {
   const std::string d = delimiter();
   const auto none = [](FendrixClassUtf8&) {};
   const std::vector<SetterCase> cases = {
-      {"empty NewTag", none, [](auto& o) { o.setNewTag(""); }, "", [](auto& o, State&) { EXPECT_EQ(o.NewTag(), ""); }},
+      {"empty NewTag", none, [](auto& o) { o.setNewTag(""); }, "", [](auto& o, RequestState&) { EXPECT_EQ(o.NewTag(), ""); }},
       {"NewTag 65", [](auto& o) { o.setNewTag("650"); }, [](auto& o) { o.setNewTag("65"); },
-       "Invalid value for NewTag property (65); length not 3", [](auto& o, State&) { EXPECT_EQ(o.NewTag(), "650"); }},
+       "Invalid value for NewTag property (65); length not 3", [](auto& o, RequestState&) { EXPECT_EQ(o.NewTag(), "650"); }},
       {"NewTag 6a0", none, [](auto& o) { o.setNewTag("6a0"); }, "Invalid value for NewTag property (6a0); must be numeric",
-       [](auto& o, State&) { EXPECT_EQ(o.NewTag(), ""); }},
+       [](auto& o, RequestState&) { EXPECT_EQ(o.NewTag(), ""); }},
       {"OldTag 65", none, [](auto& o) { o.setOldTag("65"); }, "Invalid value for OldTag property (65); length not 3",
        nullptr},
       {"OldTag 6a0", none, [](auto& o) { o.setOldTag("6a0"); },
        "Invalid value for OldTag property (6a0); must be numeric", nullptr},
-      {"OldTag 651", none, [](auto& o) { o.setOldTag("651"); }, "", [](auto& o, State&) { EXPECT_EQ(o.OldTag(), "651"); }},
+      {"OldTag 651", none, [](auto& o) { o.setOldTag("651"); }, "", [](auto& o, RequestState&) { EXPECT_EQ(o.OldTag(), "651"); }},
       {"CharacterSet utf-8", none, [](auto& o) { o.setCharacterSet("utf-8"); }, "",
-       [](auto& o, State& s) {
+       [](auto& o, RequestState& s) {
          EXPECT_EQ(o.CharacterSet(), "U");
          EXPECT_TRUE(s.Utf8Records);
        }},
       {"CharacterSet r", [](auto& o) { o.setCharacterSet("U"); }, [](auto& o) { o.setCharacterSet("r"); }, "",
-       [](auto& o, State& s) {
+       [](auto& o, RequestState& s) {
          EXPECT_EQ(o.CharacterSet(), "V");
          EXPECT_FALSE(s.Utf8Records);
        }},
       {"CharacterSet X", [](auto& o) { o.setCharacterSet("M"); }, [](auto& o) { o.setCharacterSet("X"); },
-       "Invalid value for CharacterSet property (X)", [](auto& o, State&) { EXPECT_EQ(o.CharacterSet(), "M"); }},
+       "Invalid value for CharacterSet property (X)", [](auto& o, RequestState&) { EXPECT_EQ(o.CharacterSet(), "M"); }},
       {"subject code z", none, [](auto& o) { o.setAuthoritySubjectSystemCode("z"); },
        "Invalid value (z) for AuthoritySubjectSystemCode property (bad length)", nullptr},
       {"subject code zlcsh", none, [](auto& o) { o.setAuthoritySubjectSystemCode("zlcsh"); }, "",
-       [d](auto& o, State& s) {
+       [d](auto& o, RequestState& s) {
          EXPECT_EQ(o.AuthoritySubjectSystemCode(), "z");
          EXPECT_EQ(s.OldSubjectSource, d + "2lcsh");
        }},
       {"subject code |", none, [](auto& o) { o.setAuthoritySubjectSystemCode("|"); }, "",
-       [](auto& o, State&) { EXPECT_EQ(o.AuthoritySubjectSystemCode(), "a"); }},
+       [](auto& o, RequestState&) { EXPECT_EQ(o.AuthoritySubjectSystemCode(), "a"); }},
       {"subject code q", none, [](auto& o) { o.setAuthoritySubjectSystemCode("q"); },
        "Invalid value (q) for AuthoritySubjectSystemCode property",
-       [](auto& o, State&) { EXPECT_EQ(o.AuthoritySubjectSystemCode(), "q"); }},
+       [](auto& o, RequestState&) { EXPECT_EQ(o.AuthoritySubjectSystemCode(), "q"); }},
       {"subject code empty", none, [](auto& o) { o.setAuthoritySubjectSystemCode(""); },
        "Invalid value () for AuthoritySubjectSystemCode property (no length)", nullptr},
       {"new subject code q", none, [](auto& o) { o.setNewAuthoritySubjectSystemCode("q"); }, "",
-       [](auto& o, State&) { EXPECT_EQ(o.NewAuthoritySubjectSystemCode(), "a"); }},
+       [](auto& o, RequestState&) { EXPECT_EQ(o.NewAuthoritySubjectSystemCode(), "a"); }},
       {"new subject code z/rvm", none, [](auto& o) { o.setNewAuthoritySubjectSystemCode("z/rvm"); }, "",
-       [d](auto& o, State& s) {
+       [d](auto& o, RequestState& s) {
          EXPECT_EQ(o.NewAuthoritySubjectSystemCode(), "z");
          EXPECT_EQ(s.NewSubjectSource, d + "2rvm");
        }},
       {"ActionType 4", [](auto& o) { o.setActionType(2); }, [](auto& o) { o.setActionType(4); },
-       "Invalid value for ActionType property", [](auto& o, State&) { EXPECT_EQ(o.ActionType(), 2); }},
+       "Invalid value for ActionType property", [](auto& o, RequestState&) { EXPECT_EQ(o.ActionType(), 2); }},
       {"ActionType -1", [](auto& o) { o.setActionType(3); }, [](auto& o) { o.setActionType(-1); },
-       "Invalid value for ActionType property", [](auto& o, State&) { EXPECT_EQ(o.ActionType(), 3); }},
+       "Invalid value for ActionType property", [](auto& o, RequestState&) { EXPECT_EQ(o.ActionType(), 3); }},
       {"VoyagerMajorVersion", none, [](auto& o) { o.setVoyagerMajorVersion(7); }, "",
-       [](auto& o, State&) { EXPECT_EQ(o.VoyagerMajorVersion(), 0); }},
+       [](auto& o, RequestState&) { EXPECT_EQ(o.VoyagerMajorVersion(), 0); }},
       {"SubdivisionsCanFloat", none, [](auto& o) { o.setSubdivisionsCanFloat(true); }, "",
-       [](auto& o, State&) { EXPECT_FALSE(o.SubdivisionsCanFloat()); }},
+       [](auto& o, RequestState&) { EXPECT_FALSE(o.SubdivisionsCanFloat()); }},
   };
   for (const SetterCase& c : cases) {
     onFreshThread([&] {
       SCOPED_TRACE(c.name);
       FendrixClassUtf8 object;
-      State& s = CorrectionReceiver2::State();
+      RequestState& s = CorrectionReceiver2::State();
       c.prepare(object);
       s.AnalysisNeeded = false;
       const RaisedError e = raisedBy([&] { c.set(object); });
@@ -98,7 +98,7 @@ TEST_F(FendrixTest, SettersCheckTheirValuesWithExactTexts) {
 TEST_F(FendrixTest, RejectedValueLeavesTheAnalysisFlagAndAcceptedOneRaisesIt) {
   onFreshThread([] {
     FendrixClassUtf8 object;
-    State& s = CorrectionReceiver2::State();
+    RequestState& s = CorrectionReceiver2::State();
     s.AnalysisNeeded = false;
     EXPECT_NE(raisedBy([&] { object.setOldTag("6a0"); }).number, 0);
     EXPECT_FALSE(s.AnalysisNeeded);
@@ -118,7 +118,7 @@ TEST_F(FendrixTest, NewObjectDefaultsAndWhatResetKeeps) {
     EXPECT_EQ(object.AuthoritySubjectSystemCode(), "a");
     EXPECT_EQ(object.CharacterSet(), "V");
     EXPECT_EQ(object.Version(), "1.0.217");
-    State& s = CorrectionReceiver2::State();
+    RequestState& s = CorrectionReceiver2::State();
     EXPECT_EQ(s.FindT, delimiter() + "t");
 
     object.setCharacterSet("M");

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "db/tolbiner_dll_class6.h"
+#include "db_test_support.h"
 #include "platform/error.h"
 
 namespace dbtest {
@@ -15,6 +16,11 @@ namespace dbtest {
 inline constexpr std::int32_t kBase = static_cast<std::int32_t>(0x80040000u);
 
 using Rows = std::vector<std::vector<std::string>>;
+
+// The name of a case of a test on both sample databases.
+inline std::string dialectName(const ::testing::TestParamInfo<sampledb::Dialect>& info) {
+  return info.param == sampledb::Dialect::SQLite ? "SQLite" : "PostgreSQL";
+}
 
 // Runs the statement in the set (0: a new one) and returns the number of the set used.
 inline std::int16_t run(TolbinerDllClass6& layer, const std::string& sql, std::int16_t set = 0) {

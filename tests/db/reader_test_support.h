@@ -55,10 +55,6 @@ class SettingsFolder {
   std::optional<std::string> saved_;
 };
 
-inline std::string dialectName(const ::testing::TestParamInfo<sampledb::Dialect>& info) {
-  return info.param == sampledb::Dialect::SQLite ? "SQLite" : "PostgreSQL";
-}
-
 class ReaderTest : public ::testing::TestWithParam<sampledb::Dialect> {
  protected:
   void SetUp() override {

@@ -28,10 +28,6 @@ class SampleDatabase : public ::testing::TestWithParam<Dialect> {
   std::unique_ptr<TolbinerDllClass6> reader;
 };
 
-std::string dialectName(const ::testing::TestParamInfo<Dialect>& info) {
-  return info.param == Dialect::SQLite ? "SQLite" : "PostgreSQL";
-}
-
 INSTANTIATE_TEST_SUITE_P(Sample, SampleDatabase, ::testing::Values(Dialect::SQLite, Dialect::PostgreSQL),
                          dialectName);
 

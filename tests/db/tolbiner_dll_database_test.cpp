@@ -34,10 +34,6 @@ class OnDatabase : public ::testing::TestWithParam<Dialect> {
   std::unique_ptr<TolbinerDllClass6> reader;
 };
 
-std::string dialectName(const ::testing::TestParamInfo<Dialect>& info) {
-  return info.param == Dialect::SQLite ? "SQLite" : "PostgreSQL";
-}
-
 INSTANTIATE_TEST_SUITE_P(Sample, OnDatabase, ::testing::Values(Dialect::SQLite, Dialect::PostgreSQL), dialectName);
 
 const std::string kTwelveRows =

@@ -12,6 +12,7 @@
 #include "marc/utf8_marc_record_class.h"
 #include "platform/error.h"
 #include "platform/runtime.h"
+#include "tests/marc/record_test_support.h"
 
 namespace {
 
@@ -26,7 +27,7 @@ std::string hex(const std::string& s) {
   return out;
 }
 
-std::string u8(char32_t c) { return Utf8CharClass::Utf8Of(c); }
+using marc_test::u8;
 
 struct Pair {
   std::string in;

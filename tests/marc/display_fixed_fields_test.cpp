@@ -216,17 +216,17 @@ bool endsWithoutLineEnd(const Display& d) {
   return d.style == 0 && d.name != "Books" && d.name != "Serials" && d.name != "Mixed materials";
 }
 
-const std::string kLeader = "abcdefghijklmnopqrstuvwx";
-const std::string k008 = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ#$%&";
+const std::string kLetterLeader = "abcdefghijklmnopqrstuvwx";
+const std::string kLetter008 = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ#$%&";
 
 TEST(DisplayFixedFields, EveryPositionOfEveryBlock) {
   Utf8MarcRecordClass r;
   ASSERT_EQ(kDisplays.size(), 6u + 7u + 9u);
-  for (const std::string& f008 : {k008, k008.substr(0, 32)}) {
+  for (const std::string& f008 : {kLetter008, kLetter008.substr(0, 32)}) {
     for (const std::string lineEnd : {"\r\n", "\\par "}) {
       for (const Display& d : kDisplays) {
         const Selection& s = kSelections.at(d.name);
-        std::string leader = kLeader;
+        std::string leader = kLetterLeader;
         if (d.style == 0) {
           leader[6] = s.type;
           leader[7] = s.level;
@@ -246,18 +246,18 @@ TEST(DisplayFixedFields, EveryPositionOfEveryBlock) {
 TEST(DisplayFixedFields, FallbacksBetweenStyles) {
   Utf8MarcRecordClass r;
   const auto block = [&](int style, const std::string& leader, const std::string& format) {
-    return Utf8MarcRecordDisplayTestAccess::Block(r, style, leader, format, k008, "\r\n", false);
+    return Utf8MarcRecordDisplayTestAccess::Block(r, style, leader, format, kLetter008, "\r\n", false);
   };
-  for (const char* format : {"D", "H", "U", "Q", "?", ""}) EXPECT_EQ(block(2, kLeader, format), block(1, kLeader, format));
-  EXPECT_EQ(block(1, kLeader, "H"), block(0, kLeader, "H"));
-  EXPECT_EQ(block(1, kLeader, "U"),
+  for (const char* format : {"D", "H", "U", "Q", "?", ""}) EXPECT_EQ(block(2, kLetterLeader, format), block(1, kLetterLeader, format));
+  EXPECT_EQ(block(1, kLetterLeader, "H"), block(0, kLetterLeader, "H"));
+  EXPECT_EQ(block(1, kLetterLeader, "U"),
             "FMT U  SRC & PLACE FGH LANG Z#$ MOD % REPRO N D/CODE 6 DT/1 789A DT/2 BCDE");
-  EXPECT_EQ(block(1, kLeader, "Q"), "\r\r\n" + k008);
-  EXPECT_EQ(Utf8MarcRecordDisplayTestAccess::Block(r, 1, kLeader, "W", k008, "\\par ", false), "\r\\par " + k008);
-  EXPECT_EQ(Utf8MarcRecordDisplayTestAccess::Block(r, 0, kLeader, "Q", k008, "\\par ", true), "\r\n" + k008);
-  for (int style : {3, -1}) EXPECT_EQ(block(style, kLeader, "B"), "");
+  EXPECT_EQ(block(1, kLetterLeader, "Q"), "\r\r\n" + kLetter008);
+  EXPECT_EQ(Utf8MarcRecordDisplayTestAccess::Block(r, 1, kLetterLeader, "W", kLetter008, "\\par ", false), "\r\\par " + kLetter008);
+  EXPECT_EQ(Utf8MarcRecordDisplayTestAccess::Block(r, 0, kLetterLeader, "Q", kLetter008, "\\par ", true), "\r\n" + kLetter008);
+  for (int style : {3, -1}) EXPECT_EQ(block(style, kLetterLeader, "B"), "");
   // Style 0 follows the type of record: serial only for "a" with b, i or s.
-  std::string leader = kLeader;
+  std::string leader = kLetterLeader;
   leader[6] = 'a';
   leader[7] = 's';
   EXPECT_EQ(block(0, leader, "B").substr(0, 6), "FMT S ");
@@ -266,10 +266,10 @@ TEST(DisplayFixedFields, FallbacksBetweenStyles) {
   leader[6] = 'z';
   EXPECT_EQ(block(0, leader, "B"), " RT z BL s STAT f E/LVL r DCF s CHAR j\r\n");
   // Only the style-0 authority block changes in RTF mode.
-  EXPECT_EQ(Utf8MarcRecordDisplayTestAccess::Block(r, 0, kLeader, "A", k008, "\\par ", true),
-            "\\f1" + Utf8MarcRecordDisplayTestAccess::Block(r, 0, kLeader, "A", k008, "\\par ", false));
-  EXPECT_EQ(Utf8MarcRecordDisplayTestAccess::Block(r, 2, kLeader, "A", k008, "\\par ", true),
-            Utf8MarcRecordDisplayTestAccess::Block(r, 2, kLeader, "A", k008, "\\par ", false));
+  EXPECT_EQ(Utf8MarcRecordDisplayTestAccess::Block(r, 0, kLetterLeader, "A", kLetter008, "\\par ", true),
+            "\\f1" + Utf8MarcRecordDisplayTestAccess::Block(r, 0, kLetterLeader, "A", kLetter008, "\\par ", false));
+  EXPECT_EQ(Utf8MarcRecordDisplayTestAccess::Block(r, 2, kLetterLeader, "A", kLetter008, "\\par ", true),
+            Utf8MarcRecordDisplayTestAccess::Block(r, 2, kLetterLeader, "A", kLetter008, "\\par ", false));
 }
 
 }  // namespace

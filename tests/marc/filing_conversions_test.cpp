@@ -11,7 +11,7 @@
 namespace {
 
 using marc_test::sf;
-using Access = Utf8MarcRecordFilingTestAccess;
+using FilingAccess = Utf8MarcRecordFilingTestAccess;
 
 TEST(FilingConversions, Subfield7To539) {
   const struct {
@@ -172,7 +172,7 @@ TEST(FilingConversions, TakeCaptionFromFront) {
     std::string text = c.in;
     std::string caption = "junk";
     bool slash = true;
-    Access::TakeCaption(r, text, caption, slash);
+    FilingAccess::TakeCaption(r, text, caption, slash);
     EXPECT_EQ(caption, c.caption) << c.in;
     EXPECT_EQ(slash, c.slash) << c.in;
     EXPECT_EQ(text, c.rest) << c.in;
@@ -209,7 +209,7 @@ TEST(FilingConversions, TakeNumbersFromFront) {
     std::string text = c.in;
     std::string numbers = "junk";
     std::string digits = "junk";
-    Access::TakeNumbers(r, text, numbers, c.wide, c.endMark, digits);
+    FilingAccess::TakeNumbers(r, text, numbers, c.wide, c.endMark, digits);
     EXPECT_EQ(numbers, c.numbers) << c.in;
     EXPECT_EQ(text, c.rest) << c.in;
     EXPECT_EQ(digits, c.digits) << c.in;

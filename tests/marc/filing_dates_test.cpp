@@ -11,7 +11,7 @@
 
 namespace {
 
-using Access = Utf8MarcRecordFilingTestAccess;
+using FilingAccess = Utf8MarcRecordFilingTestAccess;
 
 struct FormCase {
   const char* text;
@@ -73,7 +73,7 @@ TEST(FilingDates, EraWordsAndFlags) {
     std::string text = c.in;
     bool bc = false;
     bool ad = false;
-    Access::Era(r, text, bc, ad);
+    FilingAccess::Era(r, text, bc, ad);
     EXPECT_EQ(text, c.out) << c.in;
     EXPECT_EQ(bc, c.bc) << c.in;
     EXPECT_EQ(ad, c.ad) << c.in;
@@ -82,10 +82,10 @@ TEST(FilingDates, EraWordsAndFlags) {
 
 TEST(FilingDates, Cleaning) {
   Utf8MarcRecordClass r;
-  EXPECT_EQ(Access::Clean(r, "CA. 100 B.C.-50 A.D."), "100 -50");
-  EXPECT_EQ(Access::Clean(r, "1900 CA. 1950"), "1900 1950");
-  EXPECT_EQ(Access::Clean(r, "[1900]-(1950),"), "1900-1950");
-  EXPECT_EQ(Access::Clean(r, "44  BCE  ."), "44");
+  EXPECT_EQ(FilingAccess::Clean(r, "CA. 100 B.C.-50 A.D."), "100 -50");
+  EXPECT_EQ(FilingAccess::Clean(r, "1900 CA. 1950"), "1900 1950");
+  EXPECT_EQ(FilingAccess::Clean(r, "[1900]-(1950),"), "1900-1950");
+  EXPECT_EQ(FilingAccess::Clean(r, "44  BCE  ."), "44");
 }
 
 TEST(FilingDates, MonthTest) {
@@ -100,7 +100,7 @@ TEST(FilingDates, MonthTest) {
   Utf8MarcRecordClass r;
   for (const auto& c : cases) {
     std::string month = "xx";
-    EXPECT_EQ(Access::IsThisAMonth(r, c.text, month), *c.month != '\0') << c.text;
+    EXPECT_EQ(FilingAccess::IsThisAMonth(r, c.text, month), *c.month != '\0') << c.text;
     EXPECT_EQ(month, c.month) << c.text;
   }
 }

@@ -27,6 +27,9 @@ struct Utf8MarcRecordClassTestAccess {
 
 namespace marc_test {
 
+// The UTF-8 form of a code point.
+inline std::string u8(char32_t cp) { return Utf8CharClass::Utf8Of(cp); }
+
 inline const std::string D = "\x1F";  // subfield delimiter
 
 // A field text from "$a..$b.." notation.

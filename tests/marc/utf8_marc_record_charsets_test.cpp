@@ -9,7 +9,7 @@
 namespace {
 
 using namespace charsets_test;
-using Access = Utf8MarcRecordCharsetsTestAccess;
+using CharsetsAccess = Utf8MarcRecordCharsetsTestAccess;
 
 std::string sfa(const std::string& text) { return kDelim + "a" + text; }
 
@@ -202,9 +202,9 @@ TEST(RecordCharacterSetDetection, ArgumentOrStoredRecord) {
   EXPECT_EQ(r.CharacterizeCharacterSet(""), "M");
   EXPECT_EQ(r.CharacterizeCharacterSet(recordString(bytes({0x90}))), "V");
   EXPECT_EQ(r.CharacterizeCharacterSet(recordString(bytes({0x90}), 'a')), "U");
-  Access::SetStoredRecord(r, recordString(bytes({0xBE, 0x1B})), " ");
+  CharsetsAccess::SetStoredRecord(r, recordString(bytes({0xBE, 0x1B})), " ");
   EXPECT_EQ(r.CharacterizeCharacterSet(""), "O");
-  Access::SetStoredRecord(r, recordString(bytes({0xBE})), "a");
+  CharsetsAccess::SetStoredRecord(r, recordString(bytes({0xBE})), "a");
   EXPECT_EQ(r.CharacterizeCharacterSet(""), "U");
 }
 
@@ -225,8 +225,8 @@ TEST(RecordLoadCharacterSets, EffectiveInputSetOfALoad) {
   for (const Case& c : cases) {
     Utf8MarcRecordClass r;
     r.setCharacterSetIn(c.declared);
-    Access::LoadStart(r);
-    const std::string caller = Access::AfterFormatTest(r, recordString(c.data, c.leader09));
+    CharsetsAccess::LoadStart(r);
+    const std::string caller = CharsetsAccess::AfterFormatTest(r, recordString(c.data, c.leader09));
     EXPECT_EQ(caller, "V");
     EXPECT_EQ(r.CharacterSetIn(), c.effective) << c.declared << " " << c.leader09;
     EXPECT_EQ(r.CharacterSetOut(), c.effective);
@@ -239,9 +239,9 @@ TEST(RecordLoadCharacterSets, LoadClearsTheTranslatedFlag) {
   buildRecord(r, {{"245", "10", sfa(bytes({0x90}))}});
   r.setCharacterSetOut("M");
   ASSERT_TRUE(r.MarcRecordTranslated());
-  Access::LoadStart(r);
-  const std::string caller = Access::AfterFormatTest(r, recordString("x"));
-  Access::AfterParse(r, caller);
+  CharsetsAccess::LoadStart(r);
+  const std::string caller = CharsetsAccess::AfterFormatTest(r, recordString("x"));
+  CharsetsAccess::AfterParse(r, caller);
   EXPECT_FALSE(r.MarcRecordTranslated());
   EXPECT_EQ(r.CharacterEncodingScheme(), " ");
 }
@@ -250,10 +250,10 @@ TEST(RecordLoadCharacterSets, CallerOutputSetComesBackAfterTheLoad) {
   // Declared "V" with a UTF-8 leader: parsed as "U", handed out in "V" afterwards.
   Utf8MarcRecordClass r;
   r.setPreferenceReader(&noPreference);
-  Access::LoadStart(r);
-  const std::string caller = Access::AfterFormatTest(r, recordString("x", 'a'));
+  CharsetsAccess::LoadStart(r);
+  const std::string caller = CharsetsAccess::AfterFormatTest(r, recordString("x", 'a'));
   buildRecord(r, {{"245", "10", sfa("x")}});
-  Access::AfterParse(r, caller);
+  CharsetsAccess::AfterParse(r, caller);
   EXPECT_EQ(r.CharacterSetOut(), "V");
   EXPECT_FALSE(r.IsUtf8());
   EXPECT_EQ(r.CharacterSetIn(), "U");
@@ -263,13 +263,13 @@ TEST(RecordLoadCharacterSets, CallerOutputSetComesBackAfterTheLoad) {
   // "ULC" is remembered only while the output set is "U".
   Utf8MarcRecordClass lc;
   lc.setCharacterSetOut("ULC");
-  Access::LoadStart(lc);
-  EXPECT_EQ(Access::AfterFormatTest(lc, recordString("x")), "ULC");
+  CharsetsAccess::LoadStart(lc);
+  EXPECT_EQ(CharsetsAccess::AfterFormatTest(lc, recordString("x")), "ULC");
   Utf8MarcRecordClass after;
   after.setCharacterSetOut("ULC");
   after.setCharacterSetOut("M");
-  Access::LoadStart(after);
-  EXPECT_EQ(Access::AfterFormatTest(after, recordString("x")), "M");
+  CharsetsAccess::LoadStart(after);
+  EXPECT_EQ(CharsetsAccess::AfterFormatTest(after, recordString("x")), "M");
 }
 
 }  // namespace

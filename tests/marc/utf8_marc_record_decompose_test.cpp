@@ -8,7 +8,7 @@
 namespace {
 
 using namespace charsets_test;
-using Access = Utf8MarcRecordCharsetsTestAccess;
+using CharsetsAccess = Utf8MarcRecordCharsetsTestAccess;
 
 // A fake preference store: one value, and the questions asked of it.
 std::string gPreference;
@@ -25,10 +25,10 @@ const std::string kDecomposed = "e\xCC\x81";
 
 // Runs the load's character-set steps over a UTF-8 record with the field added.
 void loadUtf8(Utf8MarcRecordClass& r, const std::string& tag, const std::string& title) {
-  Access::LoadStart(r);
-  const std::string caller = Access::AfterFormatTest(r, recordString("x", 'a'));
+  CharsetsAccess::LoadStart(r);
+  const std::string caller = CharsetsAccess::AfterFormatTest(r, recordString("x", 'a'));
   buildRecord(r, {{"001", "", "n" + kEacute}, {"008", "", "x" + kEacute}, {tag, "10", kDelim + "a" + title}});
-  Access::AfterParse(r, caller);
+  CharsetsAccess::AfterParse(r, caller);
 }
 
 TEST(RecordDecomposition, PreferenceDecidesOnceForEachObject) {
@@ -60,10 +60,10 @@ TEST(RecordDecomposition, EightBitLoadNeitherDecomposesNorAsks) {
   gQuestions = 0;
   Utf8MarcRecordClass r;
   r.setPreferenceReader(&fakeStore);
-  Access::LoadStart(r);
-  const std::string caller = Access::AfterFormatTest(r, recordString("x"));
+  CharsetsAccess::LoadStart(r);
+  const std::string caller = CharsetsAccess::AfterFormatTest(r, recordString("x"));
   buildRecord(r, {{"245", "10", kDelim + "a" + kEacute}});
-  Access::AfterParse(r, caller);
+  CharsetsAccess::AfterParse(r, caller);
   EXPECT_EQ(gQuestions, 0);
   EXPECT_EQ(fieldText(r, "245"), kDelim + "a" + kEacute);
 }

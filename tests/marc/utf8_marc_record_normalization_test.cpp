@@ -4,27 +4,24 @@
 
 #include "marc/utf8_marc_record_class.h"
 #include "platform/error.h"
+#include "tests/marc/record_test_support.h"
+#include "tests/marc/charsets_test_support.h"
 
 namespace {
 
-const std::string D = "\x1F";
-const std::string kEsc = "\x1B";
+using marc_test::D;
+using charsets_test::kEsc;
 
-// A field text from "$a..$b.." notation.
-std::string sf(std::string text) {
-  for (char& c : text)
-    if (c == '$') c = '\x1F';
-  return text;
-}
+using marc_test::sf;
 
-struct Record {
-  explicit Record(const char* set) { r.setCharacterSetOut(set); }
+struct NormRecord {
+  explicit NormRecord(const char* set) { r.setCharacterSetOut(set); }
   Utf8MarcRecordClass r;
 };
 
 TEST(NormForms, BlankHandling) {
   for (const char* set : {"V", "M", "U", "L"}) {
-    Record rec(set);
+    NormRecord rec(set);
     EXPECT_EQ(rec.r.NormString("", true), "") << set;
     EXPECT_EQ(rec.r.NormString(" a  b ", true), "A B") << set;
     EXPECT_EQ(rec.r.NormString(" a  b ", false), " A B ") << set;
@@ -35,7 +32,7 @@ TEST(NormForms, BlankHandling) {
 TEST(NormForms, DelimiterIn8BitTextIsABlankUnderEitherScheme) {
   for (const char* set : {"V", "M"}) {
     for (const char* scheme : {"V", "P"}) {
-      Record rec(set);
+      NormRecord rec(set);
       rec.r.setNormalizationScheme(scheme);
       EXPECT_EQ(rec.r.NormString(sf("Smith,$dJohn"), true), "SMITH JOHN") << set << scheme;
       EXPECT_EQ(rec.r.NormString(sf("$aSmith"), true), "SMITH") << set << scheme;
@@ -44,7 +41,7 @@ TEST(NormForms, DelimiterIn8BitTextIsABlankUnderEitherScheme) {
 }
 
 TEST(NormForms, DelimiterInUtf8TextFollowsTheScheme) {
-  Record rec("U");
+  NormRecord rec("U");
   EXPECT_EQ(rec.r.NormString(sf("$aSmith"), true), "ASMITH");
   rec.r.setNormalizationScheme("P");
   EXPECT_EQ(rec.r.NormString(sf("$aSmith"), true), sf("$ASMITH"));
@@ -66,9 +63,9 @@ TEST(NormForms, ByteFormsOfTheVoyagerAndMarc8Sets) {
       {0xC1, "1", "L"}, {0xC5, "5", ""},   {0xCB, " ", ""},    {0xD7, "7", ""},    {0xDB, " ", ""},
       {0xDE, "", ""},   {0xE1, "", ""},    {0xB8, "I", "I"},   {0xBA, "D", "D"},   {0xCE, "", ""},
   };
-  Record v("V");
-  Record m("M");
-  Record o("O");
+  NormRecord v("V");
+  NormRecord m("M");
+  NormRecord o("O");
   for (const Case& c : cases) {
     const std::string text(1, static_cast<char>(c.byte));
     EXPECT_EQ(v.r.NormString(text, false), c.voyager) << std::hex << int{c.byte};
@@ -90,12 +87,12 @@ TEST(NormForms, EscapeSequencesIn8BitText) {
       {"x" + kEsc, "X"},
       {kEsc + "b2x", "2X"},
   };
-  Record m("M");
+  NormRecord m("M");
   for (const Case& c : cases) EXPECT_EQ(m.r.NormString(c.text, true), c.expected) << c.text;
 }
 
 TEST(NormForms, Windows1252TextTakesTheUtf8Path) {
-  Record rec("L");
+  NormRecord rec("L");
   EXPECT_EQ(rec.r.NormString("Stra\xDF" "e \x80 \x9Cuvre", true), "STRASSE OEUVRE");
   EXPECT_EQ(rec.r.NormString(sf("$aSmith"), true), "ASMITH");
 }
@@ -103,7 +100,7 @@ TEST(NormForms, Windows1252TextTakesTheUtf8Path) {
 TEST(NormWholeField, SchemesVAndP) {
   const std::string field = sf("$aSmith, John,$d1900-$eauthor");
   for (const char* set : {"V", "U"}) {
-    Record rec(set);
+    NormRecord rec(set);
     std::string interest;
     EXPECT_EQ(rec.r.NormalizeWholeField("V", "B", "100", "1 ", field, interest), "SMITH JOHN 1900 AUTHOR") << set;
     EXPECT_EQ(interest, field);
@@ -138,7 +135,7 @@ TEST(NormWholeField, SubfieldSelection) {
       {"V", "H", "852", sf("$hQA76$iA1"), "QA76 A1", sf("$hQA76$iA1")},
       {"V", "B", "100", "", "", ""},
   };
-  Record rec("V");
+  NormRecord rec("V");
   for (const Case& c : cases) {
     std::string interest = "stale";
     EXPECT_EQ(rec.r.NormalizeWholeField(c.scheme, c.format, c.tag, "  ", c.text, interest), c.expected) << c.text;
@@ -147,7 +144,7 @@ TEST(NormWholeField, SubfieldSelection) {
 }
 
 TEST(NormWholeField, NonfilingPartOfTheFirstA) {
-  Record rec("V");
+  NormRecord rec("V");
   std::string interest;
   EXPECT_EQ(rec.r.NormalizeWholeField("V", "B", "245", "14", sf("$aThe cat$bdog"), interest), "CAT DOG");
   EXPECT_EQ(interest, sf("$aCat$bdog"));
@@ -156,7 +153,7 @@ TEST(NormWholeField, NonfilingPartOfTheFirstA) {
 }
 
 TEST(NormWholeField, RestoresTheRecordScheme) {
-  Record rec("U");
+  NormRecord rec("U");
   rec.r.setNormalizationScheme("P");
   std::string interest;
   rec.r.NormalizeWholeField("V", "B", "100", "1 ", sf("$aSmith"), interest);
@@ -180,7 +177,7 @@ TEST(NacoForms, GenerateNacoFormFromRaw) {
       {"", ""},
   };
   for (const char* set : {"V", "U"}) {
-    Record rec(set);
+    NormRecord rec(set);
     for (const Case& c : cases) EXPECT_EQ(rec.r.GenerateNacoFormFromRaw("100", c.field), c.expected) << set << c.field;
   }
 }
@@ -260,7 +257,7 @@ TEST(NormNonfiling, IndicatorCountOfTheFirstA) {
       {"B", "245", "19", sf("$6245-01$aThe"), sf("$6245-01$a"), "10"},
       {"B", "245", "14", sf("$aThe"), sf("$a"), "10"},
   };
-  Record rec("V");
+  NormRecord rec("V");
   for (const Case& c : cases) {
     std::string indicators = "unchanged";
     EXPECT_EQ(rec.r.RemoveNonfilingCharacters(c.format, c.tag, c.indicators, c.text, indicators), c.expected)
@@ -271,11 +268,11 @@ TEST(NormNonfiling, IndicatorCountOfTheFirstA) {
 }
 
 TEST(NormNonfiling, CountsCharactersInUtf8AndOctetsOtherwise) {
-  Record u("U");
+  NormRecord u("U");
   std::string indicators = "12";
   EXPECT_EQ(u.r.RemoveNonfilingCharacters("B", "245", indicators, sf("$aL\xCC\x81xyz"), indicators), sf("$aXyz"));
   EXPECT_EQ(indicators, "10");
-  Record m("M");
+  NormRecord m("M");
   indicators = "12";
   EXPECT_EQ(m.r.RemoveNonfilingCharacters("B", "245", indicators, sf("$a\xE2Lxyz"), indicators), sf("$aXyz"));
 }
@@ -305,7 +302,7 @@ TEST(NormNonfiling, MarkedZones) {
   };
   const Marks marks[] = {{"M", "\x88", "\x89"}, {"U", "\xC2\x98", "\xC2\x9C"}};
   for (const Marks& m : marks) {
-    Record rec(m.set);
+    NormRecord rec(m.set);
     auto mark = [&m](std::string s) {
       std::string out;
       for (char c : s) out += c == '[' ? m.begin : c == ']' ? m.end : std::string(1, c);

@@ -12,7 +12,7 @@
 #include "marc/utf8_marc_record_class.h"
 #include "tests/marc/series_numbers_test_support.h"
 
-using Access = Utf8MarcRecordSeriesTestAccess;
+using SeriesAccess = Utf8MarcRecordSeriesTestAccess;
 
 namespace {
 
@@ -107,16 +107,16 @@ TEST(SeriesNumberFullForm, NumberingsGiveTheirFilingForms) {
 
 TEST(SeriesNumberCaptions, ChapterCaptionsAreRemoved) {
   Utf8MarcRecordClass r;
-  EXPECT_EQ(Access::ChapterCaption(r, "Chapter one"), "one");
-  EXPECT_EQ(Access::ChapterCaption(r, "CHAP. three"), "three");
-  EXPECT_EQ(Access::ChapterCaption(r, "CH.V"), "V");
-  EXPECT_EQ(Access::ChapterCaption(r, "kapitel 2"), "2");
-  EXPECT_EQ(Access::ChapterCaption(r, "Chronik"), "Chronik");
+  EXPECT_EQ(SeriesAccess::ChapterCaption(r, "Chapter one"), "one");
+  EXPECT_EQ(SeriesAccess::ChapterCaption(r, "CHAP. three"), "three");
+  EXPECT_EQ(SeriesAccess::ChapterCaption(r, "CH.V"), "V");
+  EXPECT_EQ(SeriesAccess::ChapterCaption(r, "kapitel 2"), "2");
+  EXPECT_EQ(SeriesAccess::ChapterCaption(r, "Chronik"), "Chronik");
 }
 
 TEST(SeriesNumberCaptions, VolumeLetterBecomesTheSeparator) {
   Utf8MarcRecordClass r;
-  const std::string sep = Access::Separator(r);
+  const std::string sep = SeriesAccess::Separator(r);
   const std::vector<std::pair<std::string, std::string>> cases = {
       {"v.12", sep.substr(1) + ".12"},
       {"v 12", sep.substr(1) + " 12"},
@@ -127,12 +127,12 @@ TEST(SeriesNumberCaptions, VolumeLetterBecomesTheSeparator) {
       {"Bd. v. 2", "Bd. " + sep + ". 2"},
       {"v. index", "v. index"},
   };
-  for (const auto& [text, expected] : cases) EXPECT_EQ(Access::VolumeLetter(r, text), expected) << text;
+  for (const auto& [text, expected] : cases) EXPECT_EQ(SeriesAccess::VolumeLetter(r, text), expected) << text;
 }
 
 TEST(SeriesNumberCaptions, CaptionLettersBeforeNumbersBecomeTheSeparator) {
   Utf8MarcRecordClass r;
-  const std::string sep = Access::Separator(r);
+  const std::string sep = SeriesAccess::Separator(r);
   const std::vector<std::pair<std::string, std::string>> cases = {
       {"h. 7", sep.substr(1) + ". 7"},
       {"n. 3", sep.substr(1) + ". 3"},
@@ -141,7 +141,7 @@ TEST(SeriesNumberCaptions, CaptionLettersBeforeNumbersBecomeTheSeparator) {
       {"t. 2", sep.substr(1) + ". 2"},
       {"h. index", "h. index"},
   };
-  for (const auto& [text, expected] : cases) EXPECT_EQ(Access::CaptionLetters(r, text), expected) << text;
+  for (const auto& [text, expected] : cases) EXPECT_EQ(SeriesAccess::CaptionLetters(r, text), expected) << text;
 }
 
 TEST(SeriesNumberCaptions, CaptionsWithoutNumbersAreAbbreviated) {
@@ -151,7 +151,7 @@ TEST(SeriesNumberCaptions, CaptionsWithoutNumbersAreAbbreviated) {
       {"NS", "NEW SER"},      {"Neue Folge", "NEW SER"}, {"Serie nuova", "NEW SER"}, {"Supplement", "SUP"},
       {"Volumes", "V"},       {"Index", "INDEX"},       {"Folge neue", "NEW SER"},
   };
-  for (const auto& [text, expected] : cases) EXPECT_EQ(Access::Abbreviate(r, text), expected) << text;
+  for (const auto& [text, expected] : cases) EXPECT_EQ(SeriesAccess::Abbreviate(r, text), expected) << text;
 }
 
 TEST(SeriesNumberCaptions, OrdinalSuffixesAreCutByTheirContext) {
@@ -162,7 +162,7 @@ TEST(SeriesNumberCaptions, OrdinalSuffixesAreCutByTheirContext) {
       {"1RE PARTIE", false, "1RE PARTIE"}, {"5ME CONG", false, "5 CONG"}, {"4TH", true, "4"},
   };
   for (const auto& [piece, last, expected] : cases)
-    EXPECT_EQ(Access::Ordinals(r, piece, last), expected) << piece << (last ? " (last)" : "");
+    EXPECT_EQ(SeriesAccess::Ordinals(r, piece, last), expected) << piece << (last ? " (last)" : "");
 }
 
 TEST(SeriesNumberTitle, LeadingTitleWordsAreRemoved) {
@@ -195,7 +195,7 @@ TEST(SeriesNumberTitle, LeadingTitleWordsAreRemoved) {
   };
   Utf8MarcRecordClass r;
   for (const Case& c : cases)
-    EXPECT_EQ(Access::RemoveTitle(r, c.original, c.heading, c.form), c.expected) << c.heading << " / " << c.form;
+    EXPECT_EQ(SeriesAccess::RemoveTitle(r, c.original, c.heading, c.form), c.expected) << c.heading << " / " << c.form;
 }
 
 TEST(SeriesNumberTitle, FullFormDropsTheRepeatedTitle) {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "marc/utf8_marc_record_class.h"
+#include "tests/marc/record_test_support.h"
 
 namespace {
 
@@ -13,7 +14,7 @@ using Getter = std::string (R::*)() const;
 
 std::string b(int octet) { return std::string(1, static_cast<char>(octet)); }
 std::string esc(char set, char code) { return std::string("\x1B") + set + code + "\x1B" "s"; }
-std::string u8(char32_t cp) { return Utf8CharClass::Utf8Of(cp); }
+using marc_test::u8;
 
 struct Row {
   const char* name;

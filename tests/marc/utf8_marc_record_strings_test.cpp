@@ -2,10 +2,11 @@
 #include <gtest/gtest.h>
 
 #include "marc/utf8_marc_record_class.h"
+#include "tests/marc/record_test_support.h"
 
 namespace {
 
-const std::string D = "\x1F";
+using marc_test::D;
 
 TEST(FieldTextHelpers, RemoveRepeatedCharactersCollapsesRuns) {
   struct Case {

@@ -2,18 +2,20 @@
 #include <gtest/gtest.h>
 
 #include "marc/utf8_marc_record_class.h"
+#include "tests/marc/record_test_support.h"
+#include "tests/marc/charsets_test_support.h"
 
 namespace {
 
-const std::string D = "\x1F";
-const std::string kEsc = "\x1B";
+using marc_test::D;
+using charsets_test::kEsc;
 const std::string eAcute = "\xC3\xA9";
 const std::string EAcute = "\xC3\x89";
 const std::string combiningAcute = "\xCC\x81";
 
 // A record object whose output set is the given one ("U" for UTF-8).
-struct Record {
-  explicit Record(const char* set) { r.setCharacterSetOut(set); }
+struct HelperRecord {
+  explicit HelperRecord(const char* set) { r.setCharacterSetOut(set); }
   Utf8MarcRecordClass r;
 };
 
@@ -32,7 +34,7 @@ TEST(SafeText, LengthCountsCharactersInUtf8AndBytesOtherwise) {
       {"U", "a\xE2\x80", 2},  // a character cut short by the end still counts
   };
   for (const Case& c : cases) {
-    Record rec(c.set);
+    HelperRecord rec(c.set);
     EXPECT_EQ(rec.r.SafeLen(c.text), c.length) << c.set << " " << c.text;
     EXPECT_EQ(rec.r.LengthInCharacters(c.text), c.length);
   }
@@ -65,18 +67,18 @@ TEST(SafeText, MidCutsByCharactersFromAStart) {
       {"U", utf, 9, 1, false, ""},
   };
   for (const Case& c : cases) {
-    Record rec(c.set);
+    HelperRecord rec(c.set);
     EXPECT_EQ(rec.r.SafeMid(c.text, c.start, c.length, c.startInCharacters), c.expected)
         << c.set << " start " << c.start << " length " << c.length;
   }
 }
 
 TEST(SafeText, RightNeverSplitsACharacter) {
-  Record v("V");
+  HelperRecord v("V");
   EXPECT_EQ(v.r.SafeRight("abc", 2), "bc");
   EXPECT_EQ(v.r.SafeRight("abc", 5), "abc");
   EXPECT_EQ(v.r.SafeRight(eAcute, 1), "\xA9");
-  Record u("U");
+  HelperRecord u("U");
   EXPECT_EQ(u.r.SafeRight("a" + eAcute, 1), eAcute);
   EXPECT_EQ(u.r.SafeRight("a" + eAcute, 2), "a" + eAcute);
   EXPECT_EQ(u.r.SafeRight("a" + eAcute, 9), "a" + eAcute);
@@ -98,7 +100,7 @@ TEST(SafeText, StuffSplicesByOctets) {
       {"abcdef", 2, -1, "aXbcdef"},
   };
   for (const std::string set : {"V", "U"}) {
-    Record rec(set.c_str());
+    HelperRecord rec(set.c_str());
     for (const Case& c : cases)
       EXPECT_EQ(rec.r.SafeStuff(c.text, c.start, c.remove, "X"), c.expected)
           << set << " " << c.text << " " << c.start << " " << c.remove;
@@ -106,7 +108,7 @@ TEST(SafeText, StuffSplicesByOctets) {
 }
 
 TEST(SafeText, RatFindsTheLastOccurrence) {
-  Record rec("U");
+  HelperRecord rec("U");
   EXPECT_EQ(rec.r.Rat("a.b.c", "."), 4);
   EXPECT_EQ(rec.r.Rat("abcabc", "bc"), 5);
   EXPECT_EQ(rec.r.Rat("abc", "abcd"), 0);
@@ -117,18 +119,18 @@ TEST(SafeText, RatFindsTheLastOccurrence) {
 
 TEST(SafeText, ClclGivesThePositionOfTheFirstDifference) {
   for (const char* set : {"V", "U"}) {
-    Record rec(set);
+    HelperRecord rec(set);
     EXPECT_EQ(rec.r.CLCL("abc", "abd"), 3) << set;
     EXPECT_EQ(rec.r.CLCL("abc", "ab"), 0) << set;
     EXPECT_EQ(rec.r.CLCL("abc", ""), 1) << set;
     EXPECT_EQ(rec.r.CLCL("", "abc"), 0) << set;
     EXPECT_EQ(rec.r.CLCL("", ""), 0) << set;
   }
-  Record u("U");
+  HelperRecord u("U");
   EXPECT_EQ(u.r.CLCL("a" + eAcute, "a\xC3\xA8"), 2);  // the position where the character starts
   EXPECT_EQ(u.r.CLCL(eAcute + "x", eAcute + "y"), 3);
   EXPECT_EQ(u.r.CLCL("a" + eAcute, "a\xC3"), 2);  // cut short by the end of the shorter text
-  Record v("V");
+  HelperRecord v("V");
   EXPECT_EQ(v.r.CLCL("a" + eAcute, "a\xC3\xA8"), 3);
 }
 
@@ -151,18 +153,18 @@ TEST(SafeText, ReplaceCharactersWorksFromTheEndOnTheChangedText) {
       {"", "-", "x", false, ""},
   };
   for (const char* set : {"V", "U"}) {
-    Record rec(set);
+    HelperRecord rec(set);
     for (const Case& c : cases)
       EXPECT_EQ(rec.r.ReplaceCharacters(c.text, c.remove, c.replacement, c.collapse), c.expected) << set << " " << c.text;
   }
 }
 
 TEST(SafeTextCase, UpperAndLowerCaseByMode) {
-  Record v("V");
+  HelperRecord v("V");
   EXPECT_EQ(v.r.SafeUCase("abc\xB1z"), "ABC\xB1Z");  // 8-bit: only a to z
   EXPECT_EQ(v.r.SafeLCase("ABC\xA1Z"), "abc\xB1z");  // the special capitals too
   EXPECT_EQ(v.r.SafeUCase(""), "");
-  Record u("U");
+  HelperRecord u("U");
   EXPECT_EQ(u.r.SafeUCase(eAcute + "t" + eAcute), EAcute + "T" + EAcute);
   EXPECT_EQ(u.r.SafeLCase(EAcute + "T" + EAcute), eAcute + "t" + eAcute);
   EXPECT_EQ(u.r.SafeUCase("\xC5\x82" "odz"), "\xC5\x81" "ODZ");
@@ -196,7 +198,7 @@ TEST(SafeTextCase, UCaseFirstWord) {
       {"U", "", true, ""},
   };
   for (const Case& c : cases) {
-    Record rec(c.set);
+    HelperRecord rec(c.set);
     EXPECT_EQ(rec.r.UCaseFirstWord(c.text, c.atHyphens), c.expected) << c.set << " " << c.text;
   }
 }
@@ -214,7 +216,7 @@ TEST(SafeTextCase, LCaseFirstWord) {
       {"U", D + "6245" + D + "aThe", D + "6245" + D + "aThe"},  // no $6 prefix here: '2' ends the scan
   };
   for (const Case& c : cases) {
-    Record rec(c.set);
+    HelperRecord rec(c.set);
     EXPECT_EQ(rec.r.LCaseFirstWord(c.text), c.expected) << c.set << " " << c.text;
   }
 }
@@ -242,7 +244,7 @@ TEST(SafeTextCharTests, CharIsNumeric) {
       {"U", "", false},
   };
   for (const Case& c : cases) {
-    Record rec(c.set);
+    HelperRecord rec(c.set);
     std::int16_t unchanged = -99;
     EXPECT_EQ(rec.r.CharIsNumeric(c.text, unchanged), c.digit) << c.set << " " << c.text;
     EXPECT_EQ(unchanged, -99);
@@ -257,12 +259,12 @@ TEST(SafeTextCharTests, CharIsNumericHandsBackTheDigitValueWhenAsked) {
   };
   const Case cases[] = {{"V", "7", 7}, {"V", "0", 0}, {"V", "\xD3", 3}, {"V", kEsc + "b5", 5}, {"U", "\xD9\xA3", 3}};
   for (const Case& c : cases) {
-    Record rec(c.set);
+    HelperRecord rec(c.set);
     std::int16_t value = 1;
     EXPECT_TRUE(rec.r.CharIsNumeric(c.text, value));
     EXPECT_EQ(value, c.value) << c.set << " " << c.text;
   }
-  Record v("V");
+  HelperRecord v("V");
   std::int16_t value = 1;
   EXPECT_FALSE(v.r.CharIsNumeric("x", value));
   EXPECT_EQ(value, 1);
@@ -284,7 +286,7 @@ TEST(SafeTextCharTests, LetterTests) {
       {"U", "1", false, false, false},
   };
   for (const Case& c : cases) {
-    Record rec(c.set);
+    HelperRecord rec(c.set);
     EXPECT_EQ(rec.r.CharIsAlpha(c.text), c.alpha) << c.set << " " << c.text;
     EXPECT_EQ(rec.r.CharIsUpper(c.text), c.upper) << c.set << " " << c.text;
     EXPECT_EQ(rec.r.CharIsLower(c.text), c.lower) << c.set << " " << c.text;
@@ -313,7 +315,7 @@ TEST(SafeTextCharTests, StringIsNumeric) {
       {"U", "\xD9\xA3\xD9\xA4", "", true},
   };
   for (const Case& c : cases) {
-    Record rec(c.set);
+    HelperRecord rec(c.set);
     EXPECT_EQ(rec.r.StringIsNumeric(c.text, c.allowed), c.numeric) << c.set << " " << c.text;
   }
 }
@@ -330,7 +332,7 @@ TEST(SafeTextCharTests, CharCategoryOf8BitBytes) {
       {0xAD, "Lu"}, {'q', "Ll"},  {0x91, "Ll"}, {0xA0, "Ll"}, {0xBF, "Ll"}, {0xC7, "Nd"}, {0xC9, "Nd"},
       {0x88, "Po"}, {0xBB, "Po"},
   };
-  Record rec("V");
+  HelperRecord rec("V");
   for (const Case& c : cases)
     EXPECT_EQ(rec.r.CharCategory(std::string(1, static_cast<char>(c.byte))), c.category) << int{c.byte};
   EXPECT_EQ(rec.r.CharCategory(""), "Cc");
@@ -342,7 +344,7 @@ TEST(SafeTextCharTests, CharCategoryOf8BitBytes) {
 }
 
 TEST(SafeTextCharTests, CharCategoryOfUtf8Characters) {
-  Record rec("U");
+  HelperRecord rec("U");
   EXPECT_EQ(rec.r.CharCategory(combiningAcute), "Mn");
   EXPECT_EQ(rec.r.CharCategory(EAcute + "x"), "Lu");
   EXPECT_EQ(rec.r.CharCategory(":"), "Po");
@@ -350,13 +352,13 @@ TEST(SafeTextCharTests, CharCategoryOfUtf8Characters) {
 }
 
 TEST(SafeTextCharTests, LastNondiacriticCharacter) {
-  Record u("U");
+  HelperRecord u("U");
   EXPECT_EQ(u.r.LastNondiacriticCharacter("e" + combiningAcute), "e");
   EXPECT_EQ(u.r.LastNondiacriticCharacter("a" + eAcute + combiningAcute + combiningAcute), eAcute);
   EXPECT_EQ(u.r.LastNondiacriticCharacter(combiningAcute + combiningAcute), "");
   EXPECT_EQ(u.r.LastNondiacriticCharacter(""), "");
   EXPECT_EQ(u.r.LastNondiacriticCharacter("ab"), "b");
-  Record v("V");
+  HelperRecord v("V");
   EXPECT_EQ(v.r.LastNondiacriticCharacter("ab\xE2"), "\xE2");
   EXPECT_EQ(v.r.LastNondiacriticCharacter(""), "");
 }

@@ -8,7 +8,7 @@
 namespace {
 
 using namespace charsets_test;
-using Access = Utf8MarcRecordCharsetsTestAccess;
+using CharsetsAccess = Utf8MarcRecordCharsetsTestAccess;
 
 const std::string E = kEsc;
 
@@ -16,14 +16,14 @@ TEST(RecordTranslationTables, SameTableTwiceIsSetUpOnce) {
   Utf8MarcRecordClass r;
   r.SetUpTranslation(4);
   r.SetUpTranslation(4);
-  EXPECT_EQ(Access::TableName(r), "V2M");
-  EXPECT_EQ(Access::TableSetUps(r), 1);
+  EXPECT_EQ(CharsetsAccess::TableName(r), "V2M");
+  EXPECT_EQ(CharsetsAccess::TableSetUps(r), 1);
   for (std::int16_t outside : {-1, 6, 7}) r.SetUpTranslation(outside);
-  EXPECT_EQ(Access::TableName(r), "V2M");
-  EXPECT_EQ(Access::TableSetUps(r), 1);
+  EXPECT_EQ(CharsetsAccess::TableName(r), "V2M");
+  EXPECT_EQ(CharsetsAccess::TableSetUps(r), 1);
   r.SetUpTranslation(1);
   r.SetUpTranslation(4);
-  EXPECT_EQ(Access::TableSetUps(r), 3);
+  EXPECT_EQ(CharsetsAccess::TableSetUps(r), 3);
 }
 
 TEST(RecordTranslationTables, TextThroughEachTable) {
@@ -67,7 +67,7 @@ TEST(RecordTranslationTables, TextThroughEachTable) {
     Utf8MarcRecordClass r;
     r.SetUpTranslation(c.table);
     bool changed = false;
-    EXPECT_EQ(Access::Translate(r, c.in, changed), c.out) << "table " << c.table;
+    EXPECT_EQ(CharsetsAccess::Translate(r, c.in, changed), c.out) << "table " << c.table;
     EXPECT_EQ(changed, c.changed) << "table " << c.table;
   }
 }
@@ -78,11 +78,11 @@ TEST(RecordTranslationTables, Field880PiecesUnderOtherScriptsStay) {
   const std::string cyrillic = "(N" + bytes({0x90, 0xC0});
   bool changed = false;
   const std::string in = "abc" + bytes({0x90}) + E + cyrillic + E + "s" + bytes({0x90}) + "def";
-  EXPECT_EQ(Access::Translate880(r, in, changed),
+  EXPECT_EQ(CharsetsAccess::Translate880(r, in, changed),
             "abc" + bytes({0xC0}) + E + cyrillic + E + "s" + bytes({0xC0}) + "def");
   EXPECT_TRUE(changed);
   changed = false;
-  EXPECT_EQ(Access::Translate880(r, E + cyrillic, changed), E + cyrillic);
+  EXPECT_EQ(CharsetsAccess::Translate880(r, E + cyrillic, changed), E + cyrillic);
   EXPECT_FALSE(changed);
 }
 

@@ -8,13 +8,13 @@
 
 namespace {
 
-struct Case {
+struct WindowsCase {
   std::string in;
   int flavor;
   std::string out;
 };
 
-std::string hex(const std::string& s) {
+std::string windowsHex(const std::string& s) {
   static const char* digits = "0123456789ABCDEF";
   std::string out;
   for (unsigned char c : s) {
@@ -25,9 +25,9 @@ std::string hex(const std::string& s) {
   return out;
 }
 
-void expectCases(Utf8MarcRecordClass& r, const std::vector<Case>& cases) {
-  for (const Case& c : cases)
-    EXPECT_EQ(hex(r.Marc2MsoftAscii(c.in, c.flavor)), hex(c.out)) << "input " << hex(c.in) << " flavour " << c.flavor;
+void expectCases(Utf8MarcRecordClass& r, const std::vector<WindowsCase>& cases) {
+  for (const WindowsCase& c : cases)
+    EXPECT_EQ(windowsHex(r.Marc2MsoftAscii(c.in, c.flavor)), windowsHex(c.out)) << "input " << windowsHex(c.in) << " flavour " << c.flavor;
 }
 
 Utf8MarcRecordClass& inSet(Utf8MarcRecordClass& r, const char* set) {
@@ -90,7 +90,7 @@ TEST(Marc2MsoftAscii, VoyagerOctetsAndDiacritics) {
 }
 
 TEST(Marc2MsoftAscii, DelimiterSpacingInBothModes) {
-  const std::vector<Case> cases = {
+  const std::vector<WindowsCase> cases = {
       {"ab\x1F" "acd", 1, "ab |a cd"},
       {"ab \x1F" "a cd", 1, "ab |a cd"},
       {"\x1F" "acd", 1, "|a cd"},

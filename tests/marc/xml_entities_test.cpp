@@ -11,10 +11,11 @@
 #include "marc/utf8_marc_record_class.h"
 #include "marc/xml/xml_entity_table.h"
 #include "platform/error.h"
+#include "tests/marc/record_test_support.h"
 
 namespace {
 
-std::string u(char32_t cp) { return Utf8CharClass::Utf8Of(cp); }
+using marc_test::u8;
 
 Utf8MarcRecordClass& utf8Object() {
   static Utf8MarcRecordClass r;
@@ -38,41 +39,41 @@ TEST(XmlUncondition, ReferencesWithTheSwitchOnAndOff) {
     std::string off;  // switch off
     std::string on;   // switch on
   };
-  const std::string e = "e" + u(0x301);
+  const std::string e = "e" + u8(0x301);
   const Case cases[] = {
       {"&eacute;", e, e},
       {"&#233;", e, e},
-      {"&Eacute;", "E" + u(0x301), "E" + u(0x301)},
-      {"&#0233;", "&#0233;", u(0xE9)},
+      {"&Eacute;", "E" + u8(0x301), "E" + u8(0x301)},
+      {"&#0233;", "&#0233;", u8(0xE9)},
       {"&eacute more", e + " more", e + " more"},
       {"&amp;lt;", "&lt;", "&lt;"},
       {"&amp;amp;", "&amp;", "&amp;"},
       {"&AMP; &Amp;", "&AMP; &Amp;", "&AMP; &Amp;"},
       {"&euro;", "&euro;", "&euro;"},
       {"&Alpha;", "&Alpha;", "&Alpha;"},
-      {"&#8364; &#913;", "&#8364; &#913;", u(0x20AC) + " " + u(0x391)},
+      {"&#8364; &#913;", "&#8364; &#913;", u8(0x20AC) + " " + u8(0x391)},
       {"x&amp", "x&", "x&"},
       {"AT&T and R&D unit", "AT&T and R&D unit", "AT&T and R&D unit"},
       {"& &;", "& &;", "& &;"},
       {"&#65;&#065;&#x41;&#X41;&x41;&X41;", "&#65;&#065;&#x41;&#X41;&x41;&X41;", "AAAAAA"},
       {"&#x4a;", "&#x4a;", "J"},
-      {"&#220; &Uuml;", "&#220; U" + u(0x308), u(0xDC) + " U" + u(0x308)},
+      {"&#220; &Uuml;", "&#220; U" + u8(0x308), u8(0xDC) + " U" + u8(0x308)},
       {"&#x4G; &#12a; &#-5;", "&#x4G; &#12a; &#-5;", "&#x4G; &#12a; &#-5;"},
       {"[&#;][&#x;][&x;]", "[&#;][&#x;][&x;]", "[][][]"},
       {"ab&X", "ab&X", "ab"},
-      {"&#193;", "A" + u(0x301), "A" + u(0x301)},
-      {"&xi;", u(0x3BE), u(0x3BE)},
+      {"&#193;", "A" + u8(0x301), "A" + u8(0x301)},
+      {"&xi;", u8(0x3BE), u8(0x3BE)},
       {"&shy;|&nbsp;|&mdash;|&rsquo;|&lsaquo;", "| |--|\"|'", "| |--|\"|'"},
       {"a\xC2\xA0" "b\xC2", "a b\xC2", "a b\xC2"},
       {"a\r\nb", "ab", "ab"},
       {"&amp\r\n;", "&", "&"},
       {"&#10;|&amp&#10;", "&#10;|&amp&#10;", "\n|&\n"},
       {"&lt&#59;", "&lt&#59;", "<"},
-      {"&ETH; &times; &frac12; &acute; &copy;", u(0x110) + " x 1/2 " + u(0x301) + " " + u(0xA9),
-       u(0x110) + " x 1/2 " + u(0x301) + " " + u(0xA9)},
+      {"&ETH; &times; &frac12; &acute; &copy;", u8(0x110) + " x 1/2 " + u8(0x301) + " " + u8(0xA9),
+       u8(0x110) + " x 1/2 " + u8(0x301) + " " + u8(0xA9)},
       // Code points beyond the BMP and values beyond 32 bits.
       {"&#128512;|&#x1F600;|&#xD83DDE00;", "&#128512;|&#x1F600;|&#xD83DDE00;",
-       u(0x1F600) + "|" + u(0x1F600) + "|" + u(0x1F600)},
+       u8(0x1F600) + "|" + u8(0x1F600) + "|" + u8(0x1F600)},
       {"&#2147483648;|&#99999999999;|&#x110000;|&#xD800;|&#x0;|&#x1234567;", "&#2147483648;|&#99999999999;|&#x110000;|&#xD800;|&#x0;|&#x1234567;",
        "&#2147483648;|&#99999999999;|&#x110000;|&#xD800;|&#x0;|&#x1234567;"},
   };
@@ -90,7 +91,7 @@ TEST(XmlUncondition, OutsideUtf8ModeTheTextComesBackUnchanged) {
   r.setCharacterSetOut("M");
   EXPECT_EQ(r.XmlUnconditionText(text, false), text);
   r.setCharacterSetOut("ULC");
-  EXPECT_EQ(r.XmlUnconditionText("&eacute;", false), "e" + u(0x301));
+  EXPECT_EQ(r.XmlUnconditionText("&eacute;", false), "e" + u8(0x301));
 }
 
 TEST(XmlUncondition, TableAgreesWithTheHtml401EntitySets) {
@@ -133,7 +134,7 @@ TEST(XmlUncondition, TableAgreesWithTheHtml401EntitySets) {
     decimalForms += entity->HasDecimalForm ? 1 : 0;
     // Kinds 1 to 4 replace deliberately otherwise; kind 5 gives the code point.
     if (entity->Kind == 5) {
-      EXPECT_EQ(r.XmlUnconditionText(reference, false), u(cp)) << name;
+      EXPECT_EQ(r.XmlUnconditionText(reference, false), u8(cp)) << name;
     }
   }
   EXPECT_EQ(decimalForms, 203);
@@ -147,7 +148,7 @@ TEST(XmlUncondition, TableAgreesWithTheHtml401EntitySets) {
 
 TEST(XmlUncondition, ReversesXmlConditionText) {
   const std::vector<std::string> pieces = {"a", "Z", " ", ";", "&", "<", ">", "\"", "'", "#", "x", "1", "amp",
-                                           "lt", "&amp;", u(0xE9), u(0x1F600), u(0x3BE), "\t", "e" + u(0x301)};
+                                           "lt", "&amp;", u8(0xE9), u8(0x1F600), u8(0x3BE), "\t", "e" + u8(0x301)};
   std::mt19937 random(20261213);
   std::uniform_int_distribution<std::size_t> pick(0, pieces.size() - 1);
   std::uniform_int_distribution<int> length(0, 12);

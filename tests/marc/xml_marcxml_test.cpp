@@ -15,7 +15,7 @@ namespace {
 
 const std::string kSamples = std::string(CORVEX_DATA_DIR) + "/samples/";
 
-std::vector<std::string> readRecords(const std::string& name) {
+std::vector<std::string> readSampleFile(const std::string& name) {
   Utf8MarcFileClass reader;
   reader.OpenFile(kSamples + name);
   std::vector<std::string> records;
@@ -62,7 +62,7 @@ TEST(XmlMarcXml, GoldensOfAMarc8AndAUtf8SampleRecordMatchByteForByte) {
       {"ansel-test-records.utf8.mrc", 6, "U", "marcxml_ansel_utf8_record7.xml"},
   };
   for (const Case& c : cases) {
-    const std::vector<std::string> records = readRecords(c.file);
+    const std::vector<std::string> records = readSampleFile(c.file);
     ASSERT_GT(records.size(), c.record);
     Utf8MarcRecordClass r;
     r.setCharacterSetIn(c.set);
@@ -141,7 +141,7 @@ TEST(XmlMarcXml, DeletedFieldsAndFieldsWithOnlyDeletedSubfieldsAreLeftOut) {
 }
 
 TEST(XmlMarcXml, Marc8RecordComesOutInUtf8AndTheObjectIsBackInMarc8WithItsCursors) {
-  const std::vector<std::string> records = readRecords("ansel-test-records.marc8.mrc");
+  const std::vector<std::string> records = readSampleFile("ansel-test-records.marc8.mrc");
   ASSERT_FALSE(records.empty());
   for (std::size_t i = 0; i < records.size(); ++i) {
     Utf8MarcRecordClass r;

@@ -14,26 +14,23 @@ using marc_test::isoRecord;
 
 namespace {
 
-const std::string kBook = "00000nam a2200000 i 4500";
 const std::string kSerial = "00000nas a2200000 i 4500";
-const std::string kAuth = "00000nz  a2200000n  4500";
-const std::string k008 = "030101s2003    xxu           000 0 eng d";
 
-struct Msg {
+struct SubfieldMsg {
   int rule;
   std::string tag;
   int offset, length;
   std::string text;
-  bool operator==(const Msg&) const = default;
+  bool operator==(const SubfieldMsg&) const = default;
 };
 
-std::ostream& operator<<(std::ostream& os, const Msg& m) {
+std::ostream& operator<<(std::ostream& os, const SubfieldMsg& m) {
   return os << "{" << m.rule << ", " << m.tag << ", " << m.offset << ", " << m.length << ", \"" << m.text << "\"}";
 }
 
 // The messages of the given rule numbers.
-std::vector<Msg> errors(const RulexClassUtf8& r, std::initializer_list<int> rules) {
-  std::vector<Msg> out;
+std::vector<SubfieldMsg> subfieldErrors(const RulexClassUtf8& r, std::initializer_list<int> rules) {
+  std::vector<SubfieldMsg> out;
   for (int i = 1; i <= r.ErrorMessageCount(); ++i) {
     const ValidationMessage& m = A::errorEntry(r, static_cast<std::size_t>(i));
     for (int rule : rules)
@@ -135,7 +132,7 @@ TEST_F(ControlSubfieldTest, FixedLengthDataOf533) {
     const char* name;
     std::string leader, f7;
     bool reportObsolete;
-    std::vector<Msg> expected;
+    std::vector<SubfieldMsg> expected;
   };
   const std::string u = "Undefined value (";
   const std::vector<Case> cases = {
@@ -162,7 +159,7 @@ TEST_F(ControlSubfieldTest, FixedLengthDataOf533) {
     retag(b, 5, "533", "aN*7N*");
     add533Elements(b);
     r.ValidateMarcRecord(isoRecord(c.leader, {{"008", k008}, {"100", "1 $aA"}, {"245", "10$aT"}, {"533", "  $aReproduction.$7" + c.f7}}));
-    EXPECT_EQ(errors(r, {-1}), c.expected);
+    EXPECT_EQ(subfieldErrors(r, {-1}), c.expected);
   }
 }
 
@@ -175,13 +172,13 @@ TEST_F(ControlSubfieldTest, PositionsOf533FoundAgainAfterAReload) {
   const std::string record =
       isoRecord(kBook, {{"008", k008}, {"100", "1 $aA"}, {"245", "10$aT"}, {"533", "  $aR.$7s19x0    xxuara"}});
   r.ValidateMarcRecord(record);
-  EXPECT_EQ(errors(r, {-1}).size(), 1u);
+  EXPECT_EQ(subfieldErrors(r, {-1}).size(), 1u);
   // The fixture's own tables lack the three elements: nothing is tested, no kept index is read.
   r.setTagTablePath(path("tables/marc"));
   A::loadConfigurationIfNeeded(r);
   retag(A::tags(r, 'B'), 5, "533", "aN*7N*");
   r.ValidateMarcRecord(record);
-  EXPECT_TRUE(errors(r, {-1}).empty());
+  EXPECT_TRUE(subfieldErrors(r, {-1}).empty());
 }
 
 TEST_F(ControlSubfieldTest, Field539TestedAs533) {
@@ -190,7 +187,7 @@ TEST_F(ControlSubfieldTest, Field539TestedAs533) {
     const char* name;
     bool has001;
     std::string f539;
-    std::vector<Msg> expected;
+    std::vector<SubfieldMsg> expected;
   };
   const std::vector<Case> cases = {
       {"five digits cut to four", true, "  $a s$b19934$dxxu$ea$fr$ga", {}},
@@ -212,7 +209,7 @@ TEST_F(ControlSubfieldTest, Field539TestedAs533) {
     std::vector<marc_test::IsoField> fields = {{"008", k008}, {"100", "1 $aA"}, {"245", "10$aT"}, {"539", c.f539}};
     if (c.has001) fields.insert(fields.begin(), {"001", "ocm00000001"});
     r.ValidateMarcRecord(isoRecord(kBook, fields));
-    EXPECT_EQ(errors(r, {-1}), c.expected);
+    EXPECT_EQ(subfieldErrors(r, {-1}), c.expected);
   }
 }
 
@@ -224,7 +221,7 @@ TEST_F(ControlSubfieldTest, Subfield7Of789IsNotTested) {
     retag(A::tags(r, 'B'), 5, tag, "aN*7N*");
     r.ValidateMarcRecord(isoRecord(kBook, {{"008", k008}, {"100", "1 $aA"}, {"245", "10$aT"}, {tag, "  $aX$7x"}}));
     // Neither a control-subfield message nor a code look-up for 789.
-    EXPECT_EQ(errors(r, {-35, -17}).size(), expected) << tag;
+    EXPECT_EQ(subfieldErrors(r, {-35, -17}).size(), expected) << tag;
   }
 }
 
@@ -240,9 +237,9 @@ TEST_F(ControlSubfieldTest, NucExceptionOf644) {
     r.setNucCode(nuc);
     retag(A::tags(r, 'B'), 5, "644", "aN*");
     r.ValidateMarcRecord(isoRecord(kBook, {{"008", k008}, {"100", "1 $aA"}, {"245", "10$aT"}, {"644", "  $a" + code}}));
-    std::vector<Msg> want;
+    std::vector<SubfieldMsg> want;
     if (!expected.empty()) want.push_back({-17, "644", 0, 0, expected});
-    EXPECT_EQ(errors(r, {-17}), want) << nuc << " " << code;
+    EXPECT_EQ(subfieldErrors(r, {-17}), want) << nuc << " " << code;
   }
 }
 
@@ -254,7 +251,7 @@ TEST_F(ControlSubfieldTest, AuthorityWAlsoLookedUpAsCode) {
   struct Case {
     bool alsoAsCode;
     std::string w;
-    std::vector<Msg> expected;
+    std::vector<SubfieldMsg> expected;
   };
   const std::vector<Case> cases = {
       {false, "nnnn", {}},
@@ -270,7 +267,7 @@ TEST_F(ControlSubfieldTest, AuthorityWAlsoLookedUpAsCode) {
     retag(t, 1, "400", "aN*wN*");
     t.MandatoryFields = "";
     r.ValidateMarcRecord(isoRecord(kAuth, {{"008", a008}, {"400", "  $aX$w" + c.w}}));
-    EXPECT_EQ(errors(r, {-17, -35}), c.expected) << c.alsoAsCode << " " << c.w;
+    EXPECT_EQ(subfieldErrors(r, {-17, -35}), c.expected) << c.alsoAsCode << " " << c.w;
   }
 }
 
@@ -282,7 +279,7 @@ TEST_F(ControlSubfieldTest, GeographicAreaCodeFoundIsNotReadAgain) {
   retag(A::tags(r, 'B'), 1, "043", "aY*");
   auto run = [&](RulexClassUtf8& o) {
     o.ValidateMarcRecord(isoRecord(kBook, {{"008", k008}, {"043", "  $ae-hu---"}, {"100", "1 $aA"}, {"245", "10$aT"}}));
-    return errors(o, {-17});
+    return subfieldErrors(o, {-17});
   };
   EXPECT_TRUE(run(r).empty());
   // The code leaves the file: the object that found it does not read it again.
@@ -292,7 +289,7 @@ TEST_F(ControlSubfieldTest, GeographicAreaCodeFoundIsNotReadAgain) {
   RulexClassUtf8 fresh;
   configure(fresh);
   retag(A::tags(fresh, 'B'), 1, "043", "aY*");
-  EXPECT_EQ(run(fresh), (std::vector<Msg>{{-17, "043", 0, 0, "Code (e-hu---) in 043/a not defined"}}));
+  EXPECT_EQ(run(fresh), (std::vector<SubfieldMsg>{{-17, "043", 0, 0, "Code (e-hu---) in 043/a not defined"}}));
 }
 
 }  // namespace

@@ -20,23 +20,21 @@ using marc_test::isoRecord;
 
 namespace {
 
-const std::string kBook = "00000nam a2200000 i 4500";   // UTF-8
 const std::string kBook8 = "00000nam  2200000 i 4500";  // MARC-8
-const std::string k008 = "030101s2003    xxu           000 0 eng d";
 
-struct Msg {
+struct ContentMsg {
   int rule;
   std::string tag;
   std::string text;
-  bool operator==(const Msg&) const = default;
+  bool operator==(const ContentMsg&) const = default;
 };
 
-std::ostream& operator<<(std::ostream& os, const Msg& m) {
+std::ostream& operator<<(std::ostream& os, const ContentMsg& m) {
   return os << "{" << m.rule << ", " << m.tag << ", \"" << m.text << "\"}";
 }
 
-std::vector<Msg> errors(const RulexClassUtf8& r) {
-  std::vector<Msg> out;
+std::vector<ContentMsg> contentErrors(const RulexClassUtf8& r) {
+  std::vector<ContentMsg> out;
   for (int i = 1; i <= r.ErrorMessageCount(); ++i) {
     const ValidationMessage& m = A::errorEntry(r, static_cast<std::size_t>(i));
     out.push_back({m.RuleNumber, m.Tag, m.Text});
@@ -46,7 +44,7 @@ std::vector<Msg> errors(const RulexClassUtf8& r) {
 
 std::vector<std::string> texts(const RulexClassUtf8& r) {
   std::vector<std::string> out;
-  for (const Msg& m : errors(r)) out.push_back(m.text);
+  for (const ContentMsg& m : contentErrors(r)) out.push_back(m.text);
   return out;
 }
 
@@ -207,7 +205,7 @@ TEST_F(FieldContentTest, CharactersNotWantedCorrections) {
   load(kBook, {{"100", "1 $aA"}, {"245", "10$aA"}});
   setField("245", "\x1F" "aA\xC2\xA0" "B\xC2\xA0" "C\x1F" "cC");
   r_.ValidateMarcRecord("");
-  EXPECT_TRUE(errors(r_).empty());
+  EXPECT_TRUE(contentErrors(r_).empty());
   EXPECT_EQ(r_.ChangeMessageCount(), 0);
   EXPECT_TRUE(r_.MarcRecordModified());
   EXPECT_EQ(fieldText("245"), "\x1F" "aA B C\x1F" "cC");
@@ -217,7 +215,7 @@ TEST_F(FieldContentTest, CharactersNotWantedCorrections) {
   load(kBook, {{"100", "1 $aA"}, {"245", "10$aA"}});
   setField("245", "\x1F" "aA\xC2\xA0" "B\xC2\xA0" "C\x1F" "bD\x1F" "cE\xC2\xA0" "F");
   r_.ValidateMarcRecord("");
-  EXPECT_EQ(errors(r_), (std::vector<Msg>{{-42, "245", "Invalid character (nbsp) in 245/c"},
+  EXPECT_EQ(contentErrors(r_), (std::vector<ContentMsg>{{-42, "245", "Invalid character (nbsp) in 245/c"},
                                           {-42, "245", "Invalid character (nbsp) in 245/a"}}));
   EXPECT_FALSE(r_.MarcRecordModified());
   r_.setMakeNoChange(false);
@@ -285,7 +283,7 @@ TEST_F(FieldContentTest, Subfield6Linkage) {
   struct Case {
     const char* name;
     std::vector<marc_test::IsoField> fields;
-    std::vector<Msg> expected;
+    std::vector<ContentMsg> expected;
   };
   const std::vector<Case> cases = {
       {"pair", {{"245", "10$6880-01$aT"}, {"880", "10$6245-01/(N$aX"}}, {}},
@@ -316,14 +314,14 @@ TEST_F(FieldContentTest, Subfield6Linkage) {
   for (const Case& c : cases) {
     load(kBook, c.fields);
     A::checkLinkage(r_);
-    EXPECT_EQ(errors(r_), c.expected) << c.name;
+    EXPECT_EQ(contentErrors(r_), c.expected) << c.name;
   }
   // An extended Cyrillic 880 written in MARC-8 by the record object names the basic script.
   r_.setCharacterSetOut("M");
   load(kBook, {{"245", "10$6880-01$aT"}, {"880", "10$6245-01$a\xD2\x91\xD0\x96"}});
   EXPECT_EQ(fieldText("880").substr(0, 12), "\x1F" "6245-01/(N\x1F");
   A::checkLinkage(r_);
-  EXPECT_TRUE(errors(r_).empty()) << ::testing::PrintToString(errors(r_));
+  EXPECT_TRUE(contentErrors(r_).empty()) << ::testing::PrintToString(contentErrors(r_));
   r_.setCharacterSetOut("U");
   // The severities and correction are those of slot 53.
   load(kBook, {{"880", "10$aX"}});
@@ -437,11 +435,11 @@ class UrlTest : public FieldContentTest {
   }
   // Loads a record with the 856 and runs the step once per given subfield code, as the
   // variable-field test would.
-  std::vector<Msg> run(const std::string& f856, bool formatTests, int times = 1) {
+  std::vector<ContentMsg> run(const std::string& f856, bool formatTests, int times = 1) {
     load(kBook, {{"856", f856}});
     A::record(r_).FldFindFirst("856", "");
     for (int i = 0; i < times; ++i) A::testUrl(r_, "856", "u", formatTests);
-    return errors(r_);
+    return contentErrors(r_);
   }
 };
 
@@ -450,7 +448,7 @@ TEST_F(UrlTest, FormTests) {
   const std::string method = "URL does not begin with recognized access method: ";
   struct Case {
     const char* f856;
-    std::vector<Msg> expected;
+    std::vector<ContentMsg> expected;
   };
   const std::vector<Case> cases = {
       {"40$uhttp://example.org/a", {}},
@@ -468,10 +466,10 @@ TEST_F(UrlTest, FormTests) {
   for (const Case& c : cases) EXPECT_EQ(run(c.f856, true), c.expected) << c.f856;
   // Without the bracket switch only the other tests.
   r_.setTestUrlsForParens(false);
-  EXPECT_EQ(run("40$u[http://example.org]", true), (std::vector<Msg>{{-40, "856", method + "[http://example.org]"}}));
+  EXPECT_EQ(run("40$u[http://example.org]", true), (std::vector<ContentMsg>{{-40, "856", method + "[http://example.org]"}}));
   // A second URL subfield tests the first one's text again.
   EXPECT_EQ(run("40$uexample.org$uhttp://example.org", true, 2),
-            (std::vector<Msg>{{-40, "856", "URL does not contain '://': example.org"},
+            (std::vector<ContentMsg>{{-40, "856", "URL does not contain '://': example.org"},
                               {-40, "856", "URL does not contain '://': example.org"}}));
   // Without a fetcher and without the form tests nothing is tested.
   EXPECT_TRUE(run("40$uexample.org", false).empty());
@@ -486,13 +484,13 @@ TEST_F(UrlTest, RetrievalThroughTheFetcher) {
   r_.setInternetTransferControl(&fetcher);
   const std::string cannot = "Cannot retrieve URL: ";
   EXPECT_TRUE(run("40$uhttp://example.org/ok", true).empty());
-  EXPECT_EQ(run("40$uhttp://example.org/gone", true), (std::vector<Msg>{{-40, "856", cannot + "http://example.org/gone"}}));
-  EXPECT_EQ(run("40$uhttp://example.org/empty", true), (std::vector<Msg>{{-40, "856", cannot + "http://example.org/empty"}}));
-  EXPECT_EQ(run("40$uhttp://example.org/404", false), (std::vector<Msg>{{-40, "856", cannot + "http://example.org/404"}}));
+  EXPECT_EQ(run("40$uhttp://example.org/gone", true), (std::vector<ContentMsg>{{-40, "856", cannot + "http://example.org/gone"}}));
+  EXPECT_EQ(run("40$uhttp://example.org/empty", true), (std::vector<ContentMsg>{{-40, "856", cannot + "http://example.org/empty"}}));
+  EXPECT_EQ(run("40$uhttp://example.org/404", false), (std::vector<ContentMsg>{{-40, "856", cannot + "http://example.org/404"}}));
   EXPECT_TRUE(run("40$uhttp://example.org/404lower", true).empty());
   // A blank gives only its form message and the URL is still retrieved.
   EXPECT_EQ(run("40$uhttp://example.org/a b", true),
-            (std::vector<Msg>{{-40, "856", "URL contains space (and extraneous data?): http://example.org/a b"}}));
+            (std::vector<ContentMsg>{{-40, "856", "URL contains space (and extraneous data?): http://example.org/a b"}}));
   EXPECT_EQ(fetcher.calls.back(), "http://example.org/a b");
 
   // Not-to-test entries match in any case, and only for their record kind.
@@ -522,7 +520,7 @@ TEST_F(UrlTest, RetrievalThroughTheFetcher) {
   EXPECT_TRUE(run("40$uhttp://example.org/gone", false).empty());
   EXPECT_EQ(fetcher.calls.size(), failed);
   r_.setInternetTransferControl(&fetcher);
-  EXPECT_EQ(run("40$uhttp://example.org/gone", false), (std::vector<Msg>{{-40, "856", cannot + "http://example.org/gone"}}));
+  EXPECT_EQ(run("40$uhttp://example.org/gone", false), (std::vector<ContentMsg>{{-40, "856", cannot + "http://example.org/gone"}}));
 }
 
 TEST_F(UrlTest, UrlSubfieldsInTheVariableFieldTest) {
@@ -535,11 +533,11 @@ TEST_F(UrlTest, UrlSubfieldsInTheVariableFieldTest) {
   const std::string record = isoRecord(kBook, {{"008", k008}, {"100", "1 $aA"}, {"245", "10$aT$u(http://x.org)"}});
   r_.ValidateMarcRecord(record);
   int found = 0;
-  for (const Msg& m : errors(r_)) found += m.rule == -59 || m.rule == -40;
-  EXPECT_EQ(found, 2) << ::testing::PrintToString(errors(r_));
+  for (const ContentMsg& m : contentErrors(r_)) found += m.rule == -59 || m.rule == -40;
+  EXPECT_EQ(found, 2) << ::testing::PrintToString(contentErrors(r_));
   r_.setTestCodedFields(false);
   r_.ValidateMarcRecord(record);
-  for (const Msg& m : errors(r_)) EXPECT_TRUE(m.rule != -59 && m.rule != -40) << m;
+  for (const ContentMsg& m : contentErrors(r_)) EXPECT_TRUE(m.rule != -59 && m.rule != -40) << m;
 }
 
 }  // namespace

@@ -10,8 +10,6 @@ using marc_test::isoRecord;
 
 namespace {
 
-const std::string kBook = "00000nam a2200000 i 4500";
-
 std::string book(const std::string& f008 = "670101s1967    xxu           000 0 eng d") {
   return isoRecord(kBook, {{"001", "rec1"}, {"008", f008}, {"245", "10$aTitle"}, {"650", " 0$aOne"},
                            {"650", " 0$aTwo"}});

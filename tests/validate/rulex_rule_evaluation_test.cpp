@@ -15,9 +15,7 @@ using marc_test::isoRecord;
 
 namespace {
 
-const std::string kBook = "00000nam a2200000 i 4500";
-
-std::string book() {
+std::string evaluationBook() {
   return isoRecord(kBook, {{"001", "rec1"},
                            {"008", "670101s1967    xxu           000 0 eng d"},
                            {"100", "1 $aSmith$d1900-"},
@@ -36,7 +34,7 @@ struct Report {
 // The test rules of the lines evaluated on the sample book; the errors reported.
 std::vector<Report> evaluate(const std::vector<std::string>& lines, std::int16_t forceFlag = 0) {
   RulexClassUtf8 r;
-  r.setMarcRecordIn(book());
+  r.setMarcRecordIn(evaluationBook());
   RuleSet& set = A::testSet(r, kBibliographicRules);
   for (const std::string& line : lines) A::parseRuleLine(r, set, line, rules::kTestSection);
   A::evaluateRuleSet(r, set, forceFlag);
@@ -476,7 +474,7 @@ TEST(SpecialTestBridgeTest, ErrorTextsBecomeEntries) {
     fake.extra = row.extra;
     RulexClassUtf8 r;
     r.setSpecialTestPort(&fake);
-    r.setMarcRecordIn(book());
+    r.setMarcRecordIn(evaluationBook());
     RuleSet& set = A::testSet(r, kBibliographicRules);
     A::parseRuleLine(r, set, row.line, rules::kTestSection);
     A::evaluateRuleSet(r, set, 0);

@@ -17,6 +17,11 @@
 #include "platform/ui.h"
 #include "validate/rulex_class_utf8.h"
 
+// Leaders and an 008 shared by the validation tests.
+inline const std::string kBook = "00000nam a2200000 i 4500";  // UTF-8
+inline const std::string kAuth = "00000nz  a2200000n  4500";
+inline const std::string k008 = "030101s2003    xxu           000 0 eng d";
+
 inline std::string fixturePath(const std::string& name) { return std::string(CORVEX_FIXTURES_DIR) + "/" + name; }
 
 struct RulexClassUtf8TestAccess {

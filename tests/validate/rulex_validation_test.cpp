@@ -14,10 +14,7 @@ using marc_test::isoRecord;
 
 namespace {
 
-const std::string kBook = "00000nam a2200000 i 4500";
 const std::string kHold = "00000ny  a2200000 i 4500";
-const std::string kAuth = "00000nz  a2200000n  4500";
-const std::string k008 = "030101s2003    xxu           000 0 eng d";
 
 struct Msg {
   int rule;

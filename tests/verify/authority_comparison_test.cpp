@@ -23,11 +23,6 @@ std::string authority(std::vector<IsoField> fields) {
   return marc_test::isoRecord(kAuthorityLeader, fields);
 }
 
-std::string coded(std::string text) {
-  std::replace(text.begin(), text.end(), '$', '\x1F');
-  return text;
-}
-
 struct Comparison {
   const char* name;
   std::string record;

@@ -9,8 +9,6 @@ namespace {
 using V = VerificationClassUtf8;
 using marc_test::IsoField;
 
-const std::string k008 = "850101n| acannaaba           a aaa     c";
-
 // An authority 008 with one position changed.
 std::string f008(std::size_t position, char value) {
   std::string f = k008;

@@ -9,9 +9,7 @@ namespace {
 using namespace search_test;
 using sampledb::Dialect;
 
-const std::string k008 = "008 850101n| acannaaba           a aaa     c\n";
-
-std::string authority(const std::string& id, const std::string& fields, const std::string& f008 = k008) {
+std::string authority(const std::string& id, const std::string& fields, const std::string& f008 = kEstablished) {
   return kAuthorityLdr + "001 " + id + "\n" + f008 + fields + "\n";
 }
 
@@ -238,7 +236,7 @@ TEST_P(AuthoritySearch, ASubjectSystemCodeIsLookedUpOnce) {
   VerificationClassUtf8 v;
   addSampleConnection(v, *db, "First");
   addSampleConnection(v, *db, "Second");
-  std::string system = k008;
+  std::string system = kEstablished;
   system[4 + 11] = 'z';
   const std::string record = authority("900", "040 __$aXX$fgnd\n150 __$aNothing here", system);
   verify(v, record);

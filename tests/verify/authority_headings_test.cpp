@@ -9,14 +9,6 @@ namespace {
 using V = VerificationClassUtf8;
 using marc_test::IsoField;
 
-const std::string d = "\x1F";
-
-std::string coded(std::string text) {
-  for (char& c : text)
-    if (c == '$') c = '\x1F';
-  return text;
-}
-
 // Loads an authority record and walks its fields from the first 1XX on, as the driver does.
 void verifyFields(V& v, std::vector<IsoField> fields) {
   fields.insert(fields.begin(), {"001", "900"});
@@ -38,8 +30,6 @@ std::vector<std::string> raws(const V& v) {
   for (std::int16_t n = 0; n < v.HeadingCount(); ++n) texts.push_back(TA::Headings(v)[static_cast<std::size_t>(n)].Raw);
   return texts;
 }
-
-const std::string k008 = "850101n| acannaaba           a aaa     c";
 
 struct FieldCase {
   const char* name;

@@ -16,8 +16,6 @@ using V = VerificationClassUtf8;
 using marc_test::IsoField;
 using Strings = std::vector<std::string>;
 
-const std::string d = "\x1F";
-
 // The search of one form as the authority search fills an entry: its search text, tag, use code,
 // subject system and completeness; the authority results (and record) come from maps keyed by
 // the raw form, "0" otherwise.

@@ -9,8 +9,6 @@ using V = VerificationClassUtf8;
 using Answer = RecordingFormSearcher::Answer;
 using marc_test::IsoField;
 
-const std::string d = "\x1F";
-
 struct Decomposed {
   RecordingFormSearcher searcher;
   std::vector<HeadingEntry> table;

@@ -16,6 +16,8 @@
 namespace search_test {
 
 inline const std::string kAuthorityLdr = "LDR 00000nz  a2200000n  4500\n";
+// The 008 of an established authority heading, as a line of MARC text.
+inline const std::string kEstablished = "008 850101n| acannaaba           a aaa     c\n";
 inline const std::string kBibLdr = "LDR 00000nam a2200000 a 4500\n";
 
 class HeadingSearchTest : public dbtest::ReaderTest {

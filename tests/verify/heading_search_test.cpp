@@ -8,8 +8,6 @@ namespace {
 using namespace search_test;
 using sampledb::Dialect;
 
-const std::string kEstablished = "008 850101n| acannaaba           a aaa     c\n";
-
 class OneForm : public SampleSearchTest {};
 INSTANTIATE_TEST_SUITE_P(Sample, OneForm, ::testing::Values(Dialect::SQLite, Dialect::PostgreSQL),
                          dbtest::dialectName);

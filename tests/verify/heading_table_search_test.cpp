@@ -11,8 +11,6 @@ namespace {
 using namespace search_test;
 using sampledb::Dialect;
 
-const std::string kEstablished = "008 850101n| acannaaba           a aaa     c\n";
-
 class HeadingTable : public SampleSearchTest {
  protected:
   VerificationClassUtf8& verification() {

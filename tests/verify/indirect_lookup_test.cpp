@@ -12,8 +12,6 @@ namespace {
 using dbtest::SampleDb;
 using sampledb::Dialect;
 
-const std::string kSampleFile = std::string(CORVEX_DATA_DIR) + "/samples/authority-file.txt";
-
 class IndirectLookup : public dbtest::ReaderTest {
  protected:
   void SetUp() override {

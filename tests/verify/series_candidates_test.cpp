@@ -15,8 +15,6 @@ using marc_test::IsoField;
 using sampledb::Dialect;
 using Strings = std::vector<std::string>;
 
-const std::string d = "\x1F";
-
 // An authority 008 of series type `type` (008/12) and description rules `rules` (008/10).
 std::string series008(char type, char rules = 'c') {
   std::string text = "850101n| acannaaba           a aaa     c";

@@ -2,11 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include "verification_test_support.h"
 #include "verify/series_statement.h"
 
 namespace {
-
-const std::string d = "\x1F";
 
 TEST(SeriesStatement, TitleNumberingAndResponsibility) {
   struct Case {

@@ -15,6 +15,19 @@
 #include "platform/events.h"
 #include "verify/verification_class_utf8.h"
 
+// Texts shared by the verification tests: the subfield delimiter, an 008 of an established
+// authority heading and the sample authority file.
+inline const std::string d = "\x1F";
+inline const std::string k008 = "850101n| acannaaba           a aaa     c";
+inline const std::string kSampleFile = std::string(CORVEX_DATA_DIR) + "/samples/authority-file.txt";
+
+// The text with each "$" made a subfield delimiter.
+inline std::string coded(std::string text) {
+  for (char& c : text)
+    if (c == '$') c = '\x1F';
+  return text;
+}
+
 struct VerificationClassUtf8TestAccess {
   using V = VerificationClassUtf8;
   static const std::string& CurrentTagsOfInterest(const V& v) { return v.currentTagsOfInterest_; }

@@ -10,8 +10,6 @@ namespace {
 
 using sampledb::Dialect;
 
-const std::string kSampleFile = std::string(CORVEX_DATA_DIR) + "/samples/authority-file.txt";
-
 class WholeRecord : public dbtest::ReaderTest {
  protected:
   void SetUp() override {

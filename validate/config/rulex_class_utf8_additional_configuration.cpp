@@ -8,6 +8,7 @@
 #include "platform/runtime.h"
 #include "platform/ui.h"
 #include "validate/rulex_class_utf8.h"
+#include "validate/rulex_internal.h"
 
 namespace {
 
@@ -95,10 +96,7 @@ void readSeverities(const std::string& value, InternalMessageSlot& slot) {
   slot.SeverityCode2 = second;
 }
 
-std::string errorText(const std::exception& e) {
-  if (const auto* error = dynamic_cast<const platform::Error*>(&e)) return error->description();
-  return e.what();
-}
+using rulex::errorText;
 
 }  // namespace
 

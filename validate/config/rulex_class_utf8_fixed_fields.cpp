@@ -8,13 +8,11 @@
 #include "platform/ui.h"
 #include "validate/config/fixed_field_helpers.h"
 #include "validate/rulex_class_utf8.h"
+#include "validate/rulex_internal.h"
 
 namespace {
 
-std::string errorText(const std::exception& e) {
-  if (const auto* error = dynamic_cast<const platform::Error*>(&e)) return error->description();
-  return e.what();
-}
+using rulex::errorText;
 
 std::int16_t number(const std::string& text) { return platform::CInt(platform::Val(text)); }
 

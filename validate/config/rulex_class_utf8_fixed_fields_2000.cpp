@@ -9,13 +9,11 @@
 #include "platform/ui.h"
 #include "validate/config/fixed_field_helpers.h"
 #include "validate/rulex_class_utf8.h"
+#include "validate/rulex_internal.h"
 
 namespace {
 
-std::string errorText(const std::exception& e) {
-  if (const auto* error = dynamic_cast<const platform::Error*>(&e)) return error->description();
-  return e.what();
-}
+using rulex::errorText;
 
 // A number written with a leading blank as its sign position.
 std::string signed16(std::int16_t n) { return (n < 0 ? "" : " ") + std::to_string(n); }

@@ -9,16 +9,14 @@
 #include "platform/ui.h"
 #include "validate/config/fixed_field_helpers.h"
 #include "validate/rulex_class_utf8.h"
+#include "validate/rulex_internal.h"
 
 namespace {
 
-std::string errorText(const std::exception& e) {
-  if (const auto* error = dynamic_cast<const platform::Error*>(&e)) return error->description();
-  return e.what();
-}
+using rulex::errorText;
 
 // Cuts the word before the first blank off the text and trims the rest; false without a blank.
-bool takeWord(std::string& text, std::string& word) {
+bool takeNextWord(std::string& text, std::string& word) {
   const std::size_t blank = text.find(' ');
   if (blank == std::string::npos) return false;
   word = text.substr(0, blank);
@@ -61,7 +59,7 @@ template <typename IsYear>
 void markDiscontinuedCode(ConfigTags& table, FfdValue& element, const std::string& value, bool language,
                           std::int32_t keyLength, const std::string& selector, IsYear isYear) {
   std::string rest = platform::Trim(value), code;
-  if (!takeWord(rest, code)) return;
+  if (!takeNextWord(rest, code)) return;
   const std::string second = rest.substr(0, rest.find(' '));
   const bool dated = language && !second.empty() && isYear(second);
   const std::string padded = rulex::padCode(code, element.Length);
@@ -87,7 +85,7 @@ void RulexClassUtf8::ReadLeaderObsoleteCodes2000(ConfigTags& table, const std::s
       UtliMiscNonUtf8::SplitAtSeparator(lines, line, "\t");
       if (!digitLineValue(line, true, value)) continue;
       std::string rest = platform::Trim(value), start, length, codes, formats;
-      if (!takeWord(rest, start) || !takeWord(rest, length) || !takeWord(rest, codes) || !takeWord(rest, formats))
+      if (!takeNextWord(rest, start) || !takeNextWord(rest, length) || !takeNextWord(rest, codes) || !takeNextWord(rest, formats))
         continue;
       const std::int16_t start1 = static_cast<std::int16_t>(platform::CInt(platform::Val(start)) + 1);
       const std::int16_t len = platform::CInt(platform::Val(length));
@@ -148,7 +146,7 @@ void RulexClassUtf8::ReadObsoleteFixedFieldCodes2000(ConfigTags& table, const st
       UtliMiscNonUtf8::SplitAtSeparator(lines, line, "\t");
       if (!digitLineValue(line, false, value)) continue;
       std::string rest = platform::Trim(value), start, length, codes;
-      if (!takeWord(rest, start) || !takeWord(rest, length) || !takeWord(rest, codes)) continue;
+      if (!takeNextWord(rest, start) || !takeNextWord(rest, length) || !takeNextWord(rest, codes)) continue;
       const std::string date = platform::Trim(rest);
       const std::int16_t start1 = static_cast<std::int16_t>(platform::CInt(platform::Val(start)) + 1);
       const std::int16_t len = platform::CInt(platform::Val(length));
@@ -202,7 +200,7 @@ void RulexClassUtf8::ReadLeaderObsoleteCodes(ConfigTags& table, const std::strin
   try {
     forEachNumbered(file, "Leader", 0, [&](const std::string& value) {
       std::string rest = platform::Trim(value), start, length, codes, formats;
-      if (!takeWord(rest, start) || !takeWord(rest, length) || !takeWord(rest, codes) || !takeWord(rest, formats) ||
+      if (!takeNextWord(rest, start) || !takeNextWord(rest, length) || !takeNextWord(rest, codes) || !takeNextWord(rest, formats) ||
           rest.empty())
         return;
       const std::int16_t start1 = static_cast<std::int16_t>(platform::CInt(platform::Val(start)) + 1);
@@ -252,7 +250,7 @@ void RulexClassUtf8::ReadObsoleteFixedFieldCodes(ConfigTags& table, const std::s
   try {
     forEachNumbered(file, section, 1, [&](const std::string& value) {
       std::string rest = platform::Trim(value), start, length, codes;
-      if (!takeWord(rest, start) || !takeWord(rest, length) || !takeWord(rest, codes) || rest.empty()) return;
+      if (!takeNextWord(rest, start) || !takeNextWord(rest, length) || !takeNextWord(rest, codes) || rest.empty()) return;
       const std::int16_t start1 = static_cast<std::int16_t>(platform::CInt(platform::Val(start)) + 1);
       const std::int16_t len = platform::CInt(platform::Val(length));
       const bool padded = len > 1 && selector.find('B') != std::string::npos && (start1 == 16 || start1 == 36);

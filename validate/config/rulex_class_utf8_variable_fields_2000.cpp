@@ -9,13 +9,11 @@
 #include "platform/ui.h"
 #include "validate/config/fixed_field_helpers.h"
 #include "validate/rulex_class_utf8.h"
+#include "validate/rulex_internal.h"
 
 namespace {
 
-std::string errorText(const std::exception& e) {
-  if (const auto* error = dynamic_cast<const platform::Error*>(&e)) return error->description();
-  return e.what();
-}
+using rulex::errorText;
 
 // Walks the key lines of a section; f gets the line and the 1-based position of its "=".
 template <typename F>
@@ -28,7 +26,7 @@ void forEachKeyLine(const std::string& file, const std::string& section, F&& f) 
   }
 }
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+using rulex::isDigit;
 
 // How the lines of a section are keyed: the newer layout walks whole sections (keys led by a
 // digit, or of one or two digits); the older one reads numbered keys from 0 up to the first

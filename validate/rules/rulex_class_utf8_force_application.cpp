@@ -1,15 +1,14 @@
 #include <string>
 
 #include "validate/rulex_class_utf8.h"
+#include "validate/rulex_internal.h"
 
 // The correcting force pass: rules marked "F" apply their actions and the marked entries are
 // written back into the record; rules marked "T" are evaluated and reported as test rules.
 
 namespace {
 
-bool fits(const std::string& formats, const std::string& format) {
-  return format.size() == 1 && formats.find(format[0]) != std::string::npos;
-}
+using rulex::fits;
 
 }  // namespace
 

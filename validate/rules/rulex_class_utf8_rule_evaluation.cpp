@@ -5,12 +5,11 @@
 #include "platform/ui.h"
 #include "validate/rules/rule_line.h"
 #include "validate/rulex_class_utf8.h"
+#include "validate/rulex_internal.h"
 
 namespace {
 
-bool fits(const std::string& formats, const std::string& format) {
-  return format.size() == 1 && formats.find(format[0]) != std::string::npos;
-}
+using rulex::fits;
 
 // Severities handed with a refinement or an action: they only matter for a special test.
 struct SpecSeverities {

@@ -28,7 +28,7 @@ std::string twoDigits(int n) {
   return s.substr(s.size() - 2);
 }
 
-bool contains(std::string_view list, std::string_view what) { return list.find(what) != std::string_view::npos; }
+using rulex::contains;
 
 // Four characters (fewer past a short value's end) of "0123456789u"; four blanks pass.
 bool readsAsDate(const std::string& value, std::size_t count) {

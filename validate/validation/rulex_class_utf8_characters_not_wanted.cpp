@@ -11,7 +11,7 @@
 
 namespace {
 
-bool contains(std::string_view text, std::string_view what) { return text.find(what) != std::string_view::npos; }
+using rulex::contains;
 
 // The leading digits of the text in the given base; 0 without any. Stops growing past 0xFFFFF.
 long leadingValue(std::string_view text, int base) {

@@ -7,10 +7,11 @@
 #include "platform/events.h"
 #include "platform/runtime.h"
 #include "validate/rulex_class_utf8.h"
+#include "validate/rulex_internal.h"
 
 namespace {
 
-bool contains(std::string_view text, std::string_view what) { return text.find(what) != std::string_view::npos; }
+using rulex::contains;
 
 // One field as the test walks it.
 struct HeldField {

@@ -15,7 +15,7 @@ namespace {
 
 constexpr std::string_view kBibFormats = "BDFMPSU";
 
-bool contains(std::string_view list, std::string_view what) { return list.find(what) != std::string_view::npos; }
+using rulex::contains;
 
 // Stable sort of entries 1..last by tag (octet by octet), then offset.
 void sortMessages(std::vector<ValidationMessage>& list, std::int16_t last) {

@@ -4,11 +4,12 @@
 #include <string_view>
 
 #include "validate/rulex_class_utf8.h"
+#include "validate/rulex_internal.h"
 #include "validate/validation/validation_helpers.h"
 
 namespace {
 
-bool contains(std::string_view list, std::string_view what) { return list.find(what) != std::string_view::npos; }
+using rulex::contains;
 
 // Character i (from 1) of the value, or 0 past its end.
 char at(const std::string& v, std::size_t i) { return i <= v.size() ? v[i - 1] : '\0'; }

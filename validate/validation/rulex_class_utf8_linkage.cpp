@@ -4,12 +4,13 @@
 #include <vector>
 
 #include "validate/rulex_class_utf8.h"
+#include "validate/rulex_internal.h"
 
 namespace {
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+using rulex::isDigit;
 
-bool allDigits(std::string_view s) {
+bool allDigitsNonEmpty(std::string_view s) {
   for (const char c : s)
     if (!isDigit(c)) return false;
   return !s.empty();
@@ -76,8 +77,8 @@ bool RulexClassUtf8::MVMRTS6_GeneralFormatTests(const std::string& sTag, const s
   const std::size_t hyphen = v.find('-');
   if (hyphen == std::string::npos) return fail("no hyphen");
   if (hyphen != 3) return fail("hyphen not in right place");
-  if (!allDigits(std::string_view(v).substr(0, 3))) return fail("tag must be numeric");
-  if (!allDigits(std::string_view(v).substr(4, 2))) return fail("sequence number must be numeric");
+  if (!allDigitsNonEmpty(std::string_view(v).substr(0, 3))) return fail("tag must be numeric");
+  if (!allDigitsNonEmpty(std::string_view(v).substr(4, 2))) return fail("sequence number must be numeric");
   return true;
 }
 

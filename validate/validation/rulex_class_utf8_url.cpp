@@ -13,7 +13,7 @@ constexpr std::string_view kAccessMethods =
     "*http*ftp*gopher*mailto*mid*cid*news*nntp*prospero*telnet*rlogin*tn3270*wais*https*";
 constexpr std::string_view kBrackets = "()[]{}";
 
-bool contains(std::string_view text, std::string_view what) { return text.find(what) != std::string_view::npos; }
+using rulex::contains;
 
 }  // namespace
 

@@ -9,11 +9,11 @@
 
 namespace {
 
-bool contains(std::string_view list, std::string_view what) { return list.find(what) != std::string_view::npos; }
+using rulex::contains;
 
 // The hundred of a tag: its first digit; the tables file a tag not beginning with a digit
 // under 9, so it is looked up there.
-std::size_t hundredOf(const std::string& tag) {
+std::size_t tagHundred(const std::string& tag) {
   const char c = tag.empty() ? '\0' : tag[0];
   return c >= '0' && c <= '9' ? static_cast<std::size_t>(c - '0') : 9;
 }
@@ -35,7 +35,7 @@ void RulexClassUtf8::ValidateMarcVariableField(const std::string& tag, std::stri
     WriteDebugLine(m_oMarcRecord.TextFormatted(0, 0, "", false, 0));
     WriteDebugLine("");
   }
-  const TagRange range = table.VfdPointer[hundredOf(tag)];
+  const TagRange range = table.VfdPointer[tagHundred(tag)];
   WriteDebugLine("");
   WriteDebugLine("Tag pointers: " + std::to_string(range.First) + " " + std::to_string(range.Last));
   const bool met = contains(m_sTagsSeen, "*" + tag);
