@@ -207,7 +207,7 @@ std::size_t Utf8MarcFileClass::nextRecordWithin(std::size_t length) {
       declared = declared * 10 + static_cast<std::size_t>(at[digits] - '0');
     if (digits < 5 || declared < 25) continue;
     if (lookAhead(p + declared) < p + declared) continue;  // may move the buffer: index afresh
-    if (pending_[pendingPos_ + p + declared - 1] == kRecordTerminator) return p;
+    if (pending_[pendingPos_ + p + declared - 1] == marc_record_internal::kEndOfRecord) return p;
   }
   return length;
 }

@@ -24,7 +24,7 @@ std::string_view separatorFor(std::string_view separator, bool specification, ch
   return specification ? std::string_view(" ") : separator;
 }
 
-void trimBlanksInPlace(std::string& text) {
+void trimXmlBlanksInPlace(std::string& text) {
   const std::size_t first = text.find_first_not_of(' ');
   if (first == std::string::npos) {
     text.clear();
@@ -118,7 +118,7 @@ std::string Utf8MarcRecordClass::XmlElementFromSubfields(std::string sElement, s
   if (joined.empty()) return {};
   if (bTrim && (sElement == "title" || sElement == "subTitle") && (joined.back() == ':' || joined.back() == '/')) {
     joined.pop_back();
-    trimBlanksInPlace(joined);
+    trimXmlBlanksInPlace(joined);
   }
   const std::string escaped = XmlConditionText(joined);
   if (sElement.empty()) return escaped;

@@ -9,26 +9,6 @@ constexpr std::string_view kMarcSlimNamespace = "http://www.loc.gov/MARC21/slim"
 constexpr std::string_view kMarcSlimSchema = "http://www.loc.gov/standards/marcxml/schema/MARC21slim.xsd";
 constexpr std::string_view kSchemaInstanceNamespace = "http://www.w3.org/2001/XMLSchema-instance";
 
-bool isBibliographicFormat(const std::string& format) {
-  return format.size() == 1 && std::string_view("BDFMPSU").find(format[0]) != std::string_view::npos;
-}
-
-// Every occurrence of what in text replaced by with, in one pass.
-void replaceAll(std::string& text, std::string_view what, std::string_view with) {
-  std::size_t at = text.find(what);
-  if (at == std::string::npos) return;
-  std::string out;
-  out.reserve(text.size());
-  std::size_t from = 0;
-  for (; at != std::string::npos; at = text.find(what, from)) {
-    out.append(text, from, at - from);
-    out += with;
-    from = at + what.size();
-  }
-  out.append(text, from);
-  text = std::move(out);
-}
-
 // The patterns of the MARC 21 slim schema.
 namespace marcxml {
 

@@ -11,11 +11,11 @@
 
 namespace {
 
-constexpr char kDelimiter = '\x1F';
+constexpr char kResultsDelimiter = '\x1F';
 
 std::string heading(std::initializer_list<std::pair<char, const char*>> subfields) {
   std::string text;
-  for (const auto& [code, value] : subfields) text += std::string(1, kDelimiter) + code + value;
+  for (const auto& [code, value] : subfields) text += std::string(1, kResultsDelimiter) + code + value;
   return text;
 }
 

@@ -52,11 +52,11 @@ void PrintTo(const TableCase& c, std::ostream* os) { *os << c.name; }
 
 class HeadingTableRow : public ::testing::TestWithParam<TableCase> {};
 
-const IsoField k245{"245", "10$aA book."};
+const IsoField kBook245{"245", "10$aA book."};
 
 TEST_P(HeadingTableRow, EditsTheHeadingFieldAndAnswers) {
   const TableCase& c = GetParam();
-  HeadingRecord h({k245, c.heading, {"700", "1 $aOther, A."}}, c.heading.tag);
+  HeadingRecord h({kBook245, c.heading, {"700", "1 $aOther, A."}}, c.heading.tag);
   const FakeHeading heading(h.record.FldPointer(), c.normalized);
   h.run.heading = &heading;
   const std::vector<std::string> before = h.fields();
@@ -212,7 +212,7 @@ INSTANTIATE_TEST_SUITE_P(
 // The geographic heading rewrite puts the record as it was on the clipboard, octet for octet.
 TEST(HeadingTable1, GeographicHeadingKeepsTheRecordOnTheClipboard) {
   for (const std::string set : {"U", "V"}) {
-    HeadingRecord h({k245, {"650", " 0$aCommerce$zGreat Britain."}, {"500", "  $aNote \xE2 ok."}}, "650", set);
+    HeadingRecord h({kBook245, {"650", " 0$aCommerce$zGreat Britain."}, {"500", "  $aNote \xE2 ok."}}, "650", set);
     const FakeHeading heading(h.record.FldPointer(), "COMMERCE");
     h.run.heading = &heading;
     platform::RecordingClipboard clipboard;
@@ -231,7 +231,7 @@ TEST(HeadingTable1, GeographicHeadingKeepsTheRecordOnTheClipboard) {
 TEST(HeadingTables3And4, QuebecKeepsItsAcuteOnTheE) {
   for (const std::string set : {"U", "V"}) {
     for (HeadingTable table : {HeadingTable::Three, HeadingTable::Four}) {
-      HeadingRecord h({k245, {"650", " 0$aQuebec Act, 1774"}}, "650", set);
+      HeadingRecord h({kBook245, {"650", " 0$aQuebec Act, 1774"}}, "650", set);
       const FakeHeading heading(h.record.FldPointer(), "QUEBEC ACT 1774");
       h.run.heading = &heading;
       EXPECT_EQ(apply(table, h.run), 1);
@@ -245,7 +245,7 @@ TEST(HeadingTables3And4, QuebecKeepsItsAcuteOnTheE) {
 
 // A heading that goes on to the name tables gets the final period when they answer 1.
 TEST(MainHeadingTable, FinalPeriodFollowsTheNameTables) {
-  HeadingRecord h({k245, {"650", " 0$aEnglish drama, 1625-1700"}}, "650");
+  HeadingRecord h({kBook245, {"650", " 0$aEnglish drama, 1625-1700"}}, "650");
   const FakeHeading heading(h.record.FldPointer(), "ENGLISH DRAMA 1625 1700");
   h.run.heading = &heading;
   EXPECT_EQ(TamberMyCode::ApplyMainHeadingTable(h.run), 1);
@@ -253,7 +253,7 @@ TEST(MainHeadingTable, FinalPeriodFollowsTheNameTables) {
 }
 
 TEST(MainHeadingTable, LatitudeAndLongitudeBecomeTwoFields) {
-  HeadingRecord h({k245, {"650", " 0$aLatitude and longitude$zGreat Britain$vEarly works to 1800"}}, "650");
+  HeadingRecord h({kBook245, {"650", " 0$aLatitude and longitude$zGreat Britain$vEarly works to 1800"}}, "650");
   const FakeHeading heading(h.record.FldPointer(), "LATITUDE AND LONGITUDE");
   h.run.heading = &heading;
   EXPECT_EQ(TamberMyCode::ApplyMainHeadingTable(h.run), 1);

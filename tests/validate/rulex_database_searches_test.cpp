@@ -23,7 +23,7 @@ using marc_test::isoRecord;
 
 namespace {
 
-const std::string kBook = "00000nam a2200000 i 4500";
+const std::string kSearchedBook = "00000nam a2200000 i 4500";
 const std::string kOwnId = "9999";
 
 // The texts of the errors with the rule number.
@@ -96,7 +96,7 @@ class DatabaseSearchTest : public ::testing::TestWithParam<sampledb::Dialect> {
             std::int32_t library = 1) {
     if (stored_.insert(id).second) {
       sampledb::StoredRecord s;
-      s.record = isoRecord(kBook, {{"001", std::to_string(id)}, {"245", "10$aT"}});
+      s.record = isoRecord(kSearchedBook, {{"001", std::to_string(id)}, {"245", "10$aT"}});
       s.id = id;
       s.libraryId = library;
       loader_->Store(s);
@@ -116,7 +116,7 @@ class DatabaseSearchTest : public ::testing::TestWithParam<sampledb::Dialect> {
     r.setBibDupAllOwning(true);
     std::vector<marc_test::IsoField> all{{"001", own}};
     all.insert(all.end(), fields.begin(), fields.end());
-    r.setMarcRecordIn(isoRecord(kBook, all));
+    r.setMarcRecordIn(isoRecord(kSearchedBook, all));
   }
 
   // The duplicate messages of a book with the field, the list and the 001 given.

@@ -17,8 +17,8 @@ using marc_test::IsoField;
 
 namespace {
 
-const std::string kBook = "00000nam a2200000 i 4500";   // UTF-8
-const std::string kBook8 = "00000nam  2200000 i 4500";  // MARC-8
+const std::string kArticleBook = "00000nam a2200000 i 4500";   // UTF-8
+const std::string kArticleBook8 = "00000nam  2200000 i 4500";  // MARC-8
 const std::string kAuth = "00000nz  a2200000n  4500";
 const std::string kAuth008 = "010101n| azannaabn          |a aaa      ";
 
@@ -32,20 +32,20 @@ const std::string kArticles =
     "UN_FRE=*\nEIN_GER=*\n";
 const std::string kLanguages = "[LanguagesByName]\nENGLISH=eng\nFRENCH=fre\nFRANCAIS=fre\nGERMAN=ger\n";
 
-struct Msg {
+struct ArticleMsg {
   int rule;
   std::string tag;
   std::string text;
   std::string correction;
-  bool operator==(const Msg&) const = default;
+  bool operator==(const ArticleMsg&) const = default;
 };
 
-std::ostream& operator<<(std::ostream& os, const Msg& m) {
+std::ostream& operator<<(std::ostream& os, const ArticleMsg& m) {
   return os << "{" << m.rule << ", " << m.tag << ", \"" << m.text << "\", \"" << m.correction << "\"}";
 }
 
-std::vector<Msg> articleMessages(const RulexClassUtf8& r) {
-  std::vector<Msg> out;
+std::vector<ArticleMsg> articleMessages(const RulexClassUtf8& r) {
+  std::vector<ArticleMsg> out;
   for (int i = 1; i <= r.ErrorMessageCount(); ++i) {
     const ValidationMessage& m = A::errorEntry(r, static_cast<std::size_t>(i));
     if (m.RuleNumber == -29 || m.RuleNumber == -34) out.push_back({m.RuleNumber, m.Tag, m.Text, m.OperatorCorrection});
@@ -57,7 +57,7 @@ struct Case {
   std::string name;
   std::string leader;
   std::vector<IsoField> fields;  // 008 first
-  std::vector<Msg> expected;
+  std::vector<ArticleMsg> expected;
   bool ignoreNoncritical = false;
   std::string characterSetOut = "U";
 };
@@ -95,7 +95,7 @@ class InitialArticleTest : public RulexTest {
     writeFile("config/codes.cfg", text);
     platform::profile::clearCache();
   }
-  std::vector<Msg> validate(const std::string& leader, const std::vector<IsoField>& fields) {
+  std::vector<ArticleMsg> validate(const std::string& leader, const std::vector<IsoField>& fields) {
     r_.ValidateMarcRecord(isoRecord(leader, fields));
     return articleMessages(r_);
   }
@@ -106,96 +106,96 @@ class InitialArticleTest : public RulexTest {
 class BibliographicArticleTable : public InitialArticleTest, public ::testing::WithParamInterface<Case> {};
 
 const Case kBibliographicCases[] = {
-    {"TheWithFourIsCorrect", kBook, {{"008", book008("eng")}, {"245", "14$aThe cat."}}, {}},
+    {"TheWithFourIsCorrect", kArticleBook, {{"008", book008("eng")}, {"245", "14$aThe cat."}}, {}},
     {"TheWithZero",
-     kBook,
+     kArticleBook,
      {{"008", book008("eng")}, {"245", "10$aThe cat."}},
      {{-29, "245", "Language code is 'eng'; check nonfiling for 245 (use 4?)", "245:2=4"}}},
     {"NoArticleWithFour",
-     kBook,
+     kArticleBook,
      {{"008", book008("eng")}, {"245", "14$aCats and dogs"}},
      {{-29, "245", "Language code is 'eng'; check nonfiling for 245 (use 0?)", "245:2=0"}}},
     {"NoArticleWithFourForgivenWhenTheFourthCharacterIsBlank",
-     kBook,
+     kArticleBook,
      {{"008", book008("eng")}, {"245", "14$aCat and dog"}},
      {},
      true},
     {"NoArticleWithFourReportedWhenTheFourthCharacterCounts",
-     kBook,
+     kArticleBook,
      {{"008", book008("eng")}, {"245", "14$aCats and dogs"}},
      {{-29, "245", "Language code is 'eng'; check nonfiling for 245 (use 0?)", "245:2=0"}},
      true},
-    {"TheWithThreeForgiven", kBook, {{"008", book008("eng")}, {"245", "13$aThe cat."}}, {}, true},
-    {"TheWithFiveForgivenInUtf8", kBook, {{"008", book008("eng")}, {"245", "15$aThe  cat."}}, {}, true},
+    {"TheWithThreeForgiven", kArticleBook, {{"008", book008("eng")}, {"245", "13$aThe cat."}}, {}, true},
+    {"TheWithFiveForgivenInUtf8", kArticleBook, {{"008", book008("eng")}, {"245", "15$aThe  cat."}}, {}, true},
     {"TheWithFiveBeforeAMarc8MarkReported",
-     kBook8,
+     kArticleBook8,
      {{"008", book008("eng")}, {"245", "15$aThe \xE1" "Etoile."}},
      {{-29, "245", "Language code is 'eng'; check nonfiling for 245 (use 4?)", "245:2=4"}},
      true,
      "M"},
     {"TitleSubfieldOfAName",
-     kBook,
+     kArticleBook,
      {{"008", book008("eng")}, {"100", "1 $aSmith, John.$tThe story."}},
      {{-29, "100", "Language code is 'eng'; initial article in $t of 100? (cut 4?)", ""}}},
     {"FollowingPartWithAnArticle",
-     kBook,
+     kArticleBook,
      {{"008", book008("eng")}, {"100", "1 $aSmith, John.$tStory.$pThe end."}},
      {{-29, "100", "Language code is 'eng'; initial article in $p of 100? (cut 4?)", ""}}},
-    {"FollowingPartWithoutAnArticle", kBook, {{"008", book008("eng")}, {"100", "1 $aSmith.$tStory.$pEnd."}}, {}},
+    {"FollowingPartWithoutAnArticle", kArticleBook, {{"008", book008("eng")}, {"100", "1 $aSmith.$tStory.$pEnd."}}, {}},
     {"VaryingTitle",
-     kBook,
+     kArticleBook,
      {{"008", book008("eng")}, {"245", "10$aCats"}, {"246", "3 $aThe cats"}},
      {{-29, "246", "Language code is 'eng'; check nonfiling for 246 (cut 4?)", ""}}},
-    {"VaryingTitleWithoutArticle", kBook, {{"008", book008("eng")}, {"245", "10$aCats"}, {"246", "39$aCats"}}, {}},
+    {"VaryingTitleWithoutArticle", kArticleBook, {{"008", book008("eng")}, {"245", "10$aCats"}, {"246", "39$aCats"}}, {}},
     {"NumeralInATitleSubfield",
-     kBook,
+     kArticleBook,
      {{"008", book008("fre")}, {"100", "1 $aDupont.$tUn jour."}},
      {{-34, "100", "Language code is 'fre'; initial article in $t of 100? (numeral?; cut 3?)", ""}}},
     {"NumeralInAPart",
-     kBook,
+     kArticleBook,
      {{"008", book008("fre")}, {"100", "1 $aDupont.$tJours.$pUn jour."}},
      {{-34, "100", "Language code is 'fre'; initial article in $p of 100? (numeral?; cut 3?)", ""}}},
     {"NumeralInAVaryingTitle",
-     kBook,
+     kArticleBook,
      {{"008", book008("fre")}, {"245", "10$aJour"}, {"246", "3 $aUn jour"}},
      {{-34, "246", "Language code is 'fre'; check nonfiling for 246 (numeral?; cut 3?)", ""}}},
     {"NumeralInATitle",
-     kBook,
+     kArticleBook,
      {{"008", book008("fre")}, {"245", "10$aUn jour"}},
      {{-34, "245", "Language code is 'fre'; check nonfiling for 245 (numeral?; use 3?)", "245:2=3"}}},
     // Exceptions and guards: indicator 0 is correct.
-    {"SpanishLosDe", kBook, {{"008", book008("spa")}, {"245", "10$aLos de abajo"}}, {}},
-    {"PortugueseOQue", kBook, {{"008", book008("por")}, {"245", "10$aO que fazer"}}, {}},
-    {"PortugueseADe", kBook, {{"008", book008("por")}, {"245", "10$aA de Lisboa"}}, {}},
-    {"ArabicAlBeforeACapital", kBook, {{"008", book008("ara")}, {"245", "10$aAL Qahirah"}}, {}},
+    {"SpanishLosDe", kArticleBook, {{"008", book008("spa")}, {"245", "10$aLos de abajo"}}, {}},
+    {"PortugueseOQue", kArticleBook, {{"008", book008("por")}, {"245", "10$aO que fazer"}}, {}},
+    {"PortugueseADe", kArticleBook, {{"008", book008("por")}, {"245", "10$aA de Lisboa"}}, {}},
+    {"ArabicAlBeforeACapital", kArticleBook, {{"008", book008("ara")}, {"245", "10$aAL Qahirah"}}, {}},
     {"SpanishPlaceFromA651",
-     kBook,
+     kArticleBook,
      {{"008", book008("spa")}, {"245", "10$aLa Paz en la historia"}, {"651", " 0$aLa Paz (Bolivia)"}},
      {}},
     {"SpanishPlaceFromA6XXZ",
-     kBook,
+     kArticleBook,
      {{"008", book008("spa")}, {"245", "10$aLa Paz en la historia"}, {"650", " 0$aHistory$zLa Paz."}},
      {}},
     {"SpanishLaPazWithoutThePlace",
-     kBook,
+     kArticleBook,
      {{"008", book008("spa")}, {"245", "10$aLa Paz en la historia"}},
      {{-29, "245", "Language code is 'spa'; check nonfiling for 245 (use 3?)", "245:2=3"}}},
-    {"LetterThenCapitalAndBlank", kBook, {{"008", book008("eng")}, {"245", "10$aA B C"}}, {}},
-    {"LetterEndedByAFullStop", kBook, {{"008", book008("eng")}, {"245", "10$aA. Smith"}}, {}},
-    {"BlankLanguageCode", kBook, {{"008", book008("   ")}, {"245", "10$aThe cat"}, {"246", "3 $aThe cat"}}, {}},
-    {"DecomposedCapitalAWithGrave", kBook, {{"008", book008("eng")}, {"245", "10$aA\xCC\x80 la carte"}}, {}},
-    {"TheWithACombiningMark", kBook, {{"008", book008("eng")}, {"245", "10$aT\xCC\x81he cat"}}, {}},
+    {"LetterThenCapitalAndBlank", kArticleBook, {{"008", book008("eng")}, {"245", "10$aA B C"}}, {}},
+    {"LetterEndedByAFullStop", kArticleBook, {{"008", book008("eng")}, {"245", "10$aA. Smith"}}, {}},
+    {"BlankLanguageCode", kArticleBook, {{"008", book008("   ")}, {"245", "10$aThe cat"}, {"246", "3 $aThe cat"}}, {}},
+    {"DecomposedCapitalAWithGrave", kArticleBook, {{"008", book008("eng")}, {"245", "10$aA\xCC\x80 la carte"}}, {}},
+    {"TheWithACombiningMark", kArticleBook, {{"008", book008("eng")}, {"245", "10$aT\xCC\x81he cat"}}, {}},
     // Languages: an article of a 041 language is judged by its entry.
     {"ArticleOfA041Language",
-     kBook,
+     kArticleBook,
      {{"008", book008("eng")}, {"041", "1 $aeng$ager"}, {"245", "10$aDer Hund"}},
      {{-29, "245", "Language code is 'eng'; check nonfiling for 245 (use 4?)", "245:2=4"}}},
     {"ArticleOfA041LanguageWithItsCount",
-     kBook,
+     kArticleBook,
      {{"008", book008("eng")}, {"041", "1 $aengger"}, {"245", "14$aDer Hund"}},
      {}},
     {"LanguageOfTheSubfieldNeverTried",
-     kBook,
+     kArticleBook,
      {{"008", book008("eng")}, {"041", "1 $ager"}, {"130", "0 $aDer Hund.$lGerman"}},
      {}},
 };
@@ -212,10 +212,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, BibliographicArticleTable, ::testing::ValuesIn(k
 
 TEST_F(InitialArticleTest, RecordStateIsBuiltAgainForEachRecord) {
   // The first record's language, 041 codes and places do not carry over to the next one.
-  EXPECT_TRUE(validate(kBook, {{"008", book008("spa")}, {"245", "10$aLa Paz"}, {"651", " 0$aLa Paz"}}).empty());
-  EXPECT_EQ(validate(kBook, {{"008", book008("spa")}, {"245", "10$aLa Paz"}}),
-            (std::vector<Msg>{{-29, "245", "Language code is 'spa'; check nonfiling for 245 (use 3?)", "245:2=3"}}));
-  EXPECT_EQ(validate(kBook, {{"008", book008("eng")}, {"245", "10$aThe cat"}}).size(), 1u);
+  EXPECT_TRUE(validate(kArticleBook, {{"008", book008("spa")}, {"245", "10$aLa Paz"}, {"651", " 0$aLa Paz"}}).empty());
+  EXPECT_EQ(validate(kArticleBook, {{"008", book008("spa")}, {"245", "10$aLa Paz"}}),
+            (std::vector<ArticleMsg>{{-29, "245", "Language code is 'spa'; check nonfiling for 245 (use 3?)", "245:2=3"}}));
+  EXPECT_EQ(validate(kArticleBook, {{"008", book008("eng")}, {"245", "10$aThe cat"}}).size(), 1u);
 }
 
 TEST_F(InitialArticleTest, SwitchesTurnTheTestOff) {
@@ -223,10 +223,10 @@ TEST_F(InitialArticleTest, SwitchesTurnTheTestOff) {
   for (auto set : {&RulexClassUtf8::setTestInitialArticles, &RulexClassUtf8::setTestSubfields,
                    &RulexClassUtf8::setTestVariableFields}) {
     (r_.*set)(false);
-    EXPECT_TRUE(validate(kBook, fields).empty());
+    EXPECT_TRUE(validate(kArticleBook, fields).empty());
     (r_.*set)(true);
   }
-  EXPECT_EQ(validate(kBook, fields).size(), 1u);
+  EXPECT_EQ(validate(kArticleBook, fields).size(), 1u);
 }
 
 TEST_F(InitialArticleTest, MissingLanguageNameGivesNoneAndIsCached) {
@@ -236,31 +236,31 @@ TEST_F(InitialArticleTest, MissingLanguageNameGivesNoneAndIsCached) {
   EXPECT_EQ(A::languageKeyOfName(r_, "KLINGON"), "_NONE");
   EXPECT_EQ(A::languageKeyOfName(r_, "FRANCAIS"), "_FRE");
   // A field's $l that the table lacks: the record's language is still tried.
-  EXPECT_EQ(validate(kBook, {{"008", book008("eng")}, {"130", "0 $aThe dog.$lKlingon"}}).size(), 1u);
+  EXPECT_EQ(validate(kArticleBook, {{"008", book008("eng")}, {"130", "0 $aThe dog.$lKlingon"}}).size(), 1u);
 }
 
 TEST_F(InitialArticleTest, ArticleCacheKeepsFoundValuesAndAsksAgainForAbsentOnes) {
   const std::vector<IsoField> the = {{"008", book008("eng")}, {"245", "10$aThe cat"}};
   const std::vector<IsoField> ye = {{"008", book008("eng")}, {"245", "10$aYe olde shoppe"}};
-  EXPECT_EQ(validate(kBook, the).front().rule, -29);
-  EXPECT_TRUE(validate(kBook, ye).empty());
+  EXPECT_EQ(validate(kArticleBook, the).front().rule, -29);
+  EXPECT_TRUE(validate(kArticleBook, ye).empty());
   // THE_ENG now marks a numeral, YE_ENG becomes an article: only the absent key is read again.
   writeCodes("[InitialArticles]\nTHE_ENG=*\nYE_ENG=x\n" + kLanguages);
-  EXPECT_EQ(validate(kBook, the).front().rule, -29);
-  EXPECT_EQ(validate(kBook, ye).size(), 1u);
+  EXPECT_EQ(validate(kArticleBook, the).front().rule, -29);
+  EXPECT_EQ(validate(kArticleBook, ye).size(), 1u);
   // A language name, found or not, keeps its first answer.
   const std::vector<IsoField> french = {{"008", book008("eng")}, {"041", "1 $afre"},
                                         {"130", "0 $aLe chien.$lFrancais"}};
-  EXPECT_TRUE(validate(kBook, french).empty());
+  EXPECT_TRUE(validate(kArticleBook, french).empty());
   writeCodes("[InitialArticles]\nLE_FRE=x\n[LanguagesByName]\nFRANCAIS=eng\n");
-  EXPECT_TRUE(validate(kBook, french).empty());
+  EXPECT_TRUE(validate(kArticleBook, french).empty());
 }
 
 // ---- Authority records ----
 
 class AuthorityArticleTest : public InitialArticleTest {
  protected:
-  std::vector<Msg> validateAuthority(const std::vector<IsoField>& fields) {
+  std::vector<ArticleMsg> validateAuthority(const std::vector<IsoField>& fields) {
     std::vector<IsoField> all = {{"008", kAuth008}};
     all.insert(all.end(), fields.begin(), fields.end());
     return validate(kAuth, all);
@@ -270,22 +270,22 @@ class AuthorityArticleTest : public InitialArticleTest {
 TEST_F(AuthorityArticleTest, UnknownLanguageThroughTheNoneEntry) {
   writeCodes(kArticles + kLanguages + "NONE=eng\n");
   EXPECT_EQ(validateAuthority({{"100", "1 $aSmith, John.$tThe story."}}),
-            (std::vector<Msg>{{-29, "100", "Language of 100 $t is unknown; initial article in $t of 100? (cut 4?)", ""}}));
+            (std::vector<ArticleMsg>{{-29, "100", "Language of 100 $t is unknown; initial article in $t of 100? (cut 4?)", ""}}));
 }
 
 TEST_F(AuthorityArticleTest, UnknownLanguageThroughTheDefaultList) {
   EXPECT_EQ(validateAuthority({{"100", "1 $aSmith, John.$tThe story."}}),
-            (std::vector<Msg>{{-29, "100", "Language of 100 $t is unknown; initial article in $t of 100? (cut 4?)", ""}}));
+            (std::vector<ArticleMsg>{{-29, "100", "Language of 100 $t is unknown; initial article in $t of 100? (cut 4?)", ""}}));
   // A part: the designation becomes 100 $p.
   EXPECT_EQ(validateAuthority({{"100", "1 $aSmith, John.$tStory.$pThe end."}}),
-            (std::vector<Msg>{{-29, "100", "Language of 100 $p is unknown; initial article in $p of 100? (cut 4?)", ""}}));
+            (std::vector<ArticleMsg>{{-29, "100", "Language of 100 $p is unknown; initial article in $p of 100? (cut 4?)", ""}}));
 }
 
 TEST_F(AuthorityArticleTest, LanguagesOfTheWork) {
-  const std::vector<Msg> got = validateAuthority({{"130", " 0$aLe jour.$lEnglish & French"},
+  const std::vector<ArticleMsg> got = validateAuthority({{"130", " 0$aLe jour.$lEnglish & French"},
                                                   {"430", " 0$aThe day"},
                                                   {"530", " 0$aThe days"}});
-  EXPECT_EQ(got, (std::vector<Msg>{
+  EXPECT_EQ(got, (std::vector<ArticleMsg>{
                      {-29, "130", "Language of 130 is French; check nonfiling for 130 (use 3?)", "130:2=3"},
                      {-29, "430", "Language of 430 is English; check nonfiling for 430 (use 4?)", "430:2=4"},
                      {-29, "530", "Language of 530 is English; check nonfiling for 530 (use 4?)", "530:2=4"},
@@ -306,7 +306,7 @@ TEST_F(AuthorityArticleTest, GuardsLeaveFieldsUntested) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.field430);
-    const std::vector<Msg> got = validateAuthority(
+    const std::vector<ArticleMsg> got = validateAuthority(
         {{"130", " 0$aJour." + l}, {"430", row.field430}, {"451", " 0$aThe Hague (Netherlands)"}});
     EXPECT_EQ(got.size(), row.reported ? 1u : 0u);
   }
@@ -321,7 +321,7 @@ TEST_F(AuthorityArticleTest, OtherFieldsOfTheListAreNeverTested) {
 
 TEST_F(AuthorityArticleTest, NumeralRowsAreExact) {
   EXPECT_EQ(validateAuthority({{"100", "1 $aDupont.$tUn jour.$lFrench"}, {"400", "1 $aDupont.$tUn jour."}}),
-            (std::vector<Msg>{
+            (std::vector<ArticleMsg>{
                 {-34, "400", "Language of 400 $t is French; initial article in $t  of 400? (numeral?; cut 3?)", ""}}));
 }
 

@@ -17,23 +17,23 @@ namespace {
 const std::string kIsbd = "00000nam a2200000 i 4500";     // UTF-8, leader/18 "i"
 const std::string kNonIsbd = "00000nam a2200000   4500";  // leader/18 blank
 const std::string kIsbd8 = "00000nam  2200000 a 4500";    // MARC-8, leader/18 "a"
-const std::string kAuth = "00000nz  a2200000n  4500";
-const std::string k008 = "030101s2003    xxu           000 0 eng d";
+const std::string kPunctuationAuth = "00000nz  a2200000n  4500";
+const std::string kPunctuation008 = "030101s2003    xxu           000 0 eng d";
 
 // A record of the leader and fields, with an 008 first.
 std::string record(const std::string& leader, const std::vector<IsoField>& fields) {
-  std::vector<IsoField> all{{"008", k008}};
+  std::vector<IsoField> all{{"008", kPunctuation008}};
   all.insert(all.end(), fields.begin(), fields.end());
   return isoRecord(leader, all);
 }
 
-struct Msg {
+struct PunctuationMsg {
   std::string tag;
   std::string text;
-  bool operator==(const Msg&) const = default;
+  bool operator==(const PunctuationMsg&) const = default;
 };
 
-std::ostream& operator<<(std::ostream& os, const Msg& m) { return os << "{" << m.tag << ", \"" << m.text << "\"}"; }
+std::ostream& operator<<(std::ostream& os, const PunctuationMsg& m) { return os << "{" << m.tag << ", \"" << m.text << "\"}"; }
 
 // Every validation test but the punctuation tests off; minimum levels 0.
 class PunctuationTest : public RulexTest {
@@ -56,9 +56,9 @@ class PunctuationTest : public RulexTest {
   }
 
   // The messages of the punctuation slots (50, 57, 58) after validating the record.
-  std::vector<Msg> run(const std::string& leader, const std::vector<IsoField>& fields) {
+  std::vector<PunctuationMsg> run(const std::string& leader, const std::vector<IsoField>& fields) {
     r_.ValidateMarcRecord(record(leader, fields));
-    std::vector<Msg> out;
+    std::vector<PunctuationMsg> out;
     for (int i = 1; i <= r_.ErrorMessageCount(); ++i) {
       const ValidationMessage& m = A::errorEntry(r_, static_cast<std::size_t>(i));
       if (m.RuleNumber == -50 || m.RuleNumber == -57 || m.RuleNumber == -58) out.push_back({m.Tag, m.Text});
@@ -92,9 +92,9 @@ void selectFirst(RulexClassUtf8& r, int rule) {
 }
 
 // Messages listed under their field's tag (the bibliographic lists go under a blank tag).
-std::vector<Msg> underFieldTags(const std::vector<Msg>& all) {
-  std::vector<Msg> out;
-  for (const Msg& m : all)
+std::vector<PunctuationMsg> underFieldTags(const std::vector<PunctuationMsg>& all) {
+  std::vector<PunctuationMsg> out;
+  for (const PunctuationMsg& m : all)
     if (m.tag != "   ") out.push_back(m);
   return out;
 }
@@ -102,7 +102,7 @@ std::vector<Msg> underFieldTags(const std::vector<Msg>& all) {
 TEST_F(PunctuationTest, NameHeadingsOfBibliographicRecords) {
   struct Case {
     IsoField field;
-    std::vector<Msg> expected;
+    std::vector<PunctuationMsg> expected;
   };
   const std::vector<Case> cases = {
       // Before $b and $e.
@@ -163,7 +163,7 @@ TEST_F(PunctuationTest, AuthorityHeadingsAgainstThe1XX) {
   const IsoField heading{"100", "1 $aSmith, John,$d1950-$tWorks."};
   struct Case {
     std::vector<IsoField> fields;
-    std::vector<Msg> expected;
+    std::vector<PunctuationMsg> expected;
     bool ignoreNonRoman = true;
   };
   const std::vector<Case> cases = {
@@ -194,7 +194,7 @@ TEST_F(PunctuationTest, AuthorityHeadingsAgainstThe1XX) {
   };
   for (const Case& c : cases) {
     r_.setIgnoreNonRoman4xxFields(c.ignoreNonRoman);
-    EXPECT_EQ(run(kAuth, c.fields), c.expected) << c.fields.back().tag << c.fields.back().data;
+    EXPECT_EQ(run(kPunctuationAuth, c.fields), c.expected) << c.fields.back().tag << c.fields.back().data;
   }
 }
 
@@ -202,9 +202,9 @@ TEST_F(PunctuationTest, AuthorityPunctuationFollowsItsSwitch) {
   const std::vector<IsoField> fields = {{"100", "1 $aSmith, John$d1950-$tWorks."},
                                         {"410", "2 $aSmith, John$d1950-$tWorks."}};
   r_.setTestAuthorityPunctuation(false);
-  EXPECT_TRUE(run(kAuth, fields).empty());
+  EXPECT_TRUE(run(kPunctuationAuth, fields).empty());
   r_.setTestAuthorityPunctuation(true);
-  EXPECT_EQ(run(kAuth, fields), (std::vector<Msg>{{"100", "100 Comma missing before $d"},
+  EXPECT_EQ(run(kPunctuationAuth, fields), (std::vector<PunctuationMsg>{{"100", "100 Comma missing before $d"},
                                                   {"410", "410 Name matches 1XX but not tag"}}));
   // Slot 57's severities and no operator correction.
   selectFirst(r_, -57);
@@ -219,11 +219,11 @@ TEST_F(PunctuationTest, AuthorityStepsOfTheDriver) {
     if (name.starts_with("CheckAuthority")) seen.emplace_back(name);
   });
   r_.setTestAuthority670WithNoBForParens(true);
-  run(kAuth, {{"100", "1 $aSmith, John"}});
+  run(kPunctuationAuth, {{"100", "1 $aSmith, John"}});
   EXPECT_EQ(seen, (std::vector<std::string>{"CheckAuthorityPunctuation", "CheckAuthority670SubfieldB"}));
   seen.clear();
   r_.setTestAuthorityPunctuation(false);
-  run(kAuth, {{"100", "1 $aSmith, John"}});
+  run(kPunctuationAuth, {{"100", "1 $aSmith, John"}});
   EXPECT_EQ(seen, (std::vector<std::string>{"CheckAuthority670SubfieldB"}));
 }
 
@@ -313,7 +313,7 @@ TEST_F(PunctuationTest, BibliographicPunctuation) {
       r_.setAdjustBibliographicPunctuation(correcting);
       const std::string before = record(c.leader, c.fields);
       std::vector<std::string> listed;
-      for (const Msg& m : run(c.leader, c.fields))
+      for (const PunctuationMsg& m : run(c.leader, c.fields))
         if (m.tag == "   ") listed.push_back(m.text);
       EXPECT_EQ(listed, correcting ? c.correcting : c.testing);
       const bool changes = correcting && !c.corrected.tag.empty();
@@ -345,7 +345,7 @@ TEST_F(PunctuationTest, BibliographicPunctuationSettings) {
   const std::vector<IsoField> fields = {{"650", " 0$aArt"}, {"651", " 0$aParis"}};
   auto listed = [&](const std::string& leader) {
     std::vector<std::string> out;
-    for (const Msg& m : run(leader, fields)) out.push_back(m.text);
+    for (const PunctuationMsg& m : run(leader, fields)) out.push_back(m.text);
     return out;
   };
   // Off by default; excluded tags are not examined.
@@ -399,14 +399,14 @@ TEST_F(PunctuationTest, SourceCitations670) {
   };
   for (const Case& c : cases) {
     std::vector<std::string> texts;
-    for (const Msg& m : run(kAuth, {{"100", "1 $aSmith, John,$d1950-"}, {"670", c.f670}}))
+    for (const PunctuationMsg& m : run(kPunctuationAuth, {{"100", "1 $aSmith, John,$d1950-"}, {"670", c.f670}}))
       texts.push_back(m.tag + "|" + m.text);
     std::vector<std::string> expected;
     for (const std::string& e : c.expected) expected.push_back("670|" + e);
     EXPECT_EQ(texts, expected) << c.f670;
   }
   // Slot 58's severities and no operator correction; each 670 on its own.
-  EXPECT_EQ(run(kAuth, {{"670", "  $bone"}, {"670", "  $btwo"}}).size(), 2u);
+  EXPECT_EQ(run(kPunctuationAuth, {{"670", "  $bone"}, {"670", "  $btwo"}}).size(), 2u);
   selectFirst(r_, -58);
   EXPECT_EQ(r_.ErrorMessageSeverityCode1(), A::errorSlot(r_, 58).SeverityCode1);
   EXPECT_EQ(r_.ErrorMessageOperatorCorrection(), "");
@@ -414,15 +414,15 @@ TEST_F(PunctuationTest, SourceCitations670) {
 
 TEST_F(PunctuationTest, SourceCitations670OnlyUnderTheirSwitch) {
   const std::vector<IsoField> fields = {{"670", "  $bp. 3, b. 1950"}};
-  EXPECT_TRUE(run(kAuth, fields).empty()) << "off by default";
+  EXPECT_TRUE(run(kPunctuationAuth, fields).empty()) << "off by default";
   r_.setTestAuthority670WithNoBForParens(true);
   EXPECT_TRUE(run(kNonIsbd, fields).empty()) << "bibliographic record";
   // Slot 58 defaults to 0:0: listed under minimum levels 0, dropped above.
   EXPECT_EQ(A::errorSlot(r_, 58).SeverityCode1, 0);
-  EXPECT_EQ(run(kAuth, fields).size(), 1u);
+  EXPECT_EQ(run(kPunctuationAuth, fields).size(), 1u);
   r_.setMinimumSeverityLevel1(1);
   r_.setMinimumSeverityLevel2(1);
-  EXPECT_TRUE(run(kAuth, fields).empty());
+  EXPECT_TRUE(run(kPunctuationAuth, fields).empty());
 }
 
 }  // namespace

@@ -20,14 +20,14 @@ using marc_test::kBookLeader;
 namespace {
 
 // "$" stands for the delimiter.
-std::string sf(std::string text) {
+std::string specialSubfields(std::string text) {
   for (char& c : text)
     if (c == '$') c = '\x1F';
   return text;
 }
 
 FieldInvolved involved(const std::string& tag, const std::string& indicators, const std::string& text) {
-  return FieldInvolved{tag, 0, indicators, 0, sf(text)};
+  return FieldInvolved{tag, 0, indicators, 0, specialSubfields(text)};
 }
 
 // An 008 whose positions 18 to 21 (and 00 to 05) are given.
@@ -580,7 +580,7 @@ TEST_F(SpecialTestsTest, DeletingAFieldASubfieldCodeOrASubfieldWithAValue) {
     force(27, row.code);
     const FieldInvolved e = A::fieldsInvolved(r_)[1];
     EXPECT_EQ(e.Changed, row.changed);
-    EXPECT_EQ(e.Text, sf(row.after));
+    EXPECT_EQ(e.Text, specialSubfields(row.after));
     EXPECT_EQ(r_.DllChangeMessageText(), row.change);
     EXPECT_EQ(r_.RecordModified(), row.changed == 0 ? 0 : -1);
     if (row.changed != 0) {
@@ -622,7 +622,7 @@ TEST_F(SpecialTestsTest, AddingAFieldOrSubfields) {
     for (const std::string& line : fields())
       if (line.compare(0, 4, "245 ") != 0 && line.compare(0, 4, "650 ") != 0) now.push_back(line);
     EXPECT_EQ(now, row.added);
-    EXPECT_EQ(A::fieldsInvolved(r_)[0].Text, sf(row.involvedText));
+    EXPECT_EQ(A::fieldsInvolved(r_)[0].Text, specialSubfields(row.involvedText));
     EXPECT_EQ(A::fieldsInvolved(r_)[0].Changed, std::string(row.involvedText) == "$aArt" ? 0 : 1);
     EXPECT_EQ(r_.DllChangeMessageText(), row.change);
     EXPECT_EQ(r_.RecordModified(), *row.change == '\0' ? 0 : -1);
@@ -683,7 +683,7 @@ TEST_F(SpecialTestsTest, PronounForTheMainEntry) {
       const bool corrected = correcting && *row.correctedText != '\0';
       EXPECT_EQ(e.Changed, corrected ? 1 : 0);
       EXPECT_EQ(e.Indicators, corrected ? row.correctedIndicators : indicators);
-      EXPECT_EQ(e.Text, corrected ? sf(row.correctedText) : sf(text));
+      EXPECT_EQ(e.Text, corrected ? specialSubfields(row.correctedText) : specialSubfields(text));
       EXPECT_EQ(r_.DllChangeMessageText(), corrected ? tag + " field changed" : "");
     }
   }

@@ -19,7 +19,7 @@ namespace {
 const std::string kAuthorityLeader = "00000nz  a2200000n  4500";
 
 // "$" stands for the delimiter.
-std::string sf(std::string text) {
+std::string numberSubfields(std::string text) {
   for (char& c : text)
     if (c == '$') c = '\x1F';
   return text;
@@ -318,7 +318,7 @@ class StandardNumberKindTest : public StandardNumbersTest {
  protected:
   void run(const std::string& code, bool correcting, const std::string& tag, const std::string& text,
            std::int16_t digestion = 0, const std::string& indicators = "  ") {
-    A::setFieldsInvolved(r_, {FieldInvolved{"245", 0, "10", 0, sf("$aTitle")}, FieldInvolved{tag, 0, indicators, 0, sf(text)}});
+    A::setFieldsInvolved(r_, {FieldInvolved{"245", 0, "10", 0, numberSubfields("$aTitle")}, FieldInvolved{tag, 0, indicators, 0, numberSubfields(text)}});
     r_.setMatchSpecTag(code.substr(0, 3));
     r_.setMatchSpecType(10);
     r_.setMatchSpecCode(code);
@@ -410,7 +410,7 @@ TEST_F(StandardNumberKindTest, SpecFieldAndMode) {
     EXPECT_EQ(extras(), c.extras);
     EXPECT_EQ(r_.MatchSpecDigestion(), c.digestion);
     const FieldInvolved e = A::fieldsInvolved(r_)[1];
-    EXPECT_EQ(e.Text, sf(*c.after ? c.after : c.text));
+    EXPECT_EQ(e.Text, numberSubfields(*c.after ? c.after : c.text));
     EXPECT_EQ(e.Changed, *c.after ? 1 : 0);
     EXPECT_EQ(r_.RecordModified(), *c.after ? -1 : 0);
     if (*c.change || *c.error) {

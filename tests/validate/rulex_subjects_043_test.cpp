@@ -15,7 +15,7 @@ using marc_test::isoRecord;
 
 namespace {
 
-const std::string kBook = "00000nam a2200000 i 4500";
+const std::string kSubjectBook = "00000nam a2200000 i 4500";
 const std::string D = "\x1F";
 
 const char* const kGacs =
@@ -153,7 +153,7 @@ class Subjects043Test : public PlaceKeyTest {
     A::errorSlotToSet(r, 22).OperatorCorrection = correction;
     std::vector<marc_test::IsoField> all{{"001", "1"}};
     all.insert(all.end(), fields.begin(), fields.end());
-    r.setMarcRecordIn(isoRecord(kBook, all));
+    r.setMarcRecordIn(isoRecord(kSubjectBook, all));
     A::checkSubjects(r);
     if (r.ErrorMessageCount() == 0) return {};
     EXPECT_EQ(r.ErrorMessageCount(), 1);

@@ -17,7 +17,7 @@ using special_tests::NumericValue;
 using special_tests::PadOrCut;
 using special_tests::TrimBlanks;
 
-constexpr char kDelimiter = rulex::kDelimiter;
+using rulex::kDelimiter;
 constexpr char kFill = '|';
 
 // ---- Kind 2 ----

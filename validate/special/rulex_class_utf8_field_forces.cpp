@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr char kDelimiter = rulex::kDelimiter;
+using rulex::kDelimiter;
 
 constexpr std::int16_t kWholeField = 1;
 constexpr std::int16_t kEverySubfield = 2;

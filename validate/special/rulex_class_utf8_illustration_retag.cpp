@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr char kDelimiter = rulex::kDelimiter;
+using rulex::kDelimiter;
 
 struct Term {
   std::string_view text;

@@ -21,7 +21,7 @@ struct PositionSpec {
 };
 
 constexpr std::int16_t kSinglePosition = 1;
-constexpr std::int16_t kRange = 2;
+constexpr std::int16_t kPositionRange = 2;
 constexpr std::int16_t kSubfield = 11;
 
 // Reads a spec of kind 1 (somePosition false) or 6 (true); the form, or -1 when it does not fit.
@@ -49,10 +49,10 @@ std::int16_t ParsePositionSpec(std::string_view code, bool somePosition, Positio
   if (p < 0 || q < p + (somePosition ? 2 : 1) || q < 1) return -1;
   spec.first = p;
   spec.last = somePosition ? q - 1 : q;
-  return kRange;
+  return kPositionRange;
 }
 
-bool KnownPositionForm(std::int16_t form) { return form == kSinglePosition || form == kRange; }
+bool KnownPositionForm(std::int16_t form) { return form == kSinglePosition || form == kPositionRange; }
 
 }  // namespace
 

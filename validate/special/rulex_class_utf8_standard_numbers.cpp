@@ -6,6 +6,9 @@
 
 #include "common/ini.h"
 #include "validate/rulex_class_utf8.h"
+#include "validate/rulex_internal.h"
+
+using rulex::isDigit;
 
 // The checker of kind 10: one subfield's text judged as the standard number or coded value that
 // the rules tag carries (LCCN, national agency number, ISBN, ISSN, ISMN, 045, 046, 263).
@@ -34,9 +37,8 @@ void appendLine(std::string& messages, const std::string& line) {
   messages = messages.empty() ? line : messages + "\n" + line;
 }
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
-bool allDigits(std::string_view s) { return std::all_of(s.begin(), s.end(), isDigit); }
+bool numberAllDigits(std::string_view s) { return std::all_of(s.begin(), s.end(), isDigit); }
 
 int digitValue(std::string_view s) {
   int v = 0;
@@ -508,12 +510,12 @@ bool timePeriodPasses(char code, std::string_view s) {
       }
       return true;
     case 'b':
-      if (s.empty() || (s[0] != 'c' && s[0] != 'd') || !allDigits(s.substr(1))) return false;
+      if (s.empty() || (s[0] != 'c' && s[0] != 'd') || !numberAllDigits(s.substr(1))) return false;
       if (s.size() != 5 && s.size() != 7 && s.size() != 9 && s.size() != 11) return false;
       return (s.size() < 7 || between(5, 0, 12)) && (s.size() < 9 || between(7, 0, 31)) &&
              (s.size() < 11 || between(9, 0, 23));
     case 'c':
-      return allDigits(s);
+      return numberAllDigits(s);
     default:
       return true;
   }
@@ -530,7 +532,7 @@ bool projectedDatePasses(std::string_view s) {
   if (s.size() != 4 && s.size() != 6) return false;
   const bool open = s.substr(s.size() - 2) == "--";
   const std::string_view checked = open ? s.substr(0, s.size() - 2) : s;
-  if (!allDigits(checked)) return false;
+  if (!numberAllDigits(checked)) return false;
   if (s.size() == 6 && digitValue(s.substr(0, 4)) < 1999) return false;
   if (open) return true;
   const int month = digitValue(s.substr(s.size() - 2));

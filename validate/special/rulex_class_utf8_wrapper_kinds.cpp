@@ -18,7 +18,7 @@ using special_tests::kNoMatch;
 using special_tests::kNotApplicable;
 using special_tests::TrimBlanks;
 
-constexpr char kDelimiter = rulex::kDelimiter;
+using rulex::kDelimiter;
 
 constexpr std::int16_t kFieldForm = 1;
 constexpr std::int16_t kSubfieldForm = 2;

@@ -9,13 +9,13 @@
 
 namespace {
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool scaleIsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // The characters up to the first that is neither a digit nor a comma, commas removed.
 std::string cutNumber(const std::string& text) {
   std::string out;
   for (char c : text) {
-    if (isDigit(c)) {
+    if (scaleIsDigit(c)) {
       out += c;
     } else if (c != ',') {
       break;
@@ -25,7 +25,7 @@ std::string cutNumber(const std::string& text) {
 }
 
 // Zero-padded to the width, or the last digits when longer.
-std::string fixedWidth(const std::string& digits, std::size_t width) {
+std::string scaleFixedWidth(const std::string& digits, std::size_t width) {
   if (digits.size() >= width) return digits.substr(digits.size() - width);
   return std::string(width - digits.size(), '0') + digits;
 }
@@ -34,14 +34,14 @@ std::string fixedWidth(const std::string& digits, std::size_t width) {
 
 std::string RulexClassUtf8::SkipToDigit(const std::string& text) {
   for (std::size_t i = 0; i < text.size(); ++i)
-    if (isDigit(text[i])) return text.substr(i);
+    if (scaleIsDigit(text[i])) return text.substr(i);
   return {};
 }
 
 // A run ended by the end of the text counts as a run too.
 std::string RulexClassUtf8::TakeLeadingDigits(std::string& text) {
   std::size_t n = 0;
-  while (n < text.size() && isDigit(text[n])) ++n;
+  while (n < text.size() && scaleIsDigit(text[n])) ++n;
   std::string run = text.substr(0, n);
   text.erase(0, n);
   return run;
@@ -78,7 +78,7 @@ std::string RulexClassUtf8::CoordinateDigits(const std::string& text) {
   rest = SkipToDigit(rest);
   std::string seconds = TakeLeadingDigits(rest);
   if (decimal) DecimalToMinutesSeconds(minutes, seconds);
-  return fixedWidth(degrees, 3) + fixedWidth(minutes, 2) + fixedWidth(seconds, 2);
+  return scaleFixedWidth(degrees, 3) + scaleFixedWidth(minutes, 2) + scaleFixedWidth(seconds, 2);
 }
 
 std::string RulexClassUtf8::ScaleSubfieldsFrom255(const std::string& text) {

@@ -9,17 +9,17 @@
 
 namespace {
 
-constexpr std::string_view kBibFormats = "BDFMPSU";
+constexpr std::string_view kPunctuationBibFormats = "BDFMPSU";
 constexpr std::string_view kControlCodes = "0123456789w";
 
-bool has(std::string_view list, std::string_view what) { return list.find(what) != std::string_view::npos; }
+bool bibHas(std::string_view list, std::string_view what) { return list.find(what) != std::string_view::npos; }
 bool isAsciiAlnum(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'); }
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool bibPunctuationIsDigit(char c) { return c >= '0' && c <= '9'; }
 bool oneOf(char c, std::string_view set) { return c != '\0' && set.find(c) != std::string_view::npos; }
 
 // A tag joins a list once; tags are separated by single blanks.
 void addTag(std::string& list, const std::string& tag) {
-  if (has(list, tag)) return;
+  if (bibHas(list, tag)) return;
   if (!list.empty()) list += ' ';
   list += tag;
 }
@@ -28,7 +28,7 @@ void addTag(std::string& list, const std::string& tag) {
 std::string listMessage(std::string_view head, const std::string& list, std::string_view one, std::string_view more) {
   std::string text(head);
   text += list;
-  text += has(list, " ") ? more : one;
+  text += bibHas(list, " ") ? more : one;
   return text;
 }
 
@@ -40,7 +40,7 @@ bool RulexClassUtf8::FindLastTextSubfield() {
   while (r.SfdMovePrev()) {
     if (r.SfdDeleted()) continue;
     const std::string code = r.SfdCode();
-    if (!code.empty() && !has(kControlCodes, code)) return true;
+    if (!code.empty() && !bibHas(kControlCodes, code)) return true;
   }
   return false;
 }
@@ -48,7 +48,7 @@ bool RulexClassUtf8::FindLastTextSubfield() {
 void RulexClassUtf8::CheckBibliographicPunctuation(bool correct) {
   Seam("CheckBibliographicPunctuation");
   const std::string& format = m_sMarcRecordFormat;
-  if (format.size() != 1 || !has(kBibFormats, format)) return;
+  if (format.size() != 1 || !bibHas(kPunctuationBibFormats, format)) return;
   CheckBibliographicNamePunctuation();
 
   Utf8MarcRecordClass& r = m_oMarcRecord;
@@ -123,7 +123,7 @@ void RulexClassUtf8::CheckBibliographicPunctuation(bool correct) {
     std::string tag;
     if (own == "880") {
       if (!PunctuationEffectiveTag(tag)) continue;
-    } else if (has(exclusions, own)) {
+    } else if (bibHas(exclusions, own)) {
       continue;
     } else {
       tag = own;
@@ -137,7 +137,7 @@ void RulexClassUtf8::CheckBibliographicPunctuation(bool correct) {
         if (tag == "245" || tag == "250") {
           if (r.SfdFindFirst("a", "")) {
             const std::string a = platform::Trim(r.SfdText());
-            if (has(a, " : ") || has(a, " / ") || has(a, " -- ") || has(a, " ; "))
+            if (bibHas(a, " : ") || bibHas(a, " / ") || bibHas(a, " -- ") || bibHas(a, " ; "))
               report("245 $a contains internal ISBD punctuation");
           }
           terminal(tag);
@@ -148,12 +148,12 @@ void RulexClassUtf8::CheckBibliographicPunctuation(bool correct) {
         break;
       case '4': {
         const std::string fieldText = r.FldText();
-        if (has(fieldText, "(") || has(fieldText, ")")) addTag(parentheses, tag);
+        if (bibHas(fieldText, "(") || bibHas(fieldText, ")")) addTag(parentheses, tag);
         if (!FindLastTextSubfield()) break;
         const std::string text = r.SfdText();
         if (!text.ends_with('.')) break;
         const char c = text.size() >= 2 ? text[text.size() - 2] : '\0';
-        if (oneOf(c, ")-]}") || isDigit(c)) {
+        if (oneOf(c, ")-]}") || bibPunctuationIsDigit(c)) {
           if (correct)
             replaceText(text.substr(0, text.size() - 1));
           else

@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr char kDelimiter = '\x1F';
+constexpr char kSearchDelimiter = '\x1F';
 
 struct IndexedSubfields {
   std::string_view tag;
@@ -29,14 +29,14 @@ std::string_view IndexedCodes(const std::string& tag) {
   return {};
 }
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool searchIsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // The trimmed texts of the field's subfields with one of the codes, last subfield first.
 std::vector<std::string> NumbersFromTheEnd(const std::string& fieldText, std::string_view codes) {
   std::vector<std::string> numbers;
   std::size_t end = fieldText.size();
   while (end > 0) {
-    const std::size_t at = fieldText.rfind(kDelimiter, end - 1);
+    const std::size_t at = fieldText.rfind(kSearchDelimiter, end - 1);
     if (at == std::string::npos) break;
     if (at + 1 < end && codes.find(fieldText[at + 1]) != std::string_view::npos)
       numbers.push_back(platform::Trim(fieldText.substr(at + 2, end - at - 2)));
@@ -181,7 +181,7 @@ void RulexClassUtf8::CheckStandardNumberDuplicates(std::int16_t position, const 
     } else if (tag == "024") {
       const std::string digits = validation::isbnDigits(v);
       goOn = digits.compare(0, 3, "978") == 0 ? isbnSequence(digits.substr(3, 9)) : search("024", v, false);
-    } else if (tag == "035" && !isDigit(v.back())) {
+    } else if (tag == "035" && !searchIsDigit(v.back())) {
       return;
     } else {
       goOn = search(tag, v, false);

@@ -23,7 +23,7 @@ constexpr std::string_view kDefaultArticles = "*LA*LES*LE*LOS*LAS*EL*DER*DIE*DAS
 constexpr std::string_view kMarkedWords = "*A*THE*";
 
 bool isCapital(std::string_view c) { return c.size() == 1 && kCapitals.find(c[0]) != std::string_view::npos; }
-bool contains(std::string_view list, std::string_view what) { return list.find(what) != std::string_view::npos; }
+bool articleContains(std::string_view list, std::string_view what) { return list.find(what) != std::string_view::npos; }
 bool starts(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
 
 // ---- Exception table ----
@@ -155,7 +155,7 @@ std::int16_t nonfilingCount(const std::string& indicators, int n) {
   return c >= '0' && c <= '9' ? static_cast<std::int16_t>(c - '0') : 0;
 }
 
-bool lookUpInValue(const std::string& value) { return value.empty() || contains("BY", value); }
+bool lookUpInValue(const std::string& value) { return value.empty() || articleContains("BY", value); }
 
 }  // namespace
 
@@ -262,7 +262,7 @@ void RulexClassUtf8::LookUpInitialArticle(const std::string& word, const std::st
                                           bool& found, std::string& value, std::string& lastKey) {
   found = false;
   value.clear();
-  if (subfieldLanguageKey.empty() || !contains(subfieldLanguageKey, m_sCurrentLanguageKey)) {
+  if (subfieldLanguageKey.empty() || !articleContains(subfieldLanguageKey, m_sCurrentLanguageKey)) {
     lastKey = word + m_sCurrentLanguageKey;
     if ((found = InitialArticleValue(lastKey, value))) return;
   }
@@ -330,7 +330,7 @@ bool RulexClassUtf8::JudgeArticlePass(ArticlePass& pass) {
     const std::string first = CharacterAtPosition(pass.text, 1);
     const bool blankSecond = CharacterAtPosition(pass.text, 2) == " ";
     for (const ArticleException& row : kArticleExceptions) {
-      if (row.words == "?" ? !oneLetter : !contains(row.words, "*" + w + "*")) continue;
+      if (row.words == "?" ? !oneLetter : !articleContains(row.words, "*" + w + "*")) continue;
       if (!row.language.empty() && row.language != m_sCurrentLanguageKey) continue;
       bool applies = false;
       switch (row.condition) {
@@ -368,7 +368,7 @@ bool RulexClassUtf8::JudgeArticlePass(ArticlePass& pass) {
         std::int16_t scratch = 0;
         bool mark = false, apostrophe = false, plus = false, begun = false;
         TakeInitialWord(copy, scratch, next, raw, mark, apostrophe, plus, begun);
-        if (contains(m_sPlaceNames, "||" + pass.word + " " + next)) effect = ArticleEffect::NotArticle;
+        if (articleContains(m_sPlaceNames, "||" + pass.word + " " + next)) effect = ArticleEffect::NotArticle;
       }
     }
   }
@@ -413,7 +413,7 @@ bool RulexClassUtf8::JudgeArticlePass(ArticlePass& pass) {
   const bool forgiven = IgnoreNoncriticalNonfilingProblems_ &&
                         NormalizesToNothing(CharacterAtPosition(pass.passText, static_cast<std::size_t>(n)));
   if (pass.authority && n == 0) {
-    if (!contains(pass.lastKey, "_NONE") || !contains(kDefaultArticles, "*" + pass.word + "*")) return false;
+    if (!articleContains(pass.lastKey, "_NONE") || !articleContains(kDefaultArticles, "*" + pass.word + "*")) return false;
     pass.number = counted;
     return true;
   }
@@ -423,7 +423,7 @@ bool RulexClassUtf8::JudgeArticlePass(ArticlePass& pass) {
 }
 
 bool RulexClassUtf8::ArticleReportCancelled(const ArticlePass& pass) {
-  if (!contains(kMarkedWords, "*" + pass.word + "*") || m_oMarcRecord.CharacterSetOut() != "U") return false;
+  if (!articleContains(kMarkedWords, "*" + pass.word + "*") || m_oMarcRecord.CharacterSetOut() != "U") return false;
   for (std::size_t at = 0; at < pass.raw.size(); at += CharacterOctets(pass.raw, at)) {
     m_oChar.setUtf8Char(std::string_view(pass.raw).substr(at));
     if (m_oChar.Utf8CharCategory() == "Mn") return true;
@@ -469,10 +469,10 @@ void RulexClassUtf8::ValidateMarcVariableFieldCIA_Bib(const std::string& tag, co
   for (bool firstPass = true;; firstPass = false) {
     pass.passText = pass.text;
     if (JudgeArticlePass(pass) && !ArticleReportCancelled(pass) && (firstPass || pass.number > 0)) {
-      const bool numeral = contains(pass.value, "*");
+      const bool numeral = articleContains(pass.value, "*");
       const ArticleRow row = !firstPass ? ArticleRow::PPass
                              : tField   ? ArticleRow::TField
-                             : contains("246 247", tag) ? ArticleRow::Tag246Or247
+                             : articleContains("246 247", tag) ? ArticleRow::Tag246Or247
                                                         : ArticleRow::Other;
       const ArticleMessage& m = *findMessage(kBibliographicMessages, row, numeral);
       const std::string number = std::to_string(pass.number);
@@ -532,9 +532,9 @@ void RulexClassUtf8::ValidateMarcVariableFieldCIA_Authority(const std::string& t
     pass.passText = pass.text;
     if (JudgeArticlePass(pass) && !(language == "unknown" && ArticleReportCancelled(pass)) &&
         (firstPass || pass.number != 0)) {
-      const bool numeral = contains(pass.value, "*");
+      const bool numeral = articleContains(pass.value, "*");
       const ArticleRow row = tField                     ? ArticleRow::TField
-                             : contains("246 247", tag) ? ArticleRow::Tag246Or247
+                             : articleContains("246 247", tag) ? ArticleRow::Tag246Or247
                              : firstPass                ? ArticleRow::Other
                                                         : ArticleRow::OtherPPass;
       const ArticleMessage& m = *findMessage(kAuthorityMessages, row, numeral);
@@ -551,7 +551,7 @@ void RulexClassUtf8::ValidateMarcVariableFieldCIA_Authority(const std::string& t
     const std::size_t p = pass.text.find(delimiter + "p");
     if (p == std::string::npos) break;
     pass.text.erase(0, p + 2);
-    if (!contains(designation, "$")) designation += " $p";
+    if (!articleContains(designation, "$")) designation += " $p";
     else designation.back() = 'p';
   }
 }

@@ -21,12 +21,12 @@ constexpr NamePunctuationSet kBibliographicNames{50, "BDFMPSU", "124678", "100 4
                                                  "110 410 610 710 810", "111 411 611 711 811"};
 constexpr NamePunctuationSet kAuthorityNames{57, "A", "145", "100 400 500", "110 410 510", "111 411 511"};
 
-bool has(std::string_view list, std::string_view what) { return list.find(what) != std::string_view::npos; }
+bool punctuationHas(std::string_view list, std::string_view what) { return list.find(what) != std::string_view::npos; }
 bool endsWith(std::string_view s, std::string_view end) {
   return s.size() >= end.size() && s.substr(s.size() - end.size()) == end;
 }
 char lastOf(std::string_view s) { return s.empty() ? '\0' : s.back(); }
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool namePunctuationIsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // Ends with a full stop, or a full stop and a closing quotation mark.
 bool endsWithStop(std::string_view s) { return endsWith(s, ".") || endsWith(s, ".\"") || endsWith(s, ".'"); }
@@ -39,7 +39,7 @@ bool endsInElidedD(std::string_view s) {
 
 // The name part's raw form loses its closing punctuation and blanks.
 void stripRawName(std::string& raw) {
-  while (!raw.empty() && has(" -;.)]},\"", std::string_view(&raw.back(), 1))) {
+  while (!raw.empty() && punctuationHas(" -;.)]},\"", std::string_view(&raw.back(), 1))) {
     raw.pop_back();
     while (!raw.empty() && raw.back() == ' ') raw.pop_back();
   }
@@ -66,7 +66,7 @@ bool RulexClassUtf8::PassedOverAsNonRoman(const std::string& tag, bool& atFirstA
 
 void RulexClassUtf8::CheckBibliographicNamePunctuation() {
   const NamePunctuationSet& p = kBibliographicNames;
-  if (m_sMarcRecordFormat.size() != 1 || !has(p.formats, m_sMarcRecordFormat)) return;
+  if (m_sMarcRecordFormat.size() != 1 || !punctuationHas(p.formats, m_sMarcRecordFormat)) return;
   CheckNameHeadingPunctuation(p.slot, p.digits, p.x00, p.x10, p.x11);
 }
 
@@ -103,9 +103,9 @@ void RulexClassUtf8::CheckNameHeadingPunctuation(std::int16_t slot, std::string_
     own = r.FldTag();
     bool atFirstA = false;
     if (!PunctuationEffectiveTag(tag) || PassedOverAsNonRoman(tag, atFirstA)) continue;
-    if (has(x10, tag) || has(x11, tag)) {
+    if (punctuationHas(x10, tag) || punctuationHas(x11, tag)) {
       // Each subfield of the first run of $b (or $e) after a subfield that ends with a full stop.
-      const std::string wanted = has(x10, tag) ? "b" : "e";
+      const std::string wanted = punctuationHas(x10, tag) ? "b" : "e";
       bool inRun = false;
       prev.clear();
       for (bool ok = next(true); ok; ok = next(false)) {
@@ -120,17 +120,17 @@ void RulexClassUtf8::CheckNameHeadingPunctuation(std::int16_t slot, std::string_
         }
         prev.swap(text);
       }
-    } else if (has(x00, tag)) {
+    } else if (punctuationHas(x00, tag)) {
       if (!r.SfdFindFirst("a", "")) continue;
       prevCode = "a";
       prev = r.SfdText();
       while (next(false)) {
-        if (code == "d" && has(text, "--")) report(" $d contains double hyphen: " + text);
+        if (code == "d" && punctuationHas(text, "--")) report(" $d contains double hyphen: " + text);
         if (code == "q") {
           if (text.empty() || text[0] != '(') {
             if (lastOf(text) != ')') report(" $q does not contain proper punctuation: " + text);
           } else if (!endsWith(text, ")") && !endsWith(text, "),") && !endsWith(text, ").")) {
-            if (has(text, ")"))
+            if (punctuationHas(text, ")"))
               report(" $q is not correct (Adjust punct.? Add'l. sfd. code needed?): " + text);
             else
               report(" $q does not contain proper punctuation: " + text);
@@ -156,7 +156,7 @@ void RulexClassUtf8::CheckNameHeadingPunctuation(std::int16_t slot, std::string_
     own = r.FldTag();
     bool atFirstA = false;
     if (!PunctuationEffectiveTag(tag) || (tag >= "760" && tag <= "799")) continue;
-    if (PassedOverAsNonRoman(tag, atFirstA) || tag.empty() || !has(digits, tag.substr(0, 1))) continue;
+    if (PassedOverAsNonRoman(tag, atFirstA) || tag.empty() || !punctuationHas(digits, tag.substr(0, 1))) continue;
     // From the $6 of an 880, the first $a the non-Roman rule looked at, or the first subfield.
     bool ok = own == "880" ? r.SfdFindFirst("6", "") : atFirstA ? r.SfdFindFirst("a", "") : next(true);
     if (!ok) continue;
@@ -190,7 +190,7 @@ void RulexClassUtf8::CompareAuthorityNamesWith1XX(std::int16_t slot) {
       if (r.SfdDeleted()) continue;
       const std::string code = r.SfdCode();
       if (code == "t" || code == "k") break;
-      if (code.empty() || isDigit(code[0])) continue;
+      if (code.empty() || namePunctuationIsDigit(code[0])) continue;
       norm += ' ';
       norm += r.SfdNorm();
       raw += rulex::kDelimiter;
@@ -226,7 +226,7 @@ void RulexClassUtf8::CompareAuthorityNamesWith1XX(std::int16_t slot) {
     auto report = [&](const std::string& message) {
       ReportOneError(static_cast<std::int16_t>(-slot), s.SeverityCode1, s.SeverityCode2, tag, 0, 0, tag + message, "");
     };
-    if (!has(matching, tag)) report(" Name matches 1XX but not tag");
+    if (!punctuationHas(matching, tag)) report(" Name matches 1XX but not tag");
     if (raw != raw1) report(" Name differs from 1XX (punctuation, subfield code, etc.)");
   }
 }

@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr char kDelimiter = '\x1F';
+constexpr char kSubjectDelimiter = '\x1F';
 
 using Subfields = std::vector<std::pair<std::string, std::string>>;  // code, text
 
@@ -26,7 +26,7 @@ void RulexClassUtf8::AddNew043Codes(const std::string& existing043, const std::s
   std::vector<std::pair<char, std::string>> list;
   std::size_t start = 0;
   char kind = 'a';
-  if (codes.size() >= 2 && (codes[0] == kDelimiter || codes[0] == '|')) {
+  if (codes.size() >= 2 && (codes[0] == kSubjectDelimiter || codes[0] == '|')) {
     kind = codes[1];
     start = 2;
   }
@@ -68,7 +68,7 @@ void RulexClassUtf8::AddNew043Codes(const std::string& existing043, const std::s
     } else {
       ordinaryAppended = true;
     }
-    suggested += kDelimiter;
+    suggested += kSubjectDelimiter;
     suggested += k;
     suggested += code;
   }
@@ -86,8 +86,8 @@ void RulexClassUtf8::CheckSubjectsAgainst043() {
     has043 = true;
     WriteDebugLine("Record has 043: >" + existing + "<");
     // Three or more subfields: not tested.
-    const std::size_t second = existing.find(kDelimiter, 2);
-    if (second != std::string::npos && existing.find(kDelimiter, second + 2) != std::string::npos) return;
+    const std::size_t second = existing.find(kSubjectDelimiter, 2);
+    if (second != std::string::npos && existing.find(kSubjectDelimiter, second + 2) != std::string::npos) return;
   }
 
   // The subject fields, taken first: the database step loads records into the work record only.
@@ -218,7 +218,7 @@ void RulexClassUtf8::CheckSubjectsAgainst043() {
   if (correction == "043,%%" || correction == "%%") {
     std::string codes = suggested;
     for (char& c : codes)
-      if (c == kDelimiter) c = '|';
+      if (c == kSubjectDelimiter) c = '|';
     correction = (has043 ? "043," : "043,__,") + codes;
   }
   ReportOneError(-22, slot.SeverityCode1, slot.SeverityCode2, "043", 0, 0, "Add to 043 field? " + suggested,
