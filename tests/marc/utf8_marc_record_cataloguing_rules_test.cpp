@@ -5,11 +5,12 @@
 #include <vector>
 
 #include "marc/utf8_marc_record_class.h"
+#include "tests/marc/record_test_support.h"
 #include "support/standard_number_verdicts.h"
 
 namespace {
 
-const std::string D = "\x1F";
+using marc_test::D;
 
 // ---- Place names ---------------------------------------------------------------------------------
 

@@ -8,7 +8,7 @@ using marc_test::IsoField;
 
 namespace {
 
-const std::string kAuthorityLeader = "00000nz  a2200000n  4500";
+const std::string kMadsAuthorityLeader = "00000nz  a2200000n  4500";
 const std::string kMadsNamespace = "http://www.loc.gov/mads/";
 
 // An authority 008 with the given subject heading system (position 11).
@@ -29,7 +29,7 @@ std::vector<std::string> unexpectedSchemaMessages(const std::string& document) {
 }
 
 void load(Utf8MarcRecordClass& r, const std::vector<IsoField>& fields) {
-  xml_test::load(r, fields, "U", kAuthorityLeader);
+  xml_test::load(r, fields, "U", kMadsAuthorityLeader);
 }
 
 std::string render(const std::vector<IsoField>& fields, std::int32_t form = 1) {
