@@ -203,7 +203,7 @@ std::size_t Utf8MarcFileClass::nextRecordWithin(std::size_t length) {
     const char* at = pending_.get() + pendingPos_ + p;
     std::size_t declared = 0;
     std::size_t digits = 0;
-    for (; digits < 5 && isDigit(static_cast<unsigned char>(at[digits])); ++digits)
+    for (; digits < 5 && isDigitCode(static_cast<unsigned char>(at[digits])); ++digits)
       declared = declared * 10 + static_cast<std::size_t>(at[digits] - '0');
     if (digits < 5 || declared < 25) continue;
     if (lookAhead(p + declared) < p + declared) continue;  // may move the buffer: index afresh

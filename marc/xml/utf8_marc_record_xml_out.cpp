@@ -1,7 +1,11 @@
 // XMLRecordOut: the choice of form, the declaration, the end processing shared by every form,
 // and MARCXML.
 #include "marc/utf8_marc_record_class.h"
+#include "marc/utf8_marc_record_internal.h"
 #include "marc/xml/xml_text.h"
+
+using marc_record_internal::isBibliographicFormat;
+using marc_record_internal::replaceAll;
 
 namespace {
 
