@@ -96,7 +96,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   } catch (const platform::Error&) {
     return 0;  // a record the intake refuses
   }
-  const std::string before = record.MarcRecordOut();
+  std::string before;
+  try {
+    before = record.MarcRecordOut();
+  } catch (const platform::Error&) {
+    return 0;  // a record too large to be written (a field over 9,999 octets)
+  }
   std::string fieldText = text;
   if (record.FldFindFirst(tag, "")) fieldText = record.FldText();
   RulexClassUtf8TestAccess::test(r, authority, tag, indicators, fieldText);

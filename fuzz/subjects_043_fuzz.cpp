@@ -71,7 +71,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   } catch (const platform::Error&) {
     return 0;
   }
-  const std::string before = r.MarcRecordOut();
+  std::string before;
+  try {
+    before = r.MarcRecordOut();
+  } catch (const platform::Error&) {
+    return 0;  // a record too large to be written
+  }
   RulexClassUtf8TestAccess::clearMessages(r);
   RulexClassUtf8TestAccess::checkSubjects(r);
   if (r.MarcRecordOut() != before) fuzz_support::fail("the subject test changed the record");
