@@ -186,7 +186,8 @@ bool Utf8MarcFileClass::ReadNextRecord(std::string& sRecord, bool /*bDebug*/) {
   const std::size_t take = early ? t + 1 : t == std::string_view::npos ? nextRecordWithin(length) : length;
   sRecord.assign(pending_.get() + pendingPos_, take);
   pendingPos_ += sRecord.size();
-  if (early) {
+  // The length prefix is rewritten to the cut length; a piece shorter than its prefix keeps its octets.
+  if (early && sRecord.size() >= 5) {
     const std::string digits = std::to_string(100000 + (t + 1)).substr(1);
     sRecord.replace(0, std::min<std::size_t>(5, sRecord.size()), digits);
   }
@@ -229,7 +230,6 @@ bool Utf8MarcFileClass::ReadNextSegmentedRecord(std::string& sRecord) {
       return false;
     }
     const int code = isDigitCode(c) ? c - '0' : 0;
-    if (data.empty() || code == 0 || code == 1) recordOffset_ = segment;
     std::string header;
     if (!readOctets(header, 4)) return fail(), false;
     const std::size_t length = leadingNumber(header);
