@@ -1,6 +1,6 @@
 // The special-test kinds over any match spec: the first byte picks the kind and the mode, the
-// rest is the spec. Each run keeps the record object's current field, leaves a result of 3, 4 or
-// 5, and a spec read again from the digestion it left gives the same outcome; the record still
+// rest is the match spec. Each run keeps the record object's current field, leaves a result of 3, 4 or
+// 5, and a match spec read again from the digestion it left gives the same outcome; the record still
 // writes and loads.
 #include <cstdint>
 #include <string>
@@ -105,7 +105,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz_support::fail("testing changed a matched field");
   if (first.digestion > 0) {
     const Outcome again = run(*r, record, kind, correcting, code, first.digestion, cursor);
-    if (!same(first, again)) fuzz_support::fail("the digestion reads the spec differently");
+    if (!same(first, again)) fuzz_support::fail("the digestion reads the match spec differently");
   }
   Utf8MarcRecordClass reloaded;
   reloaded.setMarcRecordIn(first.record);

@@ -56,7 +56,7 @@ class SpecialTestsTest : public RulexTest {
     prepare(kind, code, digestion);
     r_.SpecialForce();
   }
-  // Once parsed, the spec gives the same result from the digestion it left.
+  // Once parsed, the match spec gives the same result from the digestion it left.
   void expectSameFromDigestion(std::int16_t kind, const std::string& code, std::int16_t result) {
     const std::int16_t digestion = r_.MatchSpecDigestion();
     if (digestion <= 0) return;

@@ -419,7 +419,7 @@ TEST_F(StandardNumberKindTest, SpecFieldAndMode) {
     if (*c.change) {
       EXPECT_EQ(r_.DllChangeMessageTag(), std::string(c.code).substr(0, 3));
     }
-    // Read again from the digestion it left, the spec gives the same outcome.
+    // Read again from the digestion it left, the match spec gives the same outcome.
     if (c.digestion > 0) {
       const std::int16_t result = r_.TestResult();
       run(c.code, c.correcting, c.tag, c.text, c.digestion);

@@ -5,7 +5,7 @@
 #include "validate/special/special_test_helpers.h"
 
 // Kind 11: the year of the record, from the 008 (date entered on file) or from the 005, against
-// the year of the spec "YYYY,op" or "YYYY,op,005". Years compare as texts.
+// the year of the match spec "YYYY,op" or "YYYY,op,005". Years compare as texts.
 
 namespace {
 

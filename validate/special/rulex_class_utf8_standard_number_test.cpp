@@ -18,7 +18,7 @@ struct StandardNumberSpec {
   bool lc = false;
 };
 
-// The form of the spec (-1 rejected, 0 not a spec of this kind) and its parts.
+// The form of the match spec (-1 rejected, 0 not a match spec of this kind) and its parts.
 std::int16_t ParseStandardNumberSpec(std::string_view code, StandardNumberSpec& spec) {
   std::int16_t extra = 0;
   if (code.size() > 5 && code[code.size() - 4] == ';') {
