@@ -2,12 +2,15 @@
 // The run's objects that the group heading corrections work on. The program fills one context
 // per run; nothing here owns the objects it points at except the replacement log.
 
+#include <array>
 #include <cstdint>
 #include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
+
+#include "corrlib/fendrix_interface.h"
 
 class TolbinerClass7;
 class Utf8MarcRecordClass;
@@ -38,6 +41,25 @@ class CurrentHeading {
   virtual std::string HeadingNormalized() const = 0;
 };
 
+// The program's own correction-request record (module CorrectionCommon1): 25 texts and 19 small
+// integers that only CorrectionCommon1::ResetCorrectionRequest writes; nothing reads them, the
+// requests hand their values to the correction object directly.
+struct CorrectionRequestRecord {
+  static constexpr std::size_t kTexts = 25;
+  static constexpr std::size_t kIntegers = 19;
+  // The texts that the reset does not leave empty.
+  enum TextIndex : std::size_t {
+    kDescCatCode = 0,        // "c"
+    kSeriesCode = 1,         // "n"
+    kSubjectSystemCode = 2,  // "a"
+    kActionLetter = 3,       // the reset's argument
+    kSwitchText = 4,         // "N"
+    kRecordKind = 5,         // "B"
+  };
+  std::array<std::string, kTexts> texts{};
+  std::array<std::int16_t, kIntegers> integers{};
+};
+
 struct GroupRunContext {
   // The heading the group corrections work on.
   const CurrentHeading* heading = nullptr;
@@ -55,4 +77,13 @@ struct GroupRunContext {
   Utf8MarcRecordClass* sharedRecord = nullptr;
 
   ReplacementLog replacementLog;
+  // The authority look-up's two result sets (0: the reader opens one on first use and keeps its
+  // number here): the heading rows and the authority links of one heading.
+  std::int16_t headingResultSet = 0;
+  std::int16_t authorityLinkResultSet = 0;
+
+  // The program's one correction object: made on first use (TamberMyCode::CorrectionObject) and
+  // kept to the end of the program, shared by the group correction and the batch request.
+  platform::com::Ptr<fendrix::FendrixClassUtf8Interface> correctionObject;
+  CorrectionRequestRecord correctionRequest;
 };

@@ -6,6 +6,7 @@ The members, in interface order, with their fixed member identifiers, become:
   corrlib/generated/fendrix_members.inc    member identifiers and the name -> identifier table
   corrlib/generated/fendrix_com_object.inc the operations of the library's COM object
   corrlib/generated/fendrix_invoke.inc     late-bound calls: identifier -> operation
+  tests/support/generated/fendrix_recorder.inc the operations of the tests' recording stand-in
 Run from the repository root: python3 scripts/gen_fendrix_interface.py
 """
 import os
@@ -262,6 +263,35 @@ def gen_invoke():
     return "".join(out)
 
 
+def gen_recorder():
+    """Each operation of the stand-in hands its member name and values to the recorder's helpers:
+    get(name, value), put(name, value), and for a method call(name, {argument texts}, first
+    by-reference text or nullptr, result or nullptr)."""
+    out = [HEADER]
+    for _mid, name, kind, t in entries():
+        if kind in ("prop", "get"):
+            out.append(f"platform::com::HResult get_{name}({GET_T[t]} value) override {{ "
+                       f"return get(\"{name}\", value); }}\n")
+        if kind == "prop":
+            out.append(f"platform::com::HResult put_{name}({PUT_T[t]} value) override {{ "
+                       f"return put(\"{name}\", value); }}\n")
+        if kind == "method":
+            result, args = t
+            decls = [arg_decl(a) for a in args]
+            if result:
+                decls.append(f"{GET_T[result]} result")
+            texts = []
+            first_text = "nullptr"
+            for (an, at, ref, _opt) in args:
+                texts.append(f"argumentText({an})")
+                if ref and at == S and first_text == "nullptr":
+                    first_text = an
+            out.append(f"platform::com::HResult {name}({', '.join(decls)}) override {{\n"
+                       f"  return call(\"{name}\", {{{', '.join(texts)}}}, {first_text}, "
+                       f"{'result' if result else 'nullptr'});\n}}\n")
+    return "".join(out)
+
+
 def main():
     root = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "corrlib", "generated")
     os.makedirs(root, exist_ok=True)
@@ -269,6 +299,10 @@ def main():
                        ("fendrix_com_object.inc", gen_com_object()), ("fendrix_invoke.inc", gen_invoke())):
         with open(os.path.join(root, name), "w", encoding="utf-8") as f:
             f.write(text)
+    tests = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "support", "generated")
+    os.makedirs(tests, exist_ok=True)
+    with open(os.path.join(tests, "fendrix_recorder.inc"), "w", encoding="utf-8") as f:
+        f.write(gen_recorder())
 
 
 if __name__ == "__main__":
