@@ -29,8 +29,8 @@ using marc_test::IsoField;
 constexpr const char* kBibNumber = "225";
 constexpr const char* kBibLeader = "00000nam a2200000 a 4500";
 constexpr const char* kAuthorityLeader = "00000nz  a2200000n  4500";
-// 008/10 "c", 008/11 "a", 008/12 "b".
-constexpr const char* kAuthority008 = "850101n| acabaaaan          |a aaa      ";
+// 008/10 "c", 008/11 "a", 008/12 "n".
+constexpr const char* kAuthority008 = "850101n| acannaaan          |a aaa      ";
 
 // "$" stands for the subfield delimiter.
 std::string delimited(std::string text) {
@@ -247,7 +247,7 @@ TEST_F(RecordedRequestTest, LineWithoutHeadingIsSkipped) {
 }
 
 TEST_F(RecordedRequestTest, RequestsInTheirPropertyOrder) {
-  const std::vector<std::string> start{"Reset()", "ActionType=0", "AuthorityDescCatCode=c", "AuthoritySeriesCode=b",
+  const std::vector<std::string> start{"Reset()", "ActionType=0", "AuthorityDescCatCode=c", "AuthoritySeriesCode=n",
                                        "AuthoritySubjectSystemCode=a", "CharacterSet=U"};
   const std::string subdivision = requestAuthority("77", {{"180", "  $xHistory"}});
   const std::string canines = requestAuthority("75", {{"150", " 0$aCanines."}});
