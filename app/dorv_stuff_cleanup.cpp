@@ -174,9 +174,11 @@ void CorrectionRequest::HeadingRequest(const ResultLineEntry& e, const LineForms
   const std::string newTag = shared_.FldTag();
   const std::string newIndicators = shared_.FldInd();
   std::string newField = shared_.FldText();
-  std::string oldTag = "4" + (e.Tag.size() >= 3 ? e.Tag.substr(1, 2) : std::string());
+  // "4" and the tag's characters 2-3: the reference tag of the same heading type.
+  const auto referenceTag = [](const std::string& tag) { return "4" + (tag.size() > 1 ? tag.substr(1, 2) : tag); };
+  std::string oldTag = referenceTag(e.Tag);
   if (!see && (oldTag == "440" || oldTag == "445"))
-    oldTag = contains(newField, std::string(1, kRequestDelimiter) + "t") ? "4" + newTag.substr(1, 2) : "430";
+    oldTag = contains(newField, std::string(1, kRequestDelimiter) + "t") ? referenceTag(newTag) : "430";
   if (!see && !newField.empty() && newField.back() == '.' && (e.Heading.empty() || e.Heading.back() != '.')) {
     newField.pop_back();
     newField = platform::Trim(newField);

@@ -323,6 +323,8 @@ TEST_F(RecordedRequestTest, IndirectFormsAreSettledWithTheOperator) {
       {"don't bother empties both", place781, "", 2, "|zFrance|zLutetia / |zFrance|zLutetia", "", ""},
       {"known form with a 781: no question", place781, delimited("$zGaul"), -1, "", delimited("$zGaul"), form781},
       {"known form without a 781 is asked", placeSingle, delimited("$zGaul"), 2, "|zGaul / |zFrance|zLutetia", "", ""},
+      {"a 151 of two subfields without a 781 has no forms",
+       requestAuthority("79", {{"151", " 0$aLutetia$zFrance"}}), "", -1, "", "", ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
