@@ -19,25 +19,6 @@ struct RulexClassUtf8TestAccess {
 
 namespace {
 
-// One record string: the leader and the fields given (tag, then data).
-std::string mapFuzzRecord(const std::string& leader, const std::vector<std::pair<std::string, std::string>>& fields) {
-  std::string directory, data;
-  for (const auto& [tag, text] : fields) {
-    const std::string field = text + '\x1E';
-    char entry[16];
-    std::snprintf(entry, sizeof entry, "%s%04zu%05zu", tag.c_str(), field.size() % 10000, data.size() % 100000);
-    directory += entry;
-    data += field;
-  }
-  std::string l = leader;
-  char number[8];
-  std::snprintf(number, sizeof number, "%05zu", (24 + directory.size() + 1) % 100000);
-  l.replace(12, 5, number);
-  std::snprintf(number, sizeof number, "%05zu", (24 + directory.size() + 1 + data.size() + 1) % 100000);
-  l.replace(0, 5, number);
-  return l + directory + "\x1E" + data + "\x1D";
-}
-
 std::size_t count655(Utf8MarcRecordClass& record) {
   std::size_t n = 0;
   for (bool found = record.FldFindFirst("655", ""); found; found = record.FldFindNext("655", "")) ++n;
@@ -80,7 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   rulex.setMakeNoChange(noChange);
   std::string before;
   try {
-    rulex.setMarcRecordIn(mapFuzzRecord(leader, fields));
+    rulex.setMarcRecordIn(fuzz_support::isoRecord(leader, fields));
     before = record.MarcRecordOut();
   } catch (const platform::Error&) {
     return 0;  // a record the intake refuses or one too large to be written

@@ -634,6 +634,19 @@ class MapLogTest : public CorrectionTest {
     platform::setClock({});
     CorrectionTest::TearDown();
   }
+  // The log's head up to the record at entry, with the type list and the change allowed.
+  static std::string logHeader(const std::string& typesListed, const std::string& changeAllowed) {
+    return kStars + "\r\nMyConvertLcshMapSubdivisions entered at 2026 03 04 05:06:07\r\n" +
+           "Conversion wanted? True; change allowed? " + changeAllowed + "\r\n" + "Record type: >a< contained? in >" +
+           typesListed + "<\r\n" + kStars + "\r\nRECORD AT ENTRY:\r\n";
+  }
+  // The fixed-field block of the plain record display of kBook with k008.
+  static constexpr const char* kFixedFields =
+      "FMT B  RT a BL m STAT n E/LVL   DCF i CHAR  \r\n"
+      "SRC d PLACE xxu LANG eng MOD   T/AUD   REPRO   D/CODE s DT/1 2003 DT/2     \r\n"
+      "CONT      ILLUS      GOVT   BIOG   FEST 0 CONF 0 LITF 0 INDX 0\r\n"
+      "\r\n";
+  inline static const std::string kStars = std::string(44, '*');
 };
 
 TEST_F(MapLogTest, LogOfOneConversion) {
@@ -642,17 +655,7 @@ TEST_F(MapLogTest, LogOfOneConversion) {
   r_.setConvertLcshMapTopicalSubdivisionsFor("ef");
   load(kBook, {{"650", " 0$aGeology$xHistory$vBathymetric maps."}, {"655", " 7$aAtlases.$2lcsh"}});
   A::convertMapSubdivisions(r_);
-  const std::string stars(44, '*');
-  const std::string fixedFields =
-      "FMT B  RT a BL m STAT n E/LVL   DCF i CHAR  \r\n"
-      "SRC d PLACE xxu LANG eng MOD   T/AUD   REPRO   D/CODE s DT/1 2003 DT/2     \r\n"
-      "CONT      ILLUS      GOVT   BIOG   FEST 0 CONF 0 LITF 0 INDX 0\r\n"
-      "\r\n";
-  EXPECT_EQ(readFile("MapDebug.txt"), stars + "\r\n"
-                                      "MyConvertLcshMapSubdivisions entered at 2026 03 04 05:06:07\r\n"
-                                      "Conversion wanted? True; change allowed? True\r\n"
-                                      "Record type: >a< contained? in >ef<\r\n" +
-                                          stars + "\r\n" + "RECORD AT ENTRY:\r\n" + fixedFields +
+  EXPECT_EQ(readFile("MapDebug.txt"), logHeader("ef", "True") + kFixedFields +
                                           " 650: 0: |a Geology |x History |v Bathymetric maps.\r\n"
                                           " 655: 7: |a Atlases. |2 lcsh\r\n"
                                           "Collected 655s: >ATLASES<\r\n"
@@ -660,7 +663,7 @@ TEST_F(MapLogTest, LogOfOneConversion) {
                                           "Bathymetric maps.\r\n"
                                           "Have replacement: Maps< >Bathymetric maps<\r\n"
                                           "RECORD AT EXIT:\r\n" +
-                                          fixedFields +
+                                          kFixedFields +
                                           "*650: 0: |a Geology |x History |v Maps.\r\n"
                                           " 655: 7: |a Atlases. |2 lcsh\r\n"
                                           "*655: 7: |a Bathymetric maps. |2 lcsh\r\n");
@@ -673,21 +676,10 @@ TEST_F(MapLogTest, LogOfAnExitAndOfAHeldBackCall) {
   A::convertMapSubdivisions(r_);
   r_.setMakeNoChange(true);
   A::convertMapSubdivisions(r_);
-  const std::string stars(44, '*');
-  const std::string record =
-      "FMT B  RT a BL m STAT n E/LVL   DCF i CHAR  \r\n"
-      "SRC d PLACE xxu LANG eng MOD   T/AUD   REPRO   D/CODE s DT/1 2003 DT/2     \r\n"
-      "CONT      ILLUS      GOVT   BIOG   FEST 0 CONF 0 LITF 0 INDX 0\r\n"
-      "\r\n"
-      " 651: 0: |a Texas |v Maps.\r\n"
-      " 655: 0: |a Road maps.\r\n";
-  const auto header = [&](const char* changeAllowed) {
-    return stars + "\r\nMyConvertLcshMapSubdivisions entered at 2026 03 04 05:06:07\r\n" +
-           "Conversion wanted? True; change allowed? " + changeAllowed + "\r\n" +
-           "Record type: >a< contained? in ><\r\n" + stars + "\r\nRECORD AT ENTRY:\r\n" + record;
-  };
-  EXPECT_EQ(readFile("MapDebug.txt"), header("True") + "Exit because of existing 655:  0:|a Road maps.\r\n" +
-                                          "RECORD AT EXIT:\r\n" + record + header("False"));
+  const std::string record = std::string(kFixedFields) + " 651: 0: |a Texas |v Maps.\r\n 655: 0: |a Road maps.\r\n";
+  EXPECT_EQ(readFile("MapDebug.txt"), logHeader("", "True") + record +
+                                          "Exit because of existing 655:  0:|a Road maps.\r\n" +
+                                          "RECORD AT EXIT:\r\n" + record + logHeader("", "False") + record);
 }
 
 TEST_F(MapLogTest, NoLogWithoutAPathOrWhenOff) {
