@@ -108,13 +108,13 @@ bool moveToMapSubfield(Utf8MarcRecordClass& rec, std::size_t ordinal) {
   return false;
 }
 
-bool hasSubfieldWithText(Utf8MarcRecordClass& rec, std::string_view code, std::string_view text) {
+bool genreHeadingHasSubfield(Utf8MarcRecordClass& rec, std::string_view code, std::string_view text) {
   for (bool ok = rec.SfdMoveFirst() && rec.SfdPointer() >= 0; ok; ok = rec.SfdMoveNext())
     if (!rec.SfdDeleted() && rec.SfdCode() == code && rec.SfdText() == text) return true;
   return false;
 }
 
-std::string joinedByLineFeeds(const std::vector<std::string>& items) {
+std::string mapTermsForLog(const std::vector<std::string>& items) {
   std::string joined;
   for (const std::string& item : items) joined += (joined.empty() ? "" : "\n") + item;
   return joined;
@@ -161,7 +161,7 @@ void RulexClassUtf8::MyConvertLcshMapSubdivisions() {
   for (bool found = rec.FldFindFirst("655", ""); found; found = rec.FldFindNext("655", "")) {
     platform::doEvents();
     const std::string ind2 = rec.FldInd2();
-    if (ind2 != "0" && !(ind2 == "7" && hasSubfieldWithText(rec, "2", "lcsh"))) continue;
+    if (ind2 != "0" && !(ind2 == "7" && genreHeadingHasSubfield(rec, "2", "lcsh"))) continue;
     if (!rec.SfdFindFirst("a", "")) continue;
     present.push_back(rec.SfdNorm());
     if (platform::asciiLower(rec.SfdText()).find("maps") != std::string::npos) {
@@ -170,7 +170,7 @@ void RulexClassUtf8::MyConvertLcshMapSubdivisions() {
       return;
     }
   }
-  log.line("Collected 655s: >" + joinedByLineFeeds(present) + "<");
+  log.line("Collected 655s: >" + mapTermsForLog(present) + "<");
 
   // The subject fields by identity, taken before the walk: an edit may move a field.
   std::vector<std::int16_t> subjects;
