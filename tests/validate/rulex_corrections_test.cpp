@@ -600,6 +600,16 @@ TEST_F(CorrectionTest, MapSubdivisionsHeldBack) {
   }
 }
 
+// The driver runs the conversion for bibliographic records, and the record it hands back holds it.
+TEST_F(CorrectionTest, MapSubdivisionsThroughTheDriver) {
+  r_.setConvertLcshMapSubdivisions(true);
+  r_.ValidateMarcRecord(isoRecord(kBook, {{"008", k008}, {"245", "10$aT"}, {"651", " 0$aTexas$vMaps."}}));
+  EXPECT_TRUE(r_.MarcRecordModified());
+  EXPECT_NE(r_.MarcRecordOut().find("\x1F" "aMaps.\x1F" "2lcsh\x1E"), std::string::npos);
+  r_.ValidateMarcRecord(isoRecord(kAuth, {{"151", "  $aTexas"}, {"650", " 0$aTexas$vMaps."}}));
+  EXPECT_EQ(r_.MarcRecordOut().find("655"), std::string::npos);
+}
+
 // Subject fields that the conversion rewrites are each met once, in the record's order.
 TEST_F(CorrectionTest, MapSubdivisionsMeetEachFieldOnce) {
   r_.setConvertLcshMapSubdivisions(true);
