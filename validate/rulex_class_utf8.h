@@ -774,10 +774,11 @@ class RulexClassUtf8 : public SpecialTestPort {
   bool SeriesTextIsUtf8() const;
   // Series conversion (validation/rulex_class_utf8_series_conversion.cpp).
   void ConvertSeries4XXTo8XX();
+  // Map subdivisions to genre headings (validation/rulex_class_utf8_map_subdivisions.cpp).
+  void MyConvertLcshMapSubdivisions();
 
   // ---- Seams of later steps (validation/rulex_class_utf8_seams.cpp) ----
   void Seam(std::string_view name);
-  void MyConvertLcshMapSubdivisions();
   void CheckSubfield6Linkage();
   void TestLinkingFieldLinks();
   void CheckDiacritics();
