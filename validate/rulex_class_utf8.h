@@ -1001,7 +1001,7 @@ class RulexClassUtf8 : public SpecialTestPort {
   std::vector<ValueListFile> m_aValueListFiles;
   // Kind 41's normalized field texts by field index: the text they were made from and the form.
   std::vector<std::pair<std::string, std::string>> m_aSearchFieldForms;
-  std::string m_sSearchFieldFormsSet;  // output character set the forms were made under
+  std::string m_sSearchFieldFormsSet;  // output character set and scheme the forms were made under
 
   // ---- Validation state ----
   std::string m_sSaved008Date;

@@ -442,6 +442,7 @@ TEST_F(SpecialEditsTest, Kind17TestsTheLanguageOfTheWork) {
 
   // A code's answer is kept for the object's life.
   writeFile("config/codes.cfg", "[LanguagesByCode]\nfre=Italian\n");
+  platform::profile::clearCache();
   involve("240", "10", "$aWorks.$lFrench");
   EXPECT_EQ(test(17, "240"), 3);
 }
@@ -465,6 +466,14 @@ TEST_F(SpecialEditsTest, Kind22AddsWrapperCharacters) {
     EXPECT_EQ(entry().Changed, changed ? 1 : 0);
     EXPECT_EQ(r_.DllChangeMessageText(),
               changed ? "Wrapper characters added to " + std::string(row.spec).substr(0, 3) + "/" + row.spec[4] : "");
+  }
+  // UTF-8 records judge the whole last character by its category.
+  r_.setCharacterSetOut("U");
+  for (const Row& row : {Row{"245/h,[]", "$aT$hcarte \xC2\xA9", "$aT$h[carte] \xC2\xA9"},
+                         Row{"245/h,[]", "$aT$h\xD0\x9A\xD0\xB0\xD1\x80\xD1\x82\xD0\xB0 /", "$aT$h[\xD0\x9A\xD0\xB0\xD1\x80\xD1\x82\xD0\xB0] /"}}) {
+    involve("245", "10", row.text);
+    force(22, row.spec);
+    EXPECT_EQ(entryText(), row.expected) << row.text;
   }
   // Testing is kind 21's.
   involve("245", "10", "$aTitle$h[map]");

@@ -68,9 +68,11 @@ bool ValidDate(const DateFormat& format, const std::string& value) {
 }  // namespace
 
 const std::string& RulexClassUtf8::NormalizedFieldTextForSearch() {
-  if (m_sSearchFieldFormsSet != m_oMarcRecord.CharacterSetOut()) {
+  // The forms follow the character set and the normalization scheme too.
+  const std::string made = m_oMarcRecord.CharacterSetOut() + m_oMarcRecord.NormalizationScheme();
+  if (m_sSearchFieldFormsSet != made) {
     m_aSearchFieldForms.clear();
-    m_sSearchFieldFormsSet = m_oMarcRecord.CharacterSetOut();
+    m_sSearchFieldFormsSet = made;
   }
   const std::size_t index = static_cast<std::size_t>(m_oMarcRecord.FldPointer());
   if (index >= m_aSearchFieldForms.size()) m_aSearchFieldForms.resize(index + 1);
