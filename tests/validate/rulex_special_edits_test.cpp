@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -354,6 +355,12 @@ TEST_F(SpecialEditsTest, Kind47LooksUpTheValueInAListFile) {
   writeFile("config/values.txt", "ger\n");
   EXPECT_EQ(test(47, "041/a,VALUES.TXT"), 4);
   EXPECT_EQ(test(47, "041/a," + path("config/values.txt")), 4);
+  // A name with "\\" is a path of its own, found in any letter case.
+  std::filesystem::create_directories(path("lists"));
+  writeFile("lists/Other.txt", "ger\n");
+  std::string name = path("LISTS/other.TXT");
+  std::replace(name.begin(), name.end(), '/', '\\');
+  EXPECT_EQ(test(47, "041/a," + name), 3);
 
   // Normalized form: the value as written goes to the extra text.
   involve("651", " 0", "$anew york, state");

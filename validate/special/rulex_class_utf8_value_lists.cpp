@@ -120,7 +120,7 @@ void RulexClassUtf8::TestValueInListFile() {
   if (list == nullptr) {
     list = &m_aValueListFiles.emplace_back();
     list->Path = key;
-    std::ifstream in(platform::resolveExisting(path), std::ios::binary);
+    std::ifstream in(platform::resolveExisting(platform::toSlashes(path)), std::ios::binary);
     for (std::string line; in && std::getline(in, line);) {
       if (!line.empty() && line.back() == '\r') line.pop_back();
       if (line.empty()) break;
