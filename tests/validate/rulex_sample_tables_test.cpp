@@ -2,7 +2,6 @@
 // local-use tags, geographic area codes, the one-1XX rule and the ISBN rules.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -58,13 +57,7 @@ class SampleTablesTest : public RulexTest {
  protected:
   void SetUp() override {
     RulexTest::SetUp();
-    std::filesystem::copy(std::string(CORVEX_DATA_DIR) + "/validation", path("config"),
-                          std::filesystem::copy_options::recursive);
-    std::filesystem::create_directories(path("cache"));
-    r_.setTagTablePath(std::string(CORVEX_DATA_DIR) + "/tagtables/marc21");
-    r_.setConfigurationFilePath(path("config"));
-    r_.setCompressedTagTablePath(path("cache"));
-    r_.setTagTableFormat("V");
+    useSampleConfiguration(r_);
     for (auto set : {&RulexClassUtf8::setTestLeader, &RulexClassUtf8::setTest006, &RulexClassUtf8::setTest007,
                      &RulexClassUtf8::setTest008, &RulexClassUtf8::setTestFixedFields,
                      &RulexClassUtf8::setTestVariableFields, &RulexClassUtf8::setTestIndicators,

@@ -286,6 +286,17 @@ class RulexTest : public TempFolderTest {
     r.setCompressedTagTablePath(path("cache"));
     r.setTagTableFormat("V");
   }
+  // The sample tag tables and a writable copy of the sample validation files ("config" in the
+  // case's folder), and the object pointed at them.
+  void useSampleConfiguration(RulexClassUtf8& r) {
+    std::filesystem::copy(std::string(CORVEX_DATA_DIR) + "/validation", path("config"),
+                          std::filesystem::copy_options::recursive);
+    std::filesystem::create_directories(path("cache"));
+    r.setTagTablePath(std::string(CORVEX_DATA_DIR) + "/tagtables/marc21");
+    r.setConfigurationFilePath(path("config"));
+    r.setCompressedTagTablePath(path("cache"));
+    r.setTagTableFormat("V");
+  }
   void writeSettings(const std::string& content) {
     writeFile("RULEX.INI", content);
     platform::profile::clearCache();
