@@ -2,6 +2,7 @@
 // local-use tags, geographic area codes, the one-1XX rule and the ISBN rules.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -13,9 +14,6 @@ using marc_test::IsoField;
 using marc_test::isoRecord;
 
 namespace {
-
-const std::string kSampleBook = "00000nam a2200000 i 4500";
-const std::string kSampleBook008 = "030101s2003    nyu           000 1 eng d";
 
 // The values of an indicator list ("* *0*1*" gives " 01").
 std::string indicatorValues(const std::string& list) {
@@ -52,7 +50,7 @@ const SampleField kMarc21Fields[] = {
      "aY bY cY dY eY fY gY hY iY jY kY lY mY nY oY pY qY rY sY tY uY vY wY xY yY zY 0Y 1Y 2Y 3Y 4Y 5Y 6Y 7Y 8Y 9Y"},
 };
 
-// The sample tag tables and a writable copy of the sample validation files.
+// The sample configuration; the tests of the whole validation, with the rules.
 class SampleTablesTest : public RulexTest {
  protected:
   void SetUp() override {
@@ -70,8 +68,8 @@ class SampleTablesTest : public RulexTest {
   }
   // The error texts of a book with the sample 008 and these fields.
   std::vector<std::string> errors(std::vector<IsoField> fields) {
-    fields.insert(fields.begin(), {{"001", "1"}, {"008", kSampleBook008}});
-    r_.ValidateMarcRecord(isoRecord(kSampleBook, fields));
+    fields.insert(fields.begin(), {{"001", "1"}, {"008", k008}});
+    r_.ValidateMarcRecord(isoRecord(kBook, fields));
     std::vector<std::string> out;
     for (int i = 1; i <= r_.ErrorMessageCount(); ++i)
       out.push_back(A::errorEntry(r_, static_cast<std::size_t>(i)).Text);
@@ -87,6 +85,7 @@ class SampleTablesTest : public RulexTest {
 };
 
 TEST_F(SampleTablesTest, BibliographicFieldsFollowMarc21) {
+  std::filesystem::remove(path("cache/QxTagTableC.txt"));  // the tag-table files themselves
   A::loadConfigurationIfNeeded(r_);
   const ConfigTags& b = A::tags(r_, 'B');
   for (const SampleField& f : kMarc21Fields) {
