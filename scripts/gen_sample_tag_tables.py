@@ -6,28 +6,51 @@ data/tagtables/            parent folder: bmarcfix.cfg (bibliographic leader, 00
 data/tagtables/marc21/     child folder (the tag-table folder): master.cfg, amarcfix.cfg, hmarcfix.cfg
                            and the hundred files bmarc0xx.cfg ... hmarc9xx.cfg
 
-The field definitions below are a working subset of MARC 21 (bibliographic, authority and
-holdings). "lang.cfg" is written from the ISO 639-2 list of the Debian package iso-codes
-(/usr/share/iso-codes/json/iso_639-2.json): the bibliographic code where one exists, else the
-three-letter code; the MARC language codes follow ISO 639-2/B. "country.cfg" is written from
-scripts/data/marc_country_codes.tsv (the MARC country codes, hand-authored); its discontinued
-codes become the [CountryObsolete] section at the end of data/validation/bibobs.cfg, followed by
-[LanguageObsolete] from scripts/data/marc_language_codes_discontinued.tsv (undated lines); the
-rest of that file is left as it is.
+The bibliographic fields are MARC::Lint's MARC 21 definitions (Debian package libmarc-lint-perl,
+/usr/share/perl5/MARC/Lint.pm after __DATA__: repeatability, indicator values, subfield codes);
+the holdings fields it names without definitions take those of the holdings table below. The
+authority and holdings fields are a working subset of MARC 21. In every format the local-use tags
+(09X, 59X, 69X, 9XX, X9X) that a table does not define get a permissive definition: repeatable,
+any indicator (blank, digit, lower-case letter), any subfield code, repeatable.
 
-Run with /usr/bin/python3 from the repository root; the output is committed.
+The code lists come from MARC/Lint/CodeData.pm: "lang.cfg" (%LanguageCodes), "country.cfg"
+(%CountryCodes), the [CountryObsolete] and [LanguageObsolete] sections at the end of
+data/validation/bibobs.cfg (%ObsoleteCountryCodes, %ObsoleteLanguageCodes) and the [GACs] and
+[GacsObsolete] sections at the end of data/validation/gacs.cfg (%GeogAreaCodes,
+%ObsoleteGeogAreaCodes); the other sections of those two files are left as they are. Names come
+from the ISO 639-2 list of iso-codes (/usr/share/iso-codes/json/iso_639-2.json) and the
+hand-written tables scripts/data/marc_country_codes.tsv and
+scripts/data/marc_language_codes_discontinued.tsv.
+
+Needs the package installed (apt-get install libmarc-lint-perl; not part of scripts/setup). Run
+with /usr/bin/python3 from the repository root; the output is committed, and its header line
+names the package version it came from.
 """
 
 import json
 import os
+import re
+import subprocess
 
-HEADER = "; Written by scripts/gen_sample_tag_tables.py; do not edit.\n"
+LINT = "/usr/share/perl5/MARC/Lint.pm"
+CODE_DATA = "/usr/share/perl5/MARC/Lint/CodeData.pm"
+
+
+def lint_version():
+    out = subprocess.run(["dpkg-query", "-W", "-f=${Version}", "libmarc-lint-perl"],
+                         capture_output=True, text=True, check=True)
+    return out.stdout.strip()
+
+
+SOURCE = f"libmarc-lint-perl {lint_version()}"
+HEADER = f"; Written by scripts/gen_sample_tag_tables.py from {SOURCE}; do not edit.\n"
 PARENT = "data/tagtables"
 CHILD = "data/tagtables/marc21"
 ISO_639_2 = "/usr/share/iso-codes/json/iso_639-2.json"
 COUNTRIES = "scripts/data/marc_country_codes.tsv"
 LANGUAGES_DISCONTINUED = "scripts/data/marc_language_codes_discontinued.tsv"
 BIB_OBSOLETE = "data/validation/bibobs.cfg"
+GACS = "data/validation/gacs.cfg"
 
 
 def write(path, text):
@@ -259,168 +282,15 @@ SUBJ = " vR xR yR zR 2N 3N"
 LINK = "aN bN cN dN gR hN iR kR mN nR oR rR sN tN uN wR xN yN zR 4R 6N 7N 8R"
 SERIES_8XX = " vN wR xN 3N 5R 7N"
 
-BIB_FIELDS = [
-    ("001", "N"), ("003", "N"), ("005", "N"), ("006", "R"), ("007", "R"), ("008", "N"),
-    ("010", "N", "#", "#", "aN bR zR 8R"),
-    ("013", "R", "#", "#", "aN bN cN dR eR fR 6N 8R"),
-    ("015", "R", "#", "#", "aR qR zR 2N 6N 8R"),
-    ("016", "R", "#7", "#", "aN zR 2N 8R"),
-    ("017", "R", "#8", "#", "aR bN dN iN zR 2N 6N 8R"),
-    ("018", "N", "#", "#", "aN 6N 8R"),
-    ("020", "R", "#", "#", "aN cN qR zR 6N 8R"),
-    ("022", "R", "#01", "#", "aN lN mR yR zR 2N 6N 8R"),
-    ("024", "R", "0123478", "#01", "aN cN dN qR zR 2N 6N 8R"),
-    ("025", "R", "#", "#", "aR 8R"),
-    ("027", "R", "#", "#", "aN qR zR 6N 8R"),
-    ("028", "R", "0123456", "0123", "aN bN qR 6N 8R"),
-    ("030", "R", "#", "#", "aN zR 6N 8R"),
-    ("032", "R", "#", "#", "aN bN 6N 8R"),
-    ("033", "R", "#012", "#012", "aR bR cR pR 0R 1R 2R 3N 6N 8R"),
-    ("034", "R", "013", "#01", "aN bR cR dN eN fN gN hR jR kR mR nR pR rN sR tR xN yN zN 0R 1R 2N 3R 6N 8R"),
-    ("035", "R", "#", "#", "aN zR 6N 8R"),
-    ("036", "N", "#", "#", "aN bN 6N 8R"),
-    ("037", "R", "#23", "#", "aN bN cR fR gR nR 3N 5R 6N 8R"),
-    ("040", "N", "#", "#", "aN bN cN dR eR 6N 8R"),
-    ("041", "R", "#01", "#7", "aR bR dR eR fR gR hR iR jR kR mR nR pR qR rR tR 2N 6N 8R"),
-    ("042", "N", "#", "#", "aR"),
-    ("043", "N", "#", "#", "aR bR cR 0R 1R 2R 6N 8R"),
-    ("044", "N", "#", "#", "aR bR cR 2R 6N 8R"),
-    ("045", "N", "#012", "#", "aR bR cR 6N 8R"),
-    ("046", "R", "#123", "#", "aN bN cN dN eN jN kN lN mN nN oN pN xR zR 2N 3N 6N 8R"),
-    ("047", "R", "#", "#7", "aR 2N 8R"),
-    ("048", "R", "#", "#7", "aR bR 2N 8R"),
-    ("050", "R", "#01", "04", "aR bN 0R 1R 3N 6N 8R"),
-    ("051", "R", "#", "#", "aN bN cN 8R"),
-    ("052", "R", "#17", "#", "aN bR dR 0R 1R 2N 6N 8R"),
-    ("055", "R", "#01", "0123456789", "aN bN 0R 1R 2N 6N 8R"),
-    ("060", "R", "#01", "04", "aR bN 0R 1R 8R"),
-    ("066", "N", "#", "#", "aN bN cR"),
-    ("070", "R", "01", "#", "aR bN 0R 1R 8R"),
-    ("072", "R", "#", "07", "aN xR 2N 6N 8R"),
-    ("074", "R", "#", "#", "aN zR 8R"),
-    ("080", "R", "#01", "#", "aN bN xR 0R 1R 2N 6N 8R"),
-    ("082", "R", "017", "#04", "aR bN mN qN 2N 6N 8R"),
-    ("083", "R", "017", "#", "aR cR mN qN yR zN 2N 6N 8R"),
-    ("084", "R", "#", "#", "aR bN qN 0R 1R 2N 6N 8R"),
-    ("086", "R", "#01", "#", "aN zR 0R 1R 2N 6N 8R"),
-    ("088", "R", "#", "#", "aN zR 6N 8R"),
-    ("090", "R", "#", "#", "aR bN"),
-    ("100", "N", "013", "#", NAME_X00, "a"),
-    ("110", "N", "012", "#", NAME_X10, "a"),
-    ("111", "N", "012", "#", NAME_X11, "a"),
-    ("130", "N", "0123456789", "#", TITLE_X30, "a"),
-    ("210", "R", "01", "#0", "aN bN 2R 6N 8R"),
-    ("222", "R", "#", "0123456789", "aN bN 6N 8R"),
-    ("240", "N", "01", "0123456789", TITLE_X30.replace(" tN", ""), "a"),
-    ("242", "R", "01", "0123456789", "aN bN cN hN nR pR yN 6N 8R"),
-    ("243", "N", "01", "0123456789", "aN dR fN gR hN kR lN mR nR oN pR rN sN 6N 8R"),
-    ("245", "N", "01", "0123456789", "aN bN cN fN gN hN kR nR pR sN 6N 8R", "a"),
-    ("246", "R", "0123", "#012345678", "aN bN fN gN hN iN nR pR 5N 6N 8R", "a"),
-    ("247", "R", "01", "01", "aN bN fN gN hN nR pR xN 6N 8R"),
-    ("250", "R", "#", "#", "aN bN 3N 6N 8R"),
-    ("254", "N", "#", "#", "aN 6N 8R"),
-    ("255", "R", "#", "#", "aN bN cN dN eN fN gN 6N 8R"),
-    ("256", "N", "#", "#", "aN 6N 8R"),
-    ("257", "R", "#", "#", "aR 0R 1R 2N 6N 8R"),
-    ("260", "R", "#23", "#", "aR bR cR eR fR gR 3N 6N 8R"),
-    ("263", "N", "#", "#", "aN 6N 8R"),
-    ("264", "R", "#23", "01234", "aR bR cR 3N 6N 8R"),
-    ("300", "R", "#", "#", "aR bN cR eN fR gR 3N 6N 8R"),
-    ("306", "N", "#", "#", "aR 6N 8R"),
-    ("310", "N", "#", "#", "aN bN 6N 8R"),
-    ("321", "R", "#", "#", "aN bN 6N 8R"),
-    ("336", "R", "#", "#", "aR bR 0R 1R 2N 3N 6N 8R"),
-    ("337", "R", "#", "#", "aR bR 0R 1R 2N 3N 6N 8R"),
-    ("338", "R", "#", "#", "aR bR 0R 1R 2N 3N 6N 8R"),
-    ("340", "R", "#", "#", "aR bR cR dR eR fR gR hR iR jR kR mR nR oR pR 0R 1R 2N 3N 6N 8R"),
-    ("344", "R", "#", "#", "aR bR cR dR eR fR gR hR 0R 1R 2N 3N 6N 8R"),
-    ("347", "R", "#", "#", "aR bR cR dR eR fR 0R 1R 2N 3N 6N 8R"),
-    ("362", "R", "01", "#", "aN zN 6N 8R"),
-    ("490", "R", "01", "#", "aR lN vR xR 3N 6N 8R"),
+# Bibliographic fields come from MARC::Lint's definitions (read_lint_fields); these few are kept
+# from the working subset because MARC::Lint leaves them out: 440 (obsolete, dated in bibobs.cfg).
+BIB_KEPT = [
     ("440", "R", "#", "0123456789", "aN nR pR vN wR xN 0R 6N 8R"),
-    ("500", "R", "#", "#", "aN 3N 5N 6N 8R"),
-    ("501", "R", "#", "#", "aN 5N 6N 8R"),
-    ("502", "R", "#", "#", "aN bN cN dN gR oR 6N 8R"),
-    ("504", "R", "#", "#", "aN bN 6N 8R"),
-    ("505", "R", "0128", "#0", "aN gR rR tR uR 6N 8R"),
-    ("506", "R", "#01", "#", "aN bR cR dR eR fR uR 2N 3N 5N 6N 8R"),
-    ("508", "R", "#", "#", "aN 6N 8R"),
-    ("510", "R", "01234", "#", "aN bN cN xN 3N 6N 8R"),
-    ("511", "R", "01", "#", "aN 6N 8R"),
-    ("513", "R", "#", "#", "aN bN 6N 8R"),
-    ("515", "R", "#", "#", "aN 6N 8R"),
-    ("518", "R", "#", "#", "aN dR oR pR 0R 1R 2N 3N 6N 8R"),
-    ("520", "R", "#0123478", "#", "aN bN cN uR 2N 3N 6N 8R"),
-    ("521", "R", "#012348", "#", "aR bN 3N 6N 8R"),
-    ("522", "R", "#8", "#", "aN 6N 8R"),
-    ("524", "R", "#8", "#", "aN 2N 3N 6N 8R"),
-    ("525", "R", "#", "#", "aN 6N 8R"),
-    ("530", "R", "#", "#", "aN bN cN dN uR 3N 6N 8R"),
-    ("533", "R", "#", "#", "aN bR cR dN eN fR mR nR 3N 5N 6N 7N 8R"),
-    ("534", "R", "#", "#", "aN bN cN eN fR kR lN mN nR oR pN tN xR zR 3N 6N 8R"),
-    ("538", "R", "#", "#", "aN iN uR 3N 5N 6N 8R"),
-    ("541", "R", "#01", "#", "aN bN cN dN eN fN hN nR oR 3N 5N 6N 8R"),
-    ("545", "R", "#01", "#", "aN bN uR 6N 8R"),
-    ("546", "R", "#", "#", "aN bR 3N 6N 8R"),
-    ("550", "R", "#", "#", "aN 6N 8R"),
-    ("555", "R", "#08", "#", "aN bR cN dN uR 3N 6N 8R"),
-    ("561", "R", "#01", "#", "aN uR 3N 5N 6N 8R"),
-    ("563", "R", "#", "#", "aN uR 3N 5N 6N 8R"),
-    ("580", "R", "#", "#", "aN 6N 8R"),
-    ("583", "R", "#01", "#", "aN bR cR dR eR fR hR iR jR kR lR nR oR uR xR zR 2N 3N 5N 6N 8R"),
-    ("586", "R", "#8", "#", "aN 3N 6N 8R"),
-    ("588", "R", "#01", "#", "aN 5N 6N 8R"),
-    ("590", "R", "#", "#", "aN"),
-    ("600", "R", "013", "01234567", NAME_X00.replace(" 0R", " hN mR oN rN sN vR xR yR zR 0R") + " 2N 3N"),
-    ("610", "R", "012", "01234567", NAME_X10.replace(" 0R", " hN mR oN rN sN vR xR yR zR 0R") + " 2N 3N"),
-    ("611", "R", "012", "01234567", NAME_X11.replace(" 0R", " hN sN vR xR yR zR 0R") + " 2N 3N"),
-    ("630", "R", "0123456789", "01234567", TITLE_X30.replace(" 0R", " eR vR xR yR zR 0R") + " 2N 3N 4R"),
-    ("647", "R", "#", "01234567", "aN cR dN gR vR xR yR zR 0R 1R 2N 3N 6N 8R"),
-    ("648", "R", "#", "01234567", "aN vR xR yR zR 0R 1R 2N 3N 6N 8R"),
-    ("650", "R", "#012", "01234567", "aN bN cN dN eR gR 4R 0R 1R 6N 8R" + SUBJ),
-    ("651", "R", "#", "01234567", "aN eR gR 4R 0R 1R 6N 8R" + SUBJ),
-    ("653", "R", "#012", "#0123456", "aR 6N 8R"),
-    ("655", "R", "#0", "01234567", "aN bR cN 0R 1R 5N 6N 8R" + SUBJ),
-    ("656", "R", "#", "7", "aN kN 0R 1R 2N 3N 6N 8R vR xR yR zR"),
-    ("658", "R", "#", "#", "aN bR cN dN 2N 6N 8R"),
-    ("700", "R", "013", "#2", NAME_X00 + " hN iR mR oN rN sN xN 3N 5N"),
-    ("710", "R", "012", "#2", NAME_X10 + " hN iR mR oN rN sN xN 3N 5N"),
-    ("711", "R", "012", "#2", NAME_X11 + " hN iR sN xN 3N 5N"),
-    ("720", "R", "#12", "#", "aN eR 4R 6N 8R"),
-    ("730", "R", "0123456789", "#2", TITLE_X30 + " iR xN 3N 5N"),
-    ("740", "R", "0123456789", "#2", "aN hN nR pR 5N 6N 8R"),
-    ("751", "R", "#", "#", "aN eR 0R 1R 2N 3N 4R 6N 8R"),
-    ("752", "R", "#", "#", "aR bN cN dR fR gR hR 0R 1R 2N 6N 8R"),
-    ("753", "R", "#", "#", "aN bN cN 0R 1R 2N 6N 8R"),
-    ("760", "R", "01", "#8", LINK),
-    ("762", "R", "01", "#8", LINK),
-    ("765", "R", "01", "#8", LINK),
-    ("767", "R", "01", "#8", LINK),
-    ("770", "R", "01", "#8", LINK),
-    ("772", "R", "01", "#08", LINK),
-    ("773", "R", "01", "#8", LINK + " pN qN 3N"),
-    ("774", "R", "01", "#8", LINK),
-    ("775", "R", "01", "#8", LINK + " eN fN"),
-    ("776", "R", "01", "#8", LINK),
-    ("777", "R", "01", "#8", LINK),
-    ("780", "R", "01", "01234567", LINK),
-    ("785", "R", "01", "012345678", LINK),
-    ("786", "R", "01", "#8", LINK),
-    ("787", "R", "01", "#8", LINK),
-    ("800", "R", "013", "#", NAME_X00 + " hN mR oN rN sN" + SERIES_8XX),
-    ("810", "R", "012", "#", NAME_X10 + " hN mR oN rN sN" + SERIES_8XX),
-    ("811", "R", "012", "#", NAME_X11 + " hN sN" + SERIES_8XX),
-    ("830", "R", "#", "0123456789", TITLE_X30 + SERIES_8XX),
-    ("850", "R", "#", "#", "aR 8R"),
-    ("852", "R", "#012345678", "#012", "aN bR cR dR eR fR gR hN iR jN kR lN mR nN pN qN sR tN uR xR zR 2N 3N 6N 8R"),
-    ("856", "R", "#012347", "#012348", "aR bR cR dR fR hN iR jN kN lN mR nN oN pN qN rN sR tR uR vR wR xR yR zR 2N 3N 6N 7N 8R"),
-    ("880", "R", "#0123456789", "#0123456789", " ".join(c + "R" for c in "abcdefghijklmnopqrstuvwxyz0123456789")),
-    ("882", "N", "#", "#", "aR iR wR 6N 8R"),
-    ("883", "R", "#01", "#", "aN cN dN qN uR wR xR 0R 1R 8R"),
-    ("884", "R", "#", "#", "aN gN kN mN qN uR"),
-    ("886", "R", "012", "#", "aN bN 2N " + " ".join(c + "R" for c in "cdefghijklmnopqrstuvwxyz013456789")),
-    ("887", "R", "#", "#", "aN 2N"),
 ]
+# Mandatory subfields of bibliographic fields (MARC::Lint has no such notion).
+BIB_MANDATORY = {"100": "a", "110": "a", "111": "a", "130": "a", "240": "a", "245": "a", "246": "a"}
+# 880 takes the indicators and subfields of the field it stands for: any of them.
+FIELD_880 = ("880", "R", "#0123456789", "#0123456789", " ".join(c + "R" for c in "abcdefghijklmnopqrstuvwxyz0123456789"))
 
 AUTH_FIELDS = [
     ("001", "N"), ("003", "N"), ("005", "N"), ("008", "N"),
@@ -495,7 +365,7 @@ AUTH_FIELDS = [
     ("750", "R", "#", "0123456", "aN bN gR iR vR wN xR yR zR 0R 2N 5R 6N 8R"),
     ("751", "R", "#", "0123456", "aN gR iR vR wN xR yR zR 0R 2N 5R 6N 8R"),
     ("856", "R", "#012347", "#012348", "aR bR cR dR fR hN iR jN kN lN mR nN oN pN qN rN sR tR uR vR wR xR yR zR 2N 3N 6N 7N 8R"),
-    ("880", "R", "#0123456789", "#0123456789", " ".join(c + "R" for c in "abcdefghijklmnopqrstuvwxyz0123456789")),
+    FIELD_880,
 ]
 
 CHRON = "aR bR cR dR eR fR gR hR iR jR kR lR mR nR oN pN qN sR tN uR vR wN xN yR zR 6N 8N"
@@ -537,8 +407,90 @@ HOLD_FIELDS = [
     ("876", "R", "#", "#", "aN bR cR dR eR hR jR lR pR rR tN xR zR 3N 6N 8R"),
     ("877", "R", "#", "#", "aN bR cR dR eR hR jR lR pR rR tN xR zR 3N 6N 8R"),
     ("878", "R", "#", "#", "aN bR cR dR eR hR jR lR pR rR tN xR zR 3N 6N 8R"),
-    ("880", "R", "#0123456789", "#0123456789", " ".join(c + "R" for c in "abcdefghijklmnopqrstuvwxyz0123456789")),
+    FIELD_880,
 ]
+
+
+LOCAL_INDICATORS = "#0123456789abcdefghijklmnopqrstuvwxyz"
+LOCAL_SUBFIELDS = " ".join(c + "R" for c in "abcdefghijklmnopqrstuvwxyz0123456789")
+
+
+def is_local(tag):
+    """The local-use tags of every MARC 21 format: 09X, 59X, 69X, 9XX and X9X."""
+    return tag[1] == "9" or tag[0] == "9"
+
+
+def with_local_fields(fields):
+    """The fields and a permissive definition (any indicator, any subfield, repeatable) of every
+    local-use tag that they do not define, in tag order."""
+    defined = {f[0] for f in fields}
+    local = [(f"{n:03d}", "R", LOCAL_INDICATORS, LOCAL_INDICATORS, LOCAL_SUBFIELDS)
+             for n in range(10, 1000) if is_local(f"{n:03d}") and f"{n:03d}" not in defined]
+    return sorted(list(fields) + local, key=lambda f: f[0])
+
+
+def read_lint_fields():
+    """MARC::Lint's bibliographic definitions: {tag: (repeatable, ind1, ind2, subfields)}, with
+    subfields as "code+repeatability" items and None for a tag listed without definitions."""
+    with open(LINT, encoding="latin-1") as f:
+        data = f.read().split("\n__DATA__\n", 1)[1]
+    fields = {}
+    for block in data.split("\n\n"):
+        lines = [line.rstrip() for line in block.strip("\n").split("\n") if line.strip()]
+        if not lines:
+            continue
+        tag, rep = lines[0].split()[:2]
+        assert len(tag) == 3 and tag.isdigit() and rep in ("R", "NR"), lines[0]
+        rep = "R" if rep == "R" else "N"
+        if len(lines) < 4:
+            fields[tag] = (rep, None, None, None)
+            continue
+        indicators = {}
+        subfields = []
+        for line in lines[1:]:
+            words = line.split(None, 2)
+            if line[0].isspace():
+                continue  # a control field's one line: no subfields
+            key, value = words[0], words[1]
+            if key in ("ind1", "ind2"):
+                indicators[key] = value
+                continue
+            assert value in ("R", "NR"), line
+            codes = key
+            if len(key) == 3 and key[1] == "-":
+                codes = "".join(chr(c) for c in range(ord(key[0]), ord(key[2]) + 1))
+            for code in codes:
+                subfields.append(code + ("R" if value == "R" else "N"))
+        fields[tag] = (rep, indicators.get("ind1"), indicators.get("ind2"), " ".join(subfields))
+    return fields
+
+
+def lint_indicator(value):
+    """Indicator values of MARC::Lint ("blank", "b01", "0-9") in the "#" notation."""
+    if value == "blank":
+        return "#"
+    if len(value) == 3 and value[1] == "-":
+        value = "".join(chr(c) for c in range(ord(value[0]), ord(value[2]) + 1))
+    return value.replace("b", "#")
+
+
+def bib_fields(lint):
+    """The bibliographic fields: MARC::Lint's definitions; for the holdings fields it lists without
+    definitions, those of the holdings table; 880 any; the kept fields; local fields."""
+    holdings = {f[0]: f for f in HOLD_FIELDS}
+    fields = [FIELD_880] + BIB_KEPT
+    for tag, (rep, ind1, ind2, subfields) in lint.items():
+        if tag == "880":
+            continue
+        if tag < "010":
+            fields.append((tag, rep))
+        elif subfields is None:
+            fields.append((tag, rep) + holdings[tag][2:])
+        else:
+            field = (tag, rep, lint_indicator(ind1), lint_indicator(ind2), subfields)
+            fields.append(field + ((BIB_MANDATORY[tag],) if tag in BIB_MANDATORY else ()))
+    assert len({f[0] for f in fields}) == len(fields)
+    return with_local_fields(fields)
 
 
 def hundred_files(prefix, fields):
@@ -572,54 +524,119 @@ def hundred_files(prefix, fields):
     return master
 
 
+def read_code_lists():
+    """The code lists of MARC::Lint::CodeData: {name: [code, ...]}."""
+    with open(CODE_DATA, encoding="latin-1") as f:
+        text = f.read()
+    lists = {}
+    for m in re.finditer(r'^%(\w+) = map \{\(\$_, 1\)\} \(split "\\t", \("(.*?)"\)\);', text, re.M):
+        lists[m.group(1)] = m.group(2).split("\t")
+    return lists
+
+
+def rewrite_after_marker(path, marker, keep, generated):
+    """Rewrites a hand-written configuration file: its sections that keep() accepts (with the
+    comments before them) stay as they are; the generated sections follow the marker line at its
+    end, with the line ending of the file's first line."""
+    with open(path, encoding="latin-1", newline="") as f:
+        text = f.read().split(marker.split(" from ")[0])[0]
+    lines = text.splitlines(keepends=True)
+    newline = "\r\n" if lines and lines[0].endswith("\r\n") else "\n"
+    out, comments, kept = [], [], True
+    for line in lines:
+        if line.startswith(";") or not line.strip():
+            comments.append(line)
+            continue
+        if line.startswith("["):
+            kept = keep(line.strip()[1:-1])
+        if kept:
+            out += comments + [line]
+        comments = []
+    body = "".join(out) + "".join(line + newline for line in [marker] + generated)
+    with open(path, "wb") as f:
+        f.write(body.encode("latin-1"))
+
+
+def name_of(names, code):
+    return names.get(code, code).encode("latin-1", "replace").decode("latin-1")
+
+
 def main():
+    lint = read_lint_fields()
+    lists = read_code_lists()
+
     write(f"{PARENT}/bmarcfix.cfg", fixed_file(BIB_LEADER, None, CAT_007, FORMATS_008))
     write(f"{CHILD}/amarcfix.cfg", fixed_file(AUTH_LEADER, AUTH_008, name_008=("Authority", "008Authority")))
     write(f"{CHILD}/hmarcfix.cfg", fixed_file(HOLD_LEADER, HOLD_008, name_008=("Holdings", "008Holdings")))
 
-    master = "[Bibliographic Fields]\n" + "\n".join(hundred_files("b", BIB_FIELDS)) + "\n"
+    master = "[Bibliographic Fields]\n" + "\n".join(hundred_files("b", bib_fields(lint))) + "\n"
     master += "[Mandatory Bibliographic Fields]\n1=008\n2=245\n"
-    master += "[Authority Fields]\n" + "\n".join(hundred_files("a", AUTH_FIELDS)) + "\n"
+    master += "[Authority Fields]\n" + "\n".join(hundred_files("a", with_local_fields(AUTH_FIELDS))) + "\n"
     master += "[Mandatory Authority Fields]\n1=008\n"
-    master += "[Holdings Fields]\n" + "\n".join(hundred_files("h", HOLD_FIELDS)) + "\n"
+    master += "[Holdings Fields]\n" + "\n".join(hundred_files("h", with_local_fields(HOLD_FIELDS))) + "\n"
     master += "[Mandatory Holdings Fields]\n1=008\n2=852\n"
     write(f"{CHILD}/master.cfg", master)
 
+    # Names: ISO 639-2 and the hand-written tables; a code they do not name stands for itself.
     with open(ISO_639_2, encoding="utf-8") as f:
-        languages = json.load(f)["639-2"]
-    lines = ["[Language]"]
-    for entry in sorted(languages, key=lambda e: e.get("bibliographic", e["alpha_3"])):
-        code = entry.get("bibliographic", entry["alpha_3"])
-        if "-" in code:
-            continue
-        name = entry["name"].encode("latin-1", "replace").decode("latin-1")
-        lines.append(f"{code}={name}")
-    write(f"{PARENT}/lang.cfg", "\n".join(lines) + "\n")
-
-    countries = {"current": [], "discontinued": []}
+        language_names = {e.get("bibliographic", e["alpha_3"]): e["name"] for e in json.load(f)["639-2"]}
+    country_names = {}
     with open(COUNTRIES, encoding="utf-8") as f:
         for row in f:
-            if row.startswith("#") or not row.strip():
-                continue
-            code, name, status = row.rstrip("\n").split("\t")
-            countries[status].append((code, name))
-    # Two-letter codes are written unpadded; the reader pads them to the element's length.
-    lines = ["[Country]"] + [f"{code}={name}" for code, name in sorted(countries["current"])]
+            if row.strip() and not row.startswith("#"):
+                code, name, status = row.rstrip("\n").split("\t")
+                country_names.setdefault((code, status), name)
+    with open(LANGUAGES_DISCONTINUED, encoding="utf-8") as f:
+        gone_names = dict(row.rstrip("\n").split("\t") for row in f if row.strip() and not row.startswith("#"))
+
+    # MARC::Lint's lists joined with the codes that the repository's lists give as current (codes
+    # newer than MARC::Lint's data): a code current in either is current. A code that is current
+    # again (reused) is only written as current: marking it obsolete would report every record
+    # that uses it now. A blank is written "_"; two-letter country codes unpadded (the reader pads
+    # them).
+    languages = sorted(set(lists["LanguageCodes"]) | {c for c in language_names if "-" not in c})
+    lines = ["[Language]"]
+    lines += [f"{c.replace(' ', '_')}={name_of(language_names, c) if c.strip() else 'No information provided'}"
+              for c in languages]
+    write(f"{PARENT}/lang.cfg", "\n".join(lines) + "\n")
+    current = {c: n for (c, status), n in country_names.items() if status == "current"}
+    discontinued = {c: n for (c, status), n in country_names.items() if status == "discontinued"}
+    countries = sorted({c.rstrip() for c in lists["CountryCodes"]} | set(current))
+    lines = ["[Country]"] + [f"{c}={name_of({**discontinued, **current}, c)}" for c in countries]
     write(f"{PARENT}/country.cfg", "\n".join(lines) + "\n")
 
-    with open(BIB_OBSOLETE, encoding="latin-1", newline="") as f:
-        text = f.read()
-    marker = "; Written by scripts/gen_sample_tag_tables.py from " + COUNTRIES + ".\n"
-    text = text.split(marker)[0]
+    countries_gone = sorted(({c.rstrip() for c in lists["ObsoleteCountryCodes"]} | set(discontinued)) - set(countries))
     lines = ["[CountryObsolete]"]
-    lines += [f"{k}={code} {name}" for k, (code, name) in enumerate(sorted(countries["discontinued"]), 1)]
-    with open(LANGUAGES_DISCONTINUED, encoding="utf-8") as f:
-        languages_gone = [row.rstrip("\n").split("\t") for row in f if row.strip() and not row.startswith("#")]
+    lines += [f"{k}={c} {name_of(discontinued, c)}" for k, c in enumerate(countries_gone, 1)]
     # No year after the code: the codes are marked obsolete without a dated entry.
     lines.append("[LanguageObsolete]")
-    lines += [f"{k}={code} {name}" for k, (code, name) in enumerate(sorted(languages_gone), 1)]
-    with open(BIB_OBSOLETE, "wb") as f:
-        f.write((text + marker + "\n".join(lines) + "\n").encode("latin-1"))
+    languages_gone = sorted((set(lists["ObsoleteLanguageCodes"]) | set(gone_names)) - set(languages))
+    lines += [f"{k}={c} {name_of(gone_names, c)}" for k, c in enumerate(languages_gone, 1)]
+    marker = f"; Written by scripts/gen_sample_tag_tables.py from {SOURCE}."
+    rewrite_after_marker(BIB_OBSOLETE, marker, lambda s: s not in ("CountryObsolete", "LanguageObsolete"), lines)
+
+    # Geographic area codes: keys write "-" as "H"; the value of a discontinued code keeps a
+    # replacement ("//" and the new code) that the hand-written file gives.
+    def gac_key(code):
+        return code.replace("-", "H")
+    gacs = sorted(lists["GeogAreaCodes"])
+    gacs_gone = sorted(set(lists["ObsoleteGeogAreaCodes"]) - set(gacs))
+    # The look-up ignores the case of keys once it found the exact key in its section: keys that
+    # differ only in case may share a section (both current), never stand in both.
+    assert not {gac_key(c).lower() for c in gacs} & {gac_key(c).lower() for c in gacs_gone}
+    replacements = {}
+    with open(GACS, encoding="latin-1") as f:
+        section = ""
+        for line in f.read().splitlines():
+            if line.startswith("["):
+                section = line.strip()[1:-1]
+            elif section == "GacsObsolete" and "//" in line and "=" in line:
+                key, value = line.split("=", 1)
+                replacements[key] = value
+    lines = ['; Geographic area codes of 043 $a: keys write "-" as "H".', "[GACs]"]
+    lines += [f"{gac_key(c)}={c}" for c in gacs]
+    lines += ["[GacsObsolete]"] + [f"{gac_key(c)}={replacements.get(gac_key(c), c)}" for c in gacs_gone]
+    rewrite_after_marker(GACS, marker, lambda s: s not in ("GACs", "GacsObsolete"), lines)
 
 
 if __name__ == "__main__":

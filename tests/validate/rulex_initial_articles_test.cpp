@@ -70,14 +70,8 @@ class InitialArticleTest : public RulexTest {
  protected:
   void SetUp() override {
     RulexTest::SetUp();
-    std::filesystem::copy(std::string(CORVEX_DATA_DIR) + "/validation", path("config"),
-                          std::filesystem::copy_options::recursive);
-    std::filesystem::create_directories(path("cache"));
+    useSampleConfiguration(r_);
     writeCodes(kArticles + kLanguages);
-    r_.setTagTablePath(std::string(CORVEX_DATA_DIR) + "/tagtables/marc21");
-    r_.setConfigurationFilePath(path("config"));
-    r_.setCompressedTagTablePath(path("cache"));
-    r_.setTagTableFormat("V");
     for (auto set : {&RulexClassUtf8::setTestLeader, &RulexClassUtf8::setTest006, &RulexClassUtf8::setTest007,
                      &RulexClassUtf8::setTest008, &RulexClassUtf8::setTest005, &RulexClassUtf8::setTestFixedFields,
                      &RulexClassUtf8::setTestIndicators, &RulexClassUtf8::setTestCodedFields,

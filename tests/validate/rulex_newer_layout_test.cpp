@@ -252,8 +252,8 @@ TEST_F(RulexTest, SampleTagTablesDefineTheSampleRecords) {
   ASSERT_NE(books, nullptr);
   bool language = false;
   for (int k = 1; k <= books->DataCount; ++k)
-    if (books->Data[k].Start == 36) language = books->Data[k].Codes.substr(0, 9) == "*aar*abk*";
-  EXPECT_TRUE(language);  // the ISO 639-2 list
+    if (books->Data[k].Start == 36) language = books->Data[k].Codes.substr(0, 13) == "*   *aar*abk*";
+  EXPECT_TRUE(language);  // the MARC language list, "no information" (blanks) first
   ASSERT_NE(findDefinition(A::tags(r, 'A'), "008", "A"), nullptr);
   ASSERT_NE(findDefinition(A::tags(r, 'H'), "008", "H"), nullptr);
 

@@ -6,6 +6,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
@@ -286,6 +288,30 @@ class RulexTest : public TempFolderTest {
     r.setConfigurationFilePath(path("config"));
     r.setCompressedTagTablePath(path("cache"));
     r.setTagTableFormat("V");
+  }
+  // The sample tag tables and a writable copy of the sample validation files ("config" in the
+  // case's folder), and the object pointed at them. The tables come from a cache that the first
+  // case of the program writes from the files (a file load takes long in the sanitizer build);
+  // remove "cache/QxTagTableC.txt" to load the files.
+  void useSampleConfiguration(RulexClassUtf8& r) {
+    std::filesystem::copy(std::string(CORVEX_DATA_DIR) + "/validation", path("config"),
+                          std::filesystem::copy_options::recursive);
+    std::filesystem::create_directories(path("cache"));
+    r.setTagTablePath(std::string(CORVEX_DATA_DIR) + "/tagtables/marc21");
+    r.setConfigurationFilePath(path("config"));
+    r.setCompressedTagTablePath(path("cache"));
+    r.setTagTableFormat("V");
+    static const std::string cache = [&] {
+      RulexClassUtf8 first;
+      first.setTagTablePath(std::string(CORVEX_DATA_DIR) + "/tagtables/marc21");
+      first.setConfigurationFilePath(path("config"));
+      first.setCompressedTagTablePath(path("cache"));
+      first.setTagTableFormat("V");
+      first.ReadTagTables();
+      std::ifstream in(path("cache/QxTagTableC.txt"), std::ios::binary);
+      return std::string(std::istreambuf_iterator<char>(in), {});
+    }();
+    writeFile("cache/QxTagTableC.txt", cache);
   }
   void writeSettings(const std::string& content) {
     writeFile("RULEX.INI", content);

@@ -1,0 +1,153 @@
+// The shipped tag tables, code lists and sample rules: MARC 21 fields as the format defines them,
+// local-use tags, geographic area codes, the one-1XX rule and the ISBN rules.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "marc/iso_record_builder.h"
+#include "rulex_test_support.h"
+
+using A = RulexClassUtf8TestAccess;
+using marc_test::IsoField;
+using marc_test::isoRecord;
+
+namespace {
+
+// The values of an indicator list ("* *0*1*" gives " 01").
+std::string indicatorValues(const std::string& list) {
+  std::string out;
+  for (std::size_t i = !list.empty() && list[0] == '*' ? 1 : 0; i + 1 < list.size(); i += 2) out += list[i];
+  return out;
+}
+
+// The subfield triples as "code+letter" words ("aN*cN*" gives "aN cN").
+std::string subfieldWords(const std::string& triples) {
+  std::string out;
+  for (std::size_t i = 0; i + 2 < triples.size(); i += 3) out += (out.empty() ? "" : " ") + triples.substr(i, 2);
+  return out;
+}
+
+struct SampleField {
+  std::string tag, repeatable, ind1, ind2, subfields;
+};
+
+// MARC 21 bibliographic definitions of a few fields across the range.
+const SampleField kMarc21Fields[] = {
+    {"020", "Y", " ", " ", "aN cN qY zY 6N 8Y"},
+    {"041", "Y", " 01", " 7", "aY bY dY eY fY gY hY iY jY kY mY nY pY qY rY tY 2N 6N 8Y"},
+    {"245", "N", "01", "0123456789", "aN bN cN fN gN hN kY nY pY sN 6N 8Y"},
+    {"264", "Y", " 23", "01234", "aY bY cY 3N 6N 8Y"},
+    {"336", "Y", " ", " ", "aY bY 0Y 1Y 2N 3N 6N 8Y"},
+    {"516", "Y", " 8", " ", "aN 6N 8Y"},
+    {"540", "Y", " ", " ", "aN bN cN dN fY gY qN uY 2N 3N 5N 6N 8Y"},
+    {"650", "Y", " 012", "01234567", "aN bN cN dN eN gY vY xY yY zY 0Y 1Y 2N 3N 4Y 6N 8Y"},
+    {"856", "Y", " 012347", " 0128",
+     "aY bY cY dY fY hN iY jN kN lN mY nN oN pN qN rN sY tY uY vY wY xY yY zY 2N 3N 6N 7N 8Y"},
+    // An 880 takes the indicators and subfields of the field it stands for: any of them.
+    {"880", "Y", " 0123456789", " 0123456789",
+     "aY bY cY dY eY fY gY hY iY jY kY lY mY nY oY pY qY rY sY tY uY vY wY xY yY zY 0Y 1Y 2Y 3Y 4Y 5Y 6Y 7Y 8Y 9Y"},
+};
+
+// The sample configuration; the tests of the whole validation, with the rules.
+class SampleTablesTest : public RulexTest {
+ protected:
+  void SetUp() override {
+    RulexTest::SetUp();
+    useSampleConfiguration(r_);
+    for (auto set : {&RulexClassUtf8::setTestLeader, &RulexClassUtf8::setTest006, &RulexClassUtf8::setTest007,
+                     &RulexClassUtf8::setTest008, &RulexClassUtf8::setTestFixedFields,
+                     &RulexClassUtf8::setTestVariableFields, &RulexClassUtf8::setTestIndicators,
+                     &RulexClassUtf8::setTestSubfields, &RulexClassUtf8::setTestCodedFields,
+                     &RulexClassUtf8::setReportObsolete, &RulexClassUtf8::setReportAllObsolete,
+                     &RulexClassUtf8::setMakeNoChange})
+      (r_.*set)(true);
+    r_.setMinimumSeverityLevel1(0);
+    r_.setMinimumSeverityLevel2(0);
+  }
+  // The error texts of a book with the sample 008 and these fields.
+  std::vector<std::string> errors(std::vector<IsoField> fields) {
+    fields.insert(fields.begin(), {{"001", "1"}, {"008", k008}});
+    r_.ValidateMarcRecord(isoRecord(kBook, fields));
+    std::vector<std::string> out;
+    for (int i = 1; i <= r_.ErrorMessageCount(); ++i)
+      out.push_back(A::errorEntry(r_, static_cast<std::size_t>(i)).Text);
+    return out;
+  }
+  static bool has(const std::vector<std::string>& texts, const std::string& part) {
+    for (const std::string& t : texts)
+      if (t.find(part) != std::string::npos) return true;
+    return false;
+  }
+
+  RulexClassUtf8 r_;
+};
+
+TEST_F(SampleTablesTest, BibliographicFieldsFollowMarc21) {
+  std::filesystem::remove(path("cache/QxTagTableC.txt"));  // the tag-table files themselves
+  A::loadConfigurationIfNeeded(r_);
+  const ConfigTags& b = A::tags(r_, 'B');
+  for (const SampleField& f : kMarc21Fields) {
+    SCOPED_TRACE(f.tag);
+    const VfdEntry* found = nullptr;
+    for (int i = b.VfdPointer[static_cast<std::size_t>(f.tag[0] - '0')].First;
+         i >= 1 && i <= b.VfdPointer[static_cast<std::size_t>(f.tag[0] - '0')].Last && !found; ++i)
+      if (b.Vfd[static_cast<std::size_t>(i)].Tag == f.tag) found = &b.Vfd[static_cast<std::size_t>(i)];
+    ASSERT_NE(found, nullptr);
+    EXPECT_EQ(found->Repeatable, f.repeatable);
+    EXPECT_EQ(indicatorValues(found->Ind1Values), f.ind1);
+    EXPECT_EQ(indicatorValues(found->Ind2Values), f.ind2);
+    EXPECT_EQ(subfieldWords(found->Subfields), f.subfields);
+  }
+  EXPECT_TRUE(r_.IsFieldRepeatable("B", "650"));
+  EXPECT_FALSE(r_.IsFieldRepeatable("B", "245"));
+  EXPECT_TRUE(sink_.messages.empty());
+}
+
+TEST_F(SampleTablesTest, LocalUseTagsAreDefinedInEveryFormat) {
+  A::loadConfigurationIfNeeded(r_);
+  for (char kind : {'B', 'A', 'H'}) {
+    const ConfigTags& t = A::tags(r_, kind);
+    for (const char* tag : {"090", "099", "190", "590", "690", "699", "900", "949", "999"}) {
+      SCOPED_TRACE(std::string(1, kind) + tag);
+      bool defined = false;
+      for (int i = t.VfdPointer[static_cast<std::size_t>(tag[0] - '0')].First;
+           i >= 1 && i <= t.VfdPointer[static_cast<std::size_t>(tag[0] - '0')].Last; ++i)
+        defined = defined || t.Vfd[static_cast<std::size_t>(i)].Tag == tag;
+      EXPECT_TRUE(defined);
+    }
+  }
+  // A record whose local fields use unusual indicators and subfield codes.
+  const std::vector<std::string> texts =
+      errors({{"090", "  $aQA76$bB3"}, {"245", "10$aTitle."}, {"590", "1a$aLocal note$aagain$9x"},
+              {"699", " 7$aLocal subject$2local"}, {"949", "zz$aItem$0one$0two"}, {"999", "  $c1$d2"}});
+  for (const std::string& t : texts)
+    for (const char* tag : {"090", "590", "699", "949", "999"}) EXPECT_EQ(t.find(tag), std::string::npos) << t;
+}
+
+TEST_F(SampleTablesTest, GeographicAreaCodes) {
+  EXPECT_TRUE(errors({{"043", "  $ae-uk-en$an-us-ca$af------"}, {"245", "10$aTitle."}}).empty());
+  EXPECT_TRUE(has(errors({{"043", "  $ax-xx-xx"}, {"245", "10$aTitle."}}), "Code (x-xx-xx) in 043/a not defined"));
+  const std::vector<std::string> discontinued = errors({{"043", "  $ae-ur-ru"}, {"245", "10$aTitle."}});
+  EXPECT_TRUE(has(discontinued, "Code e-ur-ru in 043 field obsolete"));
+  EXPECT_FALSE(has(discontinued, "not defined"));
+}
+
+TEST_F(SampleTablesTest, OneMainEntryAndIsbnRules) {
+  const std::string oneMain = "Record has more than one 1XX field";
+  const std::string prefix = "ISBN does not begin with 978 or 979";
+  const std::string checkDigit = "Check-digit in ISBN";
+  EXPECT_TRUE(has(errors({{"100", "1 $aAuthor, An."}, {"110", "2 $aBody."}, {"245", "10$aTitle."}}), oneMain));
+
+  const std::vector<std::string> valid = errors({{"020", "  $a0306406152"}, {"100", "1 $aAuthor, An."}, {"245", "10$aTitle."}});
+  EXPECT_TRUE(valid.empty()) << valid.front();
+  const std::vector<std::string> wrong = errors({{"020", "  $a0306406153"}, {"245", "10$aTitle."}});
+  EXPECT_TRUE(has(wrong, checkDigit));
+  EXPECT_FALSE(has(wrong, prefix));
+  EXPECT_FALSE(has(errors({{"020", "  $a0306406152 (pbk.)"}, {"245", "10$aTitle."}}), prefix));
+  EXPECT_TRUE(errors({{"020", "  $a9780306406157"}, {"245", "10$aTitle."}}).empty());
+  EXPECT_TRUE(has(errors({{"020", "  $a9770306406157"}, {"245", "10$aTitle."}}), prefix));
+}
+
+}  // namespace
