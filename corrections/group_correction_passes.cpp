@@ -6,13 +6,21 @@
 
 namespace {
 
+// The run's record object and the verification loaded from one record string, so that the
+// entries' directory positions name the run record's fields.
+void VerifyAfresh(GroupRunContext& run, GroupVerification& verification) {
+  const std::string text = run.runRecord->MarcRecordOut();
+  run.runRecord->setMarcRecordIn(text);
+  verification.VerifyRecord(text);
+}
+
 std::int16_t CorrectWith(GroupCorrectionPasses& passes, GroupRunContext& run) {
   return passes.correct ? passes.correct(run) : TamberMyCode::CorrectCurrentHeading(run);
 }
 
 // The first pass: true when it ended by restarting (the caller verifies again).
 bool FirstPassRestarts(GroupRunContext& run, GroupVerification& verification, GroupCorrectionPasses& passes) {
-  verification.VerifyRecord(run.runRecord->MarcRecordOut());
+  VerifyAfresh(run, verification);
   const std::int16_t headings = verification.HeadingCount();
   for (std::int16_t index = 0; index < headings; ++index) {
     verification.setHeadingIndex(index);
@@ -34,7 +42,7 @@ void CorrectRecordInTwoPasses(GroupRunContext& run, GroupVerification& verificat
   while (FirstPassRestarts(run, verification, passes)) {
   }
 
-  verification.VerifyRecord(run.runRecord->MarcRecordOut());
+  VerifyAfresh(run, verification);
   const std::int16_t headings = verification.HeadingCount();
   for (std::int16_t index = 0; index < headings; ++index) {
     verification.setHeadingIndex(index);

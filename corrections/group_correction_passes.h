@@ -17,7 +17,7 @@
 // The verification as the passes drive it; its current entry is the heading corrected.
 class GroupVerification : public CurrentHeading {
  public:
-  // Verifies the record string (the run's record object's, as it stands).
+  // Verifies the record string, which the run's record object has just been loaded with.
   virtual void VerifyRecord(const std::string& record) = 0;
   virtual std::int16_t HeadingCount() const = 0;
   virtual void setHeadingIndex(std::int16_t index) = 0;
