@@ -2,6 +2,7 @@
 // the main heading table.
 #include "corrections/current_heading_correction.h"
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 

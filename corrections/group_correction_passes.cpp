@@ -37,7 +37,12 @@ bool FirstPassRestarts(GroupRunContext& run, GroupVerification& verification, Gr
 namespace TamberMyCode {
 
 void CorrectRecordInTwoPasses(GroupRunContext& run, GroupVerification& verification, GroupCorrectionPasses& passes) {
-  const CurrentHeading* const previous = run.heading;
+  // The verification's entry is the context's heading until the passes end, however they end.
+  struct HeadingScope {
+    GroupRunContext& run;
+    const CurrentHeading* previous;
+    ~HeadingScope() { run.heading = previous; }
+  } scope{run, run.heading};
   run.heading = &verification;
   while (FirstPassRestarts(run, verification, passes)) {
   }
@@ -57,7 +62,6 @@ void CorrectRecordInTwoPasses(GroupRunContext& run, GroupVerification& verificat
     }
     ++passes.problemsListed;
   }
-  run.heading = previous;
 }
 
 std::string GroupProblemHeadingLine(const CurrentHeading& heading) {

@@ -6,6 +6,7 @@
 #include "corrections/heading_tables.h"
 #include "db/reader_test_support.h"
 #include "name_tables_support.h"
+#include "platform/error.h"
 #include "support/fendrix_test_registration.h"
 
 namespace {
@@ -219,7 +220,26 @@ TEST_P(GroupCorrection, CharacterSetIsTheRunRecordsSet) {
     correct();
     ASSERT_EQ(calls().size(), 15u);
     EXPECT_EQ(calls()[5], "CharacterSet=" + set);
+    // The authority record was held in the run's set; the shared object keeps the database's.
+    EXPECT_EQ(shared.CharacterSetIn(), "U");
+    EXPECT_EQ(shared.CharacterSetOut(), "U");
   }
+}
+
+// An error of the correction object reaches the caller; the shared record object is emptied.
+TEST_P(GroupCorrection, LibraryErrorPassesToTheCaller) {
+  recorder->scriptFailure("CharacterSet", 380, "Fendrix DLL", "Invalid value for CharacterSet property (L)");
+  heading({"650", " 0$aKitties"}, "KITTIES", {"$", "0"}, groupAuthority({{"150", " 0$aCats"}}));
+  const std::string before = h->record.MarcRecordOut();
+  try {
+    correct();
+    FAIL() << "no error";
+  } catch (const platform::Error& e) {
+    EXPECT_EQ(e.number(), 380);
+    EXPECT_EQ(e.description(), "Invalid value for CharacterSet property (L)");
+  }
+  EXPECT_EQ(h->record.MarcRecordOut(), before);
+  EXPECT_EQ(shared.FldCount(), 0);
 }
 
 TEST_P(GroupCorrection, SubdivisionRequestAppliesARewriteAndAnswers1) {
