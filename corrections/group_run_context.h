@@ -88,9 +88,11 @@ struct GroupRunContext {
 
   ReplacementLog replacementLog;
   // The authority look-up's two result sets (0: the reader opens one on first use and keeps its
-  // number here): the heading rows and the authority links of one heading.
+  // number here): the heading rows and the authority links of one heading; and the reader they
+  // belong to (another reader starts again from 0).
   std::int16_t headingResultSet = 0;
   std::int16_t authorityLinkResultSet = 0;
+  const TolbinerClass7* resultSetsReader = nullptr;
 
   // The program's one correction object: made on first use (TamberMyCode::CorrectionObject) and
   // kept to the end of the program, shared by the group correction and the batch request.

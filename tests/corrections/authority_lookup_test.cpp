@@ -95,6 +95,12 @@ TEST_P(AuthorityLookup, LaterCallsReuseBothResultSets) {
   EXPECT_EQ(TamberMyCode::FindAuthorityForHeading(run, "4", "Mercury"), 1);
   EXPECT_EQ(run.headingResultSet, headings);
   EXPECT_EQ(run.authorityLinkResultSet, links);
+
+  // A new reader (the program replaced its reader) gets result sets of its own.
+  std::unique_ptr<TolbinerClass7> another = makeReader();
+  run.reader = another.get();
+  EXPECT_EQ(TamberMyCode::FindAuthorityForHeading(run, "4", "Widget Co."), 2);
+  EXPECT_EQ(run.resultSetsReader, another.get());
 }
 
 }  // namespace
