@@ -56,5 +56,6 @@ void CreateResultWindows(ProgramState& program) {
   module->BibResultsWindow = std::make_unique<frmDorvResults>(*module);
   module->HoldingsResultsWindow = std::make_unique<frmDorvResults>(*module);
   module->ValidationWindow = std::make_unique<frmWendValid>();
+  module->submitCorrectionRequests = DorvStuffCleanup::SubmitCorrectionRequests;
   program.resultWindows = std::move(module);
 }

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/dorv_stuff_cleanup.h"
 #include "platform/controls.h"
 
 class ProgramState;
@@ -84,6 +85,8 @@ class ResultWindows {
   std::function<bool()> offerCreateAuthority;
   // The batch correction request of "C&hange": the window's kind and its status line.
   std::function<void(ResultWindows&, const std::string& kind, platform::EditBox& statusLine)> submitCorrectionRequests;
+  // The batch correction request's reference count keeps its two result sets here.
+  DorvStuffCleanup::ReferenceSets ReferenceSets;
 
  private:
   ProgramState& program_;

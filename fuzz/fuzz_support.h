@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace fuzz_support {
 
@@ -39,6 +41,26 @@ inline const std::string& writeInputFile(const std::uint8_t* data, std::size_t s
   if (size > 0) std::fwrite(data, 1, size, f);
   std::fclose(f);
   return path;
+}
+
+// One record string: the leader and the fields given (tag, then data); lengths and offsets
+// that do not fit their digits wrap.
+inline std::string isoRecord(const std::string& leader, const std::vector<std::pair<std::string, std::string>>& fields) {
+  std::string directory, data;
+  for (const auto& [tag, text] : fields) {
+    const std::string field = text + '\x1E';
+    char entry[16];
+    std::snprintf(entry, sizeof entry, "%s%04zu%05zu", tag.c_str(), field.size() % 10000, data.size() % 100000);
+    directory += entry;
+    data += field;
+  }
+  std::string l = leader;
+  char number[8];
+  std::snprintf(number, sizeof number, "%05zu", (24 + directory.size() + 1) % 100000);
+  l.replace(12, 5, number);
+  std::snprintf(number, sizeof number, "%05zu", (24 + directory.size() + 1 + data.size() + 1) % 100000);
+  l.replace(0, 5, number);
+  return l + directory + "\x1E" + data + "\x1D";
 }
 
 }  // namespace fuzz_support

@@ -32,25 +32,6 @@ struct RulexClassUtf8TestAccess {
 
 namespace {
 
-// One record string: the leader, 008, and the fields given (tag, then data).
-std::string isoRecord(const std::string& leader, const std::vector<std::pair<std::string, std::string>>& fields) {
-  std::string directory, data;
-  for (const auto& [tag, text] : fields) {
-    const std::string field = text + '\x1E';
-    char entry[16];
-    std::snprintf(entry, sizeof entry, "%s%04zu%05zu", tag.c_str(), field.size() % 10000, data.size() % 100000);
-    directory += entry;
-    data += field;
-  }
-  std::string l = leader;
-  char number[8];
-  std::snprintf(number, sizeof number, "%05zu", (24 + directory.size() + 1) % 100000);
-  l.replace(12, 5, number);
-  std::snprintf(number, sizeof number, "%05zu", (24 + directory.size() + 1 + data.size() + 1) % 100000);
-  l.replace(0, 5, number);
-  return l + directory + "\x1E" + data + "\x1D";
-}
-
 RulexClassUtf8& validator() {
   static RulexClassUtf8* r = [] {
     const std::filesystem::path folder = std::filesystem::temp_directory_path() / "corvex_fuzz_articles";
@@ -92,7 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                      : "030101s2003    xxu           000 0 eng d";
   try {
     record.setCharacterSetOut(kSets[(mode >> 2) % 3]);
-    r.setMarcRecordIn(isoRecord(leader, {{"008", f008}, {tag, indicators + text}, {authority ? "451" : "651", " 0\x1F" "aLa Paz"}}));
+    r.setMarcRecordIn(fuzz_support::isoRecord(leader, {{"008", f008}, {tag, indicators + text}, {authority ? "451" : "651", " 0\x1F" "aLa Paz"}}));
   } catch (const platform::Error&) {
     return 0;  // a record the intake refuses
   }

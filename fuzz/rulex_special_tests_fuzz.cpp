@@ -27,9 +27,11 @@ namespace {
 
 using A = RulexClassUtf8TestAccess;
 
-constexpr std::int16_t kKinds[] = {1, 6, 11, 12, 14, 15, 27, 32, 37, 2, 4, 5, 7, 9, 18, 21, 22, 23, 24, 25, 33};
+// Kind 47 is left out: its spec names a file to read.
+constexpr std::int16_t kKinds[] = {1,  6,  11, 12, 14, 15, 27, 32, 37, 2,  4,  5,  7,  9,  18, 21, 22,
+                                   23, 24, 25, 33, 13, 17, 38, 39, 40, 41, 42, 43, 45, 46, 48, 49, 50};
 
-// A record with control fields, a main entry, a pronoun 400 and repeated subject fields.
+// A record with control fields, a main entry, a pronoun 400, repeated subject fields and an 880.
 std::string sampleRecord() {
   return marc_test::isoRecord(marc_test::kBookLeader, {{"001", "1"},
                                                        {"005", "20101207143005.0"},
@@ -38,7 +40,8 @@ std::string sampleRecord() {
                                                        {"245", "10$aTitle /$cby me."},
                                                        {"400", "11$a[His$tCollected works"},
                                                        {"650", " 0$aArt$xHistory$vPeriodicals."},
-                                                       {"650", " 7$aKunst$2gnd"}});
+                                                       {"650", " 7$aKunst$2gnd"},
+                                                       {"880", " 0$6650-01$aArt$xHistory$vPeriodicals."}});
 }
 
 // The record's fields as a rule matched them.

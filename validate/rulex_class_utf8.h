@@ -658,6 +658,38 @@ class RulexClassUtf8 : public SpecialTestPort {
   void CheckInitialCapital(std::int16_t correcting);
   void CheckLaterSubfieldWrappers(std::int16_t correcting);
   void CheckBlanksAroundDashes(std::int16_t correcting);
+  // Kinds 13, 40, 43 and 48 (rulex_class_utf8_field_edits.cpp).
+  void CheckFieldWrappers(std::int16_t correcting);
+  void ReplaceSubfieldOfField(std::int16_t correcting);
+  void ReplaceTextInSubfield(std::int16_t correcting);
+  void ChangeSubfieldCodes(std::int16_t correcting);
+  // Kinds 38, 39 and 46 (rulex_class_utf8_value_comparisons.cpp).
+  void TestValuesAtPositions();
+  void TestValueAgainstLiteral();
+  void TestValuesAtSamePositions();
+  // The text kinds 38 and 39 take positions of: the first entry of the tag, else the record's
+  // first field of it; a data field's text without its first code, trimmed.
+  std::string PositionsSourceText(const std::string& tag);
+  // Kinds 41, 42 and 45 (rulex_class_utf8_dates_and_searches.cpp).
+  void TestTextInTagRange();
+  void TestDate1AgainstImprint();
+  void TestDateInSubfield();
+  // Normalized form of the current field's text without delimiters, kept per field while the
+  // field's text stays the same.
+  const std::string& NormalizedFieldTextForSearch();
+  // Kinds 47 and 49 (rulex_class_utf8_value_lists.cpp).
+  void TestValueInListFile();
+  void TestOutsideLatinScript();
+  // Kinds 17, 22 (correcting) and 50 (rulex_class_utf8_language_and_genre.cpp).
+  void TestLanguageOfWork();
+  void AddWrapperCharacters();
+  void ReplaceSubdivisionByGenre(std::int16_t correcting);
+  // Replaces each $v or $x of text whose normalized text is normalized (entry > 0: marks that
+  // entry changed); linkage gets tag + the $6 text from its fourth character.
+  void ReplaceSubdivisionInText(std::int16_t entry, const std::string& tag, std::string& text,
+                                const std::string& subdivision, const std::string& normalized,
+                                const std::string& replacement, bool& entryChanged, bool& anyChange,
+                                std::string& linkage);
   // Kind 10 (rulex_class_utf8_standard_number_test.cpp) and its checker of one subfield's text
   // (rulex_class_utf8_standard_numbers.cpp). Verdicts: 0 nothing to correct, 1 malformed, 2 text
   // corrected, 3 valid in $z (or ISSN $y) and usable in $a.
@@ -774,10 +806,11 @@ class RulexClassUtf8 : public SpecialTestPort {
   bool SeriesTextIsUtf8() const;
   // Series conversion (validation/rulex_class_utf8_series_conversion.cpp).
   void ConvertSeries4XXTo8XX();
+  // Map subdivisions to genre headings (validation/rulex_class_utf8_map_subdivisions.cpp).
+  void MyConvertLcshMapSubdivisions();
 
   // ---- Seams of later steps (validation/rulex_class_utf8_seams.cpp) ----
   void Seam(std::string_view name);
-  void MyConvertLcshMapSubdivisions();
   void CheckSubfield6Linkage();
   void TestLinkingFieldLinks();
   void CheckDiacritics();
@@ -960,6 +993,16 @@ class RulexClassUtf8 : public SpecialTestPort {
   platform::Dictionary<std::string> m_dInitialArticles;
   platform::Dictionary<std::string> m_dCodedSubfieldCodes;
   platform::Dictionary<std::string> m_dArticlesByLanguage;
+  // Kind 47's list files, by upper-cased path; a file that could not be opened stays listed.
+  struct ValueListFile {
+    std::string Path;
+    platform::Dictionary<bool> Exact;
+    platform::Dictionary<bool> Normalized;
+  };
+  std::vector<ValueListFile> m_aValueListFiles;
+  // Kind 41's normalized field texts by field index: the text they were made from and the form.
+  std::vector<std::pair<std::string, std::string>> m_aSearchFieldForms;
+  std::string m_sSearchFieldFormsSet;  // output character set and scheme the forms were made under
 
   // ---- Validation state ----
   std::string m_sSaved008Date;

@@ -522,6 +522,31 @@ TEST_F(RunWithComponentsTest, TheSampleIdsListTheBracketedTitle) {
   EXPECT_EQ(outcome().status, RunOutcome::Status::Normal) << report();
 }
 
+TEST_F(RunWithComponentsTest, TheSampleIdsListTheSpecialTestFindings) {
+  // The sample's rules 761 to 765: kinds 13, 41 and 45 on record 207, kinds 47 and 49 on 208.
+  const std::pair<std::string, std::vector<std::string>> findings[] = {
+      {"207",
+       {"General note enclosed in brackets", "A note still holds TBD", "Date of the event is not a valid date"}},
+      {"208", {"Language code zzz is not in the list", "Title outside the Latin script without an 880 field"}},
+  };
+  storeSampleRecords(*db, {"207", "208"});
+  // Kind 49 judges records that the validation holds in UTF-8 only: its settings file says so.
+  Ini::WriteIniKey("RULEX.INI", "General", "Booleans", "FFFFFFFT");
+  Ini::WriteIniKey("RULEX.INI", "Codes", "CharacterSetOut", "U");
+  std::ifstream in(std::string(CORVEX_DATA_DIR) + "/sample/sample-ids.txt", std::ios::binary);
+  runIds(std::string(std::istreambuf_iterator<char>(in), {}));
+  const std::string text = output(".VerificationAndValidationProblems.txt");
+  const std::size_t second = text.find("\r\n\r\n208\r\n");
+  ASSERT_NE(second, std::string::npos) << text;
+  for (const auto& [id, messages] : findings) {
+    const std::size_t record = text.find("\r\n\r\n" + id + "\r\n");
+    ASSERT_NE(record, std::string::npos) << id << "\n" << text;
+    const std::string part = id == "207" ? text.substr(record, second - record) : text.substr(record);
+    for (const std::string& message : messages) EXPECT_NE(part.find(message), std::string::npos) << id << "\n" << text;
+  }
+  EXPECT_EQ(outcome().status, RunOutcome::Status::Normal) << report();
+}
+
 TEST_F(RunWithComponentsTest, AuthorityIdsListAuthorityPunctuationMessages) {
   storeSampleRecords(*db, {"50"});
   runIds("50\r\n", 0);

@@ -395,7 +395,9 @@ TEST_F(ResultWindowsTest, RecallTakesTheNumberAfterFor) {
 
 TEST_F(ResultWindowsTest, ChangeStartsTheCorrectionRequestWithTheStatusLine) {
   frmDorvResults& w = window("B");
-  w.Command1_Click(13);  // no request part yet: nothing
+  w.Command1_Click(13);  // the installed request: a caption without a blank ends quietly
+  EXPECT_EQ(w.StatusBar1.Text(), "");
+  EXPECT_TRUE(sink.messages.empty());
   std::string kind;
   module->submitCorrectionRequests = [&](ResultWindows& m, const std::string& k, platform::EditBox& status) {
     EXPECT_EQ(&m, module);

@@ -53,7 +53,7 @@ class SampleHeadings : public ReaderTest {
 };
 
 TEST_P(SampleHeadings, HeadingRowsFollowTheRuleTable) {
-  ASSERT_EQ(records_.size(), 30u);
+  ASSERT_EQ(records_.size(), 35u);
 
   struct Case {
     std::string heading;  // as the heading reads, delimiters and codes as blanks

@@ -1,5 +1,5 @@
 // Record corrections of the validation: PCC coding, the 041 split, 034 from 255, ISBNs and
-// OCLC numbers, series duplication and conversion.
+// OCLC numbers, series duplication and conversion, map subdivisions.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,7 +10,9 @@
 #include <vector>
 
 #include "marc/iso_record_builder.h"
+#include "platform/clock.h"
 #include "rulex_test_support.h"
+#include "support/local_time.h"
 
 using A = RulexClassUtf8TestAccess;
 using marc_test::isoRecord;
@@ -521,6 +523,188 @@ TEST_F(CorrectionTest, HandleSeriesMoves) {
   EXPECT_TRUE(r_.HandleSeriesMoves(series, false, true, involves));
   EXPECT_NE(series.find("490"), std::string::npos);
   EXPECT_NE(series.find("830"), std::string::npos);
+}
+
+// ---- Map subdivisions --------------------------------------------------------------------------
+
+struct MapCase {
+  const char* name;
+  std::vector<marc_test::IsoField> fields;
+  std::vector<std::string> expected;  // live fields after the 008
+  bool modified;
+  char recordType = 'a';
+  std::string topicalFor = "";
+  bool use655Indicators = false;
+  bool mapItselfOnlyRecoded = false;
+};
+
+TEST_F(CorrectionTest, MapSubdivisionTable) {
+  const std::vector<MapCase> cases = {
+      {"MapsAddsGenre", {{"651", " 0$aTexas$vMaps."}}, {"651  0$aTexas$vMaps.", "655  7$aMaps.$2lcsh"}, true},
+      {"MapsWith655Indicators", {{"651", " 0$aTexas$vMaps."}}, {"651  0$aTexas$vMaps.", "655  0$aMaps."}, true, 'a',
+       "", true},
+      {"ReplacedAsLastSubfield", {{"650", " 0$aGeology$zTexas$vBathymetric maps."}},
+       {"650  0$aGeology$zTexas$vMaps.", "655  7$aBathymetric maps.$2lcsh"}, true},
+      {"ReplacedBeforeAnother", {{"650", " 0$aGeology$zTexas$vBathymetric maps$vEarly works to 1800."}},
+       {"650  0$aGeology$zTexas$vMaps$vEarly works to 1800.", "655  7$aBathymetric maps.$2lcsh"}, true},
+      {"InvertedForm", {{"651", " 0$aOhio$vViews, Aerial."}},
+       {"651  0$aOhio$vAerial views.", "655  7$aAerial views.$2lcsh"}, true},
+      {"TopicalForTheRecordType", {{"650", " 0$aOhio$xMaps."}}, {"650  0$aOhio$xMaps.", "655  7$aMaps.$2lcsh"}, true,
+       'e', "ef"},
+      {"TopicalNotListed", {{"650", " 0$aOhio$xMaps."}}, {"650  0$aOhio$xMaps."}, false, 'e', ""},
+      {"MapItselfOnlyRecoded", {{"650", " 0$aOhio$xMaps."}}, {"650  0$aOhio$vMaps."}, true, 'e', "ef", false, true},
+      {"EqualFieldsLaterDeleted",
+       {{"650", " 0$aGeology$zTexas$vMaps."}, {"650", " 0$aGeology$zTexas$vBathymetric maps."}},
+       {"650  0$aGeology$zTexas$vMaps.", "655  7$aMaps.$2lcsh", "655  7$aBathymetric maps.$2lcsh"}, true},
+      {"TwoMatchesInOneField", {{"651", " 0$aOhio$vMaps$vAerial views."}},
+       {"651  0$aOhio$vMaps$vAerial views.", "655  7$aMaps.$2lcsh", "655  7$aAerial views.$2lcsh"}, true},
+      {"EqualTextUnderAnotherTag", {{"651", " 0$aTexas$vMaps."}, {"610", "10$aTexas$vMaps."}},
+       {"651  0$aTexas$vMaps.", "610 10$aTexas$vMaps.", "655  7$aMaps.$2lcsh"}, true},
+      {"RoadMapsStopsAll", {{"651", " 0$aTexas$vMaps."}, {"655", " 0$aRoad maps."}},
+       {"651  0$aTexas$vMaps.", "655  0$aRoad maps."}, false},
+      {"OtherThesaurusDoesNotCount", {{"651", " 0$aTexas$vMaps."}, {"655", " 7$aMaps.$2gmgpc"}},
+       {"651  0$aTexas$vMaps.", "655  7$aMaps.$2gmgpc", "655  7$aMaps.$2lcsh"}, true},
+      {"GenreAlreadyPresent", {{"651", " 0$aOhio$vAerial views."}, {"655", " 7$aAerial views.$2lcsh"}},
+       {"651  0$aOhio$vAerial views.", "655  7$aAerial views.$2lcsh"}, true},
+      {"Genre655NeverConverted", {{"655", " 0$aAtlases$vMaps."}}, {"655  0$aAtlases$vMaps."}, false},
+      {"OtherThesaurusSubjectSkipped", {{"650", " 7$aGeology$vMaps.$2fast"}}, {"650  7$aGeology$vMaps.$2fast"},
+       false},
+      {"NoMatch", {{"650", " 0$aGeology$vCongresses."}}, {"650  0$aGeology$vCongresses."}, false},
+  };
+  r_.setConvertLcshMapSubdivisions(true);
+  for (const MapCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    r_.setConvertLcshMapTopicalSubdivisionsFor(c.topicalFor);
+    r_.setUse655IndicatorsWherePossible(c.use655Indicators);
+    r_.setNoMapConversionForMapItself(c.mapItselfOnlyRecoded);
+    std::string leader = kBook;
+    leader[6] = c.recordType;
+    load(leader, c.fields);
+    A::convertMapSubdivisions(r_);
+    EXPECT_EQ(fields(), c.expected);
+    EXPECT_EQ(r_.MarcRecordModified(), c.modified);
+    EXPECT_EQ(r_.ErrorMessageCount() + r_.ChangeMessageCount(), 0);
+  }
+}
+
+// Under MakeNoChange, and with the switch off, nothing changes.
+TEST_F(CorrectionTest, MapSubdivisionsHeldBack) {
+  const std::vector<std::string> unchanged = {"651  0$aTexas$vMaps."};
+  for (const bool noChange : {true, false}) {
+    r_.setMakeNoChange(noChange);
+    r_.setConvertLcshMapSubdivisions(noChange);
+    load(kBook, {{"651", " 0$aTexas$vMaps."}});
+    A::convertMapSubdivisions(r_);
+    EXPECT_EQ(fields(), unchanged);
+    EXPECT_FALSE(r_.MarcRecordModified());
+  }
+}
+
+// The driver runs the conversion for bibliographic records, and the record it hands back holds it.
+TEST_F(CorrectionTest, MapSubdivisionsThroughTheDriver) {
+  r_.setConvertLcshMapSubdivisions(true);
+  r_.ValidateMarcRecord(isoRecord(kBook, {{"008", k008}, {"245", "10$aT"}, {"651", " 0$aTexas$vMaps."}}));
+  EXPECT_TRUE(r_.MarcRecordModified());
+  EXPECT_NE(r_.MarcRecordOut().find("\x1F" "aMaps.\x1F" "2lcsh\x1E"), std::string::npos);
+  r_.ValidateMarcRecord(isoRecord(kAuth, {{"151", "  $aTexas"}, {"650", " 0$aTexas$vMaps."}}));
+  EXPECT_EQ(r_.MarcRecordOut().find("655"), std::string::npos);
+}
+
+// Subject fields that the conversion rewrites are each met once, in the record's order.
+TEST_F(CorrectionTest, MapSubdivisionsMeetEachFieldOnce) {
+  r_.setConvertLcshMapSubdivisions(true);
+  r_.setUse655IndicatorsWherePossible(true);
+  std::vector<marc_test::IsoField> subjects;
+  std::vector<std::string> expected;
+  for (const char* place : {"Alabama", "Kansas", "Maine", "Ohio", "Texas", "Utah"}) {
+    subjects.push_back({"651", std::string(" 0$a") + place + "$vPhysical maps."});
+    expected.push_back(std::string("651  0$a") + place + "$vMaps.");
+  }
+  subjects.push_back({"651", " 0$aUtah$vMaps, Physical."});
+  expected.push_back("655  0$aPhysical maps.");
+  load(kBook, subjects);
+  writeSettings("[General]\nDebugMaps=T\nDebugPath=" + path("") + "\n");
+  A::convertMapSubdivisions(r_);
+  EXPECT_EQ(fields(), expected);
+  const std::string log = readFile("MapDebug.txt");
+  std::vector<std::string> considered;
+  for (std::size_t at = 0; (at = log.find("Considering: v:", at)) != std::string::npos; ++at)
+    considered.push_back(log.substr(at + 15, log.find(" from:", at) - at - 15));
+  EXPECT_EQ(considered, (std::vector<std::string>{"PHYSICAL MAPS", "PHYSICAL MAPS", "PHYSICAL MAPS", "PHYSICAL MAPS",
+                                                  "PHYSICAL MAPS", "PHYSICAL MAPS", "MAPS PHYSICAL"}));
+}
+
+class MapLogTest : public CorrectionTest {
+ protected:
+  void SetUp() override {
+    CorrectionTest::SetUp();
+    platform::setClock([] { return localTimePoint(2026, 3, 4, 5, 6, 7); });
+  }
+  void TearDown() override {
+    platform::setClock({});
+    CorrectionTest::TearDown();
+  }
+  // The log's head up to the record at entry, with the type list and the change allowed.
+  static std::string logHeader(const std::string& typesListed, const std::string& changeAllowed) {
+    return kStars + "\r\nMyConvertLcshMapSubdivisions entered at 2026 03 04 05:06:07\r\n" +
+           "Conversion wanted? True; change allowed? " + changeAllowed + "\r\n" + "Record type: >a< contained? in >" +
+           typesListed + "<\r\n" + kStars + "\r\nRECORD AT ENTRY:\r\n";
+  }
+  // The fixed-field block of the plain record display of kBook with k008.
+  static constexpr const char* kFixedFields =
+      "FMT B  RT a BL m STAT n E/LVL   DCF i CHAR  \r\n"
+      "SRC d PLACE xxu LANG eng MOD   T/AUD   REPRO   D/CODE s DT/1 2003 DT/2     \r\n"
+      "CONT      ILLUS      GOVT   BIOG   FEST 0 CONF 0 LITF 0 INDX 0\r\n"
+      "\r\n";
+  inline static const std::string kStars = std::string(44, '*');
+};
+
+TEST_F(MapLogTest, LogOfOneConversion) {
+  writeSettings("[General]\nDebugMaps=Yes\nDebugPath=" + path("") + "\n");
+  r_.setConvertLcshMapSubdivisions(true);
+  r_.setConvertLcshMapTopicalSubdivisionsFor("ef");
+  load(kBook, {{"650", " 0$aGeology$xHistory$vBathymetric maps."}, {"655", " 7$aAtlases.$2lcsh"}});
+  A::convertMapSubdivisions(r_);
+  EXPECT_EQ(readFile("MapDebug.txt"), logHeader("ef", "True") + kFixedFields +
+                                          " 650: 0: |a Geology |x History |v Bathymetric maps.\r\n"
+                                          " 655: 7: |a Atlases. |2 lcsh\r\n"
+                                          "Collected 655s: >ATLASES<\r\n"
+                                          "Considering: v:BATHYMETRIC MAPS from: |a Geology |x History |v "
+                                          "Bathymetric maps.\r\n"
+                                          "Have replacement: Maps< >Bathymetric maps<\r\n"
+                                          "RECORD AT EXIT:\r\n" +
+                                          kFixedFields +
+                                          "*650: 0: |a Geology |x History |v Maps.\r\n"
+                                          " 655: 7: |a Atlases. |2 lcsh\r\n"
+                                          "*655: 7: |a Bathymetric maps. |2 lcsh\r\n");
+}
+
+TEST_F(MapLogTest, LogOfAnExitAndOfAHeldBackCall) {
+  writeSettings("[General]\nDebugMaps=True\nDebugPath=" + path("") + "\n");
+  r_.setConvertLcshMapSubdivisions(true);
+  load(kBook, {{"651", " 0$aTexas$vMaps."}, {"655", " 0$aRoad maps."}});
+  A::convertMapSubdivisions(r_);
+  r_.setMakeNoChange(true);
+  A::convertMapSubdivisions(r_);
+  const std::string record = std::string(kFixedFields) + " 651: 0: |a Texas |v Maps.\r\n 655: 0: |a Road maps.\r\n";
+  EXPECT_EQ(readFile("MapDebug.txt"), logHeader("", "True") + record +
+                                          "Exit because of existing 655:  0:|a Road maps.\r\n" +
+                                          "RECORD AT EXIT:\r\n" + record + logHeader("", "False") + record);
+}
+
+TEST_F(MapLogTest, NoLogWithoutAPathOrWhenOff) {
+  r_.setConvertLcshMapSubdivisions(true);
+  const std::vector<std::string> settingsFiles = {"[General]\nDebugMaps=True\n",
+                                                 "[General]\nDebugMaps=F\nDebugPath=" + path("") + "\n",
+                                                 "[General]\nDebugMaps=True\nDebugPath=" + path("missing/") + "\n"};
+  for (const std::string& settings : settingsFiles) {
+    writeSettings(settings);
+    load(kBook, {{"651", " 0$aTexas$vMaps."}});
+    A::convertMapSubdivisions(r_);
+    EXPECT_EQ(fields(), (std::vector<std::string>{"651  0$aTexas$vMaps.", "655  7$aMaps.$2lcsh"}));
+    EXPECT_FALSE(std::filesystem::exists(path("MapDebug.txt")));
+    EXPECT_FALSE(std::filesystem::exists(path("missing")));
+  }
 }
 
 }  // namespace

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "marc/iso_record_builder.h"
-#include "rulex_test_support.h"
+#include "special_kinds_support.h"
 
 // The coded-position, length, order, illustration, retagging, wrapper, lead-character, capital
 // and hyphen kinds of the special tests.
@@ -15,65 +15,8 @@ using marc_test::kBookLeader;
 
 namespace {
 
-// "$" stands for the delimiter.
-std::string sf(std::string text) {
-  for (char& c : text)
-    if (c == '$') c = '\x1F';
-  return text;
-}
-
-// An 008 with the text given at a position.
-std::string with008(std::size_t at, const std::string& value) {
-  std::string text = "900101s1990    ilu           000 0 eng d";
-  text.replace(at, value.size(), value);
-  return text;
-}
-
-class SpecialKindsTest : public RulexTest {
- protected:
-  void load(const std::vector<marc_test::IsoField>& fields, const std::string& leader = kBookLeader) {
-    r_.setMarcRecordIn(isoRecord(leader, fields));
-  }
-  // Entries for the record's fields of the tags, with their pointers and texts.
-  void involveFields(const std::vector<std::string>& tags) {
-    std::vector<FieldInvolved> entries;
-    for (const std::string& tag : tags) {
-      record().FldFindFirst(tag, "");
-      entries.push_back({tag, record().FldPointer(), record().FldInd(), 0, record().FldText()});
-    }
-    A::setFieldsInvolved(r_, entries);
-  }
-  void involve(const std::string& tag, const std::string& indicators, const std::string& text) {
-    A::setFieldsInvolved(r_, {FieldInvolved{tag, 0, indicators, 0, sf(text)}});
-  }
-  void prepare(std::int16_t kind, const std::string& code, std::int16_t digestion) {
-    r_.setMatchSpecType(kind);
-    r_.setMatchSpecCode(code);
-    r_.setMatchSpecDigestion(digestion);
-  }
-  std::int16_t test(std::int16_t kind, const std::string& code, std::int16_t digestion = 0) {
-    prepare(kind, code, digestion);
-    r_.SpecialTest();
-    return r_.TestResult();
-  }
-  void force(std::int16_t kind, const std::string& code, std::int16_t digestion = 0) {
-    prepare(kind, code, digestion);
-    r_.SpecialForce();
-  }
-  void addCodedValues(std::int16_t type, const std::string& list) {
-    r_.CodedValueNew();
-    r_.setCodedValueType(type);
-    r_.setCodedValueList(list);
-  }
-  FieldInvolved entry(std::size_t i = 0) { return A::fieldsInvolved(r_).at(i); }
-  std::string record008() {
-    record().FldFindFirst("008", "");
-    return record().FldText();
-  }
-  Utf8MarcRecordClass& record() { return A::record(r_); }
-
-  RulexClassUtf8 r_;
-};
+using special_kinds_test::sf;
+using special_kinds_test::with008;
 
 // ---- Kind 2 ----
 
@@ -348,7 +291,7 @@ TEST_F(SpecialKindsTest, AForceAfterATestWritesOnlyItsOwnChange) {
   load({{"001", "x"}, {"008", fixed}, {"300", "  $a200 p. :$bill."}});
   involveFields({"008", "300"});
   const std::vector<FieldInvolved> before = A::fieldsInvolved(r_);
-  for (std::int16_t kind : {2, 4, 5, 7, 9, 21, 22, 23, 24, 25, 33}) {
+  for (std::int16_t kind : {2, 4, 5, 7, 9, 13, 21, 22, 23, 24, 25, 33}) {
     SCOPED_TRACE(kind);
     test(kind, kind == 5 || kind == 9 ? "008/24-27" : kind == 2 ? "008/24-27,300/a" : "300");
     test(kind, "300/a");
@@ -448,7 +391,7 @@ TEST_F(SpecialKindsTest, TextKindsTestAndCorrectTheEntry) {
       {21, "500/a,()x", "$a(x)", 5, "$a(x)", 0, "", -1},
       {21, "500;(),", "$a(x)", 5, "$a(x)", 0, "", -1},
       {22, "245,[]", "$a[Title]", 3, "$a[Title]", 0, "", 1},
-      {22, "245/a,[]", "$aTitle", 4, "$aTitle", 0, "", 2},
+      {22, "245/a,[]", "$aTitle", 4, "$a[Title]", 1, "Wrapper characters added to 245/a", 2},
       {21, "650,[]", "$a[Title]", 5, "$a[Title]", 0, "", 1},  // no entry of the tag
       // Kind 23: lead characters.
       {23, "245,{ .}", "$a. Title", 3, "$aTitle", 1, "Lead characters removed from 245", 11},

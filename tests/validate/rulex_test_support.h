@@ -261,6 +261,7 @@ struct RulexClassUtf8TestAccess {
   static void adjustOclcNumbers(RulexClassUtf8& r) { r.AdjustOclcNumbers(); }
   static void checkSeriesDuplication(RulexClassUtf8& r) { r.CheckSeriesDuplication(); }
   static void convertSeries(RulexClassUtf8& r) { r.ConvertSeries4XXTo8XX(); }
+  static void convertMapSubdivisions(RulexClassUtf8& r) { r.MyConvertLcshMapSubdivisions(); }
 };
 
 // Each case gets its own settings folder and an empty recording message sink.

@@ -31,20 +31,20 @@ const RulexClassUtf8::SpecialKind* RulexClassUtf8::FindSpecialKind(std::int16_t 
       {11, &R::TestRecordYear, nullptr, nullptr},
       // 12: a field with a tag of a pattern, list or range is present
       {12, &R::TestFieldPresent, nullptr, nullptr},
-      // 13: a field or subfield wrapped in given opening and closing characters
-      {13, nullptr, nullptr, nullptr},
+      // 13: a field or subfield wrapped in given opening and closing characters; correcting removes them
+      {13, nullptr, nullptr, &R::CheckFieldWrappers},
       // 14: count of fields, subfields or indicator values against a number
       {14, &R::TestOccurrenceCount, nullptr, nullptr},
       // 15: two tags occur equally often
       {15, &R::TestTagCountsEqual, nullptr, nullptr},
       // 17: the language named in $l against the record's language
-      {17, nullptr, nullptr, nullptr},
+      {17, &R::TestLanguageOfWork, nullptr, nullptr},
       // 18: a field's tag changed, with its indicators or subfield codes
       {18, nullptr, &R::ForceChangeTag, nullptr},
       // 21: wrapper characters; correcting removes them
       {21, nullptr, nullptr, &R::CheckWrapperCharacters},
       // 22: testing as kind 21; correcting adds the wrapper characters
-      {22, &R::TestWrapperCharacters, nullptr, nullptr},
+      {22, &R::TestWrapperCharacters, &R::AddWrapperCharacters, nullptr},
       // 23: lead characters; correcting removes them
       {23, nullptr, nullptr, &R::CheckLeadCharacters},
       // 24: a capital at the start; correcting capitalizes
@@ -60,29 +60,29 @@ const RulexClassUtf8::SpecialKind* RulexClassUtf8::FindSpecialKind(std::int16_t 
       // 37: add a field or subfields
       {37, nullptr, &R::ForceAddFieldOrSubfield, nullptr},
       // 38: a value at positions of one field against one at positions of another
-      {38, nullptr, nullptr, nullptr},
+      {38, &R::TestValuesAtPositions, nullptr, nullptr},
       // 39: a value at positions of a field against a literal
-      {39, nullptr, nullptr, nullptr},
+      {39, &R::TestValueAgainstLiteral, nullptr, nullptr},
       // 40: a field involved holds a given subfield; correcting replaces it
-      {40, nullptr, nullptr, nullptr},
+      {40, nullptr, nullptr, &R::ReplaceSubfieldOfField},
       // 41: a text occurs in a field whose tag lies in a range
-      {41, nullptr, nullptr, nullptr},
+      {41, &R::TestTextInTagRange, nullptr, nullptr},
       // 42: date 1 of the 008 equals the year in 260 $c
-      {42, nullptr, nullptr, nullptr},
+      {42, &R::TestDate1AgainstImprint, nullptr, nullptr},
       // 43: a subfield holds a given text; correcting replaces it
-      {43, nullptr, nullptr, nullptr},
+      {43, nullptr, nullptr, &R::ReplaceTextInSubfield},
       // 45: a subfield holds a valid date in a given format
-      {45, nullptr, nullptr, nullptr},
+      {45, &R::TestDateInSubfield, nullptr, nullptr},
       // 46: values at the same positions of two fields or subfields
-      {46, nullptr, nullptr, nullptr},
+      {46, &R::TestValuesAtSamePositions, nullptr, nullptr},
       // 47: a subfield's value occurs in a list file
-      {47, nullptr, nullptr, nullptr},
-      // 48: the code of given subfields changed
-      {48, nullptr, nullptr, nullptr},
+      {47, &R::TestValueInListFile, nullptr, nullptr},
+      // 48: the code of given subfields; correcting changes it
+      {48, nullptr, nullptr, &R::ChangeSubfieldCodes},
       // 49: characters outside the accepted Latin set
-      {49, nullptr, nullptr, nullptr},
+      {49, &R::TestOutsideLatinScript, nullptr, nullptr},
       // 50: a subdivision of 6XX $v or $x replaced, with a genre heading added
-      {50, nullptr, nullptr, nullptr},
+      {50, nullptr, nullptr, &R::ReplaceSubdivisionByGenre},
   };
   const auto at = std::find_if(std::begin(kKinds), std::end(kKinds), [kind](const SpecialKind& k) { return k.Kind == kind; });
   return at == std::end(kKinds) ? nullptr : &*at;

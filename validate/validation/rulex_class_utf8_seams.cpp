@@ -6,5 +6,3 @@
 void RulexClassUtf8::Seam(std::string_view name) {
   if (m_fSeamObserver) m_fSeamObserver(name);
 }
-
-void RulexClassUtf8::MyConvertLcshMapSubdivisions() { Seam("MyConvertLcshMapSubdivisions"); }

@@ -1,0 +1,171 @@
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "common/utli_misc_non_utf8.h"
+#include "platform/runtime.h"
+#include "validate/rulex_class_utf8.h"
+#include "validate/rulex_internal.h"
+#include "validate/special/special_test_helpers.h"
+
+// Kinds 41, 42 and 45: a text in the fields of a tag range, date 1 of the 008 against the year of
+// 260 $c, and a valid date in a subfield. Each answers 3 or 4.
+
+namespace {
+
+using rulex::kDelimiter;
+using special_tests::kMatch;
+using special_tests::kNoMatch;
+
+// Kind 45's formats: where year, month and day stand (start from 1, 0 when absent).
+struct DateFormat {
+  std::string_view name;
+  std::size_t year, yearLength, month, day;
+};
+constexpr std::array<DateFormat, 6> kDateFormats = {{
+    {"YYYYMMDD", 1, 4, 5, 7},
+    {"YYYYMM", 1, 4, 5, 0},
+    {"YYYY", 1, 4, 0, 0},
+    {"YYMMDD", 1, 2, 3, 5},
+    {"YYMM", 1, 2, 3, 0},
+    {"YY", 1, 2, 0, 0},
+}};
+
+const DateFormat* FindDateFormat(std::string_view name) {
+  for (const DateFormat& f : kDateFormats)
+    if (f.name == name) return &f;
+  return nullptr;
+}
+
+std::int32_t DigitsAt(const std::string& value, std::size_t start, std::size_t length) {
+  std::int32_t n = 0;
+  for (std::size_t i = start - 1; i < start - 1 + length; ++i) n = n * 10 + (value[i] - '0');
+  return n;
+}
+
+bool ValidDate(const DateFormat& format, const std::string& value) {
+  if (value.size() != format.name.size() || !special_tests::AllDigits(value)) return false;
+  std::int32_t year = DigitsAt(value, format.year, format.yearLength);
+  if (format.yearLength == 4) {
+    if (year < 1500 || year > 2100) return false;
+  } else {
+    year += year >= 60 ? 1900 : 2000;
+  }
+  if (format.month == 0) return true;
+  const std::int32_t month = DigitsAt(value, format.month, 2);
+  if (month < 1 || month > 12) return false;
+  if (format.day == 0) return true;
+  const std::int32_t day = DigitsAt(value, format.day, 2);
+  std::int32_t days = 31;
+  if (month == 4 || month == 6 || month == 9 || month == 11)
+    days = 30;
+  else if (month == 2)
+    days = UtliMiscNonUtf8::IsLeapYear(year) ? 29 : 28;
+  return day >= 1 && day <= days;
+}
+
+}  // namespace
+
+const std::string& RulexClassUtf8::NormalizedFieldTextForSearch() {
+  // The forms follow the character set and the normalization scheme too.
+  const std::string made = m_oMarcRecord.CharacterSetOut() + m_oMarcRecord.NormalizationScheme();
+  if (m_sSearchFieldFormsSet != made) {
+    m_aSearchFieldForms.clear();
+    m_sSearchFieldFormsSet = made;
+  }
+  const std::size_t index = static_cast<std::size_t>(m_oMarcRecord.FldPointer());
+  if (index >= m_aSearchFieldForms.size()) m_aSearchFieldForms.resize(index + 1);
+  auto& [text, form] = m_aSearchFieldForms[index];
+  std::string current = m_oMarcRecord.FldText();
+  if (current != text || (form.empty() && !current.empty())) {
+    form = m_oMarcRecord.NormString(m_oMarcRecord.RemoveDelimiters(current, " "), true);
+    text = std::move(current);
+  }
+  return form;
+}
+
+void RulexClassUtf8::TestTextInTagRange() {
+  m_iTestResult = kNoMatch;
+  if (m_iMatchSpecDigestion != 0) return;
+  // Parsed on every call; a valid spec leaves the digestion at 0.
+  const std::string& spec = m_sMatchSpecCode;
+  const std::size_t comma = spec.find(',');
+  if (comma == std::string::npos || (comma != 3 && !(comma == 7 && spec[3] == '-'))) {
+    m_iMatchSpecDigestion = -1;
+    return;
+  }
+  std::string low = spec.substr(0, 3), high = comma == 7 ? spec.substr(4, 3) : low;
+  if (comma == 3)
+    for (std::size_t i = 1; i < 3; ++i)
+      if (low[i] == 'X') {
+        low[i] = '0';
+        high[i] = '9';
+      }
+  std::string search = spec.substr(comma + 1);
+  const bool normalized = !search.empty() && search[0] == '{';
+  if (normalized) search = special_tests::TrimBlanks(m_oMarcRecord.NormString(search, true));
+  search = special_tests::BlanksForUnderscores(search);
+  for (bool more = m_oMarcRecord.FldMoveTop() && m_oMarcRecord.FldMoveNext(true); more;
+       more = m_oMarcRecord.FldMoveNext(true)) {
+    const std::string tag = m_oMarcRecord.FldTag();
+    if (tag < low || tag > high) continue;
+    const bool found = normalized ? NormalizedFieldTextForSearch().find(search) != std::string::npos
+                                  : m_oMarcRecord.FldText().find(search) != std::string::npos;
+    if (found) {
+      m_iTestResult = kMatch;
+      return;
+    }
+  }
+}
+
+void RulexClassUtf8::TestDate1AgainstImprint() {
+  m_iTestResult = kNoMatch;
+  std::string date1 = m_oMarcRecord.Get008Value(7, 4);
+  std::string imprint;
+  m_oMarcRecord.FldMoveTop();
+  while (imprint.empty() && m_oMarcRecord.FldFindNext("260", ""))
+    if (m_oMarcRecord.SfdFindFirst("c", "")) imprint = m_oMarcRecord.SfdText();
+  if (date1.empty() || imprint.empty()) return;
+  for (char& c : date1)
+    if (c < '0' || c > '9') c = '0';
+  std::string year;
+  for (char c : imprint)
+    if (c >= '0' && c <= '9') year += c;
+  if (date1 == year.substr(0, 4)) m_iTestResult = kMatch;
+}
+
+void RulexClassUtf8::TestDateInSubfield() {
+  m_iTestResult = kNoMatch;
+  std::string tag;
+  char code = 0;
+  const DateFormat* format = nullptr;
+  const std::int16_t form = DigestMatchSpec(
+      [&]() -> std::int16_t {
+        const std::string& s = m_sMatchSpecCode;
+        if (s.find(',') != 5 || s[3] != '/') return -1;
+        tag = s.substr(0, 3);
+        code = s[4];
+        format = FindDateFormat(platform::asciiUpper(std::string_view(s).substr(6)));
+        return format == nullptr ? -1 : 1;
+      },
+      [](std::int16_t f) { return f == 1; });
+  if (form == 0) return;
+  const std::string designator{kDelimiter, code};
+  std::string text;
+  const std::int16_t i = special_tests::FindFieldInvolved(
+      aFieldsInvolved, iFieldsInvolvedLast, true, [&](const std::string& t) { return m_oMarcRecord.TagCompare(tag, t); });
+  if (i != 0 && aFieldsInvolved[static_cast<std::size_t>(i)].Text.find(designator) != std::string::npos) {
+    text = aFieldsInvolved[static_cast<std::size_t>(i)].Text;
+  } else {
+    m_oMarcRecord.FldMoveTop();
+    while (m_oMarcRecord.FldFindNext(tag, ""))
+      if (m_oMarcRecord.SfdFindFirst(std::string(1, code), "")) {
+        text = m_oMarcRecord.FldText();
+        break;
+      }
+  }
+  std::string value;
+  m_oMarcRecord.ExtractSubfield(text, std::string(1, code), value, 1);
+  if (ValidDate(*format, value)) m_iTestResult = kMatch;
+}

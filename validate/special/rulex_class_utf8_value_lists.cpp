@@ -1,0 +1,157 @@
+#include <fstream>
+#include <string>
+#include <string_view>
+
+#include "platform/paths.h"
+#include "platform/runtime.h"
+#include "validate/rulex_class_utf8.h"
+#include "validate/special/special_test_helpers.h"
+
+// Kinds 47 and 49: a subfield's value in a list file, and characters outside the accepted Latin
+// set in UTF-8 records. Both answer 3 or 4 and change nothing.
+
+namespace {
+
+using special_tests::kMatch;
+using special_tests::kNoMatch;
+
+constexpr std::int16_t kListExactForm = 1;
+constexpr std::int16_t kListNormalizedForm = 11;
+
+// Kind 49's tag selections.
+constexpr std::int16_t kScriptAllTags = 1;
+constexpr std::int16_t kScriptListedTags = 2;
+constexpr std::int16_t kScriptLastDigitAny = 3;
+constexpr std::int16_t kScriptFirstDigitAny = 4;
+constexpr std::int16_t kScriptHundred = 5;
+constexpr std::int16_t kScriptBlankList = 10;
+constexpr std::int16_t kScriptNothing = 99;
+
+std::int16_t ScriptSelectionForm(std::string_view spec) {
+  if (!spec.empty() && spec[0] == '*') return kScriptAllTags;
+  if (spec.find(' ') != std::string_view::npos) return kScriptBlankList;
+  if (spec == "XXX") return kScriptAllTags;
+  const std::string_view head = spec.substr(0, 3);
+  std::string pattern;
+  for (char c : head) pattern += c == 'X' ? 'X' : 'n';
+  if (pattern.find('X') == std::string::npos) return kScriptListedTags;
+  if (pattern == "nnX") return kScriptLastDigitAny;
+  if (pattern == "Xnn") return kScriptFirstDigitAny;
+  if (pattern == "nXX") return kScriptHundred;
+  return kScriptNothing;
+}
+
+bool ScriptSelects(std::int16_t form, std::string_view spec, const std::string& tag) {
+  switch (form) {
+    case kScriptAllTags:
+      return true;
+    case kScriptListedTags:
+    case kScriptBlankList:
+      return spec.find(tag) != std::string_view::npos;
+    case kScriptLastDigitAny:
+      return tag.compare(0, 2, spec.substr(0, 2)) == 0;
+    case kScriptFirstDigitAny:
+      return tag.size() == 3 && tag.compare(1, 2, spec.substr(1, 2)) == 0;
+    case kScriptHundred:
+      return !tag.empty() && tag[0] == spec[0];
+    default:
+      return false;
+  }
+}
+
+// Position of the first octet that starts no accepted sequence; npos when there is none.
+std::size_t FirstOutsideOctet(std::string_view text) {
+  auto at = [&text](std::size_t i) { return i < text.size() ? static_cast<unsigned char>(text[i]) : 0u; };
+  for (std::size_t i = 0; i < text.size();) {
+    const unsigned char o = at(i);
+    if (o <= 0xCC) {
+      ++i;
+    } else if (o == 0xCD && i + 1 < text.size() && at(i + 1) < 0xAF) {
+      i += 2;
+    } else if (o == 0xE2 && ((at(i + 1) == 0x84 && (at(i + 2) == 0x93 || at(i + 2) == 0x97)) ||
+                             (at(i + 1) == 0x99 && (at(i + 2) == 0xAD || at(i + 2) == 0xAF)))) {
+      i += 3;
+    } else if (o == 0xEF && at(i + 1) == 0xB8 && at(i + 2) >= 0xA0 && at(i + 2) <= 0xA3) {
+      i += 3;
+    } else {
+      return i;
+    }
+  }
+  return std::string_view::npos;
+}
+
+}  // namespace
+
+void RulexClassUtf8::TestValueInListFile() {
+  m_iTestResult = kNoMatch;
+  std::string tag, name;
+  char code = 0;
+  const std::int16_t form = DigestMatchSpec(
+      [&]() -> std::int16_t {
+        const std::string& s = m_sMatchSpecCode;
+        const std::size_t comma = s.find(',');
+        if (comma != 5 || s[3] != '/' || comma + 1 >= s.size()) return -1;
+        tag = s.substr(0, 3);
+        code = s[4];
+        const std::string rest = s.substr(comma + 1);
+        const std::size_t next = rest.find(',');
+        name = special_tests::TrimBlanks(rest.substr(0, next));
+        if (name.empty()) return -1;
+        return next != std::string::npos && next + 1 < rest.size() ? kListNormalizedForm : kListExactForm;
+      },
+      [](std::int16_t f) { return f == kListExactForm || f == kListNormalizedForm; });
+  if (form == 0) return;
+  std::string value;
+  bool found = false;
+  for (std::int16_t n = 1; n <= iFieldsInvolvedLast && static_cast<std::size_t>(n) < aFieldsInvolved.size(); ++n) {
+    const FieldInvolved& entry = aFieldsInvolved[static_cast<std::size_t>(n)];
+    if (m_oMarcRecord.TagCompare(tag, entry.Tag) &&
+        m_oMarcRecord.ExtractSubfield(entry.Text, std::string(1, code), value, 1) != 0) {
+      found = true;
+      break;
+    }
+  }
+  if (!found) return;
+  const std::string path = platform::hasFolder(name) ? name : platform::joinPath(m_sConfigurationFilePath, name);
+  const std::string key = platform::asciiUpper(path);
+  ValueListFile* list = nullptr;
+  for (ValueListFile& f : m_aValueListFiles)
+    if (f.Path == key) list = &f;
+  if (list == nullptr) {
+    list = &m_aValueListFiles.emplace_back();
+    list->Path = key;
+    std::ifstream in(platform::resolveExisting(platform::toSlashes(path)), std::ios::binary);
+    for (std::string line; in && std::getline(in, line);) {
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      if (line.empty()) break;
+      if (!list->Exact.Exists(line)) list->Exact.Add(line, true);
+      const std::string normalized = m_oMarcRecord.NormString(line, true);
+      if (!normalized.empty() && !list->Normalized.Exists(normalized)) list->Normalized.Add(normalized, true);
+    }
+  }
+  const bool listed = form == kListExactForm ? list->Exact.Exists(value)
+                                             : list->Normalized.Exists(m_oMarcRecord.NormString(value, true));
+  if (listed) {
+    m_iTestResult = kMatch;
+    return;
+  }
+  AddExtraErrorInfo(value);
+  m_sDllErrorMessageTag = tag;
+}
+
+void RulexClassUtf8::TestOutsideLatinScript() {
+  m_iTestResult = kNoMatch;
+  if (m_oMarcRecord.CharacterSetOut() != "U") return;
+  const std::int16_t form = DigestMatchSpec([&] { return ScriptSelectionForm(m_sMatchSpecCode); },
+                                            [](std::int16_t f) { return f >= kScriptAllTags; });
+  if (form == 0 || form == kScriptNothing) return;
+  for (bool more = m_oMarcRecord.FldMoveTop() && m_oMarcRecord.FldMoveNext(true); more;
+       more = m_oMarcRecord.FldMoveNext(true)) {
+    const std::string tag = m_oMarcRecord.FldTag();
+    if (tag == "880" || !ScriptSelects(form, m_sMatchSpecCode, tag)) continue;
+    if (FirstOutsideOctet(m_oMarcRecord.FldText()) != std::string_view::npos) {
+      m_iTestResult = kMatch;
+      return;
+    }
+  }
+}
