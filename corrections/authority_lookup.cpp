@@ -11,6 +11,10 @@ std::int16_t FindAuthorityForHeading(GroupRunContext& run, std::string tagList, 
   Utf8MarcRecordClass& authority = *run.sharedRecord;
   const std::string searchForm = authority.NormString(authority.RemoveDelimiters(heading, ""), true);
 
+  if (run.resultSetsReader != &reader) {
+    run.headingResultSet = run.authorityLinkResultSet = 0;
+    run.resultSetsReader = &reader;
+  }
   reader.SearchHeading(searchForm, run.headingResultSet, false, false, "*", "*");
   // " 12 345 ": each examined number between blanks.
   std::string examined = " ";

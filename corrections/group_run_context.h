@@ -31,7 +31,7 @@ class ReplacementLog {
   std::string path_;
 };
 
-// The verification object's current heading entry, as the group tables read it.
+// The verification object's current heading entry, as the group corrections read it.
 class CurrentHeading {
  public:
   virtual ~CurrentHeading() = default;
@@ -39,6 +39,16 @@ class CurrentHeading {
   virtual std::int16_t HeadingDirectoryPointer() const = 0;
   // Each subfield normalized, "--" before $v, $x, $y and $z, " ." before $t.
   virtual std::string HeadingNormalized() const = 0;
+  // The result codes (their first characters count) and the further code characters.
+  virtual std::string HeadingAuthorityResults() const = 0;
+  virtual std::string HeadingBibliographicResults() const = 0;
+  virtual std::string HeadingAuthorityCodes() const = 0;
+  virtual std::string HeadingBibliographicCodes() const = 0;
+  // The heading as taken from the field (delimiters and codes), and the field's tag.
+  virtual std::string HeadingRaw() const = 0;
+  virtual std::string HeadingTag() const = 0;
+  // The authority record found for the heading, a record string in the run's character set.
+  virtual std::string HeadingAuthorityRecord() const = 0;
 };
 
 // The program's own correction-request record (module CorrectionCommon1): 25 texts and 19 small
@@ -78,9 +88,11 @@ struct GroupRunContext {
 
   ReplacementLog replacementLog;
   // The authority look-up's two result sets (0: the reader opens one on first use and keeps its
-  // number here): the heading rows and the authority links of one heading.
+  // number here): the heading rows and the authority links of one heading; and the reader they
+  // belong to (another reader starts again from 0).
   std::int16_t headingResultSet = 0;
   std::int16_t authorityLinkResultSet = 0;
+  const TolbinerClass7* resultSetsReader = nullptr;
 
   // The program's one correction object: made on first use (TamberMyCode::CorrectionObject) and
   // kept to the end of the program, shared by the group correction and the batch request.

@@ -10,7 +10,7 @@ using sampledb::Dialect;
 
 const std::string kLookupAuthorityLeader = "00000nz  a2200000n  4500";
 
-std::string authorityRecord(const std::string& id, const std::vector<marc_test::IsoField>& fields) {
+std::string lookupAuthorityRecord(const std::string& id, const std::vector<marc_test::IsoField>& fields) {
   std::vector<marc_test::IsoField> all{{"001", id}, {"008", "101207n| azannaabn          |a aaa      "}};
   all.insert(all.end(), fields.begin(), fields.end());
   return marc_test::isoRecord(kLookupAuthorityLeader, all);
@@ -23,17 +23,17 @@ class AuthorityLookup : public dbtest::ReaderTest {
     if (IsSkipped()) return;
     dbtest::storeWithHeadings(
         *db, {// One heading under two index types (150 and 451) leading to one record.
-              authorityRecord("2001", {{"150", " 0$aMercury"}, {"451", " 0$aMercury"}}),
+              lookupAuthorityRecord("2001", {{"150", " 0$aMercury"}, {"451", " 0$aMercury"}}),
               // Two matching 4XX fields in one record.
-              authorityRecord("2002", {{"100", "1 $aSmith, John"}, {"400", "1 $aSmyth, John"}, {"410", "2 $aSmyth, John"}}),
+              lookupAuthorityRecord("2002", {{"100", "1 $aSmith, John"}, {"400", "1 $aSmyth, John"}, {"410", "2 $aSmyth, John"}}),
               // Two records carrying one reference.
-              authorityRecord("2003", {{"110", "2 $aAcme"}, {"410", "2 $aWidget Co."}}),
-              authorityRecord("2004", {{"110", "2 $aBeta"}, {"410", "2 $aWidget Co."}}),
+              lookupAuthorityRecord("2003", {{"110", "2 $aAcme"}, {"410", "2 $aWidget Co."}}),
+              lookupAuthorityRecord("2004", {{"110", "2 $aBeta"}, {"410", "2 $aWidget Co."}}),
               // A 5XX only.
-              authorityRecord("2005", {{"150", " 0$aOcean"}, {"550", " 0$aSea"}}),
+              lookupAuthorityRecord("2005", {{"150", " 0$aOcean"}, {"550", " 0$aSea"}}),
               // The 400's $x is no part of its heading key, but of the field's normalized form.
-              authorityRecord("2006", {{"100", "1 $aSmith, Joan"}, {"400", "1 $aSmith, Jo$xCorrespondence"}}),
-              authorityRecord("2007", {{"150", " 0$aRivers"}, {"450", " 0$aStreams"}})});
+              lookupAuthorityRecord("2006", {{"100", "1 $aSmith, Joan"}, {"400", "1 $aSmith, Jo$xCorrespondence"}}),
+              lookupAuthorityRecord("2007", {{"150", " 0$aRivers"}, {"450", " 0$aStreams"}})});
     write("UPDATE " + db->prefix() + "HEADING SET STAFFREFS = NULL WHERE NORMAL_HEADING = 'STREAMS'");
     reader = makeReader();
     for (Utf8MarcRecordClass* r : {&authority}) {
@@ -72,7 +72,7 @@ TEST_P(AuthorityLookup, CountsDistinctRecordsWithAMatchingField) {
 }
 
 TEST_P(AuthorityLookup, NoHeadingRowReadsNoRecord) {
-  const std::string sentinel = authorityRecord("9", {{"150", " 0$aSentinel"}});
+  const std::string sentinel = lookupAuthorityRecord("9", {{"150", " 0$aSentinel"}});
   authority.setMarcRecordIn(sentinel);
   const std::string before = authority.MarcRecordOut();
   EXPECT_EQ(TamberMyCode::FindAuthorityForHeading(run, "4", "No such heading"), 0);
@@ -95,6 +95,12 @@ TEST_P(AuthorityLookup, LaterCallsReuseBothResultSets) {
   EXPECT_EQ(TamberMyCode::FindAuthorityForHeading(run, "4", "Mercury"), 1);
   EXPECT_EQ(run.headingResultSet, headings);
   EXPECT_EQ(run.authorityLinkResultSet, links);
+
+  // A new reader (the program replaced its reader) gets result sets of its own.
+  std::unique_ptr<TolbinerClass7> another = makeReader();
+  run.reader = another.get();
+  EXPECT_EQ(TamberMyCode::FindAuthorityForHeading(run, "4", "Widget Co."), 2);
+  EXPECT_EQ(run.resultSetsReader, another.get());
 }
 
 }  // namespace

@@ -8,20 +8,10 @@
 
 namespace {
 
+using corrections_test::FakeHeading;
 using corrections_test::HeadingRecord;
 using marc_test::IsoField;
 using name_tables::HeadingTable;
-
-class FakeHeading : public CurrentHeading {
- public:
-  FakeHeading(std::int16_t pointer, std::string normalized) : pointer_(pointer), normalized_(std::move(normalized)) {}
-  std::int16_t HeadingDirectoryPointer() const override { return pointer_; }
-  std::string HeadingNormalized() const override { return normalized_; }
-
- private:
-  std::int16_t pointer_;
-  std::string normalized_;
-};
 
 std::int16_t apply(HeadingTable table, GroupRunContext& run) {
   switch (table) {

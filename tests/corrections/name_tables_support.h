@@ -12,6 +12,33 @@
 
 namespace corrections_test {
 
+// A heading entry of the verification, as a test scripts it.
+struct FakeHeading : public CurrentHeading {
+  FakeHeading() = default;
+  FakeHeading(std::int16_t directoryPointer, std::string normalizedForm)
+      : pointer(directoryPointer), normalized(std::move(normalizedForm)) {}
+
+  std::int16_t HeadingDirectoryPointer() const override { return pointer; }
+  std::string HeadingNormalized() const override { return normalized; }
+  std::string HeadingAuthorityResults() const override { return authorityResults; }
+  std::string HeadingBibliographicResults() const override { return bibliographicResults; }
+  std::string HeadingAuthorityCodes() const override { return authorityCodes; }
+  std::string HeadingBibliographicCodes() const override { return bibliographicCodes; }
+  std::string HeadingRaw() const override { return raw; }
+  std::string HeadingTag() const override { return tag; }
+  std::string HeadingAuthorityRecord() const override { return authorityRecord; }
+
+  std::int16_t pointer = -1;
+  std::string normalized;
+  std::string authorityResults;
+  std::string bibliographicResults;
+  std::string authorityCodes;
+  std::string bibliographicCodes;
+  std::string raw;
+  std::string tag;
+  std::string authorityRecord;
+};
+
 class HeadingRecord {
  public:
   // Loads the record in the character set ("U", or "V" for an 8-bit record) and makes the first
