@@ -224,6 +224,9 @@ TEST_F(WindowRunTest, PerformOnASavedMarcFileRunStartsItAndNamesTheReport) {
   EXPECT_EQ(clippedTexts(progress), std::vector<std::string>{});
   gui_test::screenshot(progress, "progress_window_after_run");
   QMessageBox box(QMessageBox::NoIcon, "Basic Corvex", gui::qtText(said), QMessageBox::Ok);
+  box.show();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(clippedTexts(box), std::vector<std::string>{});
   gui_test::screenshot(box, "run_end_message");
 }
 
@@ -244,8 +247,14 @@ TEST_F(WindowRunTest, AWindowRunRepaintsTheProgressAFewTimesASecond) {
   constexpr int kRecords = 2000;
   saveMarcRun(novels(kRecords / 2));
   // The verification writes several texts per record into its label, yielding twice after each.
-  checks->onRecord = [](BatchRun& run) {
+  checks->onRecord = [this](BatchRun& run) {
     frmTamberSplash& splash = run.Splash();
+    if (checks->ids.size() == kRecords / 2) {
+      gui::ProgressWindowView& view = *frontEnd->progressView();
+      view.refresh();
+      EXPECT_EQ(clippedTexts(view), std::vector<std::string>{});
+      gui_test::screenshot(view, "progress_window_running");
+    }
     for (int heading = 0; heading < 5; ++heading) {
       splash.setLabel(splash.lblRecordsChanged, "Heading " + std::to_string(heading) + " " + run.RecordIdText());
       platform::doEvents();
