@@ -209,6 +209,7 @@ TEST_F(WindowRunTest, PerformOnASavedMarcFileRunStartsItAndNamesTheReport) {
   gui::MainWindowView& view = *frontEnd->mainView();
   EXPECT_EQ(view.SSTab1->currentIndex(), 1);
   EXPECT_EQ(gui::formText(view.txtInputFile[1]->text()), file);
+  gui_test::screenshot(view, "main_window_saved_marc_run");
   view.mnuPerform->trigger();
 
   EXPECT_EQ(checks->ids.size(), 2u);
