@@ -275,6 +275,8 @@ TEST_F(WindowRunTest, AWindowRunRepaintsTheProgressAFewTimesASecond) {
 
   ASSERT_EQ(checks->ids.size(), static_cast<std::size_t>(kRecords));
   ASSERT_NE(counter, nullptr);
+  RecordProperty("repaints", counter->paints);
+  RecordProperty("milliseconds", static_cast<int>(seconds * 1000));
   EXPECT_GT(counter->paints, 0);
   // At most one refresh per interval, the step texts and the last sync besides.
   const double perSecond = 1000.0 / static_cast<double>(gui::FrontEnd::kProgressInterval.count());
