@@ -37,17 +37,16 @@ QString shownText(QString text) { return text.remove('&'); }
 // their widgets, each with its widget's width and the width its text needs.
 std::vector<std::string> clippedTexts(QWidget& window) {
   std::vector<std::string> clipped;
-  auto check = [&](const QWidget* widget, const QString& text, int need, int room) {
+  auto check = [&](const QString& text, int need, int room) {
     if (need > room)
       clipped.push_back(gui::formText(text) + " (" + std::to_string(need) + " > " + std::to_string(room) + ")");
-    (void)widget;
   };
   for (const QLabel* label : window.findChildren<QLabel*>()) {
     if (!label->isVisibleTo(&window) || label->text().isEmpty()) continue;
     if (label->wordWrap()) {
-      check(label, label->text(), label->heightForWidth(label->contentsRect().width()), label->height());
+      check(label->text(), label->heightForWidth(label->contentsRect().width()), label->height());
     } else {
-      check(label, label->text(), label->fontMetrics().horizontalAdvance(label->text()), label->contentsRect().width());
+      check(label->text(), label->fontMetrics().horizontalAdvance(label->text()), label->contentsRect().width());
     }
   }
   for (const QAbstractButton* button : window.findChildren<QAbstractButton*>()) {
@@ -55,16 +54,16 @@ std::vector<std::string> clippedTexts(QWidget& window) {
     const QString text = shownText(button->text());
     const int advance = button->fontMetrics().horizontalAdvance(text);
     if (qobject_cast<const QPushButton*>(button)) {
-      check(button, text, advance + 2 * button->style()->pixelMetric(QStyle::PM_ButtonMargin), button->width());
+      check(text, advance + 2 * button->style()->pixelMetric(QStyle::PM_ButtonMargin), button->width());
     } else {
-      check(button, text, button->sizeHint().width(), button->width());
+      check(text, button->sizeHint().width(), button->width());
     }
   }
   for (const QGroupBox* box : window.findChildren<QGroupBox*>())
-    if (box->isVisibleTo(&window)) check(box, box->title(), box->fontMetrics().horizontalAdvance(box->title()), box->width());
+    if (box->isVisibleTo(&window)) check(box->title(), box->fontMetrics().horizontalAdvance(box->title()), box->width());
   for (const QTabBar* bar : window.findChildren<QTabBar*>())
     for (int i = 0; i < bar->count(); ++i)
-      check(bar, bar->tabText(i), bar->fontMetrics().horizontalAdvance(shownText(bar->tabText(i))), bar->tabRect(i).width());
+      check(bar->tabText(i), bar->fontMetrics().horizontalAdvance(shownText(bar->tabText(i))), bar->tabRect(i).width());
   return clipped;
 }
 
