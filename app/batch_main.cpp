@@ -144,11 +144,7 @@ int runBatchJob(const std::vector<std::string>& arguments, std::ostream& err,
 
   const RunOutcome& outcome = program.LastRun();
   if (outcome.status == RunOutcome::Status::NotRun) return 1;  // Perform refused (no file name)
-  if (!outcome.runErrorText.empty() && !outcome.reportPath.empty())
-    err << "corvex: " << WellFormedUtf8(outcome.runErrorText) << '\n';
-  if (!outcome.reportPath.empty()) err << "corvex: Report: " << outcome.reportPath << '\n';
-  if (outcome.status == RunOutcome::Status::NormalWithBadRecords)
-    err << "corvex: The run ended with records listed as severe format problems.\n";
+  for (const std::string& line : RunEndLines(outcome)) err << "corvex: " << line << '\n';
   return RunExitStatus(outcome);
 }
 
@@ -160,7 +156,7 @@ int RunBatch(const std::vector<std::string>& arguments, std::ostream& err,
   try {
     return runBatchJob(arguments, err, configure);
   } catch (const platform::Error& e) {
-    err << "corvex: Error " << e.number() << " (" << e.source() << "): " << e.description() << '\n';
+    err << "corvex: " << UnhandledErrorLine(e) << '\n';
   } catch (const std::exception& e) {
     err << "corvex: " << e.what() << '\n';
   } catch (...) {

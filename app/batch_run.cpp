@@ -104,6 +104,20 @@ int RunExitStatus(const RunOutcome& outcome) {
   }
 }
 
+std::vector<std::string> RunEndLines(const RunOutcome& outcome) {
+  std::vector<std::string> lines;
+  if (outcome.reportPath.empty()) return lines;
+  if (!outcome.runErrorText.empty()) lines.push_back(WellFormedUtf8(outcome.runErrorText));
+  lines.push_back("Report: " + outcome.reportPath);
+  if (outcome.status == RunOutcome::Status::NormalWithBadRecords)
+    lines.emplace_back("The run ended with records listed as severe format problems.");
+  return lines;
+}
+
+std::string UnhandledErrorLine(const platform::Error& error) {
+  return "Error " + std::to_string(error.number()) + " (" + error.source() + "): " + error.description();
+}
+
 BatchRun::BatchRun(ProgramState& program, frmTamberMain& form, RecordChecks& checks)
     : program_(program), form_(form), checks_(checks) {}
 
@@ -168,7 +182,7 @@ void BatchRun::Perform() {
 
 void BatchRun::EndOnError(const platform::Error& e, bool disconnect) {
   // An error no guard covers: the report still goes out, with the error's number and text.
-  report_.runErrorText = "Error " + std::to_string(e.number()) + " (" + e.source() + "): " + e.description();
+  report_.runErrorText = UnhandledErrorLine(e);
   endedEarly_ = true;
   platform::MsgBox(report_.runErrorText, platform::kOkOnly, std::string(kProgramTitle));
   if (runStamp_.empty()) return;

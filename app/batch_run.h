@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/record_sources.h"
 #include "app/run_report.h"
@@ -29,6 +30,14 @@ struct RunOutcome {
 // The program's exit status after a run: 0 a normal end, 2 a normal end with records listed as
 // severe format problems, 1 a run that did not start or ended early.
 int RunExitStatus(const RunOutcome& outcome);
+
+// What the program says when a run has ended (UTF-8): the error that ended it early, where the
+// report went, whether records were listed as severe format problems. Empty when no report was
+// written (the run's own message said why).
+std::vector<std::string> RunEndLines(const RunOutcome& outcome);
+
+// An error no handler covers, as the program reports it: "Error n (source): description".
+std::string UnhandledErrorLine(const platform::Error& error);
 
 class BatchRun {
  public:

@@ -76,7 +76,8 @@ void frmTamberMain::Form_Load(std::string_view commandLine) {
   s.settingsFileName = SettingsFileFromCommandLine(commandLine);
   TamberCommonRoutines::ReadSettings(s, program_.SharedRecord());
 
-  if (s.recordType == 0 || s.recordType == 1) txtInputFile[static_cast<std::size_t>(s.recordType)].setText(s.fileName);
+  // The saved name goes into the box of the saved source (LoadRunSettings), not the box whose
+  // index happens to equal the record type.
   optFileType.select(s.recordType);
 
   if (program_.createResultWindows) program_.createResultWindows(program_);

@@ -62,6 +62,8 @@ class frmTamberMain {
   // ---- Program end and the options window
   // True once Exit or Perform ended the program; the front end then quits.
   bool EndRequested() const { return endRequested_; }
+  // True once Perform handed the run on (the program then ends after it).
+  bool Performed() const { return performed_; }
   // The program's exit status: 0 unless Perform ran, else that of the run (RunExitStatus).
   int ExitStatus() const;
   // The options window while it is loaded, else null.

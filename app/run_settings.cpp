@@ -89,8 +89,9 @@ void LoadRunSettings(ProgramState& program, frmTamberMain& f) {
   if (source < 0 || source > 2) source = 0;
   f.SSTab1.setTab(source);
 
+  // The saved name fills the box of its own source; the criteria tab has none.
   s.fileName = Ini::ReadIniKeyOrEmpty(p, "File", "Name", 300);
-  f.txtInputFile[1].setText(s.fileName);
+  if (source < 2) f.txtInputFile[static_cast<std::size_t>(source)].setText(s.fileName);
 
   std::string switches = Ini::ReadIniKey(p, "Booleans", "DefaultTrue", kAllTrue, 10);
   if (switches.size() < kAllTrue.size()) switches += kAllTrue;

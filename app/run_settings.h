@@ -11,7 +11,8 @@ namespace TamberMyCode {
 // the criteria; sets the record's file name and record type.
 void SaveRunSettings(ProgramState& program, frmTamberMain& form);
 
-// Fills the window from the same keys; a changed check box runs its Click handler, a date goes
+// Fills the window from the same keys: the tab of the saved source, the saved file name in that
+// source's box (none for the criteria); a changed check box runs its Click handler, a date goes
 // in through its up-downs (a stored date outside the valid values is clamped to them).
 void LoadRunSettings(ProgramState& program, frmTamberMain& form);
 

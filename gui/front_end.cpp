@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <functional>
 
+#include "app/batch_run.h"
 #include "app/frm_tamber_main.h"
 #include "app/frm_tamber_options.h"
 #include "app/frm_tamber_splash.h"
@@ -17,7 +18,9 @@
 #include "gui/options_window_view.h"
 #include "gui/progress_window_view.h"
 #include "gui/result_window_views.h"
+#include "gui/widgets.h"
 #include "platform/events.h"
+#include "platform/ui.h"
 
 namespace gui {
 
@@ -50,13 +53,13 @@ FrontEnd::FrontEnd(ProgramState& program, frmTamberMain& form) : program_(progra
   // The run shows its progress window from inside Perform; the view follows its labels.
   program_.progressWindowShown = [this](frmTamberSplash& splash) {
     if (!progress_) progress_ = std::make_unique<ProgressWindowView>(splash);
-    splash.labelChanged = [this](const platform::ControlState&, const std::string&) {
-      if (progress_) progress_->refresh();
-    };
-    progress_->refresh();
+    splash.labelChanged = [this](const platform::ControlState& label, const std::string&) { progressChanged(label); };
+    refreshProgress();
     progress_->show();
-    if (main_) main_->setVisible(form_.Form.Visible());
   };
+  progressTimer_ = std::make_unique<QTimer>();
+  progressTimer_->setSingleShot(true);
+  progressTimer_->callOnTimeout([this] { refreshProgress(); });
   // A caller that waits for the question window yields while it is visible: each yield shows or
   // hides its view first.
   previousEventHook_ = platform::setEventHook([this] {
@@ -80,10 +83,46 @@ FrontEnd::~FrontEnd() {
   program_.ProgressWindow().labelChanged = nullptr;
 }
 
-void FrontEnd::start(std::string_view commandLine) {
-  form_.Form_Load(commandLine);
+bool FrontEnd::start(std::string_view commandLine) {
+  bool loaded = false;
+  runEvent([&] {
+    form_.Form_Load(commandLine);
+    loaded = true;
+  });
+  if (!loaded) return false;
   main_ = std::make_unique<MainWindowView>(form_, [this] { sync(); });
   sync();
+  return true;
+}
+
+void FrontEnd::progressChanged(const platform::ControlState& label) {
+  if (!progress_) return;
+  // The form's labels change per record and per heading; repainting each change would cost the
+  // run more than its checks. The step text shows at once, the counts at the interval.
+  if (&label == &program_.ProgressWindow().lblProcessingStepText || !progressShown_.isValid() ||
+      progressShown_.hasExpired(kProgressInterval.count())) {
+    refreshProgress();
+  } else if (!progressTimer_->isActive()) {
+    progressTimer_->start(kProgressInterval - std::chrono::milliseconds(progressShown_.elapsed()));
+  }
+}
+
+void FrontEnd::refreshProgress() {
+  if (!progress_) return;
+  progressTimer_->stop();
+  progress_->refresh();
+  progressShown_.start();
+  // The run hides the main window while it runs.
+  if (main_) main_->setVisible(form_.Form.Visible());
+}
+
+// Before the program ends after a run: where the report went, and the error that ended the run.
+void FrontEnd::sayHowTheRunEnded() {
+  if (runEndSaid_ || !form_.Performed()) return;
+  runEndSaid_ = true;
+  std::string text;
+  for (const std::string& line : RunEndLines(program_.LastRun())) text += (text.empty() ? "" : "\n") + line;
+  if (!text.empty()) platform::MsgBox(text, platform::kOkOnly, std::string(kProgramTitle));
 }
 
 void FrontEnd::sync() {
@@ -98,7 +137,7 @@ void FrontEnd::sync() {
   if (options && !options_) options_ = std::make_unique<OptionsWindowView>(*options, [this] { sync(); });
   main_->refresh();
   main_->setVisible(form_.Form.Visible());
-  if (progress_) progress_->refresh();
+  if (progress_) refreshProgress();
   syncResultWindows();
   if (options_) {
     options_->refresh();
@@ -106,6 +145,7 @@ void FrontEnd::sync() {
   }
   syncing_ = false;
   if (form_.EndRequested()) {
+    sayHowTheRunEnded();
     // The program ends: the results windows are unloaded (they tell the hooks while visible).
     if (ResultWindows* module = program_.resultWindows.get(); module && !resultsUnloaded_) {
       resultsUnloaded_ = true;

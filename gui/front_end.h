@@ -2,12 +2,18 @@
 // The Qt front end of the program: starts the main window's form, keeps one view per loaded
 // form, shows and hides them as the forms say, and quits when the program ends.
 
+#include <QElapsedTimer>
+#include <QTimer>
 #include <array>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string_view>
 
 class ProgramState;
+namespace platform {
+class ControlState;
+}
 class frmTamberMain;
 
 namespace gui {
@@ -23,20 +29,24 @@ class IndirectSubdivisionView;
 
 class FrontEnd {
  public:
+  static constexpr std::chrono::milliseconds kProgressInterval{100};
+
   FrontEnd(ProgramState& program, frmTamberMain& form);
   ~FrontEnd();
   FrontEnd(const FrontEnd&) = delete;
   FrontEnd& operator=(const FrontEnd&) = delete;
 
-  // Runs the start-up and shows the main window.
-  void start(std::string_view commandLine);
+  // Runs the start-up and shows the main window. False: the start-up failed on an error, which
+  // a message named; the program ends.
+  bool start(std::string_view commandLine);
   // Shows the forms' state after an event; run by the views after each event they hand on.
   void sync();
 
   MainWindowView* mainView() { return main_.get(); }
   // The options window's view while the window is loaded, else null.
   OptionsWindowView* optionsView() { return options_.get(); }
-  // The run's progress window once a run has shown it, else null.
+  // The run's progress window once a run has shown it, else null. Its labels change with every
+  // record; the view shows them at most every kProgressInterval (the step text at once).
   ProgressWindowView* progressView() { return progress_.get(); }
   // The results windows' views (0 authority, 1 bibliographic, 2 holdings) and the validation
   // window's, once start-up made the windows; the companions' views while they are loaded.
@@ -48,6 +58,9 @@ class FrontEnd {
 
  private:
   void syncResultWindows();
+  void progressChanged(const platform::ControlState& label);
+  void refreshProgress();
+  void sayHowTheRunEnded();
   void syncQuestionWindow();
 
   ProgramState& program_;
@@ -60,7 +73,10 @@ class FrontEnd {
   std::unique_ptr<RecordWindowView> record_;
   std::unique_ptr<CallNumberWindowView> callNumber_;
   std::unique_ptr<IndirectSubdivisionView> indirect_;
+  std::unique_ptr<QTimer> progressTimer_;
+  QElapsedTimer progressShown_;
   bool syncing_ = false;
+  bool runEndSaid_ = false;
   bool resultsUnloaded_ = false;
   std::function<void()> previousEventHook_;
 };

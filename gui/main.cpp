@@ -24,7 +24,7 @@ int main(int argc, char** argv) {
   program.performRun = [](ProgramState& p, frmTamberMain& f) { TamberMyCode::PerformRun(p, f); };
   frmTamberMain form(program);
   gui::FrontEnd frontEnd(program, form);
-  frontEnd.start(ProgramArgumentText(arguments));
+  if (!frontEnd.start(ProgramArgumentText(arguments))) return 1;
   if (form.EndRequested()) return form.ExitStatus();
   const int status = QApplication::exec();
   return status != 0 ? status : form.ExitStatus();

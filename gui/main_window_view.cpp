@@ -27,6 +27,7 @@ MainWindowView::MainWindowView(frmTamberMain& form, std::function<void()> afterE
       form_(form),
       afterEvent_(std::move(afterEvent)) {
   build();
+  startingSize(this, form.Form.Width(), form.Form.Height());
   refresh();
 }
 
@@ -47,7 +48,7 @@ void MainWindowView::build() {
   auto check = [&](platform::CheckBox& control) {
     auto* box = new QCheckBox(qtText(control.Caption()), central);
     connect(box, &QCheckBox::clicked, this, [this, &control](bool checked) {
-      control.setValue(checked);
+      runEvent([&] { control.setValue(checked); });
       handled();
     });
     return box;
@@ -55,16 +56,15 @@ void MainWindowView::build() {
   auto edit = [&](platform::EditBox& control, QWidget* parent) {
     auto* line = new QLineEdit(parent);
     connect(line, &QLineEdit::textEdited, this, [this, &control](const QString& text) {
-      control.setText(formText(text));
+      runEvent([&] { control.setText(formText(text)); });
       handled();
     });
     return line;
   };
   auto upDown = [&](platform::UpDown& control, QWidget* parent) {
-    auto* spin = new QSpinBox(parent);
-    spin->setWrapping(false);
+    auto* spin = new DatePartSpinBox(parent);
     connect(spin, qOverload<int>(&QSpinBox::valueChanged), this, [this, &control](int value) {
-      control.setValue(value);
+      runEvent([&] { control.setValue(value); });
       handled();
     });
     return spin;
@@ -84,10 +84,6 @@ void MainWindowView::build() {
   layout->addLayout(checks);
 
   SSTab1 = new QTabWidget(central);
-  connect(SSTab1, &QTabWidget::currentChanged, this, [this](int index) {
-    form_.SSTab1.setTab(index);
-    handled();
-  });
   const char* browseCaptions[] = {"&Browse", "B&rowse"};
   for (int i = 0; i < 2; ++i) {
     auto* page = new QWidget(SSTab1);
@@ -98,7 +94,7 @@ void MainWindowView::build() {
     row->addWidget(txtInputFile[i], 1);
     cmdBrowse[i] = new QPushButton(browseCaptions[i], page);
     connect(cmdBrowse[i], &QPushButton::clicked, this, [this, i] {
-      form_.cmdBrowse_Click(i);
+      runEvent([&] { form_.cmdBrowse_Click(i); });
       handled();
     });
     row->addWidget(cmdBrowse[i]);
@@ -110,7 +106,7 @@ void MainWindowView::build() {
       for (int k = 0; k < 3; ++k) {
         optFileType[k] = new QRadioButton(kinds[k], frame);
         connect(optFileType[k], &QRadioButton::clicked, this, [this, k] {
-          form_.optFileType.select(k);
+          runEvent([&] { form_.optFileType.select(k); });
           handled();
         });
         frameLayout->addWidget(optFileType[k]);
@@ -130,20 +126,16 @@ void MainWindowView::build() {
   for (QCheckBox* box : {chkSelectByDate, chkSelectByRecordID, chkSelectByCreateID, chkSelectBy035Field})
     box->setParent(criteria);
   grid->addWidget(chkSelectByDate, 0, 0, 1, 2);
+  // Begin date "through" end date, year, month and day each one spin box.
   auto* dates = new QHBoxLayout();
-  for (int i = 0; i < 2; ++i) {
+  for (std::size_t i = 0; i < 2; ++i) {
     if (i == 1) dates->addWidget(new QLabel("through", criteria));
-    txtYear[i] = edit(f.txtYear[i], criteria);
     updYear[i] = upDown(f.updYear[i], criteria);
-    txtMonth[i] = edit(f.txtMonth[i], criteria);
     updMonth[i] = upDown(f.updMonth[i], criteria);
-    txtDay[i] = edit(f.txtDay[i], criteria);
     updDay[i] = upDown(f.updDay[i], criteria);
-    for (QWidget* w : {static_cast<QWidget*>(txtYear[i]), static_cast<QWidget*>(updYear[i]),
-                       static_cast<QWidget*>(txtMonth[i]), static_cast<QWidget*>(updMonth[i]),
-                       static_cast<QWidget*>(txtDay[i]), static_cast<QWidget*>(updDay[i])})
-      dates->addWidget(w);
+    for (QSpinBox* part : {updYear[i], updMonth[i], updDay[i]}) dates->addWidget(part);
   }
+  dates->addStretch(1);
   grid->addLayout(dates, 1, 0, 1, 2);
   grid->addWidget(chkSelectByRecordID, 2, 0, 1, 2);
   auto* ids = new QHBoxLayout();
@@ -161,6 +153,11 @@ void MainWindowView::build() {
   grid->addWidget(txt035Field, 5, 1);
   grid->setRowStretch(6, 1);
   SSTab1->addTab(criteria, "Bib selection criteria");
+  // Connected once the tabs are in: adding the first tab would report tab 0 as chosen.
+  connect(SSTab1, &QTabWidget::currentChanged, this, [this](int index) {
+    runEvent([&] { form_.SSTab1.setTab(index); });
+    handled();
+  });
   layout->addWidget(SSTab1, 1);
   setCentralWidget(central);
 
@@ -168,15 +165,15 @@ void MainWindowView::build() {
   mnuPerform = menuBar()->addAction("&Perform");
   mnuOptions = menuBar()->addAction("&Options");
   connect(mnuExit, &QAction::triggered, this, [this] {
-    form_.mnuExit_Click();
+    runEvent([&] { form_.mnuExit_Click(); });
     handled();
   });
   connect(mnuPerform, &QAction::triggered, this, [this] {
-    form_.mnuPerform_Click();
+    runEvent([&] { form_.mnuPerform_Click(); });
     handled();
   });
   connect(mnuOptions, &QAction::triggered, this, [this] {
-    form_.mnuOptions_Click();
+    runEvent([&] { form_.mnuOptions_Click(); });
     handled();
   });
 }
@@ -184,8 +181,11 @@ void MainWindowView::build() {
 void MainWindowView::refresh() {
   frmTamberMain& f = form_;
   setWindowTitle(qtText(f.Form.Caption()));
-  setFixedSize(pixels(f.Form.Width()), pixels(f.Form.Height()));
-  move(pixels(f.Form.Left()), pixels(f.Form.Top()));
+  // The form's place is shown when it changes; the operator may move the window in between.
+  if (const QPoint place(pixels(f.Form.Left()), pixels(f.Form.Top())); place != shownPlace_) {
+    move(place);
+    shownPlace_ = place;
+  }
   setEnabled(f.Form.Enabled());
   showCheck(chkValidation, f.chkValidation);
   showCheck(chkVerification, f.chkVerification);
@@ -208,9 +208,6 @@ void MainWindowView::refresh() {
   }
   for (std::size_t i = 0; i < 2; ++i) {
     showEdit(txtInputFile[i], f.txtInputFile[i]);
-    showEdit(txtYear[i], f.txtYear[i]);
-    showEdit(txtMonth[i], f.txtMonth[i]);
-    showEdit(txtDay[i], f.txtDay[i]);
     showUpDown(updYear[i], f.updYear[i]);
     showUpDown(updMonth[i], f.updMonth[i]);
     showUpDown(updDay[i], f.updDay[i]);

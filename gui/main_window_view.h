@@ -1,8 +1,10 @@
 #pragma once
 // The Qt view of frmTamberMain: widgets built from the form's controls, the operator's changes
-// fed back through the controls' setters, and refresh() showing the form's state again.
+// fed back through the controls' setters, and refresh() showing the form's state again. The
+// form's size is the window's starting size; the layout grows it where the texts need room.
 
 #include <QMainWindow>
+#include <QPoint>
 #include <array>
 #include <functional>
 
@@ -38,7 +40,7 @@ class MainWindowView : public QMainWindow {
   std::array<QLineEdit*, 2> txtInputFile{};
   std::array<QPushButton*, 2> cmdBrowse{};
   std::array<QRadioButton*, 3> optFileType{};
-  std::array<QLineEdit*, 2> txtYear{}, txtMonth{}, txtDay{};
+  // One spin box per date part: the up-down and its locked number box are one widget.
   std::array<QSpinBox*, 2> updYear{}, updMonth{}, updDay{};
   std::array<QLineEdit*, 2> txtVoyagerID{};
   QLineEdit* txtOperatorIDs = nullptr;
@@ -56,6 +58,7 @@ class MainWindowView : public QMainWindow {
 
   frmTamberMain& form_;
   std::function<void()> afterEvent_;
+  QPoint shownPlace_{-1, -1};
 };
 
 }  // namespace gui

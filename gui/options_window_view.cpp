@@ -21,6 +21,7 @@ OptionsWindowView::OptionsWindowView(frmTamberOptions& form, std::function<void(
       form_(form),
       afterEvent_(std::move(afterEvent)) {
   build();
+  startingSize(this, form.Form.Width(), form.Form.Height());
   refresh();
 }
 
@@ -35,19 +36,21 @@ void OptionsWindowView::closeEvent(QCloseEvent* event) {
 
 void OptionsWindowView::build() {
   frmTamberOptions& f = form_;
+  // Labels in column 0, boxes in 1; the passwords take columns 2 and 3. The folder boxes span
+  // the width and stretch with the window; the NUC code follows the reports folder.
   auto* grid = new QGridLayout(this);
   auto edit = [&](platform::EditBox& control) {
     auto* line = new FocusLineEdit(control, [this] { handled(); }, this);
     connect(line, &QLineEdit::textEdited, this, [this, &control](const QString& text) {
-      control.setText(formText(text));
+      runEvent([&] { control.setText(formText(text)); });
       handled();
     });
     return line;
   };
   int row = 0;
-  auto labelled = [&](const char* caption, QLineEdit* line, int column = 0) {
+  auto labelled = [&](const char* caption, QWidget* field, int column = 0, int span = 1) {
     grid->addWidget(new QLabel(caption, this), row, column);
-    grid->addWidget(line, row, column + 1);
+    grid->addWidget(field, row, column + 1, 1, span);
   };
   txtDSN = edit(f.txtDSN);
   labelled("ODBC connection name", txtDSN);
@@ -66,50 +69,54 @@ void OptionsWindowView::build() {
   labelled("Password", txtWritePWD, 2);
   ++row;
 
-  grid->addWidget(new QLabel("Voyager owning library", this), row, 0);
   lstOwningLibrary = new QListWidget(this);
   lstOwningLibrary->setSelectionMode(QAbstractItemView::ExtendedSelection);
   connect(lstOwningLibrary, &QListWidget::itemSelectionChanged, this, [this] {
-    for (int i = 0; i < lstOwningLibrary->count() && i < form_.lstOwningLibrary.ListCount(); ++i)
-      form_.lstOwningLibrary.setSelected(i, lstOwningLibrary->item(i)->isSelected());
+    runEvent([&] {
+      for (int i = 0; i < lstOwningLibrary->count() && i < form_.lstOwningLibrary.ListCount(); ++i)
+        form_.lstOwningLibrary.setSelected(i, lstOwningLibrary->item(i)->isSelected());
+    });
     handled();
   });
-  grid->addWidget(lstOwningLibrary, row, 1, 2, 1);
+  grid->addWidget(new QLabel("Voyager owning library", this), row, 0, Qt::AlignTop);
+  grid->addWidget(lstOwningLibrary, row, 1, 1, 3);
+  grid->setRowStretch(row, 1);
+  ++row;
   chkAllOwningLibraries = new QCheckBox(qtText(f.chkAllOwningLibraries.Caption()), this);
   connect(chkAllOwningLibraries, &QCheckBox::clicked, this, [this](bool checked) {
-    form_.chkAllOwningLibraries.setValue(checked);
+    runEvent([&] { form_.chkAllOwningLibraries.setValue(checked); });
     handled();
   });
-  grid->addWidget(chkAllOwningLibraries, row, 2, 1, 2);
-  row += 2;
+  grid->addWidget(chkAllOwningLibraries, row, 1, 1, 3);
+  ++row;
 
-  grid->addWidget(new QLabel("Voyager cataloging location", this), row, 0);
   cmbHappening = new QComboBox(this);
   cmbHappening->setEditable(true);
   cmbHappening->setInsertPolicy(QComboBox::NoInsert);
   connect(cmbHappening, qOverload<int>(&QComboBox::activated), this, [this](int index) {
-    form_.cmbHappening.setListIndex(index);
+    runEvent([&] { form_.cmbHappening.setListIndex(index); });
     handled();
   });
   connect(cmbHappening->lineEdit(), &QLineEdit::textEdited, this, [this](const QString& text) {
-    form_.cmbHappening.typeText(formText(text));
+    runEvent([&] { form_.cmbHappening.typeText(formText(text)); });
     handled();
   });
-  grid->addWidget(cmbHappening, row, 1);
+  labelled("Voyager cataloging location", cmbHappening, 0, 3);
   ++row;
 
   txtVoyagerPath = edit(f.txtVoyagerPath);
-  labelled("Folder that contains 'Voyager.INI'", txtVoyagerPath);
+  labelled("Folder that contains 'Voyager.INI'", txtVoyagerPath, 0, 2);
   Command1[0] = new QPushButton("&Browse ...", this);
-  grid->addWidget(Command1[0], row, 2);
+  grid->addWidget(Command1[0], row, 3);
   ++row;
   txtValidationPath = edit(f.txtValidationPath);
-  labelled("Folder for validation files", txtValidationPath);
+  labelled("Folder for validation files", txtValidationPath, 0, 3);
   ++row;
   txtFolderForReports = edit(f.txtFolderForReports);
   txtNUC = edit(f.txtNUC);
-  labelled("Folder for reports", txtFolderForReports);
-  labelled("NUC code", txtNUC, 2);
+  labelled("Folder for reports", txtFolderForReports, 0, 3);
+  ++row;
+  labelled("NUC code", txtNUC);
   ++row;
 
   auto* buttons = new QHBoxLayout();
@@ -119,10 +126,10 @@ void OptionsWindowView::build() {
   for (int index : {2, 3, 1}) buttons->addWidget(Command1[static_cast<std::size_t>(index)]);
   grid->addLayout(buttons, row, 0, 1, 4);
   grid->setColumnStretch(1, 3);
-  grid->setColumnStretch(3, 2);
+  grid->setColumnStretch(3, 1);
   for (int index = 0; index < 4; ++index) {
     connect(Command1[static_cast<std::size_t>(index)], &QPushButton::clicked, this, [this, index] {
-      form_.Command1_Click(index);
+      runEvent([&] { form_.Command1_Click(index); });
       handled();
     });
   }
@@ -131,8 +138,11 @@ void OptionsWindowView::build() {
 void OptionsWindowView::refresh() {
   frmTamberOptions& f = form_;
   setWindowTitle(qtText(f.Form.Caption()));
-  setFixedSize(pixels(f.Form.Width()), pixels(f.Form.Height()));
-  move(pixels(f.Form.Left()), pixels(f.Form.Top()));
+  // The form's place is shown when it changes (the form centres itself on the screen).
+  if (const QPoint place(pixels(f.Form.Left()), pixels(f.Form.Top())); place != shownPlace_) {
+    move(place);
+    shownPlace_ = place;
+  }
   showEdit(txtDSN, f.txtDSN);
   showEdit(txtTNP, f.txtTNP);
   showEdit(txtReadUID, f.txtReadUID);

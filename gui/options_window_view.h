@@ -1,6 +1,8 @@
 #pragma once
-// The Qt view of frmTamberOptions, kept in step with the form as the main window's view is.
+// The Qt view of frmTamberOptions, kept in step with the form as the main window's view is; the
+// form's size is its starting size, grown where the texts need room.
 
+#include <QPoint>
 #include <QWidget>
 #include <array>
 #include <functional>
@@ -44,6 +46,7 @@ class OptionsWindowView : public QWidget {
 
   frmTamberOptions& form_;
   std::function<void()> afterEvent_;
+  QPoint shownPlace_{-1, -1};
 };
 
 }  // namespace gui

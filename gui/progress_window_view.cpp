@@ -2,6 +2,7 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <algorithm>
 
 #include "app/frm_tamber_splash.h"
 #include "gui/text.h"
@@ -9,9 +10,15 @@
 namespace gui {
 namespace {
 
-QLabel* label(QWidget* parent, int left, int top, int width, int height) {
+// The window's margin on the right of its labels, in twips (its first label's left margin).
+constexpr int kProgressRightMargin = 360;
+
+// A label at its place; it reaches to the window's right margin, so that a longer text than the
+// design's still shows.
+QLabel* progressLabel(QWidget* parent, int windowWidth, int left, int top, int width, int height) {
   auto* l = new QLabel(parent);
-  l->setGeometry(pixels(left), pixels(top), pixels(width), pixels(height));
+  l->setGeometry(pixels(left), pixels(top), pixels(std::max(width, windowWidth - kProgressRightMargin - left)),
+                 pixels(height));
   return l;
 }
 
@@ -19,11 +26,15 @@ QLabel* label(QWidget* parent, int left, int top, int width, int height) {
 
 ProgressWindowView::ProgressWindowView(frmTamberSplash& form)
     : QWidget(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), form_(form) {
-  setFixedSize(pixels(form.Form.Width()), pixels(form.Form.Height()));
-  lblStarted = label(this, 360, 240, 3015, 255);
-  lblProcessingStepText = label(this, 720, 720, 3855, 375);
-  lblRecordsRetrieved = label(this, 1200, 1320, 3255, 255);
-  lblRecordsChanged = label(this, 1200, 1800, 3255, 375);
+  const int width = form.Form.Width();
+  setFixedSize(pixels(width), pixels(form.Form.Height()));
+  lblStarted = progressLabel(this, width, 360, 240, 3015, 255);
+  lblProcessingStepText = progressLabel(this, width, 720, 720, 3855, 375);
+  lblRecordsRetrieved = progressLabel(this, width, 1200, 1320, 3255, 255);
+  // The verification's texts (headings searched) may be long: they wrap down to the button.
+  lblRecordsChanged = progressLabel(this, width, 1200, 1800, 3255, 2760 - 60 - 1800);
+  lblRecordsChanged->setWordWrap(true);
+  lblRecordsChanged->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   Command1 = new QPushButton(this);
   Command1->setGeometry(pixels(2040), pixels(2760), pixels(1215), pixels(495));
   connect(Command1, &QPushButton::clicked, this, [this] { form_.Command1_Click(); });
@@ -32,7 +43,10 @@ ProgressWindowView::ProgressWindowView(frmTamberSplash& form)
 
 void ProgressWindowView::refresh() {
   setWindowTitle(qtText(form_.Form.Caption()));
-  move(pixels(form_.Form.Left()), pixels(form_.Form.Top()));
+  if (const QPoint place(pixels(form_.Form.Left()), pixels(form_.Form.Top())); place != shownPlace_) {
+    move(place);
+    shownPlace_ = place;
+  }
   lblStarted->setText(qtText(form_.lblStarted.Caption()));
   lblProcessingStepText->setText(qtText(form_.lblProcessingStepText.Caption()));
   lblRecordsRetrieved->setText(qtText(form_.lblRecordsRetrieved.Caption()));

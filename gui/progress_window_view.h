@@ -2,6 +2,7 @@
 // The Qt view of frmTamberSplash, the run's progress window: a fixed-size window without
 // minimize, maximize or close buttons, its labels and its Cancel button.
 
+#include <QPoint>
 #include <QWidget>
 
 class QLabel;
@@ -25,6 +26,7 @@ class ProgressWindowView : public QWidget {
 
  private:
   frmTamberSplash& form_;
+  QPoint shownPlace_{-1, -1};
 };
 
 }  // namespace gui

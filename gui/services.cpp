@@ -2,12 +2,15 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QElapsedTimer>
 #include <QMimeData>
 #include <QCoreApplication>
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QScreen>
+
+#include <memory>
 
 #include "gui/text.h"
 #include "platform/controls.h"
@@ -91,7 +94,13 @@ InstalledServices::InstalledServices(bool interactive) : interactive_(interactiv
     const QRect area = screen->geometry();
     platform::setScreenSize({area.width() * kTwipsPerPixel, area.height() * kTwipsPerPixel});
   }
-  platform::setEventHook([] { QCoreApplication::processEvents(); });
+  // A run yields several times per record and per heading; one pass over Qt's event queue
+  // costs more than a record's checks, so a yield passes at most every kEventPumpInterval.
+  platform::setEventHook([since = std::make_shared<QElapsedTimer>()] {
+    if (since->isValid() && !since->hasExpired(kEventPumpInterval.count())) return;
+    QCoreApplication::processEvents();
+    since->start();
+  });
   if (interactive_) {
     platform::setMessageSink(&sink_);
     platform::setFileDialogService(&dialog_);

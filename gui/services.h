@@ -2,6 +2,7 @@
 // The platform services a Qt front end plugs in: message boxes, the file dialog, the screen
 // cursor, the clipboard, the screen size and the event pump.
 
+#include <chrono>
 #include <optional>
 #include <string>
 
@@ -42,7 +43,11 @@ class QtClipboard : public platform::Clipboard {
 // The Qt name filter of a dialog filter ("text|pattern|text|pattern...").
 std::string qtNameFilter(const std::string& filter);
 
-// Installs the screen size and the event pump (Qt's pending events processed once per call);
+// How often a yield processes Qt's pending events at most.
+inline constexpr std::chrono::milliseconds kEventPumpInterval{20};
+
+// Installs the screen size and the event pump (Qt's pending events processed at a yield, at most
+// every kEventPumpInterval);
 // the message, dialog, cursor and clipboard services when `interactive`. The destructor restores them all.
 class InstalledServices {
  public:

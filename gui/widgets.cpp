@@ -1,10 +1,40 @@
 #include "gui/widgets.h"
 
+#include <QCoreApplication>
+#include <QLayout>
 #include <QSignalBlocker>
+#include <exception>
 
+#include "app/batch_run.h"
+#include "app/program_state.h"
 #include "gui/text.h"
+#include "platform/ui.h"
 
 namespace gui {
+
+void runEvent(const std::function<void()>& event) {
+  std::string message;
+  try {
+    event();
+    return;
+  } catch (const platform::Error& e) {
+    message = UnhandledErrorLine(e);
+  } catch (const std::exception& e) {
+    message = e.what();
+  }
+  platform::MsgBox(message, platform::kOkOnly, std::string(kProgramTitle));
+  QCoreApplication::exit(1);
+}
+
+void startingSize(QWidget* window, int widthTwips, int heightTwips) {
+  if (QLayout* layout = window->layout()) layout->activate();
+  window->resize(QSize(pixels(widthTwips), pixels(heightTwips)).expandedTo(window->minimumSizeHint()));
+}
+
+DatePartSpinBox::DatePartSpinBox(QWidget* parent) : QSpinBox(parent) {
+  setWrapping(false);
+  lineEdit()->setReadOnly(true);
+}
 
 void showCheck(QCheckBox* widget, const platform::CheckBox& control) {
   const QSignalBlocker block(widget);

@@ -19,6 +19,21 @@ void showUpDown(QSpinBox* widget, const platform::UpDown& control);
 void showList(QListWidget* widget, const platform::ListControl& control);
 void showCombo(QComboBox* widget, const platform::ListControl& control);
 
+// Runs an operator's event on a form. An error that no handler of the form covers ends the
+// program with a message naming it, as an unhandled error does: the event loop exits with 1.
+void runEvent(const std::function<void()>& event);
+
+// Gives a window with a layout the form's size as its starting size, grown where its texts
+// need more room; the window stays resizable.
+void startingSize(QWidget* window, int widthTwips, int heightTwips);
+
+// The spin box of one date part (an up-down with its read-only number box): the arrows, the
+// arrow keys and the wheel step it, typing does not.
+class DatePartSpinBox : public QSpinBox {
+ public:
+  explicit DatePartSpinBox(QWidget* parent = nullptr);
+};
+
 // A line edit that tells its box when it gets and loses the focus.
 class FocusLineEdit : public QLineEdit {
  public:

@@ -264,10 +264,43 @@ TEST_F(MainWindowTest, HoldingsRunRestartsWithItsButton) {
   f.Form_Load("");
   EXPECT_EQ(f.optFileType.Selected(), 2);
   EXPECT_EQ(f.SSTab1.Tab(), 0);
-  EXPECT_EQ(f.txtInputFile[0].Text(), "");
-  EXPECT_EQ(f.txtInputFile[1].Text(), "holdings.txt");
+  EXPECT_EQ(f.txtInputFile[0].Text(), "holdings.txt");
+  EXPECT_EQ(f.txtInputFile[1].Text(), "");
   EXPECT_FALSE(f.chkSubjectsOnly.Value());
   EXPECT_EQ(p.settings.recordType, 2);
+}
+
+TEST_F(MainWindowTest, TheSavedSourceOpensOnItsTabWithItsOwnControls) {
+  struct Case {
+    std::string sourceType;
+    std::string recordType;
+    int tab;
+    std::string idBox, marcBox;
+  };
+  const Case cases[] = {
+      {"0", "1", 0, "saved.txt", ""},  // bibliographic record IDs
+      {"0", "0", 0, "saved.txt", ""},
+      {"1", "1", 1, "", "saved.txt"},
+      {"1", "0", 1, "", "saved.txt"},
+      {"2", "1", 2, "", ""},
+      {"7", "1", 0, "saved.txt", ""},  // outside 0 to 2: the first tab
+  };
+  for (const Case& c : cases) {
+    setKey("File", "SourceType", c.sourceType);
+    setKey("File", "Type", c.recordType);
+    setKey("File", "Name", "saved.txt");
+    setKey("Criteria", "OperatorID", "cat1 cat2");
+    ProgramState p;
+    frmTamberMain f(p);
+    f.Form_Load("");
+    const std::string name = c.sourceType + "/" + c.recordType;
+    EXPECT_EQ(f.SSTab1.Tab(), c.tab) << name;
+    EXPECT_EQ(f.txtInputFile[0].Text(), c.idBox) << name;
+    EXPECT_EQ(f.txtInputFile[1].Text(), c.marcBox) << name;
+    EXPECT_EQ(f.optFileType.Selected(), std::stoi(c.recordType)) << name;
+    EXPECT_EQ(f.txtOperatorIDs.Text(), "cat1 cat2") << name;
+    EXPECT_EQ(p.settings.fileName, "saved.txt") << name;
+  }
 }
 
 TEST_F(MainWindowTest, BrowseFillsTheBoxOfItsIndex) {

@@ -41,63 +41,9 @@
 #include <QRadioButton>
 #include "platform/events.h"
 #include "gui/services.h"
-#include "app/settings_folder_test.h"
+#include "gui_test_support.h"
 
 namespace {
-
-// One application object for the program, on the offscreen platform unless another is named.
-QApplication& application() {
-  static int argc = 1;
-  static char name[] = "test_gui";
-  static char* argv[] = {name, nullptr};
-  // Kept to the end of the process: destroyed among the exit handlers, it would outlive Qt's
-  // own registry of input devices, which processed events fill.
-  static QApplication* app = [] {
-    ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    return new QApplication(argc, argv);
-  }();
-  return *app;
-}
-
-class FrontEndTest : public SettingsFolderTest {
- protected:
-  void SetUp() override {
-    SettingsFolderTest::SetUp();
-    application();
-    previousSink_ = platform::setMessageSink(&sink);
-    services = std::make_unique<gui::InstalledServices>(false);
-    program = std::make_unique<ProgramState>();
-    form = std::make_unique<frmTamberMain>(*program);
-    frontEnd = std::make_unique<gui::FrontEnd>(*program, *form);
-  }
-  void TearDown() override {
-    frontEnd.reset();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    form.reset();
-    program.reset();
-    services.reset();
-    platform::setMessageSink(previousSink_);
-    SettingsFolderTest::TearDown();
-  }
-
-  // Saves the widget's picture and returns its size.
-  QSize screenshot(QWidget& widget, const std::string& name) {
-    std::filesystem::create_directories(CORVEX_SCREENSHOT_DIR);
-    const std::string file = std::string(CORVEX_SCREENSHOT_DIR) + "/" + name + ".png";
-    EXPECT_TRUE(widget.grab().save(QString::fromStdString(file)));
-    const QImage saved(QString::fromStdString(file));
-    return saved.size();
-  }
-
-  platform::RecordingMessageSink sink;
-  std::unique_ptr<gui::InstalledServices> services;
-  std::unique_ptr<ProgramState> program;
-  std::unique_ptr<frmTamberMain> form;
-  std::unique_ptr<gui::FrontEnd> frontEnd;
-
- private:
-  platform::MessageSink* previousSink_ = nullptr;
-};
 
 TEST_F(FrontEndTest, MainWindowOpens) {
   frontEnd->start("");
@@ -138,7 +84,7 @@ TEST_F(FrontEndTest, BoxesCheckedAtStartUpShowInTheirWidgets) {
   EXPECT_FALSE(view.chkSelectByDate->isChecked());
   EXPECT_FALSE(view.chkProductionRun->isEnabled());
   EXPECT_EQ(view.updMonth[0]->value(), 3);
-  EXPECT_EQ(view.txtDay[0]->text(), "5");
+  EXPECT_EQ(view.updDay[0]->value(), 5);
   EXPECT_EQ(view.updDay[0]->maximum(), 32);
 }
 
@@ -157,7 +103,7 @@ TEST_F(FrontEndTest, WidgetChangesReachTheFormsHandlers) {
   view.updDay[1]->stepUp();
   EXPECT_EQ(form->updDay[1].Value(), 1);
   EXPECT_EQ(view.updDay[1]->value(), 1);
-  EXPECT_EQ(view.txtDay[1]->text(), "1");
+  EXPECT_EQ(form->txtDay[1].Text(), "1");
   // Stepping the month to February lowers the day's bound in the spin box too.
   view.updMonth[1]->stepUp();
   EXPECT_EQ(view.updDay[1]->maximum(), MonthLength(2, form->updYear[1].Value()) + 1);
@@ -409,7 +355,7 @@ namespace {
 
 // The Qt clipboard takes a record's octets as they are, whatever their character set.
 TEST(QtClipboard, KeepsTheOctetsOfARecord) {
-  application();
+  gui_test::application();
   gui::QtClipboard clipboard;
   const std::string octets = "00026nam  2200025   4500\x1E\xE2" "e\xFF\x1D";
   clipboard.clear();

@@ -1,0 +1,287 @@
+// The windows as a person sees them: the saved run restored, texts that fit their widgets, one
+// widget per control, the end of a run and of a failed start-up, and a run's repaints.
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QCheckBox>
+#include <QElapsedTimer>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QStyle>
+#include <QTabBar>
+#include <QTabWidget>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "app/batch_run_support.h"
+#include "app/frm_tamber_splash.h"
+#include "gui/main_window_view.h"
+#include "gui/options_window_view.h"
+#include "gui/progress_window_view.h"
+#include "gui/text.h"
+#include "gui_test_support.h"
+
+namespace {
+
+QString shownText(QString text) { return text.remove('&'); }
+
+// The texts of the window's shown labels, buttons, group boxes and tabs that are wider than
+// their widgets, each with its widget's width and the width its text needs.
+std::vector<std::string> clippedTexts(QWidget& window) {
+  std::vector<std::string> clipped;
+  auto check = [&](const QString& text, int need, int room) {
+    if (need > room)
+      clipped.push_back(gui::formText(text) + " (" + std::to_string(need) + " > " + std::to_string(room) + ")");
+  };
+  for (const QLabel* label : window.findChildren<QLabel*>()) {
+    if (!label->isVisibleTo(&window) || label->text().isEmpty()) continue;
+    if (label->wordWrap()) {
+      check(label->text(), label->heightForWidth(label->contentsRect().width()), label->height());
+    } else {
+      check(label->text(), label->fontMetrics().horizontalAdvance(label->text()), label->contentsRect().width());
+    }
+  }
+  for (const QAbstractButton* button : window.findChildren<QAbstractButton*>()) {
+    if (!button->isVisibleTo(&window) || button->text().isEmpty()) continue;
+    const QString text = shownText(button->text());
+    const int advance = button->fontMetrics().horizontalAdvance(text);
+    if (qobject_cast<const QPushButton*>(button)) {
+      check(text, advance + 2 * button->style()->pixelMetric(QStyle::PM_ButtonMargin), button->width());
+    } else {
+      check(text, button->sizeHint().width(), button->width());
+    }
+  }
+  for (const QGroupBox* box : window.findChildren<QGroupBox*>())
+    if (box->isVisibleTo(&window)) check(box->title(), box->fontMetrics().horizontalAdvance(box->title()), box->width());
+  for (const QTabBar* bar : window.findChildren<QTabBar*>())
+    for (int i = 0; i < bar->count(); ++i)
+      check(bar->tabText(i), bar->fontMetrics().horizontalAdvance(shownText(bar->tabText(i))), bar->tabRect(i).width());
+  return clipped;
+}
+
+// Counts the paint events of a widget.
+class PaintCounter : public QObject {
+ public:
+  explicit PaintCounter(QWidget* widget) { widget->installEventFilter(this); }
+  int paints = 0;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint) ++paints;
+    return false;
+  }
+};
+
+// ---- Start-up, without a database
+
+TEST_F(FrontEndTest, TheSavedSourceOpensOnItsTab) {
+  struct Case {
+    std::string sourceType;
+    int tab;
+    std::string idBox, marcBox;
+  };
+  const Case cases[] = {{"0", 0, "ids.txt", ""}, {"1", 1, "", "ids.txt"}, {"2", 2, "", ""}};
+  for (const Case& c : cases) {
+    Ini::WriteIniKey("CorvexBasic.INI", "File", "SourceType", c.sourceType);
+    Ini::WriteIniKey("CorvexBasic.INI", "File", "Name", "ids.txt");
+    Ini::WriteIniKey("CorvexBasic.INI", "Criteria", "BeginBibID", "100");
+    Ini::WriteIniKey("CorvexBasic.INI", "Criteria", "EndDate", "20100305");
+    ProgramState p;
+    frmTamberMain f(p);
+    gui::FrontEnd front(p, f);
+    ASSERT_TRUE(front.start(""));
+    const gui::MainWindowView& view = *front.mainView();
+    EXPECT_EQ(view.SSTab1->currentIndex(), c.tab) << c.sourceType;
+    EXPECT_EQ(f.SSTab1.Tab(), c.tab) << c.sourceType;
+    EXPECT_EQ(gui::formText(view.txtInputFile[0]->text()), c.idBox) << c.sourceType;
+    EXPECT_EQ(gui::formText(view.txtInputFile[1]->text()), c.marcBox) << c.sourceType;
+    EXPECT_EQ(view.txtVoyagerID[0]->text(), "100") << c.sourceType;
+    EXPECT_EQ(view.updYear[1]->value(), 2010) << c.sourceType;
+    EXPECT_EQ(view.updMonth[1]->value(), 3) << c.sourceType;
+    EXPECT_EQ(view.updDay[1]->value(), 5) << c.sourceType;
+  }
+}
+
+TEST_F(FrontEndTest, EachDatePartIsOneSpinBoxInStepWithTheForm) {
+  frontEnd->start("");
+  gui::MainWindowView& view = *frontEnd->mainView();
+  QWidget* criteria = view.SSTab1->widget(2);
+  // Six spin boxes and no other box for the dates: the line edits are the IDs, operators, 035.
+  EXPECT_EQ(criteria->findChildren<QSpinBox*>().size(), 6);
+  EXPECT_EQ(criteria->findChildren<QLineEdit*>(Qt::FindDirectChildrenOnly).size(), 4);
+  for (std::size_t i = 0; i < 2; ++i) {
+    view.updMonth[i]->stepDown();  // January down to December
+    EXPECT_EQ(view.updMonth[i]->value(), 12);
+    EXPECT_EQ(form->txtMonth[i].Text(), "12");
+    view.updDay[i]->stepDown();  // 1 down to the month's last day
+    EXPECT_EQ(view.updDay[i]->value(), 31);
+    EXPECT_EQ(form->txtDay[i].Text(), "31");
+    EXPECT_EQ(std::to_string(view.updYear[i]->value()), form->txtYear[i].Text());
+  }
+  // The number boxes are locked: only the arrows change a date.
+  QKeyEvent seven(QEvent::KeyPress, Qt::Key_7, Qt::NoModifier, "7");
+  QCoreApplication::sendEvent(view.updDay[0], &seven);
+  EXPECT_EQ(view.updDay[0]->value(), 31);
+}
+
+TEST_F(FrontEndTest, TextsFitTheirWidgetsAtTheStartingSizes) {
+  frontEnd->start("");
+  gui::MainWindowView& main = *frontEnd->mainView();
+  const char* names[] = {"main_window_ids", "main_window_marc", "main_window_criteria"};
+  for (int tab = 0; tab < 3; ++tab) {
+    main.SSTab1->setCurrentIndex(tab);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(clippedTexts(main), std::vector<std::string>{}) << names[tab];
+    screenshot(main, names[tab]);
+  }
+  EXPECT_GE(main.width(), 10170 / 15);
+
+  main.mnuOptions->trigger();
+  gui::OptionsWindowView& options = *frontEnd->optionsView();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(clippedTexts(options), std::vector<std::string>{});
+  EXPECT_GE(options.width(), 8400 / 15);
+  // The folder boxes take the room the labels leave.
+  for (const QLineEdit* folder : {options.txtVoyagerPath, options.txtValidationPath, options.txtFolderForReports})
+    EXPECT_GT(folder->width(), options.width() * 2 / 5);
+  screenshot(options, "options_window_start");
+  // The path boxes stretch with the window.
+  const int before = options.txtValidationPath->width();
+  options.resize(options.width() + 200, options.height());
+  QCoreApplication::processEvents();
+  EXPECT_EQ(options.txtValidationPath->width(), before + 200);
+}
+
+TEST_F(FrontEndTest, AStartUpErrorIsNamedAndEndsTheProgram) {
+  program->createResultWindows = [](ProgramState&) { platform::raise(7, "Test", "Out of memory"); };
+  EXPECT_FALSE(frontEnd->start(""));
+  ASSERT_EQ(sink.messages.size(), 1u);
+  EXPECT_EQ(sink.messages[0].text, "Error 7 (Test): Out of memory");
+  EXPECT_EQ(frontEnd->mainView(), nullptr);
+}
+
+// ---- Runs through the window, on the sample database
+
+class WindowRunTest : public BatchRunTest {
+ protected:
+  void SetUp() override {
+    BatchRunTest::SetUp();
+    gui_test::application();
+    services = std::make_unique<gui::InstalledServices>(false);
+    frontEnd = std::make_unique<gui::FrontEnd>(*program, *main);
+  }
+  void TearDown() override {
+    frontEnd.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    services.reset();
+    BatchRunTest::TearDown();
+  }
+  // A MARC file of the sample's two novels, repeated.
+  std::string novels(int times) {
+    std::ifstream in(std::string(CORVEX_DATA_DIR) + "/samples/two-novels.mrc", std::ios::binary);
+    const std::string two(std::istreambuf_iterator<char>(in), {});
+    std::string text;
+    for (int i = 0; i < times; ++i) text += two;
+    return writeFile("novels.mrc", text);
+  }
+  void saveMarcRun(const std::string& file) {
+    setKey("File", "SourceType", "1");
+    setKey("File", "Name", file);
+  }
+
+  std::unique_ptr<gui::InstalledServices> services;
+  std::unique_ptr<gui::FrontEnd> frontEnd;
+};
+
+TEST_F(WindowRunTest, PerformOnASavedMarcFileRunStartsItAndNamesTheReport) {
+  const std::string file = novels(1);
+  saveMarcRun(file);
+  ASSERT_TRUE(frontEnd->start(""));
+  gui::MainWindowView& view = *frontEnd->mainView();
+  EXPECT_EQ(view.SSTab1->currentIndex(), 1);
+  EXPECT_EQ(gui::formText(view.txtInputFile[1]->text()), file);
+  gui_test::screenshot(view, "main_window_saved_marc_run");
+  view.mnuPerform->trigger();
+
+  EXPECT_EQ(checks->ids.size(), 2u);
+  EXPECT_EQ(outcome().status, RunOutcome::Status::Normal);
+  ASSERT_FALSE(sink.messages.empty());
+  // The last word before the program ends: where the report went.
+  const std::string said = sink.messages.back().text;
+  EXPECT_EQ(said, "Report: " + reports + "Corvex." + kStamp + ".Report.txt");
+  EXPECT_TRUE(main->EndRequested());
+
+  gui::ProgressWindowView& progress = *frontEnd->progressView();
+  EXPECT_EQ(progress.lblRecordsRetrieved->text(), "Read:  2");
+  EXPECT_EQ(clippedTexts(progress), std::vector<std::string>{});
+  gui_test::screenshot(progress, "progress_window_after_run");
+  QMessageBox box(QMessageBox::NoIcon, "Basic Corvex", gui::qtText(said), QMessageBox::Ok);
+  box.show();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(clippedTexts(box), std::vector<std::string>{});
+  gui_test::screenshot(box, "run_end_message");
+}
+
+TEST_F(WindowRunTest, AnErrorThatEndsTheRunIsNamedWithTheReport) {
+  saveMarcRun(novels(1));
+  setKey("Connection", "DSN", "NoSuchSource");  // the reader's connection fails: no guard covers it
+  ASSERT_TRUE(frontEnd->start(""));
+  frontEnd->mainView()->mnuPerform->trigger();
+  // The error when it happens, then, as the program ends, the error with the report's path.
+  ASSERT_GE(sink.messages.size(), 2u);
+  const std::string error = sink.messages[sink.messages.size() - 2].text;
+  EXPECT_EQ(error.rfind("Error ", 0), 0u) << error;
+  EXPECT_EQ(sink.messages.back().text, error + "\nReport: " + outcome().reportPath);
+  EXPECT_EQ(outcome().status, RunOutcome::Status::EndedEarly);
+}
+
+TEST_F(WindowRunTest, AWindowRunRepaintsTheProgressAFewTimesASecond) {
+  constexpr int kRecords = 2000;
+  saveMarcRun(novels(kRecords / 2));
+  // The verification writes several texts per record into its label, yielding twice after each.
+  checks->onRecord = [this](BatchRun& run) {
+    frmTamberSplash& splash = run.Splash();
+    if (checks->ids.size() == kRecords / 2) {
+      gui::ProgressWindowView& view = *frontEnd->progressView();
+      view.refresh();
+      EXPECT_EQ(clippedTexts(view), std::vector<std::string>{});
+      gui_test::screenshot(view, "progress_window_running");
+    }
+    for (int heading = 0; heading < 5; ++heading) {
+      splash.setLabel(splash.lblRecordsChanged, "Heading " + std::to_string(heading) + " " + run.RecordIdText());
+      platform::doEvents();
+      platform::doEvents();
+    }
+  };
+  std::unique_ptr<PaintCounter> counter;
+  program->progressWindowShown = [this, &counter, shown = program->progressWindowShown](frmTamberSplash& splash) {
+    shown(splash);
+    counter = std::make_unique<PaintCounter>(frontEnd->progressView()->lblRecordsRetrieved);
+  };
+  ASSERT_TRUE(frontEnd->start(""));
+  QElapsedTimer clock;
+  clock.start();
+  frontEnd->mainView()->mnuPerform->trigger();
+  const double seconds = static_cast<double>(clock.elapsed()) / 1000.0;
+
+  ASSERT_EQ(checks->ids.size(), static_cast<std::size_t>(kRecords));
+  ASSERT_NE(counter, nullptr);
+  RecordProperty("repaints", counter->paints);
+  RecordProperty("milliseconds", static_cast<int>(seconds * 1000));
+  EXPECT_GT(counter->paints, 0);
+  // At most one refresh per interval, the step texts and the last sync besides.
+  const double perSecond = 1000.0 / static_cast<double>(gui::FrontEnd::kProgressInterval.count());
+  EXPECT_LE(counter->paints, static_cast<int>(perSecond * seconds) + 8)
+      << counter->paints << " repaints in " << seconds << " s";
+  EXPECT_EQ(frontEnd->progressView()->lblRecordsRetrieved->text(), "Read:  " + QString::number(kRecords));
+}
+
+}  // namespace
