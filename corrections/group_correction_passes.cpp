@@ -1,5 +1,7 @@
 #include "corrections/group_correction_passes.h"
 
+#include <unordered_set>
+
 #include "corrections/current_heading_correction.h"
 #include "marc/utf8_marc_record_class.h"
 #include "platform/runtime.h"
@@ -32,6 +34,23 @@ bool FirstPassRestarts(GroupRunContext& run, GroupVerification& verification, Gr
   return false;
 }
 
+// Deletes each 6XX field whose tag and normalized text repeat an earlier one's (a 651 is no repeat
+// of a 650 of the same text); true when a 6XX field is left.
+bool DropRepeatedSubjectFields(Utf8MarcRecordClass& record) {
+  std::unordered_set<std::string> seen;
+  bool subjectLeft = false;
+  for (bool more = record.FldMoveFirst(true); more; more = record.FldMoveNext(true)) {
+    const std::string tag = record.FldTag();
+    if (tag.empty() || tag[0] != '6') continue;
+    if (seen.insert(tag + '\x1F' + record.FldNorm()).second) {
+      subjectLeft = true;
+      continue;
+    }
+    record.FldDelete();
+  }
+  return subjectLeft;
+}
+
 }  // namespace
 
 namespace TamberMyCode {
@@ -62,6 +81,9 @@ void CorrectRecordInTwoPasses(GroupRunContext& run, GroupVerification& verificat
     }
     ++passes.problemsListed;
   }
+
+  if (DropRepeatedSubjectFields(*run.runRecord) && passes.appendRecord)
+    passes.appendRecord(run.runRecord->MarcRecordOut());
 }
 
 std::string GroupProblemHeadingLine(const CurrentHeading& heading) {

@@ -4,7 +4,9 @@
 // is corrected; an answer of 1 counts, and while the run's count stays below 20 the changed record
 // is verified again from its beginning. Second pass: the record is verified again, each heading
 // still not accepted is corrected once more, and one whose answer is neither 1 nor 2 is listed
-// as a problem and counted.
+// as a problem and counted. Then a 6XX field that repeats an earlier one (tag and normalized
+// text) is deleted, and the record, when it still holds a 6XX field, goes to the run's MARC
+// output file.
 
 #include <cstdint>
 #include <functional>
@@ -31,6 +33,8 @@ struct GroupCorrectionPasses {
   std::int32_t problemsListed = 0;
   // Receives each line of a problem listing (the problems file), as UTF-8.
   std::function<void(std::string_view line)> writeLine;
+  // Receives the record string for the run's MARC output file.
+  std::function<void(const std::string& record)> appendRecord;
   ReadableText readable;
   // The correction of the current heading (TamberMyCode::CorrectCurrentHeading unless a test
   // gives another).

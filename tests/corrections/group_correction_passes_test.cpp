@@ -114,4 +114,28 @@ TEST_F(GroupPasses, SecondPassListsTheHeadingsStillNotCorrected) {
   EXPECT_EQ(passes.changedAnswers, 0);
 }
 
+// After the passes, a 6XX field repeating an earlier one of the same tag goes, and the record
+// goes to the MARC output file only while it holds a 6XX field.
+TEST_F(GroupPasses, RepeatedSubjectsDroppedAndTheRecordAppended) {
+  passes.correct = [](GroupRunContext&) { return std::int16_t{0}; };
+  std::vector<std::string> appended;
+  passes.appendRecord = [&](const std::string& text) { appended.push_back(text); };
+  load({{"245", "10$aA book."},
+        {"650", " 0$aCats$xHistory."},
+        {"651", " 0$aCats$xHistory."},
+        {"650", " 0$aCATS$xhistory"},
+        {"650", " 0$aDogs."}});
+  TamberMyCode::CorrectRecordInTwoPasses(run, verification, passes);
+  ASSERT_EQ(appended.size(), 1u);
+  EXPECT_EQ(appended[0], marc_test::isoRecord(marc_test::kBookLeader, {{"245", "10$aA book."},
+                                                                       {"650", " 0$aCats$xHistory."},
+                                                                       {"651", " 0$aCats$xHistory."},
+                                                                       {"650", " 0$aDogs."}}));
+
+  appended.clear();
+  load({{"245", "10$aA book."}, {"500", "  $aA note."}});
+  TamberMyCode::CorrectRecordInTwoPasses(run, verification, passes);
+  EXPECT_TRUE(appended.empty());
+}
+
 }  // namespace
