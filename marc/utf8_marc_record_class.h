@@ -129,6 +129,8 @@ class Utf8MarcRecordClass {
   void DumpArray(const std::string& tags, bool includeSubfields) const;
   // Read-only view of the entries, in array order (index = order of addition).
   const std::vector<FldEntry>& FieldEntries() const { return fields_; }
+  // Whether the entry's text, as FldText gives it, is text (nothing built).
+  bool FieldTextEquals(std::int16_t index, std::string_view text) const;
   std::int16_t FldFirst() const { return fldFirst_; }
   std::int16_t FldLast() const { return fldLast_; }
   std::int16_t Fld008Index() const { return fld008Index_; }
