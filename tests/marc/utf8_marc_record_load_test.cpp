@@ -386,8 +386,12 @@ TEST(RecordLoad, LinkedFieldsStandWhereTheWalkPutsThem) {
     // Mostly in tag order, as records come; otherwise the walk places them both ways.
     if (round % 4 != 0)
       std::stable_sort(fields.begin(), fields.end(), [](const IsoField& a, const IsoField& b) { return a.tag < b.tag; });
-    const std::string record = isoRecord(marc_test::kBookLeader, fields);
+    // Every other record 8-bit, converted as it loads.
+    const bool converted = round % 2 != 0;
+    const std::string record = isoRecord(converted ? marc_test::kBookLeader8Bit : marc_test::kBookLeader, fields);
     for (Utf8MarcRecordClass* r : {&byLookup, &byWalk}) {
+      r->setCharacterSetIn(converted ? "M" : "U");
+      r->setCharacterSetOut("U");
       r->setTestFieldOrder(round % 3 != 0);
       r->setMarcRecordIn(record);
     }
