@@ -52,9 +52,8 @@ std::vector<std::string> generatedRecords() {
   return records;
 }
 
-void BM_ChangeThisRecord(benchmark::State& state) {
-  const std::vector<std::string> records = generatedRecords();
-  FendrixClassUtf8 object;
+// The request of both benchmarks: 650 Dogs becomes 650 Canines.
+void requestDogsToCanines(FendrixClassUtf8& object) {
   object.Reset();
   object.setNewTag("650");
   object.setNewIndicators(" 0");
@@ -62,6 +61,12 @@ void BM_ChangeThisRecord(benchmark::State& state) {
   object.setOldTag("650");
   object.setOldIndicators(" 0");
   object.setOldField("\x1f" "aDogs");
+}
+
+void BM_ChangeThisRecord(benchmark::State& state) {
+  const std::vector<std::string> records = generatedRecords();
+  FendrixClassUtf8 object;
+  requestDogsToCanines(object);
   int changed = 0;
   for (auto _ : state) {
     for (const std::string& original : records) {
@@ -80,13 +85,7 @@ void BM_ManyMatchingFields(benchmark::State& state) {
   for (std::int64_t i = 0; i < state.range(0); ++i) fields.emplace_back("650", " 0$aDogs$xHistory$y" + std::to_string(1000 + i) + ".");
   const std::string original = isoRecord(fields);
   FendrixClassUtf8 object;
-  object.Reset();
-  object.setNewTag("650");
-  object.setNewIndicators(" 0");
-  object.setNewField("\x1f" "aCanines");
-  object.setOldTag("650");
-  object.setOldIndicators(" 0");
-  object.setOldField("\x1f" "aDogs");
+  requestDogsToCanines(object);
   std::string record;
   for (auto _ : state) {
     record = original;
