@@ -1,5 +1,6 @@
 // One heading-correction request over 20,000 generated bibliographic records, one in fifty
-// carrying the old heading, as a batch of ChangeThisRecord calls drives the library.
+// carrying the old heading, as a batch of ChangeThisRecord calls drives the library; and over one
+// record of many fields that carry it, at 1x, 4x, 16x and 64x.
 
 #include <benchmark/benchmark.h>
 
@@ -51,9 +52,8 @@ std::vector<std::string> generatedRecords() {
   return records;
 }
 
-void BM_ChangeThisRecord(benchmark::State& state) {
-  const std::vector<std::string> records = generatedRecords();
-  FendrixClassUtf8 object;
+// The request of both benchmarks: 650 Dogs becomes 650 Canines.
+void requestDogsToCanines(FendrixClassUtf8& object) {
   object.Reset();
   object.setNewTag("650");
   object.setNewIndicators(" 0");
@@ -61,6 +61,12 @@ void BM_ChangeThisRecord(benchmark::State& state) {
   object.setOldTag("650");
   object.setOldIndicators(" 0");
   object.setOldField("\x1f" "aDogs");
+}
+
+void BM_ChangeThisRecord(benchmark::State& state) {
+  const std::vector<std::string> records = generatedRecords();
+  FendrixClassUtf8 object;
+  requestDogsToCanines(object);
   int changed = 0;
   for (auto _ : state) {
     for (const std::string& original : records) {
@@ -72,5 +78,22 @@ void BM_ChangeThisRecord(benchmark::State& state) {
   state.counters["changed"] = changed / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_ChangeThisRecord)->Unit(benchmark::kMillisecond);
+
+// One record of n 650 fields, each a subdivision of the old heading, corrected.
+void BM_ManyMatchingFields(benchmark::State& state) {
+  std::vector<std::pair<std::string, std::string>> fields{{"001", "1"}, {"245", "10$aTitle."}};
+  for (std::int64_t i = 0; i < state.range(0); ++i) fields.emplace_back("650", " 0$aDogs$xHistory$y" + std::to_string(1000 + i) + ".");
+  const std::string original = isoRecord(fields);
+  FendrixClassUtf8 object;
+  requestDogsToCanines(object);
+  std::string record;
+  for (auto _ : state) {
+    record = original;
+    benchmark::DoNotOptimize(object.ChangeThisRecord(record));
+  }
+  state.counters["octets"] = static_cast<double>(record.size());
+  state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_ManyMatchingFields)->Arg(15)->Arg(60)->Arg(240)->Arg(960)->Unit(benchmark::kMillisecond)->Complexity();
 
 }  // namespace

@@ -180,11 +180,11 @@ void Linked880Pairs(benchmark::State& state) {
 }
 BENCHMARK(Linked880Pairs)->Arg(15)->Arg(60)->Arg(240)->Arg(960)->Unit(benchmark::kMillisecond)->Complexity();
 
-// Series numbering mode 4 of a number of n words.
+// Series numbering mode 4 of a number of n words, captions and numbers in turn: each "v." is
+// tested against the normalized text before it.
 void SeriesNumberWords(benchmark::State& state) {
   std::string text;
-  for (std::int64_t i = 0; i < state.range(0); ++i) text += i % 2 ? "pt " : "word ";
-  text += "12";
+  for (std::int64_t i = 0; i < state.range(0); i += 4) text += "v. 1 pt. 2 ";
   Utf8MarcRecordClass r;
   for (auto _ : state) benchmark::DoNotOptimize(r.NormalizeSeriesNumberForSorting(4, "", "", text));
   state.SetComplexityN(state.range(0));

@@ -177,6 +177,14 @@ struct CorrectionRequestState {
   bool Utf8Records = false;
   bool AnalysisNeeded = false;
   std::vector<EngineCall> EngineCalls;
+  // Comparison keys of the record's fields by entry, each with the tag, text and $2 choice it
+  // was taken of (cleared by each ChangeThisRecord).
+  struct NotedComparisonKey {
+    bool Taken = false;
+    bool KeepSource = false;
+    std::string Tag, Text, Key;
+  };
+  std::vector<NotedComparisonKey> ComparisonKeys;
 
   // ---- Lists, objects and constants ----
   StepList<CorrectionLogEntry, 5> Log;

@@ -41,6 +41,7 @@ std::int16_t FendrixClassUtf8::ChangeThisRecord(std::string& sMarcRecord) {
   s.LogMessageNumber = 0;
   s.LinkedFieldMissing = false;
   s.EngineCalls.clear();
+  s.ComparisonKeys.clear();
 
   // 2. The request.
   const bool newHeadingNeeded = s.ActionType == 0 || s.ActionType == 3;

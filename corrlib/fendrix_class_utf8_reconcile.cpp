@@ -49,6 +49,18 @@ bool repeatsTitle(Utf8MarcRecordClass& record, const char* tag, const std::strin
   return !key.empty() && record.FldFindFirst(tag, "") && record.FldNorm() == key;
 }
 
+// Whether the record holds a field, not deleted, that a find of the tag stops at.
+bool holdsLiveFieldOfTag(const Utf8MarcRecordClass& record, std::string_view tag) {
+  for (const Utf8MarcRecordClass::FldEntry& f : record.FieldEntries()) {
+    if (f.Deleted) continue;
+    bool match = true;
+    for (std::size_t i = 0; i < tag.size() && match; ++i)
+      match = tag[i] == 'X' || (i < f.Tag.size() && (f.Tag[i] == tag[i] || f.Tag[i] == 'X'));
+    if (match) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 void FendrixClassUtf8::FieldComparisonKey(const std::string& sTag, std::string& sText, std::string& sKey,
@@ -87,8 +99,8 @@ void FendrixClassUtf8::ReconcileAfterChange(std::int32_t lPtr, std::int32_t lNew
   CorrectionRequestState& s = S();
   Utf8MarcRecordClass& record = CorrectionReceiver2::RecordObject();
 
-  // 1-2. Uniform titles that repeat the title proper.
-  if (record.FldFindFirst("130", "")) {
+  // 1-2. Uniform titles that repeat the title proper (no find where there is no such field).
+  if (holdsLiveFieldOfTag(record, "130") && record.FldFindFirst("130", "")) {
     const std::string key = titleKey(record);
     if (repeatsTitle(record, "130", key)) {
       CorrectionEngine::DeleteFieldWithPartner();
@@ -96,7 +108,7 @@ void FendrixClassUtf8::ReconcileAfterChange(std::int32_t lPtr, std::int32_t lNew
       record.setFldInd("0" + at(record.FldInd(), 1));
     }
   }
-  if (record.FldFindFirst("240", "")) {
+  if (holdsLiveFieldOfTag(record, "240") && record.FldFindFirst("240", "")) {
     const std::string key = titleKey(record);
     if (repeatsTitle(record, "240", key)) CorrectionEngine::DeleteFieldWithPartner();
   }
@@ -110,6 +122,21 @@ void FendrixClassUtf8::ReconcileAfterChange(std::int32_t lPtr, std::int32_t lNew
     std::string key;
     FieldComparisonKey(tag, text, key, keepSource);
     return key;
+  };
+  // The current field's key, kept from call to call while its tag and text stay.
+  const auto keyOfCurrent = [&](const std::string& tag) -> const std::string& {
+    const auto entry = static_cast<std::size_t>(record.FldPointer());
+    if (s.ComparisonKeys.size() <= entry) s.ComparisonKeys.resize(entry + 1);
+    CorrectionRequestState::NotedComparisonKey& noted = s.ComparisonKeys[entry];
+    if (!noted.Taken || noted.KeepSource != keepSource || noted.Tag != tag ||
+        !record.FieldTextEquals(record.FldPointer(), noted.Text)) {
+      noted.Taken = true;
+      noted.KeepSource = keepSource;
+      noted.Tag = tag;
+      noted.Text = record.FldText();
+      noted.Key = keyOf(tag, noted.Text);
+    }
+    return noted.Key;
   };
   std::string matchedKey;
   if (lNewPtr >= 0 && lPtr >= 0) {
@@ -128,7 +155,7 @@ void FendrixClassUtf8::ReconcileAfterChange(std::int32_t lPtr, std::int32_t lNew
     const std::string tag = record.FldTag();
     if (tag == sTag) {
       if (subject && at(record.FldInd(), 1) != thesaurus) continue;
-      const std::string key = keyOf(tag, record.FldText());
+      const std::string& key = keyOfCurrent(tag);
       if (key != changedKey) continue;
       if (position == lNewPtr) {
         if (key == matchedKey && tag == "830") MergeSeriesInto440(lNewPtr, lPtr, sArticle);
@@ -141,7 +168,7 @@ void FendrixClassUtf8::ReconcileAfterChange(std::int32_t lPtr, std::int32_t lNew
       record.FldDelete();
       return;
     }
-    if (sTag == "830" && lNewPtr < 0 && tag == "490" && keyOf(tag, record.FldText()) == changedKey) {
+    if (sTag == "830" && lNewPtr < 0 && tag == "490" && keyOfCurrent(tag) == changedKey) {
       MergeSeriesInto440(lPtr, position, sArticle);
       return;
     }

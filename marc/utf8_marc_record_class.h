@@ -129,6 +129,8 @@ class Utf8MarcRecordClass {
   void DumpArray(const std::string& tags, bool includeSubfields) const;
   // Read-only view of the entries, in array order (index = order of addition).
   const std::vector<FldEntry>& FieldEntries() const { return fields_; }
+  // Whether the entry's text, as FldText gives it, is text (nothing built).
+  bool FieldTextEquals(std::int16_t index, std::string_view text) const;
   std::int16_t FldFirst() const { return fldFirst_; }
   std::int16_t FldLast() const { return fldLast_; }
   std::int16_t Fld008Index() const { return fld008Index_; }
@@ -907,6 +909,9 @@ class Utf8MarcRecordClass {
   bool fieldInsert(bool after, const std::string& tag, const std::string& indicators, const std::string& text);
   void noteOrderKey(const std::string& k);
   void noteLoadPlacement(std::int16_t added);
+  // Places a linked field of a load (key k, link part s) as the placement walk would, by lookup;
+  // false where the lookup cannot tell.
+  bool placeLinkedByLookup(std::int16_t added, const std::string& k, const std::string& s);
   // Empties the field list (entries, ends, 008 index, cursor) as a load or a new record does.
   void ClearFieldList();
 
@@ -1101,6 +1106,17 @@ class Utf8MarcRecordClass {
   bool loadIndexValid_ = false;
   // Key and first field of that key, in key order.
   std::vector<std::pair<std::string, std::int16_t>> firstFieldOfKey_;
+  // The linked fields of the load by whole order key (key and link part): the first field of
+  // each and how many. Kept while each key's links stand in the list in order and each is looked
+  // up fast; from the first add that breaks this, linked fields are placed by the walk.
+  struct LinkedKeyFields {
+    std::int16_t first = -1;
+    std::int32_t count = 0;
+  };
+  bool linkedIndexValid_ = false;
+  bool placeLinksByLookup_ = true;  // off: the walk places every linked field (tests compare)
+  std::map<std::string, LinkedKeyFields, std::less<>> firstFieldOfLink_;
+  std::string linkLookupKey_;
 
   // Character-set conversion state.
   const TranslationTable* translationTable_ = nullptr;

@@ -289,6 +289,28 @@ std::string Utf8MarcRecordClass::fieldText(const FldEntry& f) const {
 
 std::string Utf8MarcRecordClass::FldText() const { return hasField() ? fieldText(cur()) : std::string(); }
 
+// The comparison of fieldText's text with another, piece by piece.
+bool Utf8MarcRecordClass::FieldTextEquals(std::int16_t index, std::string_view text) const {
+  if (index < 0 || static_cast<std::size_t>(index) >= fields_.size()) return false;
+  const FldEntry& f = fields_[static_cast<std::size_t>(index)];
+  if (startsWith(f.Tag, "00"))
+    return f.FirstSfd >= 0 ? sameOctets(f.Subfields[static_cast<std::size_t>(f.FirstSfd)].Text, text) : text.empty();
+  std::size_t at = 0;
+  for (std::int16_t i = f.FirstSfd; i >= 0;) {
+    if (i > f.SfdHigh) return text.empty();
+    const SfdEntry& s = f.Subfields[static_cast<std::size_t>(i)];
+    if (!s.Deleted) {
+      const std::size_t length = 1 + s.Code.size() + s.Text.size();
+      if (text.size() - at < length || text[at] != kDelimiter || text.compare(at + 1, s.Code.size(), s.Code) != 0 ||
+          text.compare(at + 1 + s.Code.size(), s.Text.size(), s.Text) != 0)
+        return false;
+      at += length;
+    }
+    i = s.NextSfd;
+  }
+  return at == text.size();
+}
+
 bool Utf8MarcRecordClass::FldIsControl() const { return hasField() && cur().IsControl; }
 bool Utf8MarcRecordClass::FldDeleted() const { return hasField() && cur().Deleted; }
 bool Utf8MarcRecordClass::FldChanged() const { return hasField() && cur().Changed; }

@@ -159,6 +159,8 @@ void Utf8MarcRecordClass::fieldAdd(const std::string& tagIn, const std::string& 
   // Place the field: it goes to the end of the list first, then one walk decides.
   if (fldLast_ < 0) {
     fldFirst_ = fldLast_ = added;
+    // Alone in the list, it stays; the lookup notes its link.
+    if (!s.empty() && loadIndexValid_) placeLinkedByLookup(added, k, s);
   } else {
     linkAfter(added, fldLast_);
     auto moveBefore = [this, added](std::int16_t p) {
@@ -175,22 +177,24 @@ void Utf8MarcRecordClass::fieldAdd(const std::string& tagIn, const std::string& 
       walkFrom = from == firstFieldOfKey_.end() ? added : from->second;
     }
     if (!s.empty()) {
-      for (std::int16_t p = walkFrom; p >= 0 && p != added; p = fields_[static_cast<std::size_t>(p)].NextFld) {
-        const FldEntry& pf = fields_[static_cast<std::size_t>(p)];
-        const int cmp = compareBytes(pf.OrderKey, k);
-        // During a load, fields of equal keys keep the directory's order.
-        if (cmp > 0 || (cmp == 0 && sameOctets(pf.OrderKey6, s) && !loadingFields_) ||
-            (cmp == 0 && !pf.OrderKey6.empty() && compareBytes(pf.OrderKey6, s) > 0)) {
-          moveBefore(p);
-          marcRecordModified_ = true;
-          break;
-        }
-        if (cmp == 0 && !pf.OrderKey6.empty() && pf.OrderKey6.size() < s.size() && startsWith(s, pf.OrderKey6)) {
-          if (pf.NextFld != added) {
-            unlinkField(added);
-            linkAfter(added, p);
+      if (!loadIndexValid_ || !placeLinkedByLookup(added, k, s)) {
+        for (std::int16_t p = walkFrom; p >= 0 && p != added; p = fields_[static_cast<std::size_t>(p)].NextFld) {
+          const FldEntry& pf = fields_[static_cast<std::size_t>(p)];
+          const int cmp = compareBytes(pf.OrderKey, k);
+          // During a load, fields of equal keys keep the directory's order.
+          if (cmp > 0 || (cmp == 0 && sameOctets(pf.OrderKey6, s) && !loadingFields_) ||
+              (cmp == 0 && !pf.OrderKey6.empty() && compareBytes(pf.OrderKey6, s) > 0)) {
+            moveBefore(p);
+            marcRecordModified_ = true;
+            break;
           }
-          break;
+          if (cmp == 0 && !pf.OrderKey6.empty() && pf.OrderKey6.size() < s.size() && startsWith(s, pf.OrderKey6)) {
+            if (pf.NextFld != added) {
+              unlinkField(added);
+              linkAfter(added, p);
+            }
+            break;
+          }
         }
       }
     } else if (paired) {
@@ -271,6 +275,59 @@ void Utf8MarcRecordClass::noteLoadPlacement(std::int16_t added) {
     firstFieldOfKey_.insert(at, {f.OrderKey, added});
 }
 
+bool Utf8MarcRecordClass::placeLinkedByLookup(std::int16_t added, const std::string& k, const std::string& s) {
+  // Longer link parts than the keys give are left to the walk.
+  constexpr std::size_t kLongestLookedUpLink = 32;
+  if (!linkedIndexValid_ || !loadingFields_ || s.size() > kLongestLookedUpLink) return linkedIndexValid_ = false;
+  std::string& whole = linkLookupKey_;
+  whole.assign(k).append(s);
+  const std::string_view wholeView(whole);
+  const std::string_view ofKey = wholeView.substr(0, k.size() + kLinkageMarker.size());
+  auto& index = firstFieldOfLink_;
+  const auto ofSameKey = [&index, ofKey](auto at) { return at != index.end() && startsWith(at->first, ofKey); };
+  // The walk stops in the key's run at the first field linked under a proper prefix of s (the
+  // field goes after it) or under a link above s (before it). With the run's links in order,
+  // that is the field of the shortest prefix there is, else the first of the next link above s.
+  std::int16_t after = -1;
+  std::int16_t before = -1;
+  for (std::size_t n = kLinkageMarker.size(); n < s.size() && after < 0; ++n) {
+    const auto at = index.find(wholeView.substr(0, k.size() + n));
+    if (at == index.end()) continue;
+    // Put between the prefix's field and the next link, the links stay in order only where the
+    // prefix has one field and the next link is not below s.
+    const auto next = std::next(at);
+    if (at->second.count != 1 || (ofSameKey(next) && compareBytes(next->first, wholeView) < 0))
+      return linkedIndexValid_ = false;
+    after = at->second.first;
+  }
+  if (after < 0) {
+    if (const auto above = index.upper_bound(wholeView); ofSameKey(above)) {
+      before = above->second.first;
+    } else {
+      // Nothing in the key's run stops the walk: the first field of the next key does.
+      const auto next =
+          std::upper_bound(firstFieldOfKey_.begin(), firstFieldOfKey_.end(), k,
+                           [](const std::string& key, const auto& e) { return compareBytes(key, e.first) < 0; });
+      if (next != firstFieldOfKey_.end()) before = next->second;
+    }
+  }
+  if (after >= 0) {
+    if (fields_[static_cast<std::size_t>(after)].NextFld != added) {
+      unlinkField(added);
+      linkAfter(added, after);
+    }
+  } else if (before >= 0) {
+    unlinkField(added);
+    linkBefore(added, before);
+    marcRecordModified_ = true;
+  }
+  // Fields of the same link stand after a prefix's field, so the added one is their first there.
+  const auto [at, noted] = index.try_emplace(whole, LinkedKeyFields{added, 0});
+  if (after >= 0) at->second.first = added;
+  ++at->second.count;
+  return true;
+}
+
 void Utf8MarcRecordClass::ClearFieldList() {
   for (FldEntry& f : fields_)
     if (!f.Subfields.empty()) sfdPool_.push_back(std::move(f.Subfields));
@@ -280,7 +337,9 @@ void Utf8MarcRecordClass::ClearFieldList() {
   fldWasFound_ = sfdWasFound_ = false;
   keyUpperBound_.clear();
   firstFieldOfKey_.clear();
+  firstFieldOfLink_.clear();
   loadIndexValid_ = loadingFields_;
+  linkedIndexValid_ = loadingFields_ && placeLinksByLookup_;
 }
 
 void Utf8MarcRecordClass::noteOrderKey(const std::string& k) {

@@ -159,8 +159,9 @@ void Utf8MarcRecordClass::ParseDirectory(const std::string* convertTo) {
     }
     if (FldCount() > before) setKept(fields_.back().DirectoryEntry, entry);
   }
-  loadingFields_ = loadIndexValid_ = false;
+  loadingFields_ = loadIndexValid_ = linkedIndexValid_ = false;
   firstFieldOfKey_.clear();
+  firstFieldOfLink_.clear();
 }
 
 std::string Utf8MarcRecordClass::MarcRecordOut() { return WriteRecordString(true); }

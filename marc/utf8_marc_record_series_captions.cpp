@@ -1,6 +1,7 @@
 // Filing forms of series numbers: captions (chapter captions, volume and caption letters,
 // abbreviated captions and the caption words between the numbers of a piece).
 #include <algorithm>
+#include <vector>
 
 #include "marc/series_caption_words.h"
 #include "marc/utf8_marc_record_class.h"
@@ -24,6 +25,13 @@ bool isCleanBlank(std::string_view t, std::size_t at) {
 bool inAnyAlphabeticalList(std::string_view word) {
   return std::any_of(words::kCaptionWordLists.begin(), words::kCaptionWordLists.end(),
                      [&](std::string_view list) { return inList(list, word); });
+}
+
+// No text longer than this is in an alphabetical list.
+std::size_t longestAlphabeticalListEntry() {
+  std::size_t longest = 0;
+  for (std::string_view list : words::kCaptionWordLists) longest = std::max(longest, list.size());
+  return longest;
 }
 
 }  // namespace
@@ -183,6 +191,25 @@ std::string Utf8MarcRecordClass::SeparateVolumeLetter(const std::string& textIn,
     // whole text is kept until a letter is replaced.
     NormalizedWordMemo memo;
     int roman = -1;
+    // Octets of the comparison form of t's first p octets other than blanks, counted over the
+    // characters that end by p (what the form of that text holds at least). The text left of a
+    // position the pass reaches is still the text the counts were taken of.
+    std::vector<std::size_t> formFloor;
+    const auto buildFormFloor = [&] {
+      formFloor.assign(t.size() + 1, 0);
+      NormWalk w = beginNormWalk();
+      std::string unit;
+      std::size_t count = 0;
+      for (std::size_t p = 0; p < t.size();) {
+        unit.clear();
+        const std::size_t next = std::min(appendNormFormsUnit(w, unit, t, p), t.size());
+        std::fill(formFloor.begin() + static_cast<std::ptrdiff_t>(p) + 1,
+                  formFloor.begin() + static_cast<std::ptrdiff_t>(next), count);
+        count += static_cast<std::size_t>(std::count_if(unit.begin(), unit.end(), [](char u) { return u != ' '; }));
+        formFloor[next] = count;
+        p = next;
+      }
+    };
     for (std::size_t i = t.size(); i >= 1; --i) {
       if (i > t.size() || t[i - 1] != c) continue;
       const std::size_t at = i - 1;  // 0-based
@@ -213,8 +240,12 @@ std::string Utf8MarcRecordClass::SeparateVolumeLetter(const std::string& textIn,
         }
         replace = true;
       } else if (f1 == '.' && c == 'v') {
-        const std::string before = NormString(t.substr(0, at), true);
-        if (before == "V" || (!before.empty() && before[0] == 'V' && inAnyAlphabeticalList(before))) continue;
+        // A form too long for any list is neither "V" nor a list entry.
+        if (formFloor.empty()) buildFormFloor();
+        if (formFloor[at] <= longestAlphabeticalListEntry()) {
+          const std::string before = NormString(t.substr(0, at), true);
+          if (before == "V" || (!before.empty() && before[0] == 'V' && inAnyAlphabeticalList(before))) continue;
+        }
         replace = true;
       } else if (f1 == '.' && c == 'V') {
         if (roman < 0) roman = WordAfterVolumeLetterIsRoman(t) ? 1 : 0;

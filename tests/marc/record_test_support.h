@@ -23,6 +23,8 @@ struct Utf8MarcRecordClassTestAccess {
   static void SetEagerNormForms(Utf8MarcRecordClass& r, bool v) { r.eagerNormForms_ = v; }
   // A converting load that stores every field in the input set and retranslates them after.
   static void SetConvertAtLoad(Utf8MarcRecordClass& r, bool v) { r.convertAtLoad_ = v; }
+  // A load that places every linked field by the walk.
+  static void SetPlaceLinksByLookup(Utf8MarcRecordClass& r, bool v) { r.placeLinksByLookup_ = v; }
 };
 
 namespace marc_test {

@@ -222,3 +222,34 @@ TEST(FieldFlags, ClearAllAndFreeFlags) {
 }
 
 }  // namespace
+
+namespace {
+
+// FieldTextEquals compares with the text FldText gives, deleted subfields left out.
+TEST(FieldTextEquals, ComparesWithTheFieldText) {
+  Utf8MarcRecordClass r;
+  r.FldAdd("001", "", "ocm1");
+  r.FldAdd("650", " 0", sf("$aDogs$xHistory$y1900."));
+  ASSERT_TRUE(r.FldFindFirst("650", ""));
+  ASSERT_TRUE(r.SfdFindFirst("x", ""));
+  r.SfdDelete();
+  const std::int16_t subject = r.FldPointer();
+  ASSERT_TRUE(r.FldFindFirst("001", ""));
+  const std::int16_t control = r.FldPointer();
+  const struct {
+    std::int16_t field;
+    std::string text;
+    bool equal;
+  } cases[] = {
+      {subject, sf("$aDogs$y1900."), true},     {subject, sf("$aDogs$xHistory$y1900."), false},
+      {subject, sf("$aDogs$y1900"), false},     {subject, sf("$aDogs$y1900.x"), false},
+      {subject, sf("$aDogs$z1900."), false},    {subject, "", false},
+      {control, "ocm1", true},                  {control, "ocm", false},
+      {static_cast<std::int16_t>(-1), "", false}, {static_cast<std::int16_t>(9), "", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(r.FieldTextEquals(c.field, c.text), c.equal) << c.field << " " << c.text;
+  r.setFldPointer(subject);
+  EXPECT_TRUE(r.FieldTextEquals(subject, r.FldText()));
+}
+
+}  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 
 #include "iso_record_builder.h"
@@ -7,6 +8,7 @@
 #include "marc/utf8_marc_record_class.h"
 #include "platform/clock.h"
 #include "platform/error.h"
+#include "record_test_support.h"
 
 using marc_test::IsoField;
 using marc_test::isoRecord;
@@ -349,6 +351,51 @@ TEST(RecordLoad, MalformedInputNeverCrashes) {
       again.setMarcRecordIn(written);
       EXPECT_EQ(again.IsMarcErrorText(), "") << in << " to " << out;
     }
+  }
+}
+
+// A load places linked fields by lookup where it can: exactly where the placement walk puts them,
+// for links shared, repeated, missing, read as 0, of more than three digits or with a script.
+TEST(RecordLoad, LinkedFieldsStandWhereTheWalkPutsThem) {
+  std::mt19937 rng(63);
+  const char* tags[] = {"100", "245", "600", "650", "700", "700", "710", "880", "880", "880"};
+  const char* partners[] = {"100", "245", "650", "700", "710"};
+  const char* links[] = {"01", "02", "03", "1", "001", "00", "10", "0010", "", "01/r", "02/(N/r", "1001"};
+  const char* indicators[] = {"10", " 0", " 4", "14", "  "};
+  Utf8MarcRecordClass byLookup;
+  Utf8MarcRecordClass byWalk;
+  Utf8MarcRecordClassTestAccess::SetPlaceLinksByLookup(byWalk, false);
+  const auto state = [](Utf8MarcRecordClass& r) {
+    std::string out = std::to_string(r.MarcRecordModified()) + std::to_string(r.FldsOutOfOrder()) + "\n";
+    for (bool more = r.FldMoveFirst(true); more; more = r.FldMoveNext(true))
+      out += r.FldTag() + r.FldInd() + r.FldText() + "\n";
+    return out + r.MarcRecordOut();
+  };
+  for (int round = 0; round < 400; ++round) {
+    std::vector<IsoField> fields;
+    const std::size_t count = 1 + rng() % 40;
+    for (std::size_t i = 0; i < count; ++i) {
+      const std::string tag = tags[rng() % std::size(tags)];
+      const std::string partner = tag == "880" ? partners[rng() % std::size(partners)] : "880";
+      const std::string link = links[rng() % std::size(links)];
+      std::string data = indicators[rng() % std::size(indicators)];
+      if (!link.empty() || rng() % 2) data += "$6" + partner + "-" + link;
+      data += "$aText " + std::string(1, static_cast<char>('a' + rng() % 3));
+      fields.push_back({tag, data});
+    }
+    // Mostly in tag order, as records come; otherwise the walk places them both ways.
+    if (round % 4 != 0)
+      std::stable_sort(fields.begin(), fields.end(), [](const IsoField& a, const IsoField& b) { return a.tag < b.tag; });
+    // Every other record 8-bit, converted as it loads.
+    const bool converted = round % 2 != 0;
+    const std::string record = isoRecord(converted ? marc_test::kBookLeader8Bit : marc_test::kBookLeader, fields);
+    for (Utf8MarcRecordClass* r : {&byLookup, &byWalk}) {
+      r->setCharacterSetIn(converted ? "M" : "U");
+      r->setCharacterSetOut("U");
+      r->setTestFieldOrder(round % 3 != 0);
+      r->setMarcRecordIn(record);
+    }
+    ASSERT_EQ(state(byLookup), state(byWalk)) << "round " << round;
   }
 }
 
