@@ -161,7 +161,8 @@ void BM_RunValidationPerRecord(benchmark::State& state) {
   record.setCharacterSetOut("M");
   record.setNormalizationScheme("V");
   std::unique_ptr<CheckComponents> components = MakeCheckComponents();
-  components->Configure(CorvexNeutral::ReadSharedSettings(record), RunConnection{});
+  // A data source named but no sign-on: the validation makes no database search.
+  components->Configure(CorvexNeutral::ReadSharedSettings(record), RunConnection{"CorvexBench", "", "", "main."});
   RunValidation& validation = components->Validation();
   const auto count = static_cast<std::size_t>(state.range(0));
   std::size_t octets = 0;

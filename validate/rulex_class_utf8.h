@@ -680,10 +680,11 @@ class RulexClassUtf8 : public SpecialTestPort {
   // One bibliographic standard-number search; appends each counted row's ID, with a blank before
   // it and the suffix after it, to found. A row counts when it is not the record itself, its
   // display form (upper-cased) holds displayMustHold, and its owning library is wanted. False when
-  // the search itself raised.
+  // the search itself raised. With keptRows, rows found before for the same search are used again
+  // (the duplicate search, m_oStandardNumberRows).
   bool SearchStandardNumberRows(const std::string& tag, const std::string& code, const std::string& number,
                                 bool truncated, const std::string& displayMustHold, const std::string& suffix,
-                                std::string& found);
+                                std::string& found, bool keptRows = false);
   // Linking-entry links (validation/rulex_class_utf8_linking_links.cpp).
   void MyValidateMarcRecordTestLlinkingFieldLinksOne(const std::string& tag, const std::string& code,
                                                      const std::string& text);

@@ -93,11 +93,12 @@ void RulexClassUtf8::PrimeDatabaseReader() {
 bool RulexClassUtf8::SearchStandardNumberRows(const std::string& tag, const std::string& code,
                                               const std::string& number, bool truncated,
                                               const std::string& displayMustHold, const std::string& suffix,
-                                              std::string& found) {
+                                              std::string& found, bool keptRows) {
   TolbinerClass7& reader = DatabaseReader();
   // Rows found before are gone through again without the search; a debugging run searches.
+  keptRows = keptRows && !m_bDebugging;
   std::string key;
-  if (!m_bDebugging) {
+  if (keptRows) {
     key.reserve(tag.size() + code.size() + displayMustHold.size() + number.size() + 4);
     key.append(tag).append(1, '\x1F').append(code).append(1, truncated ? '1' : '0');
     key.append(displayMustHold).append(1, '\x1F').append(number);
@@ -164,7 +165,7 @@ bool RulexClassUtf8::SearchStandardNumberRows(const std::string& tag, const std:
     }
     found += " " + id + suffix;
   }
-  if (!m_bDebugging) {
+  if (keptRows) {
     if (m_oStandardNumberRows.size() >= kStandardNumberSearchesKept) m_oStandardNumberRows.clear();
     m_oStandardNumberRows.insert_or_assign(std::move(key), std::move(rows));
   }
@@ -193,7 +194,7 @@ void RulexClassUtf8::CheckStandardNumberDuplicates(std::int16_t position, const 
   // One search; false ends the field.
   auto search = [&](const std::string& searchTag, const std::string& number, bool oclc) {
     return SearchStandardNumberRows(searchTag, code, number, truncated, oclc ? "OCOLC" : "",
-                                    searchTag == tag ? " " : " (" + searchTag + ")", found);
+                                    searchTag == tag ? " " : " (" + searchTag + ")", found, true);
   };
   // The sequences answer false when a search raised: the field's remaining searches are skipped.
   auto isbnSequence = [&](const std::string& stem) {
