@@ -2,18 +2,21 @@
 // combining marks both ways, a file of records shorter than they declare, a long series
 // number of escape sequences and a record of alternating field tags; a 650 of many
 // subdivisions verified, a call number of many blanks, a load of many linked 880 pairs and a
-// series number of many words. The later ones run at 1x, 4x, 16x and 64x.
+// series number of many words. The later ones run at 1x, 4x, 16x and 64x. A rule file with
+// many distinct primary specs for one tag, read and run over a record.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 #include "db/db_test_support.h"
 #include "db/sample_headings.h"
 #include "marc/utf8_marc_file_class.h"
 #include "marc/utf8_marc_record_class.h"
+#include "validate/rulex_class_utf8.h"
 #include "verify/sample_connection.h"
 #include "verify/verification_class_utf8.h"
 
@@ -190,5 +193,43 @@ void SeriesNumberWords(benchmark::State& state) {
   state.SetComplexityN(state.range(0));
 }
 BENCHMARK(SeriesNumberWords)->Arg(60)->Arg(240)->Arg(960)->Arg(3840)->Unit(benchmark::kMillisecond)->Complexity();
+
+// The sample validation files with n test rules whose primary specs differ (a 245 $a value
+// each), read by a new object and run over a record with a 245.
+void ManyPrimarySpecsOneTag(benchmark::State& state) {
+  namespace fs = std::filesystem;
+  const fs::path work = fs::temp_directory_path() / ("corvex-hostile-rules-" + std::to_string(::getpid()));
+  fs::remove_all(work);
+  fs::create_directories(work / "cache");
+  fs::copy(fs::path(CORVEX_DATA_DIR) / "validation", work / "config", fs::copy_options::recursive);
+  const fs::path rules = work / "config" / "bibvalid.cfg";
+  std::string text;
+  {
+    std::ifstream in(rules, std::ios::binary);
+    text.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  std::string added;
+  for (std::int64_t i = 0; i < state.range(0); ++i) {
+    const std::string n = std::to_string(1000 + i);
+    added += n + "=BDFMPSU 245/a=v" + n + " T 245/b 1:1 Value " + n + " lacks a subtitle\r\n";
+  }
+  const std::string section = "[TestRules]";
+  text.insert(text.find(section) + section.size(), "\r\n" + added);
+  std::ofstream(rules, std::ios::binary) << text;
+  const std::string record = isoRecord(kLeaderUtf8, {{"001", "1"}, {"245", "10\x1F" "av1010\x1F" "cAuthor."}});
+  for (auto _ : state) {
+    RulexClassUtf8 object;
+    object.setTagTablePath(std::string(CORVEX_DATA_DIR) + "/tagtables/marc21");
+    object.setConfigurationFilePath((work / "config").string());
+    object.setCompressedTagTablePath((work / "cache").string());
+    object.setTagTableFormat("V");
+    object.setCharacterSetOut("U");
+    object.ValidateMarcRecord(record);
+    benchmark::DoNotOptimize(object.ErrorMessageCount());
+  }
+  fs::remove_all(work);
+  state.SetComplexityN(state.range(0));
+}
+BENCHMARK(ManyPrimarySpecsOneTag)->Arg(200)->Arg(800)->Arg(3200)->Arg(12800)->Unit(benchmark::kMillisecond)->Complexity();
 
 }  // namespace

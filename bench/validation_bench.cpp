@@ -1,15 +1,23 @@
 // ValidateMarcRecord over 24,000 generated records against the sample configuration: the
-// three record kinds, MARC-8 and UTF-8, clean and faulty, with the field tests on.
+// three record kinds, MARC-8 and UTF-8, clean and faulty, with the field tests on. And the
+// validation of a batch run per record over the MARC-8 sample records (bench/compare_lint's
+// file), configured from the sample's shared settings without a database, messages read but
+// no problems file written.
 
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "app/check_components.h"
+#include "app/corvex_neutral.h"
+#include "marc/utf8_marc_record_class.h"
 #include "validate/rulex_class_utf8.h"
 
 namespace {
@@ -118,5 +126,63 @@ void BM_ValidateMarcRecord(benchmark::State& state) {
   fs::remove_all(work);
 }
 BENCHMARK(BM_ValidateMarcRecord)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The MARC-8 sample records, as bench/compare_lint repeats them.
+std::vector<std::string> sampleRecords() {
+  std::ifstream in(std::string(CORVEX_DATA_DIR) + "/samples/ansel-test-records.marc8.mrc", std::ios::binary);
+  const std::string data{std::istreambuf_iterator<char>(in), {}};
+  std::vector<std::string> records;
+  for (std::size_t at = 0; at + 5 <= data.size();) {
+    const std::size_t length = std::stoul(data.substr(at, 5));
+    records.push_back(data.substr(at, length));
+    at += length;
+  }
+  return records;
+}
+
+void BM_RunValidationPerRecord(benchmark::State& state) {
+  const fs::path work = fs::temp_directory_path() / ("corvex-run-validation-bench-" + std::to_string(::getpid()));
+  fs::remove_all(work);
+  fs::create_directories(work / "settings");
+  fs::copy(fs::path(CORVEX_DATA_DIR) / "validation", work / "validation", fs::copy_options::recursive);
+  {
+    std::ifstream in(std::string(CORVEX_DATA_DIR) + "/sample/wendv.ini", std::ios::binary);
+    std::string text{std::istreambuf_iterator<char>(in), {}};
+    const std::pair<std::string, std::string> fills[] = {{"@DATA@", CORVEX_DATA_DIR},
+                                                         {"@VALIDATION@", (work / "validation").string()}};
+    for (const auto& [mark, value] : fills)
+      for (std::size_t at; (at = text.find(mark)) != std::string::npos;) text.replace(at, mark.size(), value);
+    std::ofstream(work / "settings" / "wendv.ini", std::ios::binary) << text;
+  }
+  ::setenv("CORVEX_SETTINGS_DIR", (work / "settings").c_str(), 1);
+  const std::vector<std::string> pool = sampleRecords();
+  Utf8MarcRecordClass record;
+  record.setCharacterSetIn("M");
+  record.setCharacterSetOut("M");
+  record.setNormalizationScheme("V");
+  std::unique_ptr<CheckComponents> components = MakeCheckComponents();
+  // A data source named but no sign-on: the validation makes no database search.
+  components->Configure(CorvexNeutral::ReadSharedSettings(record), RunConnection{"CorvexBench", "", "", "main."});
+  RunValidation& validation = components->Validation();
+  const auto count = static_cast<std::size_t>(state.range(0));
+  std::size_t octets = 0;
+  for (auto _ : state) {
+    for (std::size_t i = 0; i < count; ++i) {
+      record.setMarcRecordIn(pool[i % pool.size()]);
+      validation.setMarcRecordIn(record.MarcRecordOut());
+      std::string none;
+      validation.ValidateMarcRecord(none);
+      if (validation.MarcRecordModified()) record.setMarcRecordIn(validation.MarcRecordOut());
+      for (std::int16_t m = 0; m < validation.ErrorMessageCount(); ++m) {
+        validation.setErrorMessage(m);
+        octets += validation.ErrorMessageText().size();
+      }
+    }
+  }
+  benchmark::DoNotOptimize(octets);
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+  fs::remove_all(work);
+}
+BENCHMARK(BM_RunValidationPerRecord)->Arg(18000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace

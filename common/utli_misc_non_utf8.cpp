@@ -15,10 +15,29 @@ void SplitAtSeparator(std::string& text, std::string& head, std::string_view sep
   text.erase(0, p + separator.size());
 }
 
+namespace {
+
+int hexToStringDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
+}
+
+}  // namespace
+
 std::string HexToString(std::string_view hex) {
   std::string out;
   out.reserve((hex.size() + 1) / 2);
   for (std::size_t i = 0; i < hex.size(); i += 2) {
+    // Two hex digits, the common case, without the literal; any other pair goes through Val.
+    if (i + 1 < hex.size()) {
+      const int high = hexToStringDigit(hex[i]), low = hexToStringDigit(hex[i + 1]);
+      if (high >= 0 && low >= 0) {
+        out += static_cast<char>(high * 16 + low);
+        continue;
+      }
+    }
     std::string literal = "&H";
     literal += hex.substr(i, 2);
     out += static_cast<char>(static_cast<std::uint8_t>(platform::Val(literal)));

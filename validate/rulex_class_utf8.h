@@ -15,6 +15,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -173,9 +174,15 @@ class RulexClassUtf8 : public SpecialTestPort {
   void setTableNamePrefix(const std::string& value);
   // Lent ODBC handles for the object's own database reader.
   SQLHANDLE EnvironmentHandle() const { return m_hEnvironment; }
-  void setEnvironmentHandle(SQLHANDLE h) { m_hEnvironment = h; }
+  void setEnvironmentHandle(SQLHANDLE h) {
+    m_hEnvironment = h;
+    m_oStandardNumberRows.clear();
+  }
   SQLHANDLE DatabaseHandle() const { return m_hDatabase; }
-  void setDatabaseHandle(SQLHANDLE h) { m_hDatabase = h; }
+  void setDatabaseHandle(SQLHANDLE h) {
+    m_hDatabase = h;
+    m_oStandardNumberRows.clear();
+  }
   bool ConfigurationLoaded() const { return m_bConfigurationLoaded; }
   const std::string& SupplementaryAuthConfigFile() const { return m_sSupplementaryAuthConfigFile; }
   void setSupplementaryAuthConfigFile(const std::string& v);
@@ -369,7 +376,10 @@ class RulexClassUtf8 : public SpecialTestPort {
     AdjustBibliographicPunctuationExclusions_ = v;
   }
   const std::string& DSN() const { return DSN_; }
-  void setDSN(const std::string& v) { DSN_ = v; }
+  void setDSN(const std::string& v) {
+    DSN_ = v;
+    m_oStandardNumberRows.clear();
+  }
   const std::string& uID() const { return uID_; }
   void setuID(const std::string& v) { uID_ = v; }
   const std::string& PWD() const { return PWD_; }
@@ -702,10 +712,11 @@ class RulexClassUtf8 : public SpecialTestPort {
   // One bibliographic standard-number search; appends each counted row's ID, with a blank before
   // it and the suffix after it, to found. A row counts when it is not the record itself, its
   // display form (upper-cased) holds displayMustHold, and its owning library is wanted. False when
-  // the search itself raised.
+  // the search itself raised. With keptRows, rows found before for the same search are used again
+  // (the duplicate search, m_oStandardNumberRows).
   bool SearchStandardNumberRows(const std::string& tag, const std::string& code, const std::string& number,
                                 bool truncated, const std::string& displayMustHold, const std::string& suffix,
-                                std::string& found);
+                                std::string& found, bool keptRows = false);
   // Linking-entry links (validation/rulex_class_utf8_linking_links.cpp).
   void MyValidateMarcRecordTestLlinkingFieldLinksOne(const std::string& tag, const std::string& code,
                                                      const std::string& text);
@@ -962,6 +973,19 @@ class RulexClassUtf8 : public SpecialTestPort {
   std::unique_ptr<TolbinerClass7> m_oDatabaseReader;
   std::int16_t m_iSearchResultSet = 0;
   std::int16_t m_iSecondResultSet = 0;
+  // The rows each standard-number search found (by tag, code, truncation, display filter and
+  // number), with the owning library of each record retrieved: a record's number searched
+  // again in the run is answered from here. Emptied when the connection values change; bounded.
+  struct StandardNumberRow {
+    std::string id;
+    std::string display;  // upper case, when read
+    std::string library;  // when read
+    bool displayRead = false;
+    bool retrieved = false;
+    bool libraryRead = false;
+  };
+  static constexpr std::size_t kStandardNumberSearchesKept = 20000;
+  std::unordered_map<std::string, std::vector<StandardNumberRow>> m_oStandardNumberRows;
 
   // ---- Special-test slots (validate/special/) ----
   std::vector<CodedValue> aCodedValues = std::vector<CodedValue>(1);  // from index 1

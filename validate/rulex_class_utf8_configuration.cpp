@@ -48,6 +48,7 @@ void RulexClassUtf8::setCompressedTagTablePath(const std::string& value) {
 void RulexClassUtf8::setTableNamePrefix(const std::string& value) {
   m_sTableNamePrefix = value;
   if (!value.empty() && value.back() != '.') m_sTableNamePrefix += '.';
+  m_oStandardNumberRows.clear();
 }
 
 void RulexClassUtf8::setSupplementaryAuthConfigFile(const std::string& v) {

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <vector>
 
 #include "common/utli_misc_non_utf8.h"
 #include "platform/events.h"
+#include "platform/runtime.h"
 #include "platform/ui.h"
 
 namespace U = UtliMiscNonUtf8;
@@ -53,6 +55,17 @@ TEST(Hex, RoundTripsAllBytes) {
   const std::string hex = U::StringToHex(all);
   EXPECT_EQ(hex.size(), 512u);
   EXPECT_EQ(U::HexToString(hex), all);
+}
+
+TEST(Hex, EveryPairOfOctetsDecodesAsTheRuntimeReadsIt) {
+  std::string pair(2, ' ');
+  for (int a = 0; a < 256; ++a)
+    for (int b = 0; b < 256; ++b) {
+      pair[0] = static_cast<char>(a);
+      pair[1] = static_cast<char>(b);
+      const auto expected = static_cast<char>(static_cast<std::uint8_t>(platform::Val("&H" + pair)));
+      ASSERT_EQ(U::HexToString(pair), std::string(1, expected)) << a << ' ' << b;
+    }
 }
 
 TEST(IsLeapYear, GregorianRule) {

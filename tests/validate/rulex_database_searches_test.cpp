@@ -260,6 +260,53 @@ TEST_P(DatabaseSearchTest, DuplicateSearchCountsAndOwningLibrary) {
   EXPECT_EQ(errorTexts(r, -51), std::vector<std::string>{"020 (0123456789) also occurs in 1001"});
 }
 
+TEST_P(DatabaseSearchTest, ARepeatedDuplicateSearchUsesTheRowsFoundBefore) {
+  seed(1001, "020A", "0123456789", "0123456789", 2);
+  seed(1002, "020A", "0123456789", "0123456789", 1);
+  seed(1003, "035A", "OCM87654321", "(OCoLC)ocm87654321");
+  RulexClassUtf8 r;
+  r.setStandardNumbersToTestForDuplication("020/a 035/a");
+  connect(r, {{"020", "  $a0123456789"}, {"035", "  $a(OCoLC)87654321"}}, "1001");
+  A::primeReader(r);
+  const std::string isbn = "\x1F" "a0123456789", oclc = "\x1F" "a(OCoLC)ocm87654321";
+  // The first search runs its statements; the record itself (1001) is passed over.
+  EXPECT_GT(statements(r, [&] { A::checkDuplicates(r, "020", isbn); }), 0);
+  EXPECT_GT(statements(r, [&] { A::checkDuplicates(r, "035", oclc); }), 0);
+  const std::vector<std::string> first = errorTexts(r, -51);
+  EXPECT_EQ(first, (std::vector<std::string>{"020 (0123456789) also occurs in 1002",
+                                             "035 ((OCoLC)ocm87654321) also occurs in 1003"}));
+  // Another record with the same numbers: 1001 now counts; its library is read only when wanted.
+  const struct {
+    bool allOwning;
+    std::string library;
+    std::vector<std::string> expected;
+  } cases[] = {
+      {true, "", {"020 (0123456789) also occurs in 1001, 1002", "035 ((OCoLC)ocm87654321) also occurs in 1003"}},
+      {false, "2", {"020 (0123456789) also occurs in 1001"}},
+      {false, "1", {"020 (0123456789) also occurs in 1002", "035 ((OCoLC)ocm87654321) also occurs in 1003"}},
+  };
+  for (const auto& c : cases) {
+    connect(r, {{"020", "  $a0123456789"}}, "9999");
+    r.setBibDupAllOwning(c.allOwning);
+    r.setVgerBibOwningLibrary(c.library);
+    A::clearMessages(r);
+    // No search statement runs again; a record not retrieved before is retrieved once.
+    statements(r, [&] {
+      A::checkDuplicates(r, "020", isbn);
+      A::checkDuplicates(r, "035", oclc);
+    });
+    EXPECT_EQ(errorTexts(r, -51), c.expected) << c.library;
+  }
+  EXPECT_EQ(A::reader(r).StandardNumber(), "ocm87654321");
+  A::clearMessages(r);
+  r.setBibDupAllOwning(true);
+  EXPECT_EQ(statements(r, [&] { A::checkDuplicates(r, "020", isbn); }), 0);
+  // New connection values empty the rows kept: the number is searched again.
+  r.setDSN(r.DSN());
+  EXPECT_GT(statements(r, [&] { A::checkDuplicates(r, "020", isbn); }), 0);
+  EXPECT_EQ(errorTexts(r, -51), (std::vector<std::string>(2, "020 (0123456789) also occurs in 1001, 1002")));
+}
+
 TEST_P(DatabaseSearchTest, LinkingEntryLinks) {
   seed(2001, "010A", "85012345", "85012345");
   seed(2101, "019A", "1234567", "(OCoLC)1234567");

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 // One match spec of a rule, parsed once when the rules are read.
@@ -26,6 +27,21 @@ struct MatchSpec {
 inline bool SamePrimarySpec(const MatchSpec& x, const MatchSpec& y) {
   return x.Tag == y.Tag && x.type == y.type && x.start == y.start && x.length == y.length && x.tf == y.tf &&
          x.code == y.code && x.sfc == y.sfc && x.compare == y.compare;
+}
+
+// A text that two specs share exactly when SamePrimarySpec holds for them.
+inline std::string PrimarySpecKey(const MatchSpec& x) {
+  std::string key;
+  for (const std::string* text : {&x.Tag, &x.sfc, &x.code}) {
+    key += std::to_string(text->size());
+    key += ':';
+    key += *text;
+  }
+  for (const std::int16_t n : {x.type, x.start, x.length, x.tf, x.compare}) {
+    key += std::to_string(n);
+    key += ',';
+  }
+  return key;
 }
 
 // One rule line.
@@ -62,6 +78,7 @@ struct RuleGroup {
   std::int16_t Last = 0;
   std::int16_t Max = 0;
   std::vector<PrimaryTest> Tests = std::vector<PrimaryTest>(1);
+  std::unordered_map<std::string, std::int16_t> TestOfSpec;  // PrimarySpecKey -> index in Tests
 };
 
 // A primary test whose spec is a negated field spec (the field is absent).

@@ -96,10 +96,11 @@ void RulexClassUtf8::ParseRuleLine(RuleSet& set, std::string_view line, std::int
   for (int i = 1; i <= set.iLast && group == 0; ++i)
     if (set.a[static_cast<std::size_t>(i)].Tag == p1.Tag) group = i;
   int test = 0;
+  std::string specKey = PrimarySpecKey(p1);
   if (group != 0) {
     const RuleGroup& g = set.a[static_cast<std::size_t>(group)];
-    for (int j = 1; j <= g.Last && test == 0; ++j)
-      if (SamePrimarySpec(g.Tests[static_cast<std::size_t>(j)].TPrimary, p1)) test = j;
+    const auto known = g.TestOfSpec.find(specKey);
+    if (known != g.TestOfSpec.end()) test = known->second;
   }
   const bool newNot = absentField && test == 0;
 
@@ -187,6 +188,7 @@ void RulexClassUtf8::ParseRuleLine(RuleSet& set, std::string_view line, std::int
   if (test == 0) {
     if (testGrowth.bound) g.Max = static_cast<std::int16_t>(testGrowth.bound);
     test = ++g.Last;
+    g.TestOfSpec.emplace(std::move(specKey), static_cast<std::int16_t>(test));
     PrimaryTest& t = g.Tests[static_cast<std::size_t>(test)];
     t.TPrimary = p1;
     t.Formats = rule.Formats;

@@ -58,10 +58,16 @@ void RulexClassUtf8::CheckBalancedMarks(const std::string& tag, const std::strin
   bool open = false;
   bool unbalanced = false;
   bool counting = true;
+  // 8-bit text goes octet by octet: only the escape and the marks' octets can change anything.
+  std::string octetsOfInterest = "\x1B";
+  octetsOfInterest += nonfiling ? begin + end : opening + closing;
   std::size_t i = 0;
   while (i < text.size() && !unbalanced) {
     std::size_t n = 1;
-    if (utf8) {
+    if (!utf8) {
+      i = text.find_first_of(octetsOfInterest, i);
+      if (i == std::string::npos) break;
+    } else {
       n = static_cast<std::size_t>(std::max<std::int16_t>(1, m_oChar.Utf8CharOctets(std::string_view(text).substr(i, 1))));
       if (i + n > text.size()) n = text.size() - i;
     }

@@ -1,5 +1,6 @@
 // The validation object's own database reader, and the search for other bibliographic records
 // that carry a record's standard numbers (built-in error 51).
+#include <algorithm>
 #include <string_view>
 
 #include "db/tolbiner_class7.h"
@@ -92,36 +93,81 @@ void RulexClassUtf8::PrimeDatabaseReader() {
 bool RulexClassUtf8::SearchStandardNumberRows(const std::string& tag, const std::string& code,
                                               const std::string& number, bool truncated,
                                               const std::string& displayMustHold, const std::string& suffix,
-                                              std::string& found) {
+                                              std::string& found, bool keptRows) {
   TolbinerClass7& reader = DatabaseReader();
+  // Rows found before are gone through again without the search; a debugging run searches.
+  keptRows = keptRows && !m_bDebugging;
+  std::string key;
+  if (keptRows) {
+    key.reserve(tag.size() + code.size() + displayMustHold.size() + number.size() + 4);
+    key.append(tag).append(1, '\x1F').append(code).append(1, truncated ? '1' : '0');
+    key.append(displayMustHold).append(1, '\x1F').append(number);
+    const auto kept = m_oStandardNumberRows.find(key);
+    // A row the search passed over as the record's own has no display text for another record.
+    auto usable = [&](const StandardNumberRow& row) {
+      return row.displayRead || displayMustHold.empty() || IsOwnRecord(row.id, m_sMarcRecordNumber);
+    };
+    if (kept != m_oStandardNumberRows.end() && std::all_of(kept->second.begin(), kept->second.end(), usable)) {
+      for (StandardNumberRow& row : kept->second) {
+        platform::doEvents();
+        if (IsOwnRecord(row.id, m_sMarcRecordNumber)) continue;
+        if (!displayMustHold.empty() && row.display.find(displayMustHold) == std::string::npos) continue;
+        if (!BibDupAllOwning_ && !row.libraryRead) {
+          reader.RetrieveBibRecord(row.id);
+          row.retrieved = true;
+          row.library = reader.BibOwningLibraryNumber();
+          row.libraryRead = true;
+        } else if (!row.retrieved) {
+          reader.RetrieveBibRecord(row.id);
+          row.retrieved = true;
+        }
+        if (!BibDupAllOwning_ && row.library != VgerBibOwningLibrary_) continue;
+        found += " " + row.id + suffix;
+      }
+      return true;
+    }
+  }
   try {
     reader.SearchStandardNumber("B", tag, code, number, m_iSearchResultSet, truncated, false);
   } catch (const platform::Error& e) {
     WriteDebugLine("Standard-number search failed: " + e.description());
     return false;
   }
+  std::vector<StandardNumberRow> rows;
   while (reader.GetNextRow(m_iSearchResultSet)) {
-    const std::string id = reader.CurrentRow(1);
-    WriteDebugLine("MVMRTLFLO retrieved " + id);
+    StandardNumberRow& row = rows.emplace_back();
+    row.id = reader.CurrentRow(1);
+    const std::string& id = row.id;
+    if (m_bDebugging) WriteDebugLine("MVMRTLFLO retrieved " + id);
     platform::doEvents();
     if (IsOwnRecord(id, m_sMarcRecordNumber)) continue;
     if (!displayMustHold.empty()) {
-      const std::string display = platform::asciiUpper(reader.CurrentRow(3));
-      WriteDebugLine("Comparing: >" + display + "< >" + displayMustHold + "<");
+      row.display = platform::asciiUpper(reader.CurrentRow(3));
+      row.displayRead = true;
+      const std::string& display = row.display;
+      if (m_bDebugging) WriteDebugLine("Comparing: >" + display + "< >" + displayMustHold + "<");
       if (display.find(displayMustHold) == std::string::npos) {
         WriteDebugLine("Rejected because of prefix");
         continue;
       }
     }
     reader.RetrieveBibRecord(id);
+    row.retrieved = true;
     if (!BibDupAllOwning_) {
-      const std::string library = reader.BibOwningLibraryNumber();
+      row.library = reader.BibOwningLibraryNumber();
+      row.libraryRead = true;
+      const std::string& library = row.library;
       if (library != VgerBibOwningLibrary_) {
-        WriteDebugLine("No match because of library ID " + VgerBibOwningLibrary_ + "< >" + library + "<");
+        if (m_bDebugging)
+          WriteDebugLine("No match because of library ID " + VgerBibOwningLibrary_ + "< >" + library + "<");
         continue;
       }
     }
     found += " " + id + suffix;
+  }
+  if (keptRows) {
+    if (m_oStandardNumberRows.size() >= kStandardNumberSearchesKept) m_oStandardNumberRows.clear();
+    m_oStandardNumberRows.insert_or_assign(std::move(key), std::move(rows));
   }
   return true;
 }
@@ -148,7 +194,7 @@ void RulexClassUtf8::CheckStandardNumberDuplicates(std::int16_t position, const 
   // One search; false ends the field.
   auto search = [&](const std::string& searchTag, const std::string& number, bool oclc) {
     return SearchStandardNumberRows(searchTag, code, number, truncated, oclc ? "OCOLC" : "",
-                                    searchTag == tag ? " " : " (" + searchTag + ")", found);
+                                    searchTag == tag ? " " : " (" + searchTag + ")", found, true);
   };
   // The sequences answer false when a search raised: the field's remaining searches are skipped.
   auto isbnSequence = [&](const std::string& stem) {

@@ -47,8 +47,14 @@ void RulexClassUtf8::CheckDiacritics() {
   // Octets of the character at i (one in 8-bit text).
   auto width = [&](const std::string& s, std::size_t i) -> std::size_t {
     if (!utf8) return 1;
-    const std::size_t n = static_cast<std::size_t>(m_oChar.Utf8CharOctets(std::string_view(s).substr(i, 1)));
-    return n == 0 || i + n > s.size() ? 1 : n;
+    if (i >= s.size()) {
+      const std::size_t n = static_cast<std::size_t>(m_oChar.Utf8CharOctets(std::string_view(s).substr(i, 1)));
+      return n == 0 || i + n > s.size() ? 1 : n;
+    }
+    // The lead octet's count, as Utf8CharOctets gives it.
+    const auto lead = static_cast<unsigned char>(s[i]);
+    const std::size_t n = lead < 0xC0 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+    return i + n > s.size() ? 1 : n;
   };
   auto charAt = [&](const std::string& s, std::size_t i) { return s.substr(i, width(s, i)); };
   // Start of the character that ends just before i (i > 0).
@@ -82,7 +88,13 @@ void RulexClassUtf8::CheckDiacritics() {
 
       const std::size_t n = text.size();
       for (std::size_t i = 0; i < n; i += width(text, i)) {
-        if (text.compare(i, d.size(), d) != 0) continue;
+        if (!utf8) {
+          // 8-bit text is walked octet by octet: straight to the next occurrence.
+          i = text.find(d, i);
+          if (i == std::string::npos) break;
+        } else if (text[i] != d[0] || text.compare(i, d.size(), d) != 0) {
+          continue;
+        }
 
         // Base character and run.
         std::string run = d, base;

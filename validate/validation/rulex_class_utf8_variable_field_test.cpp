@@ -36,10 +36,13 @@ void RulexClassUtf8::ValidateMarcVariableField(const std::string& tag, std::stri
     WriteDebugLine("");
   }
   const TagRange range = table.VfdPointer[tagHundred(tag)];
-  WriteDebugLine("");
-  WriteDebugLine("Tag pointers: " + std::to_string(range.First) + " " + std::to_string(range.Last));
+  if (m_bDebugging) {
+    WriteDebugLine("");
+    WriteDebugLine("Tag pointers: " + std::to_string(range.First) + " " + std::to_string(range.Last));
+  }
   const bool met = contains(m_sTagsSeen, "*" + tag);
-  m_sTagsSeen += "*" + tag;
+  m_sTagsSeen += '*';
+  m_sTagsSeen += tag;
   std::int16_t index = 0;
   for (std::int16_t i = range.First; i >= 1 && i <= range.Last; ++i) {
     const VfdEntry& e = table.Vfd[static_cast<std::size_t>(i)];
@@ -178,9 +181,10 @@ void RulexClassUtf8::ValidateMarcVariableField(const std::string& tag, std::stri
       const char mark = p + 2 < subfields.size() ? subfields[p + 2] : '\0';
       if (mark == '*' || !ReportObsolete_) continue;
       bool found = false;
+      const std::string obsoleteKey = tag + code;
       for (std::int16_t j = entry.SfdObsoleteFrom; j >= 1 && j <= entry.SfdObsoleteTo; ++j) {
         const ObsoleteEntry& o = table.Obsolete[static_cast<std::size_t>(j)];
-        if (o.Key != tag + code || !contains(o.Formats, format)) continue;
+        if (o.Key != obsoleteKey || !contains(o.Formats, format)) continue;
         found = true;
         if (IsObsoleteReportable(o.Date))
           ReportInternalError(6, tag, 0, 0, DatedMessage("Subfield $" + code + " in " + tag + " field obsolete", o.Date));
@@ -233,11 +237,10 @@ void RulexClassUtf8::ValidateMarcVariableField(const std::string& tag, std::stri
 void RulexClassUtf8::ValidateMarcIndicator(const std::string& format, const ConfigTags& table, const std::string& tag,
                                            const std::string& values, const std::string& value,
                                            const std::string& position, std::int16_t entry) {
-  const std::string shown = value.empty() ? " " : value;
-  const std::string undefinedText = position + " indicator (" + shown + ") in " + tag + " field not defined";
   const std::size_t p = value.empty() ? std::string::npos : values.find(value);
   if (p == std::string::npos) {
-    ReportInternalError(7, tag, 0, 0, undefinedText);
+    const std::string shown = value.empty() ? " " : value;
+    ReportInternalError(7, tag, 0, 0, position + " indicator (" + shown + ") in " + tag + " field not defined");
     return;
   }
   const char mark = p + 1 < values.size() ? values[p + 1] : '\0';
@@ -257,5 +260,5 @@ void RulexClassUtf8::ValidateMarcIndicator(const std::string& format, const Conf
     }
     return;
   }
-  ReportInternalError(7, tag, 0, 0, undefinedText);
+  ReportInternalError(7, tag, 0, 0, position + " indicator (" + value + ") in " + tag + " field not defined");
 }

@@ -1,0 +1,76 @@
+// Validation runs over the sample records and a crafted set of faulty records: the problems file
+// and every record as the run holds it after the validation are compared octet for octet with
+// tests/fixtures/run/validation_equivalence.txt (CORVEX_UPDATE_GOLDEN=1 rewrites it). The golden
+// follows the shipped tag tables and validation files: rewrite it when those change, never to
+// hide a change of the validation's own behaviour.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <memory>
+
+#include "app/check_components.h"
+#include "batch_run_support.h"
+#include "db/sample_headings.h"
+
+namespace {
+
+// The program's own record checks, noting each record as the validation leaves it.
+class NotingRunChecks : public RecordChecks {
+ public:
+  void SetUp(BatchRun& run) override { inner_.SetUp(run); }
+  void AttachProgressLabel(BatchRun& run) override { inner_.AttachProgressLabel(run); }
+  void OpenProblemsFile(BatchRun& run) override { inner_.OpenProblemsFile(run); }
+  void StartRecord(BatchRun& run) override { inner_.StartRecord(run); }
+  void CheckRecord(BatchRun& run) override {
+    try {
+      inner_.CheckRecord(run);
+    } catch (const platform::Error& e) {
+      records += "(error " + std::to_string(e.number()) + ")\n";
+      throw;
+    }
+    records += run.Record().MarcRecordOut();
+    records += '\n';
+  }
+  void Close(BatchRun& run) override { inner_.Close(run); }
+
+  std::string records;
+
+ private:
+  RunRecordChecks inner_{MakeCheckComponents()};
+};
+
+class ValidationEquivalenceTest : public BatchRunTest {
+ protected:
+  // One validation-only run over the file: its problems file and its records.
+  std::string validationRun(const std::string& name, const std::string& file) {
+    nextRun();
+    auto owned = std::make_unique<NotingRunChecks>();
+    NotingRunChecks* checks = owned.get();
+    program->recordChecks = std::move(owned);
+    setKey("Booleans", "DefaultTrue", "FTFFFFFF");
+    perform(1, file);
+    return "== " + name + "\n" + output(".ValidationProblems.txt") + "== records\n" + checks->records;
+  }
+};
+
+TEST_F(ValidationEquivalenceTest, ProblemsAndRecordsStayAsTheyWere) {
+  const std::string samples = std::string(CORVEX_DATA_DIR) + "/samples/";
+  std::string crafted;
+  for (const std::string& record : sampledb::ReadMarcText(std::string(CORVEX_FIXTURES_DIR) + "/run/validation_crafted.txt", "U"))
+    crafted += record;
+  std::string text = validationRun("ansel-test-records.marc8.mrc", samples + "ansel-test-records.marc8.mrc");
+  text += validationRun("ansel-test-records.utf8.mrc", samples + "ansel-test-records.utf8.mrc");
+  text += validationRun("two-novels.mrc", samples + "two-novels.mrc");
+  text += validationRun("crafted", writeFile("crafted.mrc", crafted));
+
+  const std::string golden = std::string(CORVEX_FIXTURES_DIR) + "/run/validation_equivalence.txt";
+  if (std::getenv("CORVEX_UPDATE_GOLDEN")) std::ofstream(golden, std::ios::binary) << text;
+  std::ifstream in(golden, std::ios::binary);
+  const std::string expected{std::istreambuf_iterator<char>(in), {}};
+  EXPECT_EQ(text, expected);
+}
+
+}  // namespace
