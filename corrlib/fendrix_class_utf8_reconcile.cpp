@@ -8,6 +8,7 @@
 #include "corrlib/correction_receiver2.h"
 #include "corrlib/correction_text.h"
 #include "corrlib/fendrix_class_utf8.h"
+#include "platform/events.h"
 #include "platform/runtime.h"
 
 namespace {
@@ -123,13 +124,14 @@ void FendrixClassUtf8::ReconcileAfterChange(std::int32_t lPtr, std::int32_t lNew
     FieldComparisonKey(tag, text, key, keepSource);
     return key;
   };
-  // The current field's key, kept from call to call while its tag and text stay.
-  const auto keyOfCurrent = [&](const std::string& tag) -> const std::string& {
-    const auto entry = static_cast<std::size_t>(record.FldPointer());
-    if (s.ComparisonKeys.size() <= entry) s.ComparisonKeys.resize(entry + 1);
-    CorrectionRequestState::NotedComparisonKey& noted = s.ComparisonKeys[entry];
+  // The key of the entry, kept from call to call while its tag and text stay.
+  const auto keyOfEntry = [&](std::int16_t entry, const std::string& tag) -> const std::string& {
+    const auto slot = static_cast<std::size_t>(entry);
+    if (s.ComparisonKeys.size() <= slot) s.ComparisonKeys.resize(slot + 1);
+    CorrectionRequestState::NotedComparisonKey& noted = s.ComparisonKeys[slot];
     if (!noted.Taken || noted.KeepSource != keepSource || noted.Tag != tag ||
-        !record.FieldTextEquals(record.FldPointer(), noted.Text)) {
+        !record.FieldTextEquals(entry, noted.Text)) {
+      record.setFldPointer(entry);
       noted.Taken = true;
       noted.KeepSource = keepSource;
       noted.Tag = tag;
@@ -147,32 +149,49 @@ void FendrixClassUtf8::ReconcileAfterChange(std::int32_t lPtr, std::int32_t lNew
   if (lPtr < 0 && record.FldMoveLast(false)) skipped = record.FldPointer();
   const std::string changedKey = keyOf(sTag, sText);
 
-  // 4. The duplicate search, in record order.
+  // 4. The duplicate search, in record order, over the entries themselves (the cursor is placed
+  // on the field found, or left past the end, as a walk with FldMoveNext leaves it).
   if (!record.FldMoveTop()) return;
-  while (record.FldMoveNext(true)) {
-    const std::int32_t position = record.FldPointer();
-    if (position == skipped) continue;
-    const std::string tag = record.FldTag();
-    if (tag == sTag) {
-      if (subject && at(record.FldInd(), 1) != thesaurus) continue;
-      const std::string& key = keyOfCurrent(tag);
-      if (key != changedKey) continue;
-      if (position == lNewPtr) {
-        if (key == matchedKey && tag == "830") MergeSeriesInto440(lNewPtr, lPtr, sArticle);
-        return;
-      }
-      if (record.SfdFindFirst("6", "")) {
-        s.LinkedFieldMissing = true;
-        CorrectionReceiver2::DeleteLinked880();
-      }
-      record.FldDelete();
-      return;
+  const std::vector<Utf8MarcRecordClass::FldEntry>& entries = record.FieldEntries();
+  const auto count = static_cast<std::int16_t>(entries.size());
+  std::int16_t found = -1;
+  bool statement = false;
+  for (std::int16_t i = record.FldFirst(); i >= 0 && i < count; i = entries[static_cast<std::size_t>(i)].NextFld) {
+    const Utf8MarcRecordClass::FldEntry& f = entries[static_cast<std::size_t>(i)];
+    if (f.Deleted) {
+      platform::doEvents();
+      continue;
     }
-    if (sTag == "830" && lNewPtr < 0 && tag == "490" && keyOfCurrent(tag) == changedKey) {
-      MergeSeriesInto440(lPtr, position, sArticle);
-      return;
+    if (i == skipped) continue;
+    if (f.Tag == sTag) {
+      if (subject && at(f.IsControl || CorrectionText::startsWith(f.Tag, "00") ? std::string() : f.Indicators, 1) != thesaurus)
+        continue;
+      if (keyOfEntry(i, f.Tag) != changedKey) continue;
+      found = i;
+      break;
+    }
+    if (sTag == "830" && lNewPtr < 0 && f.Tag == "490" && keyOfEntry(i, f.Tag) == changedKey) {
+      found = i;
+      statement = true;
+      break;
     }
   }
+  record.FldMoveNext(false);
+  record.setFldPointer(found);
+  if (found < 0) return;
+  if (statement) {
+    MergeSeriesInto440(lPtr, found, sArticle);
+    return;
+  }
+  if (found == lNewPtr) {
+    if (changedKey == matchedKey && sTag == "830") MergeSeriesInto440(lNewPtr, lPtr, sArticle);
+    return;
+  }
+  if (record.SfdFindFirst("6", "")) {
+    s.LinkedFieldMissing = true;
+    CorrectionReceiver2::DeleteLinked880();
+  }
+  record.FldDelete();
 }
 
 void FendrixClassUtf8::MergeSeriesInto440(std::int32_t lSeriesPtr, std::int32_t lStatementPtr,
