@@ -186,7 +186,7 @@ void FendrixClassUtf8::ReconcileAfterChange(std::int32_t lPtr, std::int32_t lNew
     s.TitleFields.clear();
     for (std::int16_t e = 0; e < count; ++e) note(e);
   };
-  if (s.KeysUnknown || s.KeysKeepSource != keepSource) {
+  if (s.KeysUnknown || s.KeysKeepSource != keepSource || s.NotedFieldCount > static_cast<std::size_t>(count)) {
     keyAll();
   } else {
 #ifndef NDEBUG
