@@ -107,6 +107,7 @@ bool convertTracedSeriesStatement(EngineRun& run, MatchedField& f) {
     } else if (!number.empty()) {
       text += "," + sub('v') + number;
     }
+    CorrectionReceiver2::NoteFieldEdited(record.FldPointer());
     record.FldChange("440", f.FieldIndicators, text);
     CorrectionReceiver2::AppendLogEntry("490", "", title, "440", "", "Field tag changed");
     CorrectionReceiver2::AppendLogEntry("830", "", title, "", "", "Duplicate 8XX field removed");
@@ -173,6 +174,7 @@ std::int16_t FinishMatchedField(EngineRun& run, MatchedField& f) {
     if (CorrectionText::startsWith(f.FoundTag, "1") && record.FldFindFirst("245", "")) {
       const std::string indicators = "0" + at(record.FldInd(), 1);
       CorrectionReceiver2::SetLinked880Indicators(indicators);
+      CorrectionReceiver2::NoteFieldEdited(record.FldPointer());
       record.setFldInd(indicators);
     }
     record.setFldPointer(f.FieldPosition);
@@ -197,6 +199,7 @@ std::int16_t FinishMatchedField(EngineRun& run, MatchedField& f) {
   // 8. Added entry for a dropped main entry.
   if (s.CreateAddedEntryForDroppedMainEntry && s.InMainEntryPass) {
     const std::int16_t field = record.FldPointer(), subfield = record.SfdPointer();
+    CorrectionReceiver2::NoteRecordEdited();
     record.FldAdd("7" + tagTail(s.OldTag), at(s.OldIndicatorsAdjusted, 0) + " ", s.MainEntryText);
     record.setFldPointer(field);
     record.setSfdPointer(subfield);
@@ -264,6 +267,7 @@ std::int16_t FinishMatchedField(EngineRun& run, MatchedField& f) {
       const std::string newTitle = sub('a') + f.SplitTitle;
       if (f.TitleFromTitleStatement) {
         if (f.RestCode != " " && !f.RestCode.empty() && plainForm(run.RecordTitle) == s.NewFieldTitleKey) return 0;
+        CorrectionReceiver2::NoteRecordEdited();
         record.FldAdd("240", "10", newTitle);
         record.setFldPointer(f.FieldPosition);
         return 0;
@@ -275,8 +279,10 @@ std::int16_t FinishMatchedField(EngineRun& run, MatchedField& f) {
       if (same) {
         if (record.FldFindFirst("240", "")) DeleteFieldWithPartner();
       } else if (record.FldFindFirst("240", "")) {
+        CorrectionReceiver2::NoteFieldEdited(record.FldPointer());
         record.FldChange("240", "10", newTitle);
       } else {
+        CorrectionReceiver2::NoteRecordEdited();
         record.FldAdd("240", "10", newTitle);
       }
       record.setFldPointer(f.FieldPosition);

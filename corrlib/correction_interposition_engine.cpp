@@ -259,6 +259,7 @@ void addExtensions(Candidate& c, bool changed, const std::string& keptCode, cons
     if (FinishMatchedField(run, f) != 0) break;
     record.setFldPointer(c.Position);
     if (!FieldAlreadyPresent(f.FieldTag, f.FieldIndicators, f.FinishedText)) {
+      CorrectionReceiver2::NoteRecordEdited();
       record.FldInsertAfter(f.FieldTag, f.FieldIndicators, f.FinishedText);
       CorrectionReceiver2::AppendLogEntry(f.FieldTag, f.FieldIndicators, f.FinishedText, "...", "...",
                                           "<new field added>");
@@ -333,6 +334,7 @@ std::int16_t RunGeographicInterpositionEngine(FendrixClassUtf8& object) {
     bool changed = true;
     if (!text.empty() && c.NewTag + c.WorkingIndicators + text != c.LoadedKey) {
       changed = false;
+      CorrectionReceiver2::NoteFieldEdited(record.FldPointer());
       record.FldChange(c.NewTag, c.WorkingIndicators, text);
       // The 880 partner is not rewritten here.
       if (holds(loadedText, sub('6'))) s.LinkedFieldMissing = true;

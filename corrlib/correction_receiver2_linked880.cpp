@@ -84,6 +84,7 @@ bool DeleteLinked880() {
   const std::int16_t partner = findPartner(record, &n);
   if (partner < 0) return false;
   record.setFldPointer(partner);
+  CorrectionReceiver2::NoteFieldEdited(record.FldPointer());
   record.FldDelete();
   if (record.FldMoveTop()) {
     while (record.FldMoveNext(true)) {
@@ -93,7 +94,10 @@ bool DeleteLinked880() {
       const std::size_t slash = rest.find('/');
       const std::string suffix = slash == std::string::npos ? std::string() : rest.substr(slash);
       const int number = occurrenceOf(six);
-      if (number > n) record.setSfdText(six.substr(0, 4) + twoDigits(number - 1) + suffix);
+      if (number > n) {
+        CorrectionReceiver2::NoteFieldEdited(record.FldPointer());
+        record.setSfdText(six.substr(0, 4) + twoDigits(number - 1) + suffix);
+      }
     }
   }
   return true;
@@ -119,6 +123,7 @@ void SetLinked880Indicators(const std::string& indicators) {
     else if (tag == "130" || tag == "730" || tag == "740") result = ownFirst + second;
     else result = first + second;
   }
+  CorrectionReceiver2::NoteFieldEdited(record.FldPointer());
   record.setFldInd(result);
 }
 
@@ -129,6 +134,7 @@ void SetLinked880Tag(const std::string& tag) {
   if (partner < 0) return;
   record.setFldPointer(partner);
   const std::string six = firstSix(record);
+  CorrectionReceiver2::NoteFieldEdited(record.FldPointer());
   record.setSfdText(tag + CorrectionText::from(six, 3));
 }
 
@@ -179,7 +185,10 @@ void CarryChangeToLinked880(std::string& oldText) {
   const std::vector<Subfield*> to = listedAfterFirstA(partnerSubfields);
   for (std::size_t k = 0; k < from.size() && k < to.size(); ++k) to[k]->Text = from[k]->Text;
   const std::string rebuilt = joined(partnerSubfields);
-  if (rebuilt != partnerText) record.setFldText(rebuilt);
+  if (rebuilt != partnerText) {
+    CorrectionReceiver2::NoteFieldEdited(record.FldPointer());
+    record.setFldText(rebuilt);
+  }
 }
 
 }  // namespace CorrectionReceiver2
@@ -190,6 +199,7 @@ void DeleteFieldWithPartner() {
   Utf8MarcRecordClass& record = CorrectionReceiver2::RecordObject();
   if (record.SfdFindFirst("6", "") && !CorrectionReceiver2::DeleteLinked880())
     CorrectionReceiver2::State().LinkedFieldMissing = true;
+  CorrectionReceiver2::NoteFieldEdited(record.FldPointer());
   record.FldDelete();
 }
 

@@ -17,4 +17,15 @@ Utf8MarcRecordClass& RecordObject() {
   return *s.RecordObject;
 }
 
+void NoteFieldEdited(std::int16_t entry) {
+  CorrectionRequestState& s = State();
+  if (!s.KeysUnknown && entry >= 0) s.EditedFields.push_back(entry);
+}
+
+void NoteRecordEdited() {
+  CorrectionRequestState& s = State();
+  s.KeysUnknown = true;
+  s.EditedFields.clear();
+}
+
 }  // namespace CorrectionReceiver2

@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "charset/utf8_char_class.h"
@@ -177,14 +178,23 @@ struct CorrectionRequestState {
   bool Utf8Records = false;
   bool AnalysisNeeded = false;
   std::vector<EngineCall> EngineCalls;
-  // Comparison keys of the record's fields by entry, each with the tag, text and $2 choice it
-  // was taken of (cleared by each ChangeThisRecord).
+  // Comparison keys of the record's fields by entry, each with the tag and text it was taken
+  // of, for the duplicate search after a change. The library notes each entry it edits
+  // (NoteFieldEdited); only those, and entries added since, are keyed again. KeysUnknown: every
+  // entry is keyed again (set by each ChangeThisRecord).
   struct NotedComparisonKey {
-    bool Taken = false;
-    bool KeepSource = false;
+    bool Titled = false;  // listed in TitleFields
     std::string Tag, Text, Key;
   };
   std::vector<NotedComparisonKey> ComparisonKeys;
+  // Entries by tag and key as noted ("tag" RS "key"; an entry may stay under an older key).
+  std::unordered_map<std::string, std::vector<std::int16_t>> EntriesByKey;
+  // Entries that were noted with a tag that a find of 130 or 240 stops at.
+  std::vector<std::int16_t> TitleFields;
+  std::vector<std::int16_t> EditedFields;
+  std::size_t NotedFieldCount = 0;
+  bool KeysUnknown = true;
+  bool KeysKeepSource = false;
 
   // ---- Lists, objects and constants ----
   StepList<CorrectionLogEntry, 5> Log;
@@ -204,5 +214,9 @@ namespace CorrectionReceiver2 {
 CorrectionRequestState& State();
 // The thread's record object (correction-library variant), created on first use.
 Utf8MarcRecordClass& RecordObject();
+// Notes that the library edited the record object's entry (its tag, indicators or text), or
+// the record as a whole, since the duplicate search last keyed the fields.
+void NoteFieldEdited(std::int16_t entry);
+void NoteRecordEdited();
 
 }  // namespace CorrectionReceiver2

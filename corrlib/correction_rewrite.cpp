@@ -97,6 +97,7 @@ bool addExtensions(FendrixClassUtf8& object, EngineRun& run, MatchedField& f, co
     f.SkippedSubfields = kept.SkippedSubfields;
     if (FinishMatchedField(run, f) != 0) return false;
     if (!FieldAlreadyPresent(f.FieldTag, f.FieldIndicators, f.FinishedText)) {
+      CorrectionReceiver2::NoteRecordEdited();
       record.FldInsertAfter(f.FieldTag, f.FieldIndicators, f.FinishedText);
       CorrectionReceiver2::AppendLogEntry(f.FieldTag, f.FieldIndicators, f.FinishedText, "...", "...",
                                           "<new field added>");
@@ -117,6 +118,7 @@ void deleteMatchedField(EngineRun& run, MatchedField& f) {
   if (CorrectionText::startsWith(f.FieldTag, "1") && record.FldFindNext("245", "") && at(record.FldInd(), 0) == "1") {
     const std::string indicators = "0" + at(record.FldInd(), 1);
     CorrectionReceiver2::SetLinked880Indicators(indicators);
+    CorrectionReceiver2::NoteFieldEdited(record.FldPointer());
     record.setFldInd(indicators);
   }
   record.setFldPointer(f.FieldPosition);
@@ -151,6 +153,7 @@ void RewriteMatchedField(FendrixClassUtf8& object, EngineRun& run, MatchedField&
       if (tagTail(f.FoundTag) == tagTail(f.FieldTag) || (tagTail(f.FoundTag) == "40" && tagTail(f.FieldTag) == "30"))
         f.FieldTag = f.FoundTag;
     } else {
+      CorrectionReceiver2::NoteFieldEdited(record.FldPointer());
       record.FldChange("490", "1 ", tracedStatementText(f.FoundFullText));
       f.SeriesStatementMade = true;
     }
@@ -165,6 +168,7 @@ void RewriteMatchedField(FendrixClassUtf8& object, EngineRun& run, MatchedField&
     // A declined field does not stay a traced statement without its 8XX.
     if (f.SeriesStatementMade) {
       record.setFldPointer(f.FieldPosition);
+      CorrectionReceiver2::NoteFieldEdited(record.FldPointer());
       record.FldChange(f.FoundTag, f.FoundIndicators, f.FoundFullText);
     }
     return;
@@ -181,6 +185,7 @@ void RewriteMatchedField(FendrixClassUtf8& object, EngineRun& run, MatchedField&
   if (f.SeriesStatementMade) {
     run.NothingChanged = 0;
     if (f.FieldTag == "840") f.FieldTag = "830";
+    CorrectionReceiver2::NoteRecordEdited();
     record.FldAdd(f.FieldTag, f.FieldIndicators, f.FinishedText);
     const std::int16_t added = record.FldPointer();
     object.ReconcileAfterChange(f.FieldPosition, added, f.FieldTag, f.FieldIndicators, f.FinishedText, f.SeriesArticle);
@@ -192,8 +197,10 @@ void RewriteMatchedField(FendrixClassUtf8& object, EngineRun& run, MatchedField&
     run.NothingChanged = 0;
     const std::string storedTag = f.FieldTag == "430" ? "440" : f.FieldTag;
     CorrectionReceiver2::SetLinked880Tag(storedTag);
+    CorrectionReceiver2::NoteFieldEdited(record.FldPointer());
     record.setFldTag(storedTag);
     CorrectionReceiver2::SetLinked880Indicators(f.FieldIndicators);
+    CorrectionReceiver2::NoteFieldEdited(record.FldPointer());
     record.setFldInd(f.FieldIndicators);
     std::string uniformTitle;
     if (CorrectionText::startsWith(f.FieldTag, "1")) {
@@ -203,9 +210,11 @@ void RewriteMatchedField(FendrixClassUtf8& object, EngineRun& run, MatchedField&
       }
     }
     std::string oldText = record.FldText();
+    CorrectionReceiver2::NoteFieldEdited(record.FldPointer());
     record.setFldText(f.FinishedText);
     if (holds(record.FldText(), sub('6'))) s.LinkedFieldMissing = true;
     if (CorrectionText::startsWith(f.FieldTag, "6") && at(record.FldInd(), 1) != "7" && record.SfdFindFirst("2", "")) {
+      CorrectionReceiver2::NoteFieldEdited(record.FldPointer());
       record.SfdDelete();
       f.FinishedText = record.FldText();
     }
@@ -213,9 +222,11 @@ void RewriteMatchedField(FendrixClassUtf8& object, EngineRun& run, MatchedField&
     f.FieldPosition = record.FldPointer();
     if (!uniformTitle.empty() && record.FldFindFirst("245", "")) {
       if (record.FldFindFirst("240", "")) {
+        CorrectionReceiver2::NoteFieldEdited(record.FldPointer());
         record.setFldText(uniformTitle);
         if (holds(record.FldText(), sub('6'))) s.LinkedFieldMissing = true;
       } else {
+        CorrectionReceiver2::NoteRecordEdited();
         record.FldAdd("240", "10", uniformTitle);
       }
     }

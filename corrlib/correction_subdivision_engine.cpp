@@ -141,6 +141,7 @@ void FendrixClassUtf8::PrivateFendrixSubdivisionOnlyEndgame(std::string& sReplac
   sReplacementHeading = sField;
   if (sTag + sIndicators + sField == sOriginal) return;
   iReturnCode = 0;
+  CorrectionReceiver2::NoteFieldEdited(record.FldPointer());
   record.FldChange(sTag, sIndicators, sField);
   // The 880 partner is not rewritten here.
   if (holds(sSavedField, sub('6'))) s.LinkedFieldMissing = true;
@@ -239,6 +240,7 @@ std::int16_t RunSubdivisionOnlyEngine(FendrixClassUtf8& object, const std::strin
             const std::string added = copiedAsFound + rule.Text + rest;
             if (FieldAlreadyPresent(f.Tag, f.Indicators, added)) continue;
             record.setFldPointer(position);
+            CorrectionReceiver2::NoteRecordEdited();
             record.FldInsertAfter(f.Tag, f.Indicators, added);
             CorrectionReceiver2::AppendLogEntry(f.Tag, f.Indicators, added, "...", "...", "<new field added>");
             result = 0;

@@ -41,7 +41,7 @@ std::int16_t FendrixClassUtf8::ChangeThisRecord(std::string& sMarcRecord) {
   s.LogMessageNumber = 0;
   s.LinkedFieldMissing = false;
   s.EngineCalls.clear();
-  s.ComparisonKeys.clear();
+  CorrectionReceiver2::NoteRecordEdited();
 
   // 2. The request.
   const bool newHeadingNeeded = s.ActionType == 0 || s.ActionType == 3;
@@ -56,6 +56,7 @@ std::int16_t FendrixClassUtf8::ChangeThisRecord(std::string& sMarcRecord) {
   if (sMarcRecord.empty()) return 10;
   Utf8MarcRecordClass& record = CorrectionReceiver2::RecordObject();
   try {
+    CorrectionReceiver2::NoteRecordEdited();
     record.setMarcRecordIn(sMarcRecord);
   } catch (const platform::Error&) {
     return 10;

@@ -1,5 +1,7 @@
 // Consistency after a change: redundant uniform titles, duplicates of the changed field, and
 // an 830 merged with the untraced 490 that carries the same series.
+#include <algorithm>
+#include <cassert>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -49,16 +51,40 @@ bool repeatsTitle(Utf8MarcRecordClass& record, const char* tag, const std::strin
   return !key.empty() && record.FldFindFirst(tag, "") && record.FldNorm() == key;
 }
 
-// Whether the record holds a field, not deleted, that a find of the tag stops at.
-bool holdsLiveFieldOfTag(const Utf8MarcRecordClass& record, std::string_view tag) {
-  for (const Utf8MarcRecordClass::FldEntry& f : record.FieldEntries()) {
-    if (f.Deleted) continue;
-    bool match = true;
-    for (std::size_t i = 0; i < tag.size() && match; ++i)
-      match = tag[i] == 'X' || (i < f.Tag.size() && (f.Tag[i] == tag[i] || f.Tag[i] == 'X'));
-    if (match) return true;
+// Whether a find of the tag stops at a field with this tag.
+bool findStopsAtTag(std::string_view fieldTag, std::string_view tag) {
+  for (std::size_t i = 0; i < tag.size(); ++i)
+    if (tag[i] != 'X' && (i >= fieldTag.size() || (fieldTag[i] != tag[i] && fieldTag[i] != 'X'))) return false;
+  return true;
+}
+
+// Whether the record holds a field, not deleted, that a find of the tag (130 or 240) stops at:
+// from the entries noted with such a tag and those edited or added since, while the keys stand.
+bool holdsLiveFieldOfTag(const Utf8MarcRecordClass& record, const CorrectionRequestState& s, std::string_view tag) {
+  const std::vector<Utf8MarcRecordClass::FldEntry>& entries = record.FieldEntries();
+  const auto live = [&](std::size_t e) {
+    return e < entries.size() && !entries[e].Deleted && findStopsAtTag(entries[e].Tag, tag);
+  };
+  if (s.KeysUnknown) {
+    for (std::size_t e = 0; e < entries.size(); ++e)
+      if (live(e)) return true;
+    return false;
   }
+  for (const std::int16_t e : s.TitleFields)
+    if (live(static_cast<std::size_t>(e))) return true;
+  for (const std::int16_t e : s.EditedFields)
+    if (live(static_cast<std::size_t>(e))) return true;
+  for (std::size_t e = s.NotedFieldCount; e < entries.size(); ++e)
+    if (live(e)) return true;
   return false;
+}
+
+// Whether the live entry is on the record's list of fields (its neighbours point at it).
+bool onFieldList(const Utf8MarcRecordClass& record, std::int16_t entry) {
+  const std::vector<Utf8MarcRecordClass::FldEntry>& entries = record.FieldEntries();
+  const std::int16_t prev = entries[static_cast<std::size_t>(entry)].PrevFld;
+  if (prev < 0) return record.FldFirst() == entry;
+  return prev < static_cast<std::int16_t>(entries.size()) && entries[static_cast<std::size_t>(prev)].NextFld == entry;
 }
 
 }  // namespace
@@ -100,15 +126,16 @@ void FendrixClassUtf8::ReconcileAfterChange(std::int32_t lPtr, std::int32_t lNew
   Utf8MarcRecordClass& record = CorrectionReceiver2::RecordObject();
 
   // 1-2. Uniform titles that repeat the title proper (no find where there is no such field).
-  if (holdsLiveFieldOfTag(record, "130") && record.FldFindFirst("130", "")) {
+  if (holdsLiveFieldOfTag(record, s, "130") && record.FldFindFirst("130", "")) {
     const std::string key = titleKey(record);
     if (repeatsTitle(record, "130", key)) {
       CorrectionEngine::DeleteFieldWithPartner();
       record.FldFindFirst("245", "");
+      CorrectionReceiver2::NoteFieldEdited(record.FldPointer());
       record.setFldInd("0" + at(record.FldInd(), 1));
     }
   }
-  if (holdsLiveFieldOfTag(record, "240") && record.FldFindFirst("240", "")) {
+  if (holdsLiveFieldOfTag(record, s, "240") && record.FldFindFirst("240", "")) {
     const std::string key = titleKey(record);
     if (repeatsTitle(record, "240", key)) CorrectionEngine::DeleteFieldWithPartner();
   }
@@ -123,21 +150,6 @@ void FendrixClassUtf8::ReconcileAfterChange(std::int32_t lPtr, std::int32_t lNew
     FieldComparisonKey(tag, text, key, keepSource);
     return key;
   };
-  // The current field's key, kept from call to call while its tag and text stay.
-  const auto keyOfCurrent = [&](const std::string& tag) -> const std::string& {
-    const auto entry = static_cast<std::size_t>(record.FldPointer());
-    if (s.ComparisonKeys.size() <= entry) s.ComparisonKeys.resize(entry + 1);
-    CorrectionRequestState::NotedComparisonKey& noted = s.ComparisonKeys[entry];
-    if (!noted.Taken || noted.KeepSource != keepSource || noted.Tag != tag ||
-        !record.FieldTextEquals(record.FldPointer(), noted.Text)) {
-      noted.Taken = true;
-      noted.KeepSource = keepSource;
-      noted.Tag = tag;
-      noted.Text = record.FldText();
-      noted.Key = keyOf(tag, noted.Text);
-    }
-    return noted.Key;
-  };
   std::string matchedKey;
   if (lNewPtr >= 0 && lPtr >= 0) {
     record.setFldPointer(static_cast<std::int16_t>(lPtr));
@@ -147,32 +159,107 @@ void FendrixClassUtf8::ReconcileAfterChange(std::int32_t lPtr, std::int32_t lNew
   if (lPtr < 0 && record.FldMoveLast(false)) skipped = record.FldPointer();
   const std::string changedKey = keyOf(sTag, sText);
 
-  // 4. The duplicate search, in record order.
+  // 4. The duplicate search: the first field in record order, not deleted, with the changed
+  // field's tag (and thesaurus) and key, or, for a new 830, the first 490 with its key. The
+  // entries are keyed once and again only when the library edits them; the cursor is placed on
+  // the field found, or left past the end, as a walk with FldMoveNext leaves it.
   if (!record.FldMoveTop()) return;
-  while (record.FldMoveNext(true)) {
-    const std::int32_t position = record.FldPointer();
-    if (position == skipped) continue;
-    const std::string tag = record.FldTag();
-    if (tag == sTag) {
-      if (subject && at(record.FldInd(), 1) != thesaurus) continue;
-      const std::string& key = keyOfCurrent(tag);
-      if (key != changedKey) continue;
-      if (position == lNewPtr) {
-        if (key == matchedKey && tag == "830") MergeSeriesInto440(lNewPtr, lPtr, sArticle);
-        return;
-      }
-      if (record.SfdFindFirst("6", "")) {
-        s.LinkedFieldMissing = true;
-        CorrectionReceiver2::DeleteLinked880();
-      }
-      record.FldDelete();
-      return;
+  const std::vector<Utf8MarcRecordClass::FldEntry>& entries = record.FieldEntries();
+  const auto count = static_cast<std::int16_t>(entries.size());
+  const auto note = [&](std::int16_t entry) {
+    const auto slot = static_cast<std::size_t>(entry);
+    if (s.ComparisonKeys.size() <= slot) s.ComparisonKeys.resize(slot + 1);
+    CorrectionRequestState::NotedComparisonKey& noted = s.ComparisonKeys[slot];
+    record.setFldPointer(entry);
+    noted.Tag = entries[slot].Tag;
+    noted.Text = record.FldText();
+    noted.Key = keyOf(noted.Tag, noted.Text);
+    s.EntriesByKey[noted.Tag + '\x1e' + noted.Key].push_back(entry);
+    if (!noted.Titled && (findStopsAtTag(noted.Tag, "130") || findStopsAtTag(noted.Tag, "240"))) {
+      noted.Titled = true;
+      s.TitleFields.push_back(entry);
     }
-    if (sTag == "830" && lNewPtr < 0 && tag == "490" && keyOfCurrent(tag) == changedKey) {
-      MergeSeriesInto440(lPtr, position, sArticle);
-      return;
-    }
+  };
+  const auto keyAll = [&] {
+    s.ComparisonKeys.clear();
+    s.EntriesByKey.clear();
+    s.TitleFields.clear();
+    for (std::int16_t e = 0; e < count; ++e) note(e);
+  };
+  if (s.KeysUnknown || s.KeysKeepSource != keepSource || s.NotedFieldCount > static_cast<std::size_t>(count)) {
+    keyAll();
+  } else {
+#ifndef NDEBUG
+    // Every entry not noted as edited still has the tag and text it was keyed of.
+    std::vector<bool> edited(static_cast<std::size_t>(count), false);
+    for (const std::int16_t e : s.EditedFields)
+      if (e < count) edited[static_cast<std::size_t>(e)] = true;
+    for (std::size_t e = 0; e < s.NotedFieldCount && e < edited.size(); ++e)
+      assert(edited[e] || (entries[e].Tag == s.ComparisonKeys[e].Tag &&
+                           record.FieldTextEquals(static_cast<std::int16_t>(e), s.ComparisonKeys[e].Text)));
+#endif
+    for (const std::int16_t e : s.EditedFields)
+      if (e < count) note(e);
+    for (auto e = static_cast<std::int16_t>(s.NotedFieldCount); e < count; ++e) note(e);
   }
+  s.EditedFields.clear();
+  s.NotedFieldCount = static_cast<std::size_t>(count);
+  s.KeysUnknown = false;
+  s.KeysKeepSource = keepSource;
+
+  // The candidates: entries noted under the key, still live, of that tag and text.
+  std::vector<std::int16_t> candidates;
+  std::int16_t statement = -1;
+  const auto collect = [&](const std::string& tag, bool isStatement) {
+    const auto bucket = s.EntriesByKey.find(tag + '\x1e' + changedKey);
+    if (bucket == s.EntriesByKey.end()) return true;
+    for (const std::int16_t e : bucket->second) {
+      const Utf8MarcRecordClass::FldEntry& f = entries[static_cast<std::size_t>(e)];
+      const CorrectionRequestState::NotedComparisonKey& noted = s.ComparisonKeys[static_cast<std::size_t>(e)];
+      if (f.Deleted || e == skipped || noted.Key != changedKey || noted.Tag != tag) continue;
+      if (f.Tag != tag || !record.FieldTextEquals(e, noted.Text)) return false;  // an edit not noted
+      if (!isStatement && subject &&
+          at(f.IsControl || CorrectionText::startsWith(f.Tag, "00") ? std::string() : f.Indicators, 1) != thesaurus)
+        continue;
+      if (!onFieldList(record, e)) continue;
+      if (isStatement) statement = e;
+      candidates.push_back(e);
+    }
+    return true;
+  };
+  const bool statements = sTag == "830" && lNewPtr < 0;
+  if (!collect(sTag, false) || (statements && !collect("490", true))) {
+    assert(!"edit of the record not noted");
+    keyAll();
+    candidates.clear();
+    statement = -1;
+    collect(sTag, false);
+    if (statements) collect("490", true);
+  }
+  std::sort(candidates.begin(), candidates.end());
+  candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
+  std::int16_t found = candidates.size() == 1 ? candidates.front() : -1;
+  if (candidates.size() > 1) {
+    for (std::int16_t i = record.FldFirst(); i >= 0 && i < count && found < 0; i = entries[static_cast<std::size_t>(i)].NextFld)
+      if (std::binary_search(candidates.begin(), candidates.end(), i)) found = i;
+  }
+  record.FldMoveNext(false);
+  record.setFldPointer(found);
+  if (found < 0) return;
+  if (statement >= 0 && found == statement) {
+    MergeSeriesInto440(lPtr, found, sArticle);
+    return;
+  }
+  if (found == lNewPtr) {
+    if (changedKey == matchedKey && sTag == "830") MergeSeriesInto440(lNewPtr, lPtr, sArticle);
+    return;
+  }
+  if (record.SfdFindFirst("6", "")) {
+    s.LinkedFieldMissing = true;
+    CorrectionReceiver2::DeleteLinked880();
+  }
+  CorrectionReceiver2::NoteFieldEdited(record.FldPointer());
+  record.FldDelete();
 }
 
 void FendrixClassUtf8::MergeSeriesInto440(std::int32_t lSeriesPtr, std::int32_t lStatementPtr,
@@ -191,21 +278,26 @@ void FendrixClassUtf8::MergeSeriesInto440(std::int32_t lSeriesPtr, std::int32_t 
   CorrectionEngine::DeleteFieldWithPartner();
   record.setFldPointer(static_cast<std::int16_t>(lStatementPtr));
   CorrectionReceiver2::SetLinked880Tag("440");
+  CorrectionReceiver2::NoteFieldEdited(record.FldPointer());
   record.setFldTag("440");
   CorrectionReceiver2::SetLinked880Indicators(indicators);
+  CorrectionReceiver2::NoteFieldEdited(record.FldPointer());
   record.setFldInd(indicators);
   if (!text.empty() && text.back() == '.' && (statementText.empty() || statementText.back() != '.')) text.pop_back();
   if (!sArticle.empty()) {
     text = CorrectionText::mid(text, 0, 2) + sArticle + CorrectionText::from(text, 2);
+    CorrectionReceiver2::NoteFieldEdited(record.FldPointer());
     record.setFldInd(at(indicators, 0) + std::to_string(record.SafeLen(sArticle)));
   }
   if (issn.empty()) {
+    CorrectionReceiver2::NoteFieldEdited(record.FldPointer());
     record.setFldText(text);
     return;
   }
 
   std::vector<Subfield> subfields = subfieldsOf(text);
   if (subfields.empty()) {
+    CorrectionReceiver2::NoteFieldEdited(record.FldPointer());
     record.setFldText(text);
     return;
   }
@@ -230,5 +322,6 @@ void FendrixClassUtf8::MergeSeriesInto440(std::int32_t lSeriesPtr, std::int32_t 
     subfields.back().Text += ",";
     subfields.push_back({'x', issn});
   }
+  CorrectionReceiver2::NoteFieldEdited(record.FldPointer());
   record.setFldText(joined(subfields));
 }

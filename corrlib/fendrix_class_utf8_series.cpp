@@ -210,15 +210,18 @@ std::int16_t FendrixClassUtf8::PrivateFendrix_Special490Handling(std::int32_t& l
     record.setFldPointer(position);
     if (!reused) {
       reused = true;
+      CorrectionReceiver2::NoteFieldEdited(record.FldPointer());
       record.FldChange(tag, indicators, text);
       CorrectionReceiver2::AppendLogEntry("490", foundIndicators, sInField, tag, indicators, text);
     } else {
+      CorrectionReceiver2::NoteRecordEdited();
       record.FldAdd(tag, indicators, text);
       CorrectionReceiver2::AppendLogEntry(tag, indicators, text, "...", "...", "<new field added>");
     }
     record.setFldPointer(position);
   };
   const auto add = [&](const std::string& tag, const std::string& indicators, const std::string& text) {
+    CorrectionReceiver2::NoteRecordEdited();
     record.FldAdd(tag, indicators, text);
     CorrectionReceiver2::AppendLogEntry(tag, indicators, text, "...", "...", "<new field added>");
     record.setFldPointer(position);
