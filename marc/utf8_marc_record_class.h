@@ -416,6 +416,8 @@ class Utf8MarcRecordClass {
   std::string SfdText() const;
   std::string SfdNorm() const;
   std::string SfdNormNaco() const;
+  // The first octet of SfdNorm, -1 when it is empty; the form itself is left to be computed on use.
+  int SfdNormFirstOctet() const;
   bool SfdDeleted() const;
   bool SfdBoolean1() const;
   void setSfdBoolean1(bool v);
@@ -943,6 +945,10 @@ class Utf8MarcRecordClass {
   const std::string& sfdNormOf(const FldEntry& f, const SfdEntry& s) const;
   const std::string& sfdNormNacoOf(const FldEntry& f, const SfdEntry& s) const;
   void computeNormForms(const FldEntry& f, const SfdEntry& s);
+  // The first octet of the subfield's comparison form (-1: empty), leaving the forms to be computed on use.
+  int sfdNormFirstOctetOf(const FldEntry& f, const SfdEntry& s);
+  // Puts the state of a subfield's storage in force and restores the object's on leaving.
+  struct NormSourceScope;
   // Notes the state the forms of a subfield of the current field stored now depend on;
   // computes them at once when eagerNormForms_ is set (tests compare both ways).
   void noteNormSource(SfdEntry& s, std::uint8_t path);

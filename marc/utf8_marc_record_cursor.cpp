@@ -97,11 +97,14 @@ bool Utf8MarcRecordClass::FldMoveBottom() {
 }
 
 bool Utf8MarcRecordClass::TagCompare(const std::string& tags, const std::string& tag, std::int16_t) const {
-  std::string rest = tags;
-  std::string entry;
+  // Entries split at the first blank; the rest loses its outer blanks before the next split.
+  std::string_view rest = tags;
   do {
-    UtliMiscNonUtf8::SplitAtSeparator(rest, entry, " ");
-    rest = platform::Trim(rest);
+    const std::size_t blank = rest.find(' ');
+    const std::string_view entry = rest.substr(0, blank);
+    rest = blank == std::string_view::npos ? std::string_view() : rest.substr(blank + 1);
+    while (!rest.empty() && rest.front() == ' ') rest.remove_prefix(1);
+    while (!rest.empty() && rest.back() == ' ') rest.remove_suffix(1);
     if (entry.empty()) continue;
     bool match = true;
     for (std::size_t i = 0; i < entry.size() && match; ++i) {

@@ -231,20 +231,34 @@ void Utf8MarcRecordClass::noteNormSource(SfdEntry& s, std::uint8_t path) {
   if (eagerNormForms_) computeNormForms(cur(), s);
 }
 
+struct Utf8MarcRecordClass::NormSourceScope {
+  Utf8MarcRecordClass& record;
+  const bool utf8;
+  const std::string set;
+  const std::string scheme;
+  NormSourceScope(Utf8MarcRecordClass& r, const NormSource& n)
+      : record(r), utf8(r.isUtf8_), set(r.characterSetOut_), scheme(r.charObject_.NormalizationScheme()) {
+    record.isUtf8_ = n.Utf8;
+    if (n.Set == '\0')
+      record.characterSetOut_.clear();
+    else
+      record.characterSetOut_.assign(1, n.Set);
+    useScheme(n.Scheme);
+  }
+  ~NormSourceScope() {
+    record.isUtf8_ = utf8;
+    record.characterSetOut_ = set;
+    record.charObject_.setNormalizationScheme(scheme);
+  }
+  void useScheme(char c) { record.charObject_.setNormalizationScheme(std::string_view(&c, 1)); }
+};
+
 void Utf8MarcRecordClass::computeNormForms(const FldEntry& f, const SfdEntry& s) {
   NormSource& n = s.NormFrom;
   if (n.Path == 0) return;
   // The state of the storage, restored afterwards.
-  const bool utf8 = isUtf8_;
-  const std::string set = characterSetOut_;
-  const std::string scheme = charObject_.NormalizationScheme();
-  isUtf8_ = n.Utf8;
-  if (n.Set == '\0')
-    characterSetOut_.clear();
-  else
-    characterSetOut_.assign(1, n.Set);
-  const auto useScheme = [this](char c) { charObject_.setNormalizationScheme(std::string_view(&c, 1)); };
-  useScheme(n.Scheme);
+  NormSourceScope scope(*this, n);
+  const auto useScheme = [&scope](char c) { scope.useScheme(c); };
   if (n.Path == 1) {
     s.Norm = NormString(s.Text, true);
     s.NormNaco = s.Norm;
@@ -259,10 +273,28 @@ void Utf8MarcRecordClass::computeNormForms(const FldEntry& f, const SfdEntry& s)
     s.Norm = NormString(n.HasRaw ? s.Norm : s.Text, true);
     s.NormNaco = s.Code == "a" ? nacoFormOfA(s.Text) : s.Norm;
   }
-  isUtf8_ = utf8;
-  characterSetOut_ = set;
-  charObject_.setNormalizationScheme(scheme);
   n = NormSource{};
+}
+
+// The form's first octet is that of the first unit giving anything but blanks: the walk stops there.
+int Utf8MarcRecordClass::sfdNormFirstOctetOf(const FldEntry& f, const SfdEntry& s) {
+  const NormSource& n = s.NormFrom;
+  if (n.Path == 0) return s.Norm.empty() ? -1 : static_cast<unsigned char>(s.Norm[0]);
+  NormSourceScope scope(*this, n);
+  std::string comparison;
+  if (n.Path == 2 && s.Code == "a")
+    comparison = RemoveNonfilingCharacters(std::string(1, n.Format), f.Tag, f.Indicators, s.Text);
+  const std::string& text = n.Path == 2 ? (s.Code == "a" ? comparison : s.Text) : n.HasRaw ? s.Norm : s.Text;
+  if (n.Path == 2) scope.useScheme('V');
+  NormWalk w = beginNormWalk();
+  std::string unit;
+  for (std::size_t i = 0; i < text.size();) {
+    unit.clear();
+    i = appendNormFormsUnit(w, unit, text, i);
+    const std::size_t at = unit.find_first_not_of(' ');
+    if (at != std::string::npos) return static_cast<unsigned char>(unit[at]);
+  }
+  return -1;
 }
 
 // Reads of the forms compute them once; the object's observable state stays as it was.

@@ -120,7 +120,7 @@ bool Utf8MarcRecordClass::TestRecordForEmptySubfields(std::string& sReturnMessag
     if (startsWith(tag, "00")) continue;
     if (!everyField && list.find(tag) == std::string::npos) continue;
     do {
-      if (SfdNorm().empty()) addLine(sReturnMessages, tag + " $" + SfdCode() + " normalizes to nothing");
+      if (SfdNormFirstOctet() < 0) addLine(sReturnMessages, tag + " $" + SfdCode() + " normalizes to nothing");
     } while (SfdMoveNext());
   }
   setFldPointer(field);

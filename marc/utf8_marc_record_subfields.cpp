@@ -137,6 +137,9 @@ std::string Utf8MarcRecordClass::SfdNorm() const { return hasSubfield() ? sfdNor
 std::string Utf8MarcRecordClass::SfdNormNaco() const {
   return hasSubfield() ? sfdNormNacoOf(cur(), curSfd()) : std::string();
 }
+int Utf8MarcRecordClass::SfdNormFirstOctet() const {
+  return hasSubfield() ? const_cast<Utf8MarcRecordClass*>(this)->sfdNormFirstOctetOf(cur(), curSfd()) : -1;
+}
 bool Utf8MarcRecordClass::SfdDeleted() const { return !hasSubfield() || curSfd().Deleted; }
 bool Utf8MarcRecordClass::SfdBoolean1() const { return hasSubfield() && curSfd().Boolean1; }
 bool Utf8MarcRecordClass::Sfdboolean2() const { return hasSubfield() && curSfd().Boolean2; }

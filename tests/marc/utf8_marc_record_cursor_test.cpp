@@ -105,6 +105,10 @@ TEST(FieldFinds, ListForms) {
   EXPECT_TRUE(r.TagCompare("X45", "245"));
   EXPECT_TRUE(r.TagCompare("1XX 245", "245"));
   EXPECT_FALSE(r.TagCompare("", "245"));
+  // Blanks around and between entries; an entry compares as far as it goes.
+  const std::pair<const char*, bool> lists[] = {{"  245", true},  {"100   2X5 ", true}, {"   ", false},
+                                                {"24", true},     {"2450", false},      {"100 650 ", false}};
+  for (const auto& [list, matches] : lists) EXPECT_EQ(r.TagCompare(list, "245"), matches) << list;
 }
 
 TEST(FieldFinds, TextConditionPersistsForNextButNotForLast) {

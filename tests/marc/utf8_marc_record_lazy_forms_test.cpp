@@ -16,8 +16,13 @@ std::string everyForm(Utf8MarcRecordClass& r) {
   std::string out;
   for (bool more = r.FldMoveFirst(true); more; more = r.FldMoveNext(true)) {
     out += r.FldTag() + "|" + r.FldOrderKey(r.FldTag(), r.FldInd(), r.FldText()) + "\n";
-    for (bool sfd = r.SfdMoveFirst() && !r.SfdDeleted(); sfd; sfd = r.SfdMoveNext())
-      out += " " + r.SfdCode() + "|" + r.SfdNorm() + "|" + r.SfdNormNaco() + "|" + r.SfdSortingForm(true) + "\n";
+    for (bool sfd = r.SfdMoveFirst() && !r.SfdDeleted(); sfd; sfd = r.SfdMoveNext()) {
+      // The first octet, read before the form is computed, is the form's.
+      const int first = r.SfdNormFirstOctet();
+      const std::string norm = r.SfdNorm();
+      EXPECT_EQ(first, norm.empty() ? -1 : static_cast<unsigned char>(norm[0])) << r.FldTag() << " $" << r.SfdCode();
+      out += " " + r.SfdCode() + "|" + norm + "|" + r.SfdNormNaco() + "|" + r.SfdSortingForm(true) + "\n";
+    }
     // A find by text compares with the stored form.
     out += r.SfdFindFirst("a", "T") ? "found\n" : "none\n";
   }

@@ -80,8 +80,7 @@ void RulexClassUtf8::CheckDiacritics() {
       if (f.NonLatin < 0) {
         f.NonLatin = 0;
         if (m_oMarcRecord.SfdFindFirst("a", "")) {
-          const std::string norm = m_oMarcRecord.SfdNorm();
-          f.NonLatin = !norm.empty() && static_cast<unsigned char>(norm[0]) > 127 ? 1 : 0;
+          f.NonLatin = m_oMarcRecord.SfdNormFirstOctet() > 127 ? 1 : 0;
         }
       }
       if (f.NonLatin == 1) continue;
