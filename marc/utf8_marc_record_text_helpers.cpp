@@ -162,18 +162,10 @@ std::string Utf8MarcRecordClass::ReplaceCharacters(const std::string& sIn, const
                                                    bool bReplaceMultipleSpacesWithSingle) {
   if (sCharacterToRemove.empty() || sReplacementCharacter == sCharacterToRemove) return sIn;
   const bool collapse = bReplaceMultipleSpacesWithSingle && sReplacementCharacter == " ";
-  std::size_t at = sIn.find(sCharacterToRemove);
-  if (at == std::string::npos) return collapse ? RemoveRepeatedCharacters(sIn, " ") : sIn;
+  if (sIn.find(sCharacterToRemove) == std::string::npos) return collapse ? RemoveRepeatedCharacters(sIn, " ") : sIn;
   if (!collapse && replacesInOnePass(sCharacterToRemove, sReplacementCharacter)) {
-    std::string out;
-    out.reserve(sIn.size());
-    std::size_t from = 0;
-    for (; at != std::string::npos; at = sIn.find(sCharacterToRemove, from)) {
-      out.append(sIn, from, at - from);
-      out += sReplacementCharacter;
-      from = at + sCharacterToRemove.size();
-    }
-    out.append(sIn, from);
+    std::string out = sIn;
+    replaceAll(out, sCharacterToRemove, sReplacementCharacter);
     return out;
   }
   // Works from the last position to the first on the text as changed so far: `tail` holds the
