@@ -143,10 +143,31 @@ std::int32_t Utf8MarcRecordClass::CLCL(const std::string& sString1, const std::s
   return 0;
 }
 
+namespace {
+
+// True where replacing every occurrence from the start gives what the scan from the end on the
+// changed text gives: occurrences of the text removed cannot overlap (no proper prefix is also a
+// suffix) and the replacement, not empty, holds none of its characters, so it forms no new one.
+bool replacesInOnePass(const std::string& removed, const std::string& replacement) {
+  if (replacement.empty() || replacement.find_first_of(removed) != std::string::npos) return false;
+  for (std::size_t n = 1; n < removed.size(); ++n)
+    if (removed.compare(0, n, removed, removed.size() - n, n) == 0) return false;
+  return true;
+}
+
+}  // namespace
+
 std::string Utf8MarcRecordClass::ReplaceCharacters(const std::string& sIn, const std::string& sCharacterToRemove,
                                                    const std::string& sReplacementCharacter,
                                                    bool bReplaceMultipleSpacesWithSingle) {
   if (sCharacterToRemove.empty() || sReplacementCharacter == sCharacterToRemove) return sIn;
+  const bool collapse = bReplaceMultipleSpacesWithSingle && sReplacementCharacter == " ";
+  if (sIn.find(sCharacterToRemove) == std::string::npos) return collapse ? RemoveRepeatedCharacters(sIn, " ") : sIn;
+  if (!collapse && replacesInOnePass(sCharacterToRemove, sReplacementCharacter)) {
+    std::string out = sIn;
+    replaceAll(out, sCharacterToRemove, sReplacementCharacter);
+    return out;
+  }
   // Works from the last position to the first on the text as changed so far: `tail` holds the
   // changed text from the current position on, reversed, so each step is a push or a pop.
   const std::string removeReversed(sCharacterToRemove.rbegin(), sCharacterToRemove.rend());

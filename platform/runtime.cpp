@@ -56,6 +56,15 @@ double Val(std::string_view text) {
     while (i < s.size() && s[i] >= '0' && s[i] <= '9') number += s[i++], anyDigit = true;
   }
   if (!anyDigit) return 0;
+  const bool exponentFollows = i < s.size() && (s[i] == 'e' || s[i] == 'E' || s[i] == 'd' || s[i] == 'D');
+  const std::size_t signs = number[0] == '+' || number[0] == '-' ? 1 : 0;
+  if (!exponentFollows && number.find('.') == std::string::npos && number.size() - signs <= 15) {
+    // A whole number of up to 15 digits is exact in a double: no need for the library's reading.
+    double whole = 0;
+    for (char c : number)
+      if (c >= '0' && c <= '9') whole = whole * 10 + (c - '0');
+    return number[0] == '-' ? -whole : whole;
+  }
   if (i < s.size() && (s[i] == 'e' || s[i] == 'E' || s[i] == 'd' || s[i] == 'D')) {
     std::string exponent = "e";
     std::size_t j = i + 1;

@@ -151,6 +151,10 @@ TEST(SafeText, ReplaceCharactersWorksFromTheEndOnTheChangedText) {
       {"aab", "ab", "b", false, "b"},  // a replacement that forms an occurrence further left
       {"caf" + eAcute, eAcute, "e", false, "cafe"},
       {"", "-", "x", false, ""},
+      {"a  b", "-", " ", true, "a b"},  // nothing to replace: the blanks still collapse
+      {"a<|?|?|>b<|?|?|>", "<|?|?|>", "#", false, "a#b#"},
+      {"aaa", "aa", "x", false, "ax"},  // overlapping occurrences: the last one is taken
+      {"abab", "ab", "xb", false, "xbxb"},
   };
   for (const char* set : {"V", "U"}) {
     HelperRecord rec(set);

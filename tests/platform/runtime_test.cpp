@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 
 #include "platform/dictionary.h"
 #include "platform/error.h"
@@ -24,6 +25,17 @@ TEST(Val, ReadsTheNumericPrefix) {
       {"&H 4", 4},      {"&", 0},
   };
   for (const auto& c : cases) EXPECT_DOUBLE_EQ(platform::Val(c.text), c.value) << '"' << c.text << '"';
+}
+
+TEST(Val, WholeNumbersReadAsTheLibraryReadsThem) {
+  // Whole numbers of up to 15 digits are read directly; longer ones and the rest by strtod.
+  for (const char* text : {"0", "-0", "+0", "007", "-42", "999999999999999", "-999999999999999", "9999999999999999",
+                           "12345678901234567890", "9007199254740993", "12.", "-3e2", "1.5"}) {
+    const double value = platform::Val(text);
+    const double library = std::strtod(text, nullptr);
+    EXPECT_EQ(value, library) << text;
+    EXPECT_EQ(std::signbit(value), std::signbit(library)) << text;
+  }
 }
 
 TEST(CInt, RoundsHalfToEvenAndRaisesOverflow) {

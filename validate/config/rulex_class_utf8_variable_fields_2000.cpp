@@ -18,9 +18,14 @@ using rulex::errorText;
 // Walks the key lines of a section; f gets the line and the 1-based position of its "=".
 template <typename F>
 void forEachKeyLine(const std::string& file, const std::string& section, F&& f) {
-  std::string lines = Ini::ReadIniSection(file, section, "\t"), line;
-  while (!lines.empty()) {
-    UtliMiscNonUtf8::SplitAtSeparator(lines, line, "\t");
+  // Walked by position: taking each line off the front would copy the rest of the section.
+  const std::string lines = Ini::ReadIniSection(file, section, "\t");
+  std::string line;
+  for (std::size_t from = 0; from < lines.size();) {
+    const std::size_t tab = lines.find('\t', from);
+    const std::size_t end = tab == std::string::npos ? lines.size() : tab;
+    line.assign(lines, from, end - from);
+    from = end + 1;
     std::int16_t eq = 0;
     if (Ini::IsIniKeyLine(line, eq)) f(line, static_cast<std::size_t>(eq));
   }
