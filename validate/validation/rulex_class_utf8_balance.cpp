@@ -1,5 +1,5 @@
 // The balance test of brackets and nonfiling marks, and the switches that choose the brackets.
-#include <algorithm>
+#include <array>
 #include <string>
 #include <string_view>
 
@@ -58,18 +58,23 @@ void RulexClassUtf8::CheckBalancedMarks(const std::string& tag, const std::strin
   bool open = false;
   bool unbalanced = false;
   bool counting = true;
-  // 8-bit text goes octet by octet: only the escape and the marks' octets can change anything.
-  std::string octetsOfInterest = "\x1B";
-  octetsOfInterest += nonfiling ? begin + end : opening + closing;
+  // Only a character that begins with the escape or with an octet of the marks can change
+  // anything; the others are stepped over (8-bit text octet by octet, UTF-8 by lead octet).
+  std::array<bool, 256> ofInterest{};
+  ofInterest[0x1B] = true;
+  for (const std::string* marks : {nonfiling ? &begin : &opening, nonfiling ? &end : &closing})
+    for (const char c : *marks) ofInterest[static_cast<unsigned char>(c)] = true;
   std::size_t i = 0;
   while (i < text.size() && !unbalanced) {
+    const auto lead = static_cast<unsigned char>(text[i]);
     std::size_t n = 1;
-    if (!utf8) {
-      i = text.find_first_of(octetsOfInterest, i);
-      if (i == std::string::npos) break;
-    } else {
-      n = static_cast<std::size_t>(std::max<std::int16_t>(1, m_oChar.Utf8CharOctets(std::string_view(text).substr(i, 1))));
+    if (utf8) {
+      n = lead < 0xC0 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
       if (i + n > text.size()) n = text.size() - i;
+    }
+    if (!ofInterest[lead]) {
+      i += n;
+      continue;
     }
     const std::string_view ch = std::string_view(text).substr(i, n);
     if (ch == "\x1B") {
