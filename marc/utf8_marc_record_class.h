@@ -1055,6 +1055,10 @@ class Utf8MarcRecordClass {
   // forScript: the $6 form, where extended Cyrillic and Arabic name their basic script.
   std::string ShortCodesToDesignations(const std::string& codes, const std::string& separator,
                                        bool forScript = false) const;
+  // UTF-8 -> MARC-8 fast paths (utf8_marc_record_utf8_to_marc8.cpp): plain ASCII fields,
+  // subfields and runs copied as they are; off, every character takes the general path (tests compare).
+  bool plainAsciiFieldText(const FldEntry& f) const;
+  bool xlatPlainAsciiFastPaths_ = true;
 
   Variant variant_;
   Utf8CharClass charObject_;

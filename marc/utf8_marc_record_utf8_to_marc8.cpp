@@ -42,6 +42,16 @@ bool asciiNeutral(std::string_view run) {
 
 bool isScriptDesignation(std::string_view d) { return d == "(2" || d == "(N" || d == "(3"; }
 
+// An octet that the translation into MARC-8 copies as it is, in the default set; the
+// delimiter is one of them.
+bool isPlainAsciiOctet(unsigned char c) { return c >= 0x1D && c <= 0x7E; }
+
+bool isPlainAsciiText(std::string_view text) {
+  for (char c : text)
+    if (!isPlainAsciiOctet(static_cast<unsigned char>(c))) return false;
+  return true;
+}
+
 }  // namespace
 
 // ---- Small public helpers ----------------------------------------------------------------------
@@ -183,7 +193,7 @@ void Utf8MarcRecordClass::TranslateUtf82MarcSubfield(const std::string& tag, std
     }
 
     const auto b = static_cast<unsigned char>(character[0]);
-    if ((character.size() == 1 && b >= 0x1D && b <= 0x7E) || first < textStart) {
+    if ((character.size() == 1 && isPlainAsciiOctet(b)) || first < textStart) {
       // ASCII stays ASCII in the default set.
       if (set == 0) set = '1';
       if (is880 && !asciiNoted && recordCodes.find(" 1 ") == std::string::npos) recordCodes += " 1 ";
@@ -194,6 +204,16 @@ void Utf8MarcRecordClass::TranslateUtf82MarcSubfield(const std::string& tag, std
       }
       rb += static_cast<char>(b);
       if (pending) marksBeforeBase();
+      // The rest of the ASCII run before it goes in as it is: the set stays the default one and
+      // no mark is pending.
+      std::size_t runStart = pos;
+      while (xlatPlainAsciiFastPaths_ && runStart > 0 && (isPlainAsciiOctet(static_cast<unsigned char>(chunk[runStart - 1])) || runStart - 1 < textStart))
+        --runStart;
+      const std::size_t at = rb.size();
+      rb.resize(at + (pos - runStart));
+      std::reverse_copy(chunk.begin() + static_cast<std::ptrdiff_t>(runStart),
+                        chunk.begin() + static_cast<std::ptrdiff_t>(pos), rb.begin() + static_cast<std::ptrdiff_t>(at));
+      pos = runStart;
       continue;
     }
     bool changed = false;
@@ -338,6 +358,8 @@ void Utf8MarcRecordClass::TranslateUtf82MarcOneField(std::string& sMarc8Characte
   result.reserve(n + n / 8 + 8);
   std::string fieldCodes;
   std::string& chunkOut = xlatScratch_;
+  const bool is880 = sTag == "880";
+  std::string& recordCodes = sMarc8CharacterSetCodes;
   const auto headLength = [&](std::size_t at) -> std::size_t {
     if (at >= n || text[at] != kDelimiter) return 0;
     if (at + 1 >= n) return 1;
@@ -355,10 +377,17 @@ void Utf8MarcRecordClass::TranslateUtf82MarcOneField(std::string& sMarc8Characte
     }
     std::size_t next = text.find(kDelimiter, pos + head);
     if (next == std::string_view::npos) next = n;
+    const std::string_view chunk = text.substr(pos, next - pos);
+    if (xlatPlainAsciiFastPaths_ && isPlainAsciiText(chunk)) {
+      // A subfield of plain ASCII stays as it is; in an 880 it notes the default set.
+      if (is880 && recordCodes.find(" 1 ") == std::string::npos) recordCodes += " 1 ";
+      result += chunk;
+      pos = next;
+      continue;
+    }
     chunkOut.clear();
-    TranslateUtf82MarcSubfield(sTag, text.substr(pos, next - pos), chunkOut, bChanged, bError,
-                               sMarc8CharacterSetCodes, fieldCodes);
-    if (sTag == "880")
+    TranslateUtf82MarcSubfield(sTag, chunk, chunkOut, bChanged, bError, sMarc8CharacterSetCodes, fieldCodes);
+    if (is880)
       result += MergeEscapesAroundPunctuation(chunkOut);
     else
       result += chunkOut;
@@ -385,6 +414,19 @@ void Utf8MarcRecordClass::TranslateUtf82MarcOneField(std::string& sMarc8Characte
 
 // ---- Whole record ------------------------------------------------------------------------------
 
+// Whether fieldText of the field is plain ASCII, read where it is stored; false where the
+// subfield links do not give the whole text.
+bool Utf8MarcRecordClass::plainAsciiFieldText(const FldEntry& f) const {
+  if (startsWith(f.Tag, "00")) return false;
+  for (std::int16_t i = f.FirstSfd; i >= 0;) {
+    if (i > f.SfdHigh) return false;
+    const SfdEntry& s = f.Subfields[static_cast<std::size_t>(i)];
+    if (!s.Deleted && !(isPlainAsciiText(s.Code) && isPlainAsciiText(s.Text))) return false;
+    i = s.NextSfd;
+  }
+  return true;
+}
+
 // Two phases, as the other whole-record walks: all new texts first, then the writes.
 void Utf8MarcRecordClass::TranslateRecordUtf82Marc() {
   const std::int16_t cursor = fldPointer_;
@@ -393,6 +435,11 @@ void Utf8MarcRecordClass::TranslateRecordUtf82Marc() {
   for (std::int16_t i : LiveFieldsInOrder()) {
     const FldEntry& f = fields_[static_cast<std::size_t>(i)];
     if (compareBytes(f.Tag, "000") >= 0 && compareBytes(f.Tag, "009") <= 0) continue;
+    // A field of plain ASCII translates to itself and notes no set (an 880 notes the default).
+    if (xlatPlainAsciiFastPaths_ && f.Tag != "880" && plainAsciiFieldText(f)) {
+      combiningMarkQueue_.clear();
+      continue;
+    }
     std::string text = fieldText(f);
     bool changed = false;
     bool error = false;
