@@ -734,6 +734,8 @@ class RulexClassUtf8 : public SpecialTestPort {
   // Kind 41's form of a field text, into out, as NormalizedFieldTextForSearch makes it, from the
   // forms of its characters; false, out unset, where the forms do not go by character.
   bool SearchFormByCharacter(std::string_view text, std::string& out);
+  // SafeUCase of the text, from the capitals of its characters, each taken once.
+  std::string CapitalsByCharacter(const std::string& text);
   // ---- Validation driver (validation/rulex_class_utf8_driver.cpp) ----
   void RunValidationPasses();
   void TestAllFields();
@@ -1031,11 +1033,12 @@ class RulexClassUtf8 : public SpecialTestPort {
   std::vector<std::pair<std::string, std::string>> m_aSearchFieldForms;
   std::string m_sSearchFieldFormsSet;  // output character set and scheme the forms were made under
   // Kind 41's forms of characters under m_sCharacterSearchFormsMode (ASCII octets, and others
-  // by their octets as they come), and reused texts.
+  // by their octets as they come); kind 7's capitals of characters by their octets; reused texts.
   std::array<std::string, 128> m_aAsciiSearchForms;
   std::unordered_map<std::uint64_t, std::string> m_dCharacterSearchForms;
   std::string m_sCharacterSearchFormsMode;
-  std::string m_sSearchFieldText;
+  std::unordered_map<std::uint64_t, std::string> m_dCharacterCapitals;
+  std::string m_sWalkFieldText;
   std::string m_sSearchFieldForm;
 
   // ---- Validation state ----

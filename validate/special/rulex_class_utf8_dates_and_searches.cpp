@@ -109,7 +109,7 @@ void RulexClassUtf8::TestTextInTagRange() {
   search = special_tests::BlanksForUnderscores(search);
   // The fields are read where they stand; the cursor ends as the walk with it would leave it.
   rules::LiveFieldWalk walk(m_oMarcRecord);
-  std::string& text = m_sSearchFieldText;
+  std::string& text = m_sWalkFieldText;
   for (std::int16_t i = walk.Next(); i >= 0; i = walk.Next()) {
     const std::string& tag = walk.Field(i).Tag;
     if (tag < low || tag > high) continue;

@@ -141,7 +141,7 @@ void RulexClassUtf8::CheckFieldWrappers(std::int16_t correcting) {
   bool anyWrapped = !rules::PlainTagList(spec.tag);
   if (!anyWrapped) {
     rules::LiveFieldWalk walk(m_oMarcRecord);
-    std::string& text = m_sSearchFieldText;
+    std::string& text = m_sWalkFieldText;
     bool found = false;
     for (std::int16_t i = walk.Next(); i >= 0 && !anyWrapped; i = walk.Next()) {
       if (!m_oMarcRecord.TagCompare(spec.tag, walk.Field(i).Tag)) continue;
