@@ -731,6 +731,11 @@ class RulexClassUtf8 : public SpecialTestPort {
   void BuildSecondSubdivisionKey(const std::string& firstZ, const std::string& secondZ, std::string& name,
                                  std::string& secondKey);
   static std::string ExpandAbbreviatedPlaceName(const std::string& text);
+  // Kind 41's form of a field text, into out, as NormalizedFieldTextForSearch makes it, from the
+  // forms of its characters; false, out unset, where the forms do not go by character.
+  bool SearchFormByCharacter(std::string_view text, std::string& out);
+  // SafeUCase of the text, from the capitals of its characters, each taken once.
+  std::string CapitalsByCharacter(const std::string& text);
   // ---- Validation driver (validation/rulex_class_utf8_driver.cpp) ----
   void RunValidationPasses();
   void TestAllFields();
@@ -1027,6 +1032,14 @@ class RulexClassUtf8 : public SpecialTestPort {
   // Kind 41's normalized field texts by field index: the text they were made from and the form.
   std::vector<std::pair<std::string, std::string>> m_aSearchFieldForms;
   std::string m_sSearchFieldFormsSet;  // output character set and scheme the forms were made under
+  // Kind 41's forms of characters under m_sCharacterSearchFormsMode (ASCII octets, and others
+  // by their octets as they come); kind 7's capitals of characters by their octets; reused texts.
+  std::array<std::string, 128> m_aAsciiSearchForms;
+  std::unordered_map<std::uint64_t, std::string> m_dCharacterSearchForms;
+  std::string m_sCharacterSearchFormsMode;
+  std::unordered_map<std::uint64_t, std::string> m_dCharacterCapitals;
+  std::string m_sWalkFieldText;
+  std::string m_sSearchFieldForm;
 
   // ---- Validation state ----
   std::string m_sSaved008Date;

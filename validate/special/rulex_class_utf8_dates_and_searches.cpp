@@ -5,6 +5,7 @@
 
 #include "common/utli_misc_non_utf8.h"
 #include "platform/runtime.h"
+#include "validate/rules/live_fields.h"
 #include "validate/rulex_class_utf8.h"
 #include "validate/rulex_internal.h"
 #include "validate/special/special_test_helpers.h"
@@ -106,17 +107,94 @@ void RulexClassUtf8::TestTextInTagRange() {
   const bool normalized = !search.empty() && search[0] == '{';
   if (normalized) search = special_tests::TrimBlanks(m_oMarcRecord.NormString(search, true));
   search = special_tests::BlanksForUnderscores(search);
-  for (bool more = m_oMarcRecord.FldMoveTop() && m_oMarcRecord.FldMoveNext(true); more;
-       more = m_oMarcRecord.FldMoveNext(true)) {
-    const std::string tag = m_oMarcRecord.FldTag();
+  // The fields are read where they stand; the cursor ends as the walk with it would leave it.
+  rules::LiveFieldWalk walk(m_oMarcRecord);
+  std::string& text = m_sWalkFieldText;
+  for (std::int16_t i = walk.Next(); i >= 0; i = walk.Next()) {
+    const std::string& tag = walk.Field(i).Tag;
     if (tag < low || tag > high) continue;
-    const bool found = normalized ? NormalizedFieldTextForSearch().find(search) != std::string::npos
-                                  : m_oMarcRecord.FldText().find(search) != std::string::npos;
+    rules::FieldTextInto(walk.Field(i), text);
+    bool found = false;
+    if (!normalized) {
+      found = text.find(search) != std::string::npos;
+    } else if (SearchFormByCharacter(text, m_sSearchFieldForm)) {
+      found = m_sSearchFieldForm.find(search) != std::string::npos;
+    } else {
+      m_oMarcRecord.setFldPointer(i);
+      found = NormalizedFieldTextForSearch().find(search) != std::string::npos;
+    }
     if (found) {
+      rules::PlaceCursorAfterWalk(m_oMarcRecord, walk.LastVisited(), i);
       m_iTestResult = kMatch;
       return;
     }
   }
+  rules::PlaceCursorAfterWalk(m_oMarcRecord, walk.LastVisited(), -1);
+}
+
+bool RulexClassUtf8::SearchFormByCharacter(std::string_view text, std::string& out) {
+  // NormString's forms go by character in UTF-8 and in the Windows set: a character's form
+  // depends on its own octets only (one octet each in the Windows set).
+  const bool utf8 = m_oMarcRecord.IsUtf8();
+  if (!utf8 && m_oMarcRecord.CharacterSetOut() != "L") return false;
+  const std::string mode = (utf8 ? "U" : "L") + m_oMarcRecord.CharObject().NormalizationScheme();
+  if (mode != m_sCharacterSearchFormsMode) {
+    for (std::size_t b = 0; b < m_aAsciiSearchForms.size(); ++b)
+      m_aAsciiSearchForms[b] = m_oMarcRecord.NormString(std::string(1, static_cast<char>(b)), false);
+    m_dCharacterSearchForms.clear();
+    m_sCharacterSearchFormsMode = mode;
+  }
+  // Blank runs collapse and a leading blank goes as the forms are put; a trailing one at the end.
+  out.clear();
+  bool blankLast = true;  // out is empty or ends in a blank
+  const auto putOne = [&out, &blankLast](char c) {
+    if (c == ' ') {
+      if (blankLast) return;
+      blankLast = true;
+    } else {
+      blankLast = false;
+    }
+    out.push_back(c);
+  };
+  const auto put = [&putOne](const std::string& form) {
+    for (const char c : form) putOne(c);
+  };
+  for (std::size_t i = 0; i < text.size();) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    if (lead == static_cast<unsigned char>(kDelimiter)) {  // with its code one blank, as RemoveDelimiters gives it
+      put(m_aAsciiSearchForms[' ']);
+      i += 2;
+      continue;
+    }
+    if (lead < 0x80) {
+      const std::string& form = m_aAsciiSearchForms[lead];
+      if (form.size() == 1)
+        putOne(form[0]);
+      else
+        put(form);
+      ++i;
+      continue;
+    }
+    // A character's octets: as many as its first announces when that many follow as
+    // continuation octets, else the first alone (a delimiter is none).
+    std::size_t n = 1;
+    if (utf8 && lead >= 0xC0) {
+      const std::size_t announced = lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+      if (i + announced <= text.size()) {
+        n = announced;
+        for (std::size_t k = i + 1; k < i + announced; ++k)
+          if ((static_cast<unsigned char>(text[k]) & 0xC0) != 0x80) n = 1;
+      }
+    }
+    std::uint64_t key = n;
+    for (std::size_t k = i; k < i + n; ++k) key = key << 8 | static_cast<unsigned char>(text[k]);
+    auto [at, added] = m_dCharacterSearchForms.try_emplace(key);
+    if (added) at->second = m_oMarcRecord.NormString(std::string(text.substr(i, n)), false);
+    put(at->second);
+    i += n;
+  }
+  if (!out.empty() && out.back() == ' ') out.pop_back();
+  return true;
 }
 
 void RulexClassUtf8::TestDate1AgainstImprint() {
