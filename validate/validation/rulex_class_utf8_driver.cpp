@@ -1,8 +1,10 @@
 // The validation driver: intake, the passes in their fixed order, the field walk and the
 // driver's own checks.
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <string>
+#include <string_view>
 
 #include "common/utli_misc_non_utf8.h"
 #include "platform/clock.h"
@@ -16,6 +18,17 @@ namespace {
 constexpr std::string_view kBibFormats = "BDFMPSU";
 
 using rulex::contains;
+
+// The number of a three-digit tag; -1 for any other tag.
+int tagsSeenNumber(std::string_view tag) {
+  if (tag.size() != 3) return -1;
+  int n = 0;
+  for (const char c : tag) {
+    if (c < '0' || c > '9') return -1;
+    n = n * 10 + (c - '0');
+  }
+  return n;
+}
 
 // Stable sort of entries 1..last by tag (octet by octet), then offset.
 void sortMessages(std::vector<ValidationMessage>& list, std::int16_t last) {
@@ -107,7 +120,7 @@ std::int16_t RulexClassUtf8::ValidateMarcRecord(const std::string& sMarcRecord) 
 
 void RulexClassUtf8::RunValidationPasses() {
   if (m_sMarcRecordIn.empty()) platform::raise(platform::comErrorNumber(1), rulex::kSource, "No MARC record supplied");
-  m_sTagsSeen.clear();
+  ClearTagsSeen();
   m_sCurrentLanguageKey.clear();
   m_s041Languages.clear();
   m_sPlaceNames.clear();
@@ -197,6 +210,42 @@ void RulexClassUtf8::Replace005() {
   ReportInternalChange(7, "005", 0, 0, text);
 }
 
+void RulexClassUtf8::ClearTagsSeen() {
+  m_sTagsSeen.clear();
+  m_aTagsSeenFixed.fill(0);
+  m_aTagsSeenVariable.fill(0);
+  m_bTagsSeenDigits = true;
+  m_iTagsSeenLast = -1;
+  m_bTagsSeenLastFixed = false;
+}
+
+void RulexClassUtf8::AddTagSeen(const std::string& tag, bool fixed) {
+  m_sTagsSeen += '*';
+  m_sTagsSeen += tag;
+  if (fixed) m_sTagsSeen += '*';
+  if (!m_bTagsSeenDigits) return;
+  const int n = tagsSeenNumber(tag);
+  if (n < 0) {
+    m_bTagsSeenDigits = false;
+    return;
+  }
+  std::uint8_t& count = (fixed ? m_aTagsSeenFixed : m_aTagsSeenVariable)[static_cast<std::size_t>(n)];
+  if (count < 2) ++count;
+  m_iTagsSeenLast = n;
+  m_bTagsSeenLastFixed = fixed;
+}
+
+bool RulexClassUtf8::TagsSeenHold(const std::string& tag, bool fixed) const {
+  const int n = m_bTagsSeenDigits ? tagsSeenNumber(tag) : -1;
+  if (n < 0) return contains(m_sTagsSeen, "*" + tag + (fixed ? "*" : ""));
+  const auto at = static_cast<std::size_t>(n);
+  if (m_aTagsSeenFixed[at] != 0) return true;
+  const std::uint8_t variable = m_aTagsSeenVariable[at];
+  if (!fixed) return variable != 0;
+  // "*tag*" also spans a variable token and the "*" of the token after it.
+  return variable >= 2 || (variable == 1 && (m_iTagsSeenLast != n || m_bTagsSeenLastFixed));
+}
+
 void RulexClassUtf8::TestAllFields() {
   const std::string format = m_sMarcRecordFormat;
   if (TestLeader_ && TestFixedFields_) DispatchFixedFieldTest("000", "", m_oMarcRecord.Leader(), format, 0);
@@ -207,16 +256,15 @@ void RulexClassUtf8::TestAllFields() {
     platform::doEvents();
     const std::int16_t index = m_oMarcRecord.FldPointer();
     m_oMarcRecord.FldLoadInfo(tag, indicators, text);
-    const std::string marked = "*" + tag + "*";
     if (tag == "001" || tag == "003" || tag == "005" || tag == "008") {
-      if (contains(m_sTagsSeen, marked))
+      if (TagsSeenHold(tag, true))
         ReportInternalError(11, tag, 0, 0, tag + " not repeatable");
       else
-        m_sTagsSeen += marked;
+        AddTagSeen(tag, true);
       if (tag == "005" && Test005_ && TestFixedFields_) ValidateMarc005Field(text);
       if (tag == "008" && Test008_ && TestFixedFields_) DispatchFixedFieldTest(tag, indicators, text, format, index);
     } else if (tag == "006" || tag == "007") {
-      if (!contains(m_sTagsSeen, marked)) m_sTagsSeen += marked;
+      if (!TagsSeenHold(tag, true)) AddTagSeen(tag, true);
       if ((tag == "006" ? Test006_ : Test007_) && TestFixedFields_)
         DispatchFixedFieldTest(tag, indicators, text, text.substr(0, 1), index);
     } else if (tag == "009") {
@@ -271,8 +319,9 @@ void RulexClassUtf8::DispatchFixedFieldTest(const std::string& tag, const std::s
   m_bRecordModified = true;
 }
 
-void RulexClassUtf8::DispatchVariableFieldTest(const std::string& tag, const std::string& indicators,
-                                               const std::string& text, std::int16_t fieldIndex) {
+// Indicators and text are the caller's copies: the test works on them in place.
+void RulexClassUtf8::DispatchVariableFieldTest(const std::string& tag, std::string& indicators, std::string& text,
+                                               std::int16_t fieldIndex) {
   if (!m_sOpeningMarks.empty()) CheckBalancedMarks(tag, text, m_sOpeningMarks, m_sClosingMarks);
   if (TestForUnmatchedNonfiling_)
     CheckBalancedMarks(tag, text, m_oMarcRecord.MarcNonSortBegin(), m_oMarcRecord.MarcNonSortEnd());
@@ -285,12 +334,11 @@ void RulexClassUtf8::DispatchVariableFieldTest(const std::string& tag, const std
   } else {
     table = contains(ValidateHoldingsAsBib_, tag) ? (letter = "B", &gblsConfigBTags) : &gblsConfigHTags;
   }
-  std::string workTag = tag, workIndicators = indicators, workText = text;
   bool changed = false;
-  ValidateMarcVariableField(workTag, workIndicators, workText, *table, letter, changed);
+  ValidateMarcVariableField(tag, indicators, text, *table, letter, changed);
   if (!changed) return;
   m_oMarcRecord.setFldPointer(fieldIndex);
-  m_oMarcRecord.FldReset(workTag, workIndicators, workText);
+  m_oMarcRecord.FldReset(tag, indicators, text);
   m_bRecordModified = true;
 }
 

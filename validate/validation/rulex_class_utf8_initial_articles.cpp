@@ -8,6 +8,7 @@
 
 #include "common/ini.h"
 #include "platform/events.h"
+#include "platform/profile.h"
 #include "platform/runtime.h"
 #include "validate/rulex_class_utf8.h"
 #include "validate/rulex_internal.h"
@@ -252,8 +253,20 @@ bool RulexClassUtf8::InitialArticleValue(const std::string& key, std::string& va
     value = *cached;
     return true;
   }
+  const std::uint64_t generation = platform::profile::generation();
+  if (generation != m_iInitialArticlesAbsentGeneration || m_sInitialArticlesAbsentFolder != m_sConfigurationFilePath) {
+    m_oInitialArticlesAbsent.clear();
+    m_iInitialArticlesAbsentGeneration = generation;
+    m_sInitialArticlesAbsentFolder = m_sConfigurationFilePath;
+  } else if (m_oInitialArticlesAbsent.count(key) != 0) {
+    value = "NONE";
+    return false;
+  }
   value = Ini::ReadIniKey(ConfigurationFile("codes.cfg"), "InitialArticles", key, "NONE", 15);
-  if (value == "NONE") return false;
+  if (value == "NONE") {
+    m_oInitialArticlesAbsent.insert(key);
+    return false;
+  }
   m_dInitialArticles.Add(key, value);
   return true;
 }
@@ -410,14 +423,15 @@ bool RulexClassUtf8::JudgeArticlePass(ArticlePass& pass) {
   }
 
   // Not an article.
-  const bool forgiven = IgnoreNoncriticalNonfilingProblems_ &&
-                        NormalizesToNothing(CharacterAtPosition(pass.passText, static_cast<std::size_t>(n)));
   if (pass.authority && n == 0) {
     if (!articleContains(pass.lastKey, "_NONE") || !articleContains(kDefaultArticles, "*" + pass.word + "*")) return false;
     pass.number = counted;
     return true;
   }
-  if (n == 0 || forgiven) return false;
+  if (n == 0) return false;
+  if (IgnoreNoncriticalNonfilingProblems_ &&
+      NormalizesToNothing(CharacterAtPosition(pass.passText, static_cast<std::size_t>(n))))
+    return false;
   pass.number = 0;
   return true;
 }
