@@ -1037,7 +1037,6 @@ class RulexClassUtf8 : public SpecialTestPort {
   // Kind 41's normalized field texts by field index: the text they were made from and the form.
   std::vector<std::pair<std::string, std::string>> m_aSearchFieldForms;
   std::string m_sSearchFieldFormsSet;  // output character set and scheme the forms were made under
-<<<<<<< HEAD
   // Kind 41's forms of characters under m_sCharacterSearchFormsMode (ASCII octets, and others
   // by their octets as they come); kind 7's capitals of characters by their octets; reused texts.
   std::array<std::string, 128> m_aAsciiSearchForms;
@@ -1046,13 +1045,11 @@ class RulexClassUtf8 : public SpecialTestPort {
   std::unordered_map<std::uint64_t, std::string> m_dCharacterCapitals;
   std::string m_sWalkFieldText;
   std::string m_sSearchFieldForm;
-=======
   // Initial-article keys found missing from codes.cfg: asked again after a settings file is
   // written or the settings cache cleared, or under another configuration folder.
   std::unordered_set<std::string> m_oInitialArticlesAbsent;
   std::uint64_t m_iInitialArticlesAbsentGeneration = 0;
   std::string m_sInitialArticlesAbsentFolder;
->>>>>>> w-82-ftest
 
   // ---- Validation state ----
   std::string m_sSaved008Date;
