@@ -405,6 +405,10 @@ TEST_F(DiacriticTest, Utf8Text) {
   EXPECT_EQ(check(kBook8, "10$aThe \xE2X-ray"),
             (std::vector<std::string>{
                 "245 (THE X RAY) contains 'acute' on unrecognized base character 'x' (a The X#-ray)"}));
+  // Below the minimum severity levels nothing is reported.
+  r_.setMinimumSeverityLevel1(99);
+  r_.setMinimumSeverityLevel2(99);
+  EXPECT_TRUE(check(kBook, "10$aZX\xCC\x81").empty());
 }
 
 // In a UTF-8 record the context comes from a stretch of the field around the mark: it is what

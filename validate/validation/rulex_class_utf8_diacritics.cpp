@@ -223,6 +223,10 @@ void RulexClassUtf8::CheckDiacritics() {
     return m_oChar.Utf8CharCategory() == "Mn";
   };
 
+  // A message the severity levels leave out is not made.
+  const InternalMessageSlot& slot = gblaInternalError[52];
+  const bool leftOut = slot.SeverityCode1 < MinimumSeverityLevel1_ && slot.SeverityCode2 < MinimumSeverityLevel2_;
+
   // Lower case of the base characters met, each taken once.
   std::vector<std::pair<std::string, std::string>> lowered;
   auto lowerCase = [&](std::string_view base) -> std::string {
@@ -266,6 +270,7 @@ void RulexClassUtf8::CheckDiacritics() {
     const bool several = run.size() > d.size();
 
     auto report = [&](const std::string& middle, std::size_t markAt, std::size_t markLength) {
+      if (leftOut) return;
       if (f.Prefix.empty()) {
         const std::string norm = m_oMarcRecord.FldNorm();
         f.Prefix = f.Tag + " (" + platform::Trim(m_oMarcRecord.SafeMid(norm, 1, 20));
