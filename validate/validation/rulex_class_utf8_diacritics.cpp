@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -51,6 +52,15 @@ constexpr std::string_view kContextMarker = "<|?|?|>";
 bool contextTextWhole(std::string_view s, std::size_t& from, std::size_t to) {
   std::size_t i = from;
   while (i < to && i < s.size()) {
+    // Eight ASCII octets at once (a delimiter last among them looks at the octet after).
+    if (i + 8 < s.size()) {
+      std::uint64_t eight = 0;
+      std::memcpy(&eight, s.data() + i, 8);
+      if ((eight & 0x8080808080808080ULL) == 0 && (s[i + 7] != '\x1F' || static_cast<unsigned char>(s[i + 8]) < 0x80)) {
+        i += 8;
+        continue;
+      }
+    }
     const auto c = static_cast<unsigned char>(s[i]);
     if (c < 0x80) {
       if (c == 0x1F && i + 1 < s.size() && static_cast<unsigned char>(s[i + 1]) >= 0x80) return false;
