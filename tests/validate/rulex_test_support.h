@@ -182,6 +182,10 @@ struct RulexClassUtf8TestAccess {
   // Characters not wanted, diacritics, $6 linkage and URL subfields.
   static void checkCharactersNotWanted(RulexClassUtf8& r) { r.CheckCharactersNotWanted(r.m_sRecordKind); }
   static void checkDiacritics(RulexClassUtf8& r) { r.CheckDiacritics(); }
+  static std::string diacriticContext(RulexClassUtf8& r, const std::string& text, std::size_t position,
+                                      std::size_t length) {
+    return r.DiacriticContext(text, position, length);
+  }
   static void checkLinkage(RulexClassUtf8& r) { r.CheckSubfield6Linkage(); }
   static void testUrl(RulexClassUtf8& r, const std::string& tag, const std::string& code, bool formatTests) {
     r.TestUrlSubfield(tag, code, "", formatTests);

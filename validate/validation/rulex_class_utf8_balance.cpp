@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "charset/utf8_char_class.h"
 #include "validate/rulex_class_utf8.h"
 #include "validate/validation/validation_helpers.h"
 
@@ -40,10 +41,15 @@ void RulexClassUtf8::setTestForUnmatchedBraces(bool v) {
 void RulexClassUtf8::CheckBalancedMarks(const std::string& tag, const std::string& text, const std::string& opening,
                                         const std::string& closing) {
   if (tag == "880" || tag == "066") return;
-  const std::string begin = m_oMarcRecord.MarcNonSortBegin();
-  const std::string end = m_oMarcRecord.MarcNonSortEnd();
+  // The record's nonsort marks (MarcNonSortBegin and MarcNonSortEnd), made once.
+  static const std::string utf8Begin = Utf8CharClass::Utf8NonSortBegin(), utf8End = Utf8CharClass::Utf8NonSortEnd();
+  static const std::string marcBegin = Utf8CharClass::MarcNonSortBegin(), marcEnd = Utf8CharClass::MarcNonSortEnd();
+  const std::string& begin = m_oMarcRecord.IsUtf8() ? utf8Begin : marcBegin;
+  const std::string& end = m_oMarcRecord.IsUtf8() ? utf8End : marcEnd;
   const bool nonfiling = closing == end || opening == begin;
   if (nonfiling) {
+    // Neither mark without its first octet.
+    if (text.find(begin[0]) == std::string::npos && text.find(end[0]) == std::string::npos) return;
     if (text.find(end) == std::string::npos && text.find(begin) == std::string::npos) return;
   } else {
     bool any = false;
@@ -66,6 +72,11 @@ void RulexClassUtf8::CheckBalancedMarks(const std::string& tag, const std::strin
     for (const char c : *marks) ofInterest[static_cast<unsigned char>(c)] = true;
   std::size_t i = 0;
   while (i < text.size() && !unbalanced) {
+    // ASCII octets (every octet of 8-bit text) are characters of their own.
+    while (i < text.size() && !ofInterest[static_cast<unsigned char>(text[i])] &&
+           (!utf8 || static_cast<unsigned char>(text[i]) < 0x80))
+      ++i;
+    if (i == text.size()) break;
     const auto lead = static_cast<unsigned char>(text[i]);
     std::size_t n = 1;
     if (utf8) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -51,6 +52,15 @@ constexpr std::string_view kContextMarker = "<|?|?|>";
 bool contextTextWhole(std::string_view s, std::size_t& from, std::size_t to) {
   std::size_t i = from;
   while (i < to && i < s.size()) {
+    // Eight ASCII octets at once (a delimiter last among them looks at the octet after).
+    if (i + 8 < s.size()) {
+      std::uint64_t eight = 0;
+      std::memcpy(&eight, s.data() + i, 8);
+      if ((eight & 0x8080808080808080ULL) == 0 && (s[i + 7] != '\x1F' || static_cast<unsigned char>(s[i + 8]) < 0x80)) {
+        i += 8;
+        continue;
+      }
+    }
     const auto c = static_cast<unsigned char>(s[i]);
     if (c < 0x80) {
       if (c == 0x1F && i + 1 < s.size() && static_cast<unsigned char>(s[i + 1]) >= 0x80) return false;
@@ -122,12 +132,25 @@ void RulexClassUtf8::CheckDiacritics() {
   const std::int16_t saved = m_oMarcRecord.FldPointer();
   const auto entryCount = static_cast<std::size_t>(SingleDiacriticsCount);
 
-  // First octets of the listed diacritics.
+  // First octets of the listed diacritics, as a table and as a list.
   std::array<bool, 256> firstOctet{};
+  std::string firstOctets;
   for (std::size_t k = 1; k <= entryCount; ++k) {
     const std::string& d = SingleDiacritics[k].Diacritic;
-    if (!d.empty()) firstOctet[static_cast<unsigned char>(d[0])] = true;
+    if (d.empty() || firstOctet[static_cast<unsigned char>(d[0])]) continue;
+    firstOctet[static_cast<unsigned char>(d[0])] = true;
+    firstOctets += d[0];
   }
+  auto holdsFirstOctet = [&](std::string_view piece) {
+    if (firstOctets.size() <= 4) {
+      for (const char c : firstOctets)
+        if (piece.find(c) != std::string_view::npos) return true;
+      return false;
+    }
+    for (const char c : piece)
+      if (firstOctet[static_cast<unsigned char>(c)]) return true;
+    return false;
+  };
 
   // The fields as FldMoveTop and FldMoveNext(true) give them (deleted ones stepped over with an
   // event each, the leading ones twice); only those holding a first octet have their text taken.
@@ -147,12 +170,8 @@ void RulexClassUtf8::CheckDiacritics() {
   };
   auto mayHold = [&](const Utf8MarcRecordClass::FldEntry& e) {
     if (firstOctet[0x1F]) return true;
-    for (const Utf8MarcRecordClass::SfdEntry& s : e.Subfields) {
-      for (const char c : s.Code)
-        if (firstOctet[static_cast<unsigned char>(c)]) return true;
-      for (const char c : s.Text)
-        if (firstOctet[static_cast<unsigned char>(c)]) return true;
-    }
+    for (const Utf8MarcRecordClass::SfdEntry& s : e.Subfields)
+      if (holdsFirstOctet(s.Code) || holdsFirstOctet(s.Text)) return true;
     return false;
   };
   std::vector<DiacriticField> fields;
@@ -168,6 +187,14 @@ void RulexClassUtf8::CheckDiacritics() {
     const std::size_t hitsBefore = hits.size();
     std::size_t nextStop = 0;
     for (std::size_t p = 0; p < text.size(); ++p) {
+      if (!utf8 || p == nextStop) {
+        // ASCII octets are characters of their own.
+        while (p < text.size() && static_cast<unsigned char>(text[p]) < 0x80 &&
+               !firstOctet[static_cast<unsigned char>(text[p])])
+          ++p;
+        if (p == text.size()) break;
+        nextStop = p;
+      }
       const bool stop = !utf8 || p == nextStop;
       if (utf8 && stop) nextStop = p + diacriticCharWidth(text, p);
       if (!firstOctet[static_cast<unsigned char>(text[p])]) continue;
@@ -206,6 +233,21 @@ void RulexClassUtf8::CheckDiacritics() {
     return m_oChar.Utf8CharCategory() == "Mn";
   };
 
+  // A message the severity levels leave out is not made.
+  const InternalMessageSlot& slot = gblaInternalError[52];
+  const bool leftOut = slot.SeverityCode1 < MinimumSeverityLevel1_ && slot.SeverityCode2 < MinimumSeverityLevel2_;
+
+  // Lower case of the base characters met, each taken once.
+  std::vector<std::pair<std::string, std::string>> lowered;
+  auto lowerCase = [&](std::string_view base) -> std::string {
+    for (const auto& [character, lower] : lowered)
+      if (character == base) return lower;
+    std::string character(base);
+    std::string lower = m_oMarcRecord.SafeLCase(character);
+    lowered.emplace_back(std::move(character), lower);
+    return lower;
+  };
+
   // One diacritic of entry k at octet i of field f.
   auto check = [&](std::int16_t k, DiacriticField& f, std::size_t i) {
     const DiacriticEntry& entry = SingleDiacritics[static_cast<std::size_t>(k)];
@@ -238,6 +280,7 @@ void RulexClassUtf8::CheckDiacritics() {
     const bool several = run.size() > d.size();
 
     auto report = [&](const std::string& middle, std::size_t markAt, std::size_t markLength) {
+      if (leftOut) return;
       if (f.Prefix.empty()) {
         const std::string norm = m_oMarcRecord.FldNorm();
         f.Prefix = f.Tag + " (" + platform::Trim(m_oMarcRecord.SafeMid(norm, 1, 20));
@@ -249,7 +292,7 @@ void RulexClassUtf8::CheckDiacritics() {
       report(") contains '" + entry.Name + "' with no associated base character", i, d.size());
       return;
     }
-    const std::string b = m_oMarcRecord.SafeLCase(std::string(charAt(text, baseAt)));
+    const std::string b = lowerCase(charAt(text, baseAt));
     auto shown = [&] { return CharacterDisplayForm(b); };
     const std::string& bases = entry.BaseCharacters;
 
