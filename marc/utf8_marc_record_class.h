@@ -1056,7 +1056,8 @@ class Utf8MarcRecordClass {
   std::string ShortCodesToDesignations(const std::string& codes, const std::string& separator,
                                        bool forScript = false) const;
   // UTF-8 -> MARC-8 fast paths (utf8_marc_record_utf8_to_marc8.cpp): plain ASCII fields,
-  // subfields and runs copied as they are; off, every character takes the general path (tests compare).
+  // subfields and runs copied as they are, texts turned round by words; off, every character takes
+  // the general path (tests compare).
   bool plainAsciiFieldText(const FldEntry& f) const;
   bool xlatPlainAsciiFastPaths_ = true;
 

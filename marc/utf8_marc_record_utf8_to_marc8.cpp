@@ -4,6 +4,8 @@
 // character is reached. Also the rebuilt 066 field, the script of $6 in 880 fields and the
 // merging of escape sequences around neutral runs.
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 #include "charset/marc8_sets.h"
 #include "charset/utf8_char_class.h"
@@ -24,6 +26,23 @@ std::string lowerHex(std::string_view bytes) {
     out += kDigits[b & 0x0F];
   }
   return out;
+}
+
+// Turns the octets of [first, last) round, eight at a time from both ends.
+void reverseOctetsInPlace(char* first, char* last) {
+  while (last - first >= 16) {
+    std::uint64_t front = 0;
+    std::uint64_t back = 0;
+    std::memcpy(&front, first, 8);
+    std::memcpy(&back, last - 8, 8);
+    front = __builtin_bswap64(front);
+    back = __builtin_bswap64(back);
+    std::memcpy(first, &back, 8);
+    std::memcpy(last - 8, &front, 8);
+    first += 8;
+    last -= 8;
+  }
+  std::reverse(first, last);
 }
 
 // Prepends to a text kept reversed.
@@ -210,9 +229,8 @@ void Utf8MarcRecordClass::TranslateUtf82MarcSubfield(const std::string& tag, std
       while (xlatPlainAsciiFastPaths_ && runStart > 0 && (isPlainAsciiOctet(static_cast<unsigned char>(chunk[runStart - 1])) || runStart - 1 < textStart))
         --runStart;
       const std::size_t at = rb.size();
-      rb.resize(at + (pos - runStart));
-      std::reverse_copy(chunk.begin() + static_cast<std::ptrdiff_t>(runStart),
-                        chunk.begin() + static_cast<std::ptrdiff_t>(pos), rb.begin() + static_cast<std::ptrdiff_t>(at));
+      rb.append(chunk.data() + runStart, pos - runStart);
+      reverseOctetsInPlace(rb.data() + at, rb.data() + rb.size());
       pos = runStart;
       continue;
     }
@@ -254,7 +272,10 @@ void Utf8MarcRecordClass::TranslateUtf82MarcSubfield(const std::string& tag, std
     fieldCodes += scriptCode;
     fieldCodes += ' ';
   }
-  std::reverse(out.begin() + static_cast<std::ptrdiff_t>(start), out.end());
+  if (xlatPlainAsciiFastPaths_)
+    reverseOctetsInPlace(out.data() + start, out.data() + out.size());
+  else
+    std::reverse(out.begin() + static_cast<std::ptrdiff_t>(start), out.end());
 
   // Closing reset.
   const std::size_t lastEscape = out.rfind(kEscape);
