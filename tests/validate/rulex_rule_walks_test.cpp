@@ -66,10 +66,24 @@ TEST_F(RuleWalksTest, CapitalsByCharacterAreSafeUCase) {
       const std::string text = randomText(random, 10);
       ASSERT_EQ(WalksAccess::capitalsByCharacter(r_, text), record().SafeUCase(text)) << "text: " << text;
     }
-    // The count kinds take a tag of digits and capitals as its own capitals.
+    // The count kinds take a tag of digits and capitals as its own capitals, the ISBN check a
+    // number of the octets listed.
     const std::string plain = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
     EXPECT_TRUE(rules::PlainTagList(plain));
-    EXPECT_EQ(record().SafeUCase(plain), plain);
+    const std::string own(rules::kOwnCapitals);
+    EXPECT_TRUE(rules::OwnCapitals(own));
+    EXPECT_EQ(record().SafeUCase(own), own);
+    EXPECT_FALSE(rules::OwnCapitals("0-19-x"));
+  }
+  // A plain entry fits a tag as TagCompare fits it.
+  const std::string tagAlphabet = "05X9a ";
+  std::uniform_int_distribution<std::size_t> length(0, 4), pick(0, tagAlphabet.size() - 1);
+  for (int n = 0; n < 5000; ++n) {
+    std::string entry, tag;
+    for (std::size_t k = length(random); k > 0; --k) entry += tagAlphabet[pick(random)];
+    for (std::size_t k = length(random); k > 0; --k) tag += tagAlphabet[pick(random)];
+    if (!rules::PlainTagList(entry)) continue;
+    ASSERT_EQ(rules::PlainTagFits(entry, tag), record().TagCompare(entry, tag)) << entry << " / " << tag;
   }
   EXPECT_FALSE(rules::PlainTagList("5x0"));
   EXPECT_FALSE(rules::PlainTagList("50 "));

@@ -105,7 +105,7 @@ void RulexClassUtf8::CheckFieldWrappers(std::int16_t correcting) {
     std::string& text = m_sWalkFieldText;
     bool found = false;
     for (std::int16_t i = walk.Next(); i >= 0 && !anyWrapped; i = walk.Next()) {
-      if (!m_oMarcRecord.TagCompare(spec.tag, walk.Field(i).Tag)) continue;
+      if (!rules::PlainTagFits(spec.tag, walk.Field(i).Tag)) continue;
       found = true;
       rules::FieldTextInto(walk.Field(i), text);
       anyWrapped = wrapped(text);

@@ -1,6 +1,7 @@
 #include "validate/special/special_test_helpers.h"
 
 #include <cmath>
+#include <cstring>
 #include <utility>
 
 #include "platform/runtime.h"
@@ -110,11 +111,15 @@ bool FieldTextIsWrapped(std::string_view text, char opening, char closing) {
 bool LastSubfieldIsWrapped(std::string_view text, char code, char opening, char closing) {
   // The last delimiter followed by the code.
   std::size_t at = std::string_view::npos;
-  for (std::size_t i = text.size(); i-- > 1;)
-    if (text[i] == code && text[i - 1] == rulex::kDelimiter) {
-      at = i - 1;
+  for (std::size_t end = text.size(); end > 0;) {
+    const void* found = memrchr(text.data(), rulex::kDelimiter, end);
+    if (found == nullptr) break;
+    end = static_cast<std::size_t>(static_cast<const char*>(found) - text.data());
+    if (end + 1 < text.size() && text[end + 1] == code) {
+      at = end;
       break;
     }
+  }
   if (at == std::string_view::npos) return false;
   const std::size_t next = text.find(rulex::kDelimiter, at + 2);
   const std::string_view content =
