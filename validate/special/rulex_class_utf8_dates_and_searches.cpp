@@ -138,15 +138,16 @@ bool RulexClassUtf8::SearchFormByCharacter(std::string_view text, std::string& o
   // depends on its own octets only (one octet each in the Windows set).
   const bool utf8 = m_oMarcRecord.IsUtf8();
   if (!utf8 && m_oMarcRecord.CharacterSetOut() != "L") return false;
-  const std::string mode = (utf8 ? "U" : "L") + m_oMarcRecord.CharObject().NormalizationScheme();
-  if (mode != m_sCharacterSearchFormsMode) {
+  const std::string& scheme = m_oMarcRecord.CharObject().NormalizationScheme();
+  const std::string_view made = m_sCharacterSearchFormsMode;
+  if (made.empty() || made[0] != (utf8 ? 'U' : 'L') || made.substr(1) != scheme) {
     for (std::size_t b = 0; b < m_aAsciiSearchForms.size(); ++b) {
       m_aAsciiSearchForms[b] = m_oMarcRecord.NormString(std::string(1, static_cast<char>(b)), false);
       const std::string& form = m_aAsciiSearchForms[b];
       m_aAsciiSearchOctet[b] = form.size() == 1 ? static_cast<std::int16_t>(static_cast<unsigned char>(form[0])) : -1;
     }
     m_dCharacterSearchForms.clear();
-    m_sCharacterSearchFormsMode = mode;
+    m_sCharacterSearchFormsMode = (utf8 ? "U" : "L") + scheme;
   }
   // The forms are put one after another; blank runs collapse and a leading blank goes as they
   // are put, a trailing one at the end. Room: w + octets still to read <= out.size(), so a form
