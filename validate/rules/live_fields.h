@@ -1,6 +1,7 @@
 #pragma once
 // Read-only walks over a record's live fields in list order, as FldMoveTop and FldMoveNext(true)
-// visit them, without the cursor's per-field work; and the cursor state such a walk leaves.
+// visit them, without the cursor's per-field work; the cursor state such a walk leaves; and exact
+// shortcuts for TagCompare and SafeUCase where the text makes them plain.
 
 #include <cstdint>
 #include <string>
