@@ -1040,6 +1040,7 @@ class RulexClassUtf8 : public SpecialTestPort {
   // Kind 41's forms of characters under m_sCharacterSearchFormsMode (ASCII octets, and others
   // by their octets as they come); kind 7's capitals of characters by their octets; reused texts.
   std::array<std::string, 128> m_aAsciiSearchForms;
+  std::array<std::int16_t, 128> m_aAsciiSearchOctet{};  // the one octet of the form; -1 for another form
   std::unordered_map<std::uint64_t, std::string> m_dCharacterSearchForms;
   std::string m_sCharacterSearchFormsMode;
   std::unordered_map<std::uint64_t, std::string> m_dCharacterCapitals;

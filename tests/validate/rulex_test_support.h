@@ -268,6 +268,11 @@ struct RulexClassUtf8TestAccess {
   static void checkSeriesDuplication(RulexClassUtf8& r) { r.CheckSeriesDuplication(); }
   static void convertSeries(RulexClassUtf8& r) { r.ConvertSeries4XXTo8XX(); }
   static void convertMapSubdivisions(RulexClassUtf8& r) { r.MyConvertLcshMapSubdivisions(); }
+  // Per-character forms of the rule kinds.
+  static bool searchFormByCharacter(RulexClassUtf8& r, std::string_view text, std::string& out) {
+    return r.SearchFormByCharacter(text, out);
+  }
+  static std::string capitalsByCharacter(RulexClassUtf8& r, const std::string& text) { return r.CapitalsByCharacter(text); }
 };
 
 // Each case gets its own settings folder and an empty recording message sink.

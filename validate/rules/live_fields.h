@@ -1,6 +1,7 @@
 #pragma once
 // Read-only walks over a record's live fields in list order, as FldMoveTop and FldMoveNext(true)
-// visit them, without the cursor's per-field work; and the cursor state such a walk leaves.
+// visit them, without the cursor's per-field work; the cursor state such a walk leaves; and exact
+// shortcuts for TagCompare and SafeUCase where the text makes them plain.
 
 #include <cstdint>
 #include <string>
@@ -67,6 +68,26 @@ inline bool PlainTagList(std::string_view tags) {
   if (tags.empty()) return false;
   for (const char c : tags)
     if (!((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z'))) return false;
+  return true;
+}
+
+// TagCompare(entry, tag) for an entry PlainTagList accepts: an "X" on either side fits any
+// character, and the tag must be as long as the entry.
+inline bool PlainTagFits(std::string_view entry, std::string_view tag) {
+  for (std::size_t i = 0; i < entry.size(); ++i) {
+    const char e = entry[i];
+    if (e != 'X' && (i >= tag.size() || (tag[i] != e && tag[i] != 'X'))) return false;
+  }
+  return true;
+}
+
+// Octets SafeUCase gives back as they are, in every mode.
+inline constexpr std::string_view kOwnCapitals = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ -.,:;()/";
+
+// Whether SafeUCase gives the text back as it is (every octet one of kOwnCapitals).
+inline bool OwnCapitals(std::string_view text) {
+  for (const char c : text)
+    if (kOwnCapitals.find(c) == std::string_view::npos) return false;
   return true;
 }
 

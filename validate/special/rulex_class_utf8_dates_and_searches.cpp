@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <string>
@@ -137,42 +138,54 @@ bool RulexClassUtf8::SearchFormByCharacter(std::string_view text, std::string& o
   // depends on its own octets only (one octet each in the Windows set).
   const bool utf8 = m_oMarcRecord.IsUtf8();
   if (!utf8 && m_oMarcRecord.CharacterSetOut() != "L") return false;
-  const std::string mode = (utf8 ? "U" : "L") + m_oMarcRecord.CharObject().NormalizationScheme();
-  if (mode != m_sCharacterSearchFormsMode) {
-    for (std::size_t b = 0; b < m_aAsciiSearchForms.size(); ++b)
+  const std::string& scheme = m_oMarcRecord.CharObject().NormalizationScheme();
+  const std::string_view made = m_sCharacterSearchFormsMode;
+  if (made.empty() || made[0] != (utf8 ? 'U' : 'L') || made.substr(1) != scheme) {
+    for (std::size_t b = 0; b < m_aAsciiSearchForms.size(); ++b) {
       m_aAsciiSearchForms[b] = m_oMarcRecord.NormString(std::string(1, static_cast<char>(b)), false);
+      const std::string& form = m_aAsciiSearchForms[b];
+      m_aAsciiSearchOctet[b] = form.size() == 1 ? static_cast<std::int16_t>(static_cast<unsigned char>(form[0])) : -1;
+    }
     m_dCharacterSearchForms.clear();
-    m_sCharacterSearchFormsMode = mode;
+    m_sCharacterSearchFormsMode = (utf8 ? "U" : "L") + scheme;
   }
-  // Blank runs collapse and a leading blank goes as the forms are put; a trailing one at the end.
-  out.clear();
-  bool blankLast = true;  // out is empty or ends in a blank
-  const auto putOne = [&out, &blankLast](char c) {
+  // The forms are put one after another; blank runs collapse and a leading blank goes as they
+  // are put, a trailing one at the end. Room: w + octets still to read <= out.size(), so a form
+  // of one octet always fits.
+  out.resize(text.size() + 16);
+  std::size_t w = 0;
+  bool blankLast = true;  // nothing put yet, or a blank last
+  const auto putOne = [&out, &w, &blankLast](char c) {
     if (c == ' ') {
       if (blankLast) return;
       blankLast = true;
     } else {
       blankLast = false;
     }
-    out.push_back(c);
+    out[w++] = c;
   };
-  const auto put = [&putOne](const std::string& form) {
+  const auto put = [&](const std::string& form, std::size_t rest) {
+    if (w + form.size() + rest > out.size()) out.resize(w + form.size() + rest + 16);
     for (const char c : form) putOne(c);
   };
+  const std::int16_t blankOctet = m_aAsciiSearchOctet[' '];
   for (std::size_t i = 0; i < text.size();) {
     const auto lead = static_cast<unsigned char>(text[i]);
     if (lead == static_cast<unsigned char>(kDelimiter)) {  // with its code one blank, as RemoveDelimiters gives it
-      put(m_aAsciiSearchForms[' ']);
       i += 2;
+      if (blankOctet >= 0)
+        putOne(static_cast<char>(blankOctet));
+      else
+        put(m_aAsciiSearchForms[' '], text.size() - std::min(i, text.size()));
       continue;
     }
     if (lead < 0x80) {
-      const std::string& form = m_aAsciiSearchForms[lead];
-      if (form.size() == 1)
-        putOne(form[0]);
-      else
-        put(form);
       ++i;
+      const std::int16_t octet = m_aAsciiSearchOctet[lead];
+      if (octet >= 0)
+        putOne(static_cast<char>(octet));
+      else
+        put(m_aAsciiSearchForms[lead], text.size() - i);
       continue;
     }
     // A character's octets: as many as its first announces when that many follow as
@@ -190,9 +203,10 @@ bool RulexClassUtf8::SearchFormByCharacter(std::string_view text, std::string& o
     for (std::size_t k = i; k < i + n; ++k) key = key << 8 | static_cast<unsigned char>(text[k]);
     auto [at, added] = m_dCharacterSearchForms.try_emplace(key);
     if (added) at->second = m_oMarcRecord.NormString(std::string(text.substr(i, n)), false);
-    put(at->second);
     i += n;
+    put(at->second, text.size() - i);
   }
+  out.resize(w);
   if (!out.empty() && out.back() == ' ') out.pop_back();
   return true;
 }

@@ -17,7 +17,10 @@ using rulex::kDelimiter;
 using special_tests::kMatch;
 using special_tests::kNoMatch;
 using special_tests::kNotApplicable;
-using special_tests::TrimBlanks;
+using special_tests::FieldTextIsWrapped;
+using special_tests::LastSubfieldIsWrapped;
+using special_tests::UnwrapFieldText;
+using special_tests::UnwrapLastSubfield;
 
 // Kind 13's forms: the field's text or a subfield, over the fields involved then the record, or
 // over the record only (",Y").
@@ -52,48 +55,6 @@ std::int16_t ParseFieldWrapperSpec(std::string_view spec, FieldWrapperSpec& out)
   out.opening = cut[4];
   out.closing = cut[5];
   return form;
-}
-
-// The field's text without the wrapper when its third character opens and its last closes.
-std::string UnwrapFieldText(const std::string& text, char opening, char closing) {
-  if (text.size() < 3 || text[2] != opening || text.back() != closing) return text;
-  std::string out = text.substr(0, 2) + TrimBlanks(std::string_view(text).substr(2));
-  while (out.size() > 2 && out[2] == opening) out.erase(2, 1);
-  while (out.size() > 2 && out.back() == closing) out.pop_back();
-  return out;
-}
-
-// The text with the last subfield of the code cleaned of the wrapper characters and blanks; an
-// empty subfield goes with its designator.
-std::string UnwrapLastSubfield(const std::string& text, char code, char opening, char closing) {
-  const std::size_t at = text.rfind(std::string{kDelimiter, code});
-  if (at == std::string::npos) return text;
-  const std::size_t next = text.find(kDelimiter, at + 2);
-  const std::size_t end = next == std::string::npos ? text.size() : next;
-  std::string content = TrimBlanks(std::string_view(text).substr(at + 2, end - at - 2));
-  while (!content.empty() && content.front() == opening) content = TrimBlanks(std::string_view(content).substr(1));
-  while (!content.empty() && content.back() == closing) {
-    content.pop_back();
-    content = TrimBlanks(content);
-  }
-  if (content.empty()) return text.substr(0, at) + text.substr(end);
-  return text.substr(0, at + 2) + content + text.substr(end);
-}
-
-// Whether UnwrapFieldText changes the text (nothing built).
-bool FieldTextIsWrapped(std::string_view text, char opening, char closing) {
-  return text.size() >= 3 && text[2] == opening && text.back() == closing;
-}
-
-// Whether UnwrapLastSubfield changes the text (nothing built).
-bool LastSubfieldIsWrapped(std::string_view text, char code, char opening, char closing) {
-  const char pair[] = {kDelimiter, code};
-  const std::size_t at = text.rfind(std::string_view(pair, 2));
-  if (at == std::string_view::npos) return false;
-  const std::size_t next = text.find(kDelimiter, at + 2);
-  const std::string_view content = text.substr(at + 2, next == std::string_view::npos ? std::string_view::npos : next - at - 2);
-  return content.empty() || content.front() == ' ' || content.back() == ' ' || content.front() == opening ||
-         content.back() == closing;
 }
 
 bool IsSubfieldCode(char c) { return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'); }
@@ -144,7 +105,7 @@ void RulexClassUtf8::CheckFieldWrappers(std::int16_t correcting) {
     std::string& text = m_sWalkFieldText;
     bool found = false;
     for (std::int16_t i = walk.Next(); i >= 0 && !anyWrapped; i = walk.Next()) {
-      if (!m_oMarcRecord.TagCompare(spec.tag, walk.Field(i).Tag)) continue;
+      if (!rules::PlainTagFits(spec.tag, walk.Field(i).Tag)) continue;
       found = true;
       rules::FieldTextInto(walk.Field(i), text);
       anyWrapped = wrapped(text);

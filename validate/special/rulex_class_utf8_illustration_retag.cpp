@@ -93,7 +93,7 @@ void RulexClassUtf8::CheckIllustrationCodes(std::int16_t correcting) {
   const Utf8MarcRecordClass::FldEntry* field300 = nullptr;
   rules::LiveFieldWalk walk(m_oMarcRecord);
   for (std::int16_t p = walk.Next(); p >= 0 && field300 == nullptr; p = walk.Next())
-    if (walk.Field(p).Tag == "300") field300 = &walk.Field(p);
+    if (rules::PlainTagFits("300", walk.Field(p).Tag)) field300 = &walk.Field(p);
   if (field300 == nullptr) {
     m_oMarcRecord.FldFindFirst("300", "");
     return;
