@@ -906,6 +906,8 @@ class RulexClassUtf8 : public SpecialTestPort {
   bool FindLastTextSubfield();
   // 670 citations (validation/rulex_class_utf8_670.cpp).
   void CheckAuthority670SubfieldB();
+  // Whether PassedOverAsNonRoman reads the field for the tag (the rest of its test).
+  bool MayPassOverAsNonRoman(const std::string& tag) const;
 
   // ---- Status texts ----
   void CommunicationLabelShow(const std::string& text);
