@@ -15,25 +15,33 @@ namespace validation {
 template <typename Wanted, typename Visit>
 void walkWantedFields(Utf8MarcRecordClass& r, Wanted&& wanted, Visit&& visit) {
   const auto& fields = r.FieldEntries();
+  auto entry = [&](std::int16_t i) -> const Utf8MarcRecordClass::FldEntry& { return fields[static_cast<std::size_t>(i)]; };
   r.FldMoveTop();
-  std::int16_t last = -1;     // the last live field passed
-  std::int16_t placed = -1;   // the last field the cursor was put on
-  for (std::int16_t i = r.FldFirst(); i >= 0 && i < r.FldCount(); i = fields[static_cast<std::size_t>(i)].NextFld) {
-    if (fields[static_cast<std::size_t>(i)].Deleted) continue;
-    if (wanted(fields[static_cast<std::size_t>(i)])) {
-      if (last >= 0) r.setFldPointer(last);
-      r.FldMoveNext(true);
+  if (!r.FldMoveNext(true)) return;
+  std::int16_t i = r.FldPointer();  // the live field in hand
+  std::int16_t at = i;              // the field under the cursor
+  std::int16_t previous = -1;       // the live field before i
+  for (;;) {
+    if (wanted(entry(i))) {
+      if (at != i) {
+        r.setFldPointer(previous);
+        r.FldMoveNext(true);
+        at = i;
+      }
       visit();
-      placed = i;
       if (r.FldPointer() != i) {
         while (r.FldMoveNext(true))
-          if (wanted(fields[static_cast<std::size_t>(r.FldPointer())])) visit();
+          if (wanted(entry(r.FldPointer()))) visit();
         return;
       }
     }
-    last = i;
+    previous = i;
+    do {
+      i = entry(i).NextFld;
+    } while (i >= 0 && i < r.FldCount() && entry(i).Deleted);
+    if (i < 0 || i >= r.FldCount()) break;
   }
-  if (last >= 0 && placed != last) r.setFldPointer(last);
+  if (at != previous) r.setFldPointer(previous);
   r.FldMoveNext(true);
 }
 
