@@ -1,5 +1,6 @@
 // Punctuation of name headings (bibliographic and authority parameter sets) and the comparison
 // of authority 4XX/5XX name-title headings with the 1XX.
+#include <bitset>
 #include <string>
 #include <string_view>
 
@@ -7,6 +8,7 @@
 #include "validate/rulex_class_utf8.h"
 #include "validate/rulex_internal.h"
 #include "validate/validation/field_walk.h"
+#include "validate/validation/tag_number.h"
 
 namespace {
 
@@ -23,13 +25,23 @@ constexpr NamePunctuationSet kBibliographicNames{50, "BDFMPSU", "124678", "100 4
 constexpr NamePunctuationSet kAuthorityNames{57, "A", "145", "100 400 500", "110 410 510", "111 411 511"};
 
 bool punctuationHas(std::string_view list, std::string_view what) { return list.find(what) != std::string_view::npos; }
-// punctuationHas for a tag, without the search's set-up for a three-octet one.
-bool punctuationListHasTag(std::string_view list, std::string_view tag) {
-  if (tag.size() != 3) return punctuationHas(list, tag);
-  for (std::size_t i = 0; i + 3 <= list.size(); ++i)
-    if (list[i] == tag[0] && list[i + 1] == tag[1] && list[i + 2] == tag[2]) return true;
-  return false;
-}
+// punctuationHas of a list for a tag: the list's runs of three digits are marked once, so a
+// three-digit tag is answered at once.
+class PunctuationTagList {
+ public:
+  explicit PunctuationTagList(std::string_view list) : list_(list) {
+    for (std::size_t i = 0; i + 3 <= list.size(); ++i)
+      if (const int n = validation::tagNumber(list.substr(i, 3)); n >= 0) listed_.set(static_cast<std::size_t>(n));
+  }
+  bool has(std::string_view tag) const {
+    const int n = validation::tagNumber(tag);
+    return n >= 0 ? listed_.test(static_cast<std::size_t>(n)) : punctuationHas(list_, tag);
+  }
+
+ private:
+  std::string_view list_;
+  std::bitset<1000> listed_;
+};
 bool endsWith(std::string_view s, std::string_view end) {
   return s.size() >= end.size() && s.substr(s.size() - end.size()) == end;
 }
@@ -73,7 +85,7 @@ bool RulexClassUtf8::PassedOverAsNonRoman(const std::string& tag, bool& atFirstA
 }
 
 bool RulexClassUtf8::MayPassOverAsNonRoman(const std::string& tag) const {
-  return !(tag < "400" || tag > "499" || !IgnoreNonRoman4xxFields_ || m_sMarcRecordFormat != "A");
+  return IgnoreNonRoman4xxFields_ && m_sMarcRecordFormat == "A" && !(tag < "400" || tag > "499");
 }
 
 void RulexClassUtf8::CheckBibliographicNamePunctuation() {
@@ -111,9 +123,9 @@ void RulexClassUtf8::CheckNameHeadingPunctuation(std::int16_t slot, std::string_
 
   // Fields the tests below pass over at once are not visited: an 880, a 4XX the non-Roman rule
   // looks at and a tag of the lists are.
+  const PunctuationTagList x10s(x10), x11s(x11), x00s(x00);
   auto insideWanted = [&](const Utf8MarcRecordClass::FldEntry& e) {
-    return e.Tag == "880" || MayPassOverAsNonRoman(e.Tag) || punctuationListHasTag(x10, e.Tag) ||
-           punctuationListHasTag(x11, e.Tag) || punctuationListHasTag(x00, e.Tag);
+    return e.Tag == "880" || MayPassOverAsNonRoman(e.Tag) || x10s.has(e.Tag) || x11s.has(e.Tag) || x00s.has(e.Tag);
   };
   auto titleWanted = [&](const Utf8MarcRecordClass::FldEntry& e) {
     platform::doEvents();
