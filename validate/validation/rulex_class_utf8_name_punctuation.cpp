@@ -124,14 +124,15 @@ void RulexClassUtf8::CheckNameHeadingPunctuation(std::int16_t slot, std::string_
   // Fields the tests below pass over at once are not visited: an 880, a 4XX the non-Roman rule
   // looks at and a tag of the lists are.
   const PunctuationTagList x10s(x10), x11s(x11), x00s(x00);
+  const bool nonRomanRule = IgnoreNonRoman4xxFields_ && m_sMarcRecordFormat == "A";
   auto insideWanted = [&](const Utf8MarcRecordClass::FldEntry& e) {
-    return e.Tag == "880" || MayPassOverAsNonRoman(e.Tag) || x10s.has(e.Tag) || x11s.has(e.Tag) || x00s.has(e.Tag);
+    return e.Tag == "880" || (nonRomanRule && MayPassOverAsNonRoman(e.Tag)) || x10s.has(e.Tag) || x11s.has(e.Tag) ||
+           x00s.has(e.Tag);
   };
   auto titleWanted = [&](const Utf8MarcRecordClass::FldEntry& e) {
     platform::doEvents();
-    if (e.Tag == "880" || MayPassOverAsNonRoman(e.Tag)) return true;
-    return !(e.Tag >= "760" && e.Tag <= "799") && !e.Tag.empty() &&
-           punctuationHas(digits, std::string_view(e.Tag).substr(0, 1));
+    if (e.Tag == "880" || (nonRomanRule && MayPassOverAsNonRoman(e.Tag))) return true;
+    return !e.Tag.empty() && digits.find(e.Tag[0]) != std::string_view::npos && !(e.Tag >= "760" && e.Tag <= "799");
   };
 
   // Punctuation inside the headings.
