@@ -20,7 +20,6 @@ constexpr std::string_view kBibFormats = "BDFMPSU";
 
 using rulex::contains;
 
-
 // Stable sort of entries 1..last by tag (octet by octet), then offset.
 void sortMessages(std::vector<ValidationMessage>& list, std::int16_t last) {
   if (last < 2) return;
