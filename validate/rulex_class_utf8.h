@@ -801,6 +801,8 @@ class RulexClassUtf8 : public SpecialTestPort {
   std::string CharacterAtPosition(const std::string& text, std::size_t position);
   bool NormalizesToNothing(const std::string& character);
   std::size_t CharacterOctets(const std::string& text, std::size_t at);
+  // Where a tag is first found in m_sInitialArticlesToTest (npos: nowhere), as find gives it.
+  std::size_t ArticleListPosition(const std::string& tag);
 
   // ---- Record corrections ----
   // PCC coding and the 041 split (validation/rulex_class_utf8_pcc_and_041.cpp).
@@ -911,6 +913,8 @@ class RulexClassUtf8 : public SpecialTestPort {
   bool FindLastTextSubfield();
   // 670 citations (validation/rulex_class_utf8_670.cpp).
   void CheckAuthority670SubfieldB();
+  // Whether PassedOverAsNonRoman reads the field for the tag (the rest of its test).
+  bool MayPassOverAsNonRoman(const std::string& tag) const;
 
   // ---- Status texts ----
   void CommunicationLabelShow(const std::string& text);
@@ -1051,6 +1055,10 @@ class RulexClassUtf8 : public SpecialTestPort {
   std::unordered_set<std::string> m_oInitialArticlesAbsent;
   std::uint64_t m_iInitialArticlesAbsentGeneration = 0;
   std::string m_sInitialArticlesAbsentFolder;
+  // First positions of the three-digit tags in m_sArticleListPositionsOf (-1: none).
+  std::array<std::int64_t, 1000> m_aArticleListPositions{};
+  std::string m_sArticleListPositionsOf;
+  bool m_bArticleListPositionsMade = false;
 
   // ---- Validation state ----
   std::string m_sSaved008Date;

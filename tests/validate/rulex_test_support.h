@@ -273,6 +273,17 @@ struct RulexClassUtf8TestAccess {
     return r.SearchFormByCharacter(text, out);
   }
   static std::string capitalsByCharacter(RulexClassUtf8& r, const std::string& text) { return r.CapitalsByCharacter(text); }
+  // Tags met and the article-list positions, beside their plain forms.
+  static void clearTagsSeen(RulexClassUtf8& r) { r.ClearTagsSeen(); }
+  static void addTagSeen(RulexClassUtf8& r, const std::string& tag, bool fixed) { r.AddTagSeen(tag, fixed); }
+  static bool tagsSeenHold(const RulexClassUtf8& r, const std::string& tag, bool fixed) {
+    return r.TagsSeenHold(tag, fixed);
+  }
+  static const std::string& tagsSeen(const RulexClassUtf8& r) { return r.m_sTagsSeen; }
+  static std::size_t articleListPosition(RulexClassUtf8& r, const std::string& list, const std::string& tag) {
+    r.m_sInitialArticlesToTest = list;
+    return r.ArticleListPosition(tag);
+  }
 };
 
 // Each case gets its own settings folder and an empty recording message sink.

@@ -12,23 +12,13 @@
 #include "platform/events.h"
 #include "validate/rulex_class_utf8.h"
 #include "validate/rulex_internal.h"
+#include "validate/validation/tag_number.h"
 
 namespace {
 
 constexpr std::string_view kBibFormats = "BDFMPSU";
 
 using rulex::contains;
-
-// The number of a three-digit tag; -1 for any other tag.
-int tagsSeenNumber(std::string_view tag) {
-  if (tag.size() != 3) return -1;
-  int n = 0;
-  for (const char c : tag) {
-    if (c < '0' || c > '9') return -1;
-    n = n * 10 + (c - '0');
-  }
-  return n;
-}
 
 // Stable sort of entries 1..last by tag (octet by octet), then offset.
 void sortMessages(std::vector<ValidationMessage>& list, std::int16_t last) {
@@ -224,7 +214,7 @@ void RulexClassUtf8::AddTagSeen(const std::string& tag, bool fixed) {
   m_sTagsSeen += tag;
   if (fixed) m_sTagsSeen += '*';
   if (!m_bTagsSeenDigits) return;
-  const int n = tagsSeenNumber(tag);
+  const int n = validation::tagNumber(tag);
   if (n < 0) {
     m_bTagsSeenDigits = false;
     return;
@@ -236,7 +226,7 @@ void RulexClassUtf8::AddTagSeen(const std::string& tag, bool fixed) {
 }
 
 bool RulexClassUtf8::TagsSeenHold(const std::string& tag, bool fixed) const {
-  const int n = m_bTagsSeenDigits ? tagsSeenNumber(tag) : -1;
+  const int n = m_bTagsSeenDigits ? validation::tagNumber(tag) : -1;
   if (n < 0) return contains(m_sTagsSeen, "*" + tag + (fixed ? "*" : ""));
   const auto at = static_cast<std::size_t>(n);
   if (m_aTagsSeenFixed[at] != 0) return true;
@@ -256,21 +246,22 @@ void RulexClassUtf8::TestAllFields() {
     platform::doEvents();
     const std::int16_t index = m_oMarcRecord.FldPointer();
     m_oMarcRecord.FldLoadInfo(tag, indicators, text);
-    if (tag == "001" || tag == "003" || tag == "005" || tag == "008") {
+    const int number = validation::tagNumber(tag);
+    if (number == 1 || number == 3 || number == 5 || number == 8) {
       if (TagsSeenHold(tag, true))
         ReportInternalError(11, tag, 0, 0, tag + " not repeatable");
       else
         AddTagSeen(tag, true);
-      if (tag == "005" && Test005_ && TestFixedFields_) ValidateMarc005Field(text);
-      if (tag == "008" && Test008_ && TestFixedFields_) DispatchFixedFieldTest(tag, indicators, text, format, index);
-    } else if (tag == "006" || tag == "007") {
+      if (number == 5 && Test005_ && TestFixedFields_) ValidateMarc005Field(text);
+      if (number == 8 && Test008_ && TestFixedFields_) DispatchFixedFieldTest(tag, indicators, text, format, index);
+    } else if (number == 6 || number == 7) {
       if (!TagsSeenHold(tag, true)) AddTagSeen(tag, true);
-      if ((tag == "006" ? Test006_ : Test007_) && TestFixedFields_)
+      if ((number == 6 ? Test006_ : Test007_) && TestFixedFields_)
         DispatchFixedFieldTest(tag, indicators, text, text.substr(0, 1), index);
-    } else if (tag == "009") {
+    } else if (number == 9) {
       if (TestFixedFields_) DispatchVariableFieldTest(tag, indicators, text, index);
     } else {
-      if (tag == "041") {
+      if (number == 41) {
         if (i041FieldsLast >= i041FieldsMax) {
           i041FieldsMax = static_cast<std::int16_t>(i041FieldsMax + 5);
           a041Fields.resize(static_cast<std::size_t>(i041FieldsMax) + 1);

@@ -7,6 +7,7 @@
 #include "platform/runtime.h"
 #include "validate/rulex_class_utf8.h"
 #include "validate/rulex_internal.h"
+#include "validate/validation/tag_number.h"
 
 namespace {
 
@@ -80,6 +81,7 @@ void RulexClassUtf8::ValidateMarcVariableField(const std::string& tag, std::stri
     }
   }
   if (tag < "010") return;
+  const int number = validation::tagNumber(tag);
 
   if (TestIndicators_) {
     ValidateMarcIndicator(format, table, tag, entry.Ind1Values, indicators.substr(0, 1), "First", index);
@@ -148,11 +150,11 @@ void RulexClassUtf8::ValidateMarcVariableField(const std::string& tag, std::stri
         walk = &copy;
       }
       if (coded) {
-        if (tag == "043") {
+        if (number == 43) {
           if (!IgnoreExisting043Field_) ValidateMarc04XSubfield(tag, code, subfieldText, text, changed);
-        } else if (tag == "040" || tag == "041" || tag == "044" || tag == "047" || tag == "048") {
+        } else if (number == 40 || number == 41 || number == 44 || number == 47 || number == 48) {
           ValidateMarc04XSubfield(tag, code, subfieldText, text, changed);
-        } else if (tag == "539") {
+        } else if (number == 539) {
           if (!ran539) ValidateMarc539Field(text);
           ran539 = true;
         } else if (ValidateMarcCodedSubfield(tag, code, subfieldText, text) == 1) {
@@ -234,7 +236,7 @@ void RulexClassUtf8::ValidateMarcVariableField(const std::string& tag, std::stri
     }
 
     if (TestVariableFields_) {
-      if ((tag == "100" || tag == "400" || tag == "600" || tag == "700" || tag == "800") && format == "B" &&
+      if ((number == 100 || number == 400 || number == 600 || number == 700 || number == 800) && format == "B" &&
           !indicators.empty() && indicators[0] == ' ' && AdjustBlankX00FirstIndicator_) {
         std::string name = platform::Trim(text);
         if (!name.empty() && name[0] == delimiter) name = platform::Trim(name.substr(std::min<std::size_t>(2, name.size())));
