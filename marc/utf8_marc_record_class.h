@@ -1184,6 +1184,14 @@ class Utf8MarcRecordClass {
   int ruleOfTagGroup_ = -1;
   std::uint32_t ruleOfTagVersion_ = 0;
 
+  // Fast paths of the load and the readable text; off: the general path (tests compare).
+  bool windowsTextAsciiRuns_ = true;
+  bool decomposeEveryField_ = false;
+  bool sfdOrderTestByTable_ = true;
+  bool loadSplitFast_ = true;
+  // No octet above 0x7F in the codes and texts of the field's subfield slots.
+  static bool fieldSlotsAscii(const FldEntry& f);
+
  public:
   // ---- Constant tables built by the constructor (utf8_marc_record_tables.cpp) --------------
   struct Tables {

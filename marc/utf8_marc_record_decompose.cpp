@@ -16,8 +16,8 @@ constexpr const char* kBypassValue = "BypassAutoDecompose";
 
 bool isContinuation(unsigned char c) { return (c & 0xC0) == 0x80; }
 
-bool decomposeAsciiOnly(std::string_view text) {
-  for (char c : text)
+bool decomposeAscii(std::string_view s) {
+  for (const char c : s)
     if (static_cast<unsigned char>(c) >= 0x80) return false;
   return true;
 }
@@ -57,23 +57,12 @@ void Utf8MarcRecordClass::DecomposeUnicodeCharactersInRecord() {
       return;
     }
   }
-  // A field whose stored octets are all ASCII has nothing to decompose; read where it is stored
-  // (a control-like tag and broken subfield links take the whole-text path).
-  const auto plainAscii = [](const FldEntry& f) {
-    if (f.Tag.compare(0, 2, "00") == 0) return false;
-    for (std::int16_t i = f.FirstSfd; i >= 0;) {
-      if (i > f.SfdHigh) return false;
-      const SfdEntry& s = f.Subfields[static_cast<std::size_t>(i)];
-      if (!s.Deleted && !(decomposeAsciiOnly(s.Code) && decomposeAsciiOnly(s.Text))) return false;
-      i = s.NextSfd;
-    }
-    return true;
-  };
   std::vector<FieldTextChange> changes;
   for (std::int16_t i : LiveFieldsInOrder()) {
     const FldEntry& f = fields_[static_cast<std::size_t>(i)];
     if (f.Tag >= "000" && f.Tag <= "009") continue;
-    if (plainAscii(f)) continue;
+    // A field whose codes and texts are all ASCII has nothing to decompose.
+    if (!decomposeEveryField_ && fieldSlotsAscii(f)) continue;
     bool changed = false;
     std::string text = DecomposeUnicodeCharactersInString(fieldText(f), changed);
     if (changed) changes.push_back({i, std::move(text)});
@@ -85,6 +74,14 @@ void Utf8MarcRecordClass::DecomposeUnicodeCharactersInRecord() {
   // The walk ends past the last field.
   setFldPointer(-1);
   clearArmed();
+}
+
+bool Utf8MarcRecordClass::fieldSlotsAscii(const FldEntry& f) {
+  for (std::int16_t j = 0; j <= f.SfdHigh && static_cast<std::size_t>(j) < f.Subfields.size(); ++j) {
+    const SfdEntry& s = f.Subfields[static_cast<std::size_t>(j)];
+    if (!decomposeAscii(s.Code) || !decomposeAscii(s.Text)) return false;
+  }
+  return true;
 }
 
 // One forward pass: each lead octet with its continuation octets is one character; a lead
@@ -114,7 +111,11 @@ std::string Utf8MarcRecordClass::DecomposeUnicodeCharactersInString(const std::s
     for (std::size_t k = 1; complete && k < count; ++k)
       complete = isContinuation(static_cast<unsigned char>(sField[i + k]));
     if (!complete) {
-      out += sField[i++];
+      // An ASCII run goes over at once.
+      std::size_t end = i + 1;
+      while (end < n && static_cast<unsigned char>(sField[end]) < 0x80) ++end;
+      out.append(sField, i, end - i);
+      i = end;
       continue;
     }
     const std::string_view character(sField.data() + i, count);

@@ -60,7 +60,7 @@ void Utf8MarcRecordClass::SplitFieldIntoSubfields(std::int16_t field, std::strin
 }
 
 bool Utf8MarcRecordClass::authorityDollar5Note(std::string_view code) const {
-  if (marcRecordFormat_ != "A" || code != "5" || !hasField()) return false;
+  if (code.size() != 1 || code[0] != '5' || marcRecordFormat_ != "A" || !hasField()) return false;
   const std::string& key = cur().OrderKey;
   if (key.size() < 3 || !isDigit(key[0]) || !isDigit(key[1]) || !isDigit(key[2])) return false;
   const std::size_t position = static_cast<std::size_t>(std::stoi(key.substr(0, 3)));

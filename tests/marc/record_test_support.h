@@ -25,6 +25,16 @@ struct Utf8MarcRecordClassTestAccess {
   static void SetConvertAtLoad(Utf8MarcRecordClass& r, bool v) { r.convertAtLoad_ = v; }
   // A load that places every linked field by the walk.
   static void SetPlaceLinksByLookup(Utf8MarcRecordClass& r, bool v) { r.placeLinksByLookup_ = v; }
+  // Readable text with every character stepped through the character object.
+  static void SetWindowsTextAsciiRuns(Utf8MarcRecordClass& r, bool v) { r.windowsTextAsciiRuns_ = v; }
+  // A UTF-8 load that decomposes every field, ASCII ones included.
+  static void SetDecomposeEveryField(Utf8MarcRecordClass& r, bool v) { r.decomposeEveryField_ = v; }
+  // Every fast path of the load on (true) or off.
+  static void SetLoadFastPaths(Utf8MarcRecordClass& r, bool on) {
+    r.decomposeEveryField_ = !on;
+    r.sfdOrderTestByTable_ = on;
+    r.loadSplitFast_ = on;
+  }
 };
 
 namespace marc_test {
