@@ -62,6 +62,21 @@ inline void PlaceCursorAfterWalk(Utf8MarcRecordClass& record, std::int16_t lastV
   record.setFldPointer(-1);
 }
 
+// Calls visit(index, tag) for each live field whose tag the list holds as a text ("*245*100*"),
+// with the cursor on it, in the order the cursor walk reaches them; the cursor then ends as that
+// walk ends. visit leaves the cursor on the field it was given.
+template <typename Visit>
+void ForEachFieldOfTags(Utf8MarcRecordClass& record, std::string_view tagList, Visit visit) {
+  LiveFieldWalk walk(record);
+  for (std::int16_t p = walk.Next(); p >= 0; p = walk.Next()) {
+    if (tagList.find(walk.Field(p).Tag) == std::string_view::npos) continue;
+    const std::string tag = walk.Field(p).Tag;
+    PlaceCursorAfterWalk(record, walk.LastVisited(), p);
+    visit(p, tag);
+  }
+  PlaceCursorAfterWalk(record, walk.LastVisited(), -1);
+}
+
 // Whether a find's tag list is taken as it is (digits and capitals only, no blanks), so that
 // TagCompare with it matches as the finds match.
 inline bool PlainTagList(std::string_view tags) {

@@ -31,11 +31,7 @@ void RulexClassUtf8::ApplyForceRuleSet(RuleSet& set) {
 
   // The cursor stands only on the fields of the rules' tags, and ends as the walk with it would end.
   if (!set.sTagList.empty()) {
-    rules::LiveFieldWalk walk(m_oMarcRecord);
-    for (std::int16_t pointer = walk.Next(); pointer >= 0; pointer = walk.Next()) {
-      if (set.sTagList.find(walk.Field(pointer).Tag) == std::string::npos) continue;
-      const std::string tag = walk.Field(pointer).Tag;
-      rules::PlaceCursorAfterWalk(m_oMarcRecord, walk.LastVisited(), pointer);
+    rules::ForEachFieldOfTags(m_oMarcRecord, set.sTagList, [&](std::int16_t pointer, const std::string& tag) {
       bool gone = false;
       for (std::int16_t i = 1; i <= set.iLast && !gone; ++i) {
         RuleGroup& g = set.a[static_cast<std::size_t>(i)];
@@ -49,8 +45,7 @@ void RulexClassUtf8::ApplyForceRuleSet(RuleSet& set) {
         }
       }
       m_oMarcRecord.setFldPointer(pointer);
-    }
-    rules::PlaceCursorAfterWalk(m_oMarcRecord, walk.LastVisited(), -1);
+    });
   }
 
   for (std::int16_t n = 1; n <= set.iNotLast; ++n) {

@@ -111,11 +111,7 @@ void RulexClassUtf8::EvaluateRuleSet(RuleSet& set, std::int16_t forceFlag) {
 
   // Field phase: only fields whose tag begins a rule.
   if (!set.sTagList.empty()) {
-    rules::LiveFieldWalk walk(m_oMarcRecord);
-    for (std::int16_t pointer = walk.Next(); pointer >= 0; pointer = walk.Next()) {
-      if (set.sTagList.find(walk.Field(pointer).Tag) == std::string::npos) continue;
-      const std::string tag = walk.Field(pointer).Tag;
-      rules::PlaceCursorAfterWalk(m_oMarcRecord, walk.LastVisited(), pointer);
+    rules::ForEachFieldOfTags(m_oMarcRecord, set.sTagList, [&](std::int16_t pointer, const std::string& tag) {
       for (std::int16_t i = 1; i <= set.iLast; ++i) {
         RuleGroup& g = set.a[static_cast<std::size_t>(i)];
         if (g.Tag != tag || !fits(g.Formats, format)) continue;
@@ -130,8 +126,7 @@ void RulexClassUtf8::EvaluateRuleSet(RuleSet& set, std::int16_t forceFlag) {
         }
       }
       m_oMarcRecord.setFldPointer(pointer);
-    }
-    rules::PlaceCursorAfterWalk(m_oMarcRecord, walk.LastVisited(), -1);
+    });
   }
 
   // Absent-field phase: entry 1 is a placeholder with no tag and no field.
