@@ -415,9 +415,9 @@ void Utf8MarcRecordClass::TranslateUtf82MarcOneField(std::string& sMarc8Characte
     pos = next;
   }
 
-  // Script identification in $6.
-  const std::string designations = ShortCodesToDesignations(fieldCodes, "/", true);
-  const std::size_t six = result.find(std::string(kLinkageMarker));
+  // Script identification in $6 (none without a script noted).
+  const std::string designations = fieldCodes.empty() ? std::string() : ShortCodesToDesignations(fieldCodes, "/", true);
+  const std::size_t six = designations.empty() ? std::string::npos : result.find(std::string(kLinkageMarker));
   if (!designations.empty() && six != std::string::npos) {
     std::string script = designations.substr(1);
     script = script.substr(0, script.find('/'));
