@@ -1188,7 +1188,6 @@ class Utf8MarcRecordClass {
   bool windowsTextAsciiRuns_ = true;
   bool decomposeEveryField_ = false;
   bool sfdOrderTestByTable_ = true;
-  bool loadSplitFast_ = true;
   // No octet above 0x7F in the codes and texts of the field's subfield slots.
   static bool fieldSlotsAscii(const FldEntry& f);
 

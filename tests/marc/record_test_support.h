@@ -27,13 +27,11 @@ struct Utf8MarcRecordClassTestAccess {
   static void SetPlaceLinksByLookup(Utf8MarcRecordClass& r, bool v) { r.placeLinksByLookup_ = v; }
   // Readable text with every character stepped through the character object.
   static void SetWindowsTextAsciiRuns(Utf8MarcRecordClass& r, bool v) { r.windowsTextAsciiRuns_ = v; }
-  // A UTF-8 load that decomposes every field, ASCII ones included.
-  static void SetDecomposeEveryField(Utf8MarcRecordClass& r, bool v) { r.decomposeEveryField_ = v; }
-  // Every fast path of the load on (true) or off.
+  // Every fast path of the load on (true) or off: decomposition of ASCII fields skipped, the
+  // subfield-order test by the pattern's code table.
   static void SetLoadFastPaths(Utf8MarcRecordClass& r, bool on) {
     r.decomposeEveryField_ = !on;
     r.sfdOrderTestByTable_ = on;
-    r.loadSplitFast_ = on;
   }
 };
 
