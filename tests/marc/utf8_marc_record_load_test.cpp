@@ -427,10 +427,9 @@ TEST(RecordLoad, FastPathsLoadAsTheGeneralPaths) {
       const std::string tag = tags[rng() % std::size(tags)];
       std::string data = tag < "010" ? "" : indicators[rng() % std::size(indicators)];
       if (tag >= "010" && rng() % 8 == 0) data += "no delimiter ";
-      for (std::size_t k = rng() % 5; k > 0 || data.empty(); k = k > 0 ? k - 1 : 0) {
+      for (std::size_t k = 1 + rng() % 4; k > 0; --k) {
         if (tag >= "010" || rng() % 4 == 0) data += "$" + std::string(1, codes[rng() % std::strlen(codes)]);
         for (std::size_t m = rng() % 4; m > 0; --m) data += pieces[rng() % std::size(pieces)];
-        if (k == 0) break;
       }
       fields.push_back({tag, data});
     }
