@@ -16,12 +16,6 @@ constexpr const char* kBypassValue = "BypassAutoDecompose";
 
 bool isContinuation(unsigned char c) { return (c & 0xC0) == 0x80; }
 
-bool decomposeAsciiOnly(std::string_view text) {
-  for (char c : text)
-    if (static_cast<unsigned char>(c) >= 0x80) return false;
-  return true;
-}
-
 std::size_t announcedOctets(unsigned char lead) {
   if ((lead & 0xE0) == 0xC0) return 2;
   if ((lead & 0xF0) == 0xE0) return 3;
@@ -57,23 +51,12 @@ void Utf8MarcRecordClass::DecomposeUnicodeCharactersInRecord() {
       return;
     }
   }
-  // A field whose stored octets are all ASCII has nothing to decompose; read where it is stored
-  // (a control-like tag and broken subfield links take the whole-text path).
-  const auto plainAscii = [](const FldEntry& f) {
-    if (f.Tag.compare(0, 2, "00") == 0) return false;
-    for (std::int16_t i = f.FirstSfd; i >= 0;) {
-      if (i > f.SfdHigh) return false;
-      const SfdEntry& s = f.Subfields[static_cast<std::size_t>(i)];
-      if (!s.Deleted && !(decomposeAsciiOnly(s.Code) && decomposeAsciiOnly(s.Text))) return false;
-      i = s.NextSfd;
-    }
-    return true;
-  };
   std::vector<FieldTextChange> changes;
   for (std::int16_t i : LiveFieldsInOrder()) {
     const FldEntry& f = fields_[static_cast<std::size_t>(i)];
     if (f.Tag >= "000" && f.Tag <= "009") continue;
-    if (plainAscii(f)) continue;
+    // A field of ASCII alone has nothing to decompose.
+    if (fieldTextOctetsWithin(f, 0x00, 0x7F)) continue;
     bool changed = false;
     std::string text = DecomposeUnicodeCharactersInString(fieldText(f), changed);
     if (changed) changes.push_back({i, std::move(text)});
