@@ -226,7 +226,8 @@ void Utf8MarcRecordClass::TranslateUtf82MarcSubfield(const std::string& tag, std
       // The rest of the ASCII run before it goes in as it is: the set stays the default one and
       // no mark is pending.
       std::size_t runStart = pos;
-      while (xlatPlainAsciiFastPaths_ && runStart > 0 && (isPlainAsciiOctet(static_cast<unsigned char>(chunk[runStart - 1])) || runStart - 1 < textStart))
+      while (xlatPlainAsciiFastPaths_ && runStart > 0 &&
+             (isPlainAsciiOctet(static_cast<unsigned char>(chunk[runStart - 1])) || runStart - 1 < textStart))
         --runStart;
       const std::size_t at = rb.size();
       rb.append(chunk.data() + runStart, pos - runStart);
@@ -416,7 +417,8 @@ void Utf8MarcRecordClass::TranslateUtf82MarcOneField(std::string& sMarc8Characte
   }
 
   // Script identification in $6 (none without a script noted).
-  const std::string designations = fieldCodes.empty() ? std::string() : ShortCodesToDesignations(fieldCodes, "/", true);
+  const std::string designations =
+      fieldCodes.empty() ? std::string() : ShortCodesToDesignations(fieldCodes, "/", true);
   const std::size_t six = designations.empty() ? std::string::npos : result.find(std::string(kLinkageMarker));
   if (!designations.empty() && six != std::string::npos) {
     std::string script = designations.substr(1);
