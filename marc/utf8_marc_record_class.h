@@ -1057,8 +1057,8 @@ class Utf8MarcRecordClass {
                                        bool forScript = false) const;
   // UTF-8 -> MARC-8 fast paths (utf8_marc_record_utf8_to_marc8.cpp): plain ASCII fields,
   // subfields and runs copied as they are, texts turned round by words; off, every character takes
-  // the general path (tests compare).
-  bool plainAsciiFieldText(const FldEntry& f) const;
+  // the general path (tests compare). The field test serves the decomposition too.
+  bool fieldTextOctetsWithin(const FldEntry& f, unsigned char low, unsigned char high) const;
   bool xlatPlainAsciiFastPaths_ = true;
 
   Variant variant_;

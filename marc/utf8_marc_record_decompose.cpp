@@ -111,11 +111,7 @@ std::string Utf8MarcRecordClass::DecomposeUnicodeCharactersInString(const std::s
     for (std::size_t k = 1; complete && k < count; ++k)
       complete = isContinuation(static_cast<unsigned char>(sField[i + k]));
     if (!complete) {
-      // An ASCII run goes over at once.
-      std::size_t end = i + 1;
-      while (end < n && static_cast<unsigned char>(sField[end]) < 0x80) ++end;
-      out.append(sField, i, end - i);
-      i = end;
+      out += sField[i++];
       continue;
     }
     const std::string_view character(sField.data() + i, count);

@@ -226,7 +226,8 @@ void Utf8MarcRecordClass::TranslateUtf82MarcSubfield(const std::string& tag, std
       // The rest of the ASCII run before it goes in as it is: the set stays the default one and
       // no mark is pending.
       std::size_t runStart = pos;
-      while (xlatPlainAsciiFastPaths_ && runStart > 0 && (isPlainAsciiOctet(static_cast<unsigned char>(chunk[runStart - 1])) || runStart - 1 < textStart))
+      while (xlatPlainAsciiFastPaths_ && runStart > 0 &&
+             (isPlainAsciiOctet(static_cast<unsigned char>(chunk[runStart - 1])) || runStart - 1 < textStart))
         --runStart;
       const std::size_t at = rb.size();
       rb.append(chunk.data() + runStart, pos - runStart);
@@ -416,7 +417,8 @@ void Utf8MarcRecordClass::TranslateUtf82MarcOneField(std::string& sMarc8Characte
   }
 
   // Script identification in $6 (none without a script noted).
-  const std::string designations = fieldCodes.empty() ? std::string() : ShortCodesToDesignations(fieldCodes, "/", true);
+  const std::string designations =
+      fieldCodes.empty() ? std::string() : ShortCodesToDesignations(fieldCodes, "/", true);
   const std::size_t six = designations.empty() ? std::string::npos : result.find(std::string(kLinkageMarker));
   if (!designations.empty() && six != std::string::npos) {
     std::string script = designations.substr(1);
@@ -435,14 +437,19 @@ void Utf8MarcRecordClass::TranslateUtf82MarcOneField(std::string& sMarc8Characte
 
 // ---- Whole record ------------------------------------------------------------------------------
 
-// Whether fieldText of the field is plain ASCII, read where it is stored; false where the
-// subfield links do not give the whole text.
-bool Utf8MarcRecordClass::plainAsciiFieldText(const FldEntry& f) const {
+// Whether every octet of fieldText of a data field lies in [low, high], read where it is stored;
+// false for a control-like tag and where the subfield links do not give the whole text.
+bool Utf8MarcRecordClass::fieldTextOctetsWithin(const FldEntry& f, unsigned char low, unsigned char high) const {
   if (startsWith(f.Tag, "00")) return false;
+  const auto within = [low, high](const std::string& text) {
+    for (char c : text)
+      if (static_cast<unsigned char>(c) < low || static_cast<unsigned char>(c) > high) return false;
+    return true;
+  };
   for (std::int16_t i = f.FirstSfd; i >= 0;) {
     if (i > f.SfdHigh) return false;
     const SfdEntry& s = f.Subfields[static_cast<std::size_t>(i)];
-    if (!s.Deleted && !(isPlainAsciiText(s.Code) && isPlainAsciiText(s.Text))) return false;
+    if (!s.Deleted && !(within(s.Code) && within(s.Text))) return false;
     i = s.NextSfd;
   }
   return true;
@@ -457,7 +464,7 @@ void Utf8MarcRecordClass::TranslateRecordUtf82Marc() {
     const FldEntry& f = fields_[static_cast<std::size_t>(i)];
     if (compareBytes(f.Tag, "000") >= 0 && compareBytes(f.Tag, "009") <= 0) continue;
     // A field of plain ASCII translates to itself and notes no set (an 880 notes the default).
-    if (xlatPlainAsciiFastPaths_ && f.Tag != "880" && plainAsciiFieldText(f)) {
+    if (xlatPlainAsciiFastPaths_ && f.Tag != "880" && fieldTextOctetsWithin(f, 0x1D, 0x7E)) {
       combiningMarkQueue_.clear();
       continue;
     }
