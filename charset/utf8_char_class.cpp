@@ -44,7 +44,7 @@ inline char upperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<cha
 // ---- Current character ------------------------------------------------------------------------
 
 void Utf8CharClass::setUtf8Char(std::string_view v) {
-  // The forms are built from at most four octets copied first (v may view the current one).
+  // An ASCII octet is the character in every form.
   if (!v.empty() && byteAt(v, 0) < 0x80) {
     const char c = v[0];
     octetCount_ = 1;
@@ -56,6 +56,8 @@ void Utf8CharClass::setUtf8Char(std::string_view v) {
     putShortForm(ucsChar_, units, 2);
     return;
   }
+  // Otherwise the forms are built from at most four octets copied first (v may view the current
+  // character itself).
   char octets[4];
   std::size_t n = 0;
   std::int64_t asc = 0;
@@ -145,6 +147,12 @@ std::int16_t Utf8CharClass::Utf8CharOctets(std::string_view sChar) const {
 }
 
 void Utf8CharClass::setNormalizationScheme(std::string_view v) {
+  // One letter, the common case: no trimming to do, and nothing to store when it stays.
+  if (v.size() == 1 && ((v[0] >= 'A' && v[0] <= 'Z') || (v[0] >= 'a' && v[0] <= 'z'))) {
+    const char scheme = upperAscii(v[0]) == 'P' ? 'P' : 'V';
+    if (normalizationScheme_.size() != 1 || normalizationScheme_[0] != scheme) normalizationScheme_.assign(1, scheme);
+    return;
+  }
   const std::string trimmed = platform::Trim(v);
   const char c = trimmed.empty() ? '\0' : upperAscii(trimmed[0]);
   normalizationScheme_ = (c == 'P') ? "P" : "V";

@@ -1183,11 +1183,12 @@ class Utf8MarcRecordClass {
   std::array<std::uint32_t, 1000> ruleOfTag_{};
   int ruleOfTagGroup_ = -1;
   std::uint32_t ruleOfTagVersion_ = 0;
-  // A field move owes the selection of its tag's pattern (three-octet tag packed, group at the
-  // move); it is made when the pattern is read or the patterns change.
+  // A field move owes the selection of its tag's pattern (three-octet tag packed, the octet of a
+  // one-octet format at the move, else -1); it is made when the pattern is read or the patterns
+  // change.
   bool sfdPatternOwed_ = false;
   std::uint32_t sfdPatternOwedTag_ = 0;
-  int sfdPatternOwedGroup_ = -1;
+  int sfdPatternOwedFormat_ = -1;
   void oweSfdOrderPattern(const std::string& tag);
   void settleSfdOrderPattern();
   void selectSfdOrderPatternIn(int group, const std::string& tag);

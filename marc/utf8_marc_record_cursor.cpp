@@ -19,7 +19,8 @@ void Utf8MarcRecordClass::oweSfdOrderPattern(const std::string& tag) {
   sfdPatternOwedTag_ = static_cast<std::uint32_t>(static_cast<unsigned char>(tag[0])) |
                        static_cast<std::uint32_t>(static_cast<unsigned char>(tag[1])) << 8 |
                        static_cast<std::uint32_t>(static_cast<unsigned char>(tag[2])) << 16;
-  sfdPatternOwedGroup_ = GroupOfFormat(marcRecordFormat_);
+  // The group follows from a one-octet format's octet; any other format is of no group.
+  sfdPatternOwedFormat_ = marcRecordFormat_.size() == 1 ? static_cast<unsigned char>(marcRecordFormat_[0]) : -1;
 }
 
 void Utf8MarcRecordClass::setFldPointer(std::int16_t index) {

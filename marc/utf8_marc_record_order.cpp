@@ -178,7 +178,9 @@ void Utf8MarcRecordClass::settleSfdOrderPattern() {
   sfdPatternOwed_ = false;
   const char tag[3] = {static_cast<char>(sfdPatternOwedTag_ & 0xFF), static_cast<char>((sfdPatternOwedTag_ >> 8) & 0xFF),
                        static_cast<char>((sfdPatternOwedTag_ >> 16) & 0xFF)};
-  selectSfdOrderPatternIn(sfdPatternOwedGroup_, std::string(tag, 3));
+  const int group = sfdPatternOwedFormat_ < 0 ? static_cast<int>(kGroupOther)
+                                             : GroupOfFormat(std::string(1, static_cast<char>(sfdPatternOwedFormat_)));
+  selectSfdOrderPatternIn(group, std::string(tag, 3));
 }
 
 void Utf8MarcRecordClass::selectSfdOrderPatternIn(int group, const std::string& tag) {
