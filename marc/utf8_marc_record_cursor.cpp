@@ -8,7 +8,7 @@
 
 using namespace marc_record_internal;
 
-// A move over many fields selects nothing until the pattern is read: the tag and group are
+// A move over many fields selects nothing until the pattern is read: the tag and format are
 // noted, and the pattern they select is taken when it is asked for (or the patterns change).
 void Utf8MarcRecordClass::oweSfdOrderPattern(const std::string& tag) {
   if (tag.size() != 3) {
