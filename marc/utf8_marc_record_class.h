@@ -972,6 +972,11 @@ class Utf8MarcRecordClass {
   // Comparison forms of the ASCII characters under each scheme, taken once from CharObject.
   std::array<std::array<std::string, 128>, 2> asciiNormForms_;
   std::array<bool, 2> asciiNormFormsReady_{};
+  // The same forms as single octets (-1: none), usable when no form has more than one octet.
+  std::array<std::array<std::int16_t, 128>, 2> asciiNormOctets_{};
+  std::array<bool, 2> asciiNormOctetsUsable_{};
+  // Comparison forms of the other UTF-8 characters met, by scheme, octet count and octets.
+  std::unordered_map<std::uint64_t, std::string> utf8NormForms_;
 
   // Character-set conversion (utf8_marc_record_charsets.cpp and the files named above).
   friend struct Utf8MarcRecordCharsetsTestAccess;
@@ -1183,6 +1188,15 @@ class Utf8MarcRecordClass {
   std::array<std::uint32_t, 1000> ruleOfTag_{};
   int ruleOfTagGroup_ = -1;
   std::uint32_t ruleOfTagVersion_ = 0;
+  // A field move owes the selection of its tag's pattern (three-octet tag packed, the octet of a
+  // one-octet format at the move, else -1); it is made when the pattern is read or the patterns
+  // change.
+  bool sfdPatternOwed_ = false;
+  std::uint32_t sfdPatternOwedTag_ = 0;
+  int sfdPatternOwedFormat_ = -1;
+  void oweSfdOrderPattern(const std::string& tag);
+  void settleSfdOrderPattern();
+  void selectSfdOrderPatternIn(int group, const std::string& tag);
 
   // Fast paths of the load and the readable text; off: the general path (tests compare).
   bool windowsTextAsciiRuns_ = true;

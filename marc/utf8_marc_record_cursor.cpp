@@ -8,12 +8,31 @@
 
 using namespace marc_record_internal;
 
+// A move over many fields selects nothing until the pattern is read: the tag and format are
+// noted, and the pattern they select is taken when it is asked for (or the patterns change).
+void Utf8MarcRecordClass::oweSfdOrderPattern(const std::string& tag) {
+  if (tag.size() != 3) {
+    SelectSfdOrderPattern(tag);
+    return;
+  }
+  sfdPatternOwed_ = true;
+  sfdPatternOwedTag_ = static_cast<std::uint32_t>(static_cast<unsigned char>(tag[0])) |
+                       static_cast<std::uint32_t>(static_cast<unsigned char>(tag[1])) << 8 |
+                       static_cast<std::uint32_t>(static_cast<unsigned char>(tag[2])) << 16;
+  // The group follows from a one-octet format's octet; any other format is of no group.
+  sfdPatternOwedFormat_ = marcRecordFormat_.size() == 1 ? static_cast<unsigned char>(marcRecordFormat_[0]) : -1;
+}
+
 void Utf8MarcRecordClass::setFldPointer(std::int16_t index) {
   fldPointer_ = index;
   if (index >= 0 && index < FldCount()) {
-    setSfdPointer(cur().FirstSfd);
+    const FldEntry& f = cur();
+    const std::int16_t first = f.FirstSfd;
+    const bool sfd = first >= 0 && first <= f.SfdHigh;
+    sfdPointer_ = sfd ? first : std::int16_t{-1};
+    sfdWasFound_ = sfd;
     fldWasFound_ = true;
-    SelectSfdOrderPattern(cur().Tag);
+    oweSfdOrderPattern(f.Tag);
   } else {
     fldPointer_ = -1;
     fldWasFound_ = false;

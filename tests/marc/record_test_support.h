@@ -3,6 +3,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "marc/utf8_marc_record_class.h"
@@ -32,6 +33,22 @@ struct Utf8MarcRecordClassTestAccess {
   static void SetLoadFastPaths(Utf8MarcRecordClass& r, bool on) {
     r.decomposeEveryField_ = !on;
     r.sfdOrderTestByTable_ = on;
+  // Comparison forms of text as appendNormForms gives them, and one unit at a time.
+  static std::string NormForms(Utf8MarcRecordClass& r, std::string_view text) {
+    std::string out;
+    r.appendNormForms(out, text);
+    return out;
+  }
+  static std::string NormFormsByUnit(Utf8MarcRecordClass& r, std::string_view text) {
+    std::string out;
+    Utf8MarcRecordClass::NormWalk w = r.beginNormWalk();
+    for (std::size_t i = 0; i < text.size();) i = r.appendNormFormsUnit(w, out, text, i);
+    return out;
+  }
+  // The subfield-order pattern selected for tag at once.
+  static std::string SelectedPatternTag(Utf8MarcRecordClass& r, const std::string& tag) {
+    r.SelectSfdOrderPattern(tag);
+    return r.CurrentSfdOrderPattern().Tag;
   }
 };
 
