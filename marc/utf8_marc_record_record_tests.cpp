@@ -19,9 +19,16 @@ void addLine(std::string& lines, const std::string& line) {
   lines += line;
 }
 
+// Val of the octets at `at` (0 past the end); a run of digits only is read here directly.
 std::int32_t numberAt(std::string_view text, std::size_t at, std::size_t length) {
   if (at >= text.size()) return 0;
-  return static_cast<std::int32_t>(platform::Val(text.substr(at, length)));
+  const std::string_view octets = text.substr(at, length);
+  std::int32_t value = 0;
+  for (char c : octets) {
+    if (c < '0' || c > '9') return static_cast<std::int32_t>(platform::Val(octets));
+    value = value * 10 + (c - '0');
+  }
+  return value;
 }
 
 struct LoadedField {
@@ -120,6 +127,7 @@ bool Utf8MarcRecordClass::TestRecordForEmptySubfields(std::string& sReturnMessag
     if (startsWith(tag, "00")) continue;
     if (!everyField && list.find(tag) == std::string::npos) continue;
     do {
+      if (emptySubfieldsByOctets_ && hasSubfield() && sfdNormSurelyNotEmpty(cur(), curSfd())) continue;
       if (SfdNormFirstOctet() < 0) addLine(sReturnMessages, tag + " $" + SfdCode() + " normalizes to nothing");
     } while (SfdMoveNext());
   }
