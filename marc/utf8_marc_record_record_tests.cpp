@@ -19,16 +19,8 @@ void addLine(std::string& lines, const std::string& line) {
   lines += line;
 }
 
-// Val of the octets at `at` (0 past the end); a run of digits only is read here directly.
 std::int32_t numberAt(std::string_view text, std::size_t at, std::size_t length) {
-  if (at >= text.size()) return 0;
-  const std::string_view octets = text.substr(at, length);
-  std::int32_t value = 0;
-  for (char c : octets) {
-    if (c < '0' || c > '9') return static_cast<std::int32_t>(platform::Val(octets));
-    value = value * 10 + (c - '0');
-  }
-  return value;
+  return at >= text.size() ? 0 : valOfOctets(text.substr(at, length));
 }
 
 struct LoadedField {
@@ -46,6 +38,7 @@ std::vector<LoadedField> loadedFields(std::string_view record, std::int32_t minL
   const std::string_view directory = record.substr(24, static_cast<std::size_t>(base - 25));
   const std::string_view data =
       record.substr(static_cast<std::size_t>(base), record.size() - static_cast<std::size_t>(base) - 1);
+  fields.reserve(directory.size() / 12);
   for (std::size_t at = 0; at + 12 <= directory.size(); at += 12) {
     LoadedField f;
     f.tag = directory.substr(at, 3);

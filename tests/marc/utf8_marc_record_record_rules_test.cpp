@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "marc/utf8_marc_record_class.h"
+#include "marc/utf8_marc_record_internal.h"
+#include "platform/runtime.h"
 #include "tests/marc/iso_record_builder.h"
 #include "tests/marc/record_test_support.h"
 
@@ -207,6 +209,21 @@ TEST(RecordLevelTests, EmptySubfieldsByOctetsMatchTheWalk) {
     findings += lines[0].empty() ? 0 : 1;
   }
   EXPECT_GT(findings, 60u);
+}
+
+// Directory numbers: a seeded set of short octet runs reads as Val reads them.
+TEST(RecordLevelTests, DirectoryNumbersReadAsVal) {
+  const std::string alphabet = "0123456789 +-.eEdD&hHoO\tx";
+  std::mt19937 random(12);
+  for (int round = 0; round < 20000; ++round) {
+    std::string octets;
+    for (std::size_t n = random() % 7; n > 0; --n) octets += alphabet[random() % alphabet.size()];
+    const double val = platform::Val(octets);
+    if (val < -2e9 || val > 2e9) continue;
+    EXPECT_EQ(marc_record_internal::valOfOctets(octets), static_cast<std::int32_t>(val)) << "[" << octets << "]";
+  }
+  for (const char* digits : {"", "0", "00012", "99999", "123456789", "1234567890"})
+    EXPECT_EQ(marc_record_internal::valOfOctets(digits), static_cast<std::int32_t>(platform::Val(digits))) << digits;
 }
 
 // ---- Series authority policies -------------------------------------------------------------------
