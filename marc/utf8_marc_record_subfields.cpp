@@ -139,6 +139,7 @@ std::string Utf8MarcRecordClass::SfdNormNaco() const {
 int Utf8MarcRecordClass::SfdNormFirstOctet() const {
   return hasSubfield() ? const_cast<Utf8MarcRecordClass*>(this)->sfdNormFirstOctetOf(cur(), curSfd()) : -1;
 }
+
 namespace {
 
 // Tags that a nonfiling table of either format may name (the others keep their $a whole).
