@@ -144,11 +144,15 @@ namespace {
 
 // Tags that a nonfiling table of either format may name (the others keep their $a whole).
 bool mayHaveNonfilingCount(std::string_view tag) {
-  static constexpr std::string_view kTags[] = {"130", "240", "242", "243", "245", "430",
-                                               "440", "530", "630", "730", "740", "830"};
   if (tag.size() != 3 || !std::all_of(tag.begin(), tag.end(), [](char c) { return c >= '0' && c <= '9'; }))
     return true;
-  return std::find(std::begin(kTags), std::end(kTags), tag) != std::end(kTags);
+  switch ((tag[0] - '0') * 100 + (tag[1] - '0') * 10 + (tag[2] - '0')) {
+    case 130: case 240: case 242: case 243: case 245: case 430:
+    case 440: case 530: case 630: case 730: case 740: case 830:
+      return true;
+    default:
+      return false;
+  }
 }
 
 }  // namespace
@@ -185,9 +189,12 @@ bool Utf8MarcRecordClass::sfdNormSurelyNotEmpty(const FldEntry& f, const SfdEntr
   if (n.Path != 2 || s.Code != "a") return walkShows(0);
   const auto holds = [&text](char c) { return std::memchr(text.data(), c, text.size()) != nullptr; };
   if (holds(kDelimiter) || holds(kEscape)) return false;
-  const std::string begin = n.Utf8 ? Utf8CharClass::Utf8NonSortBegin() : Utf8CharClass::MarcNonSortBegin();
-  const std::string end = n.Utf8 ? Utf8CharClass::Utf8NonSortEnd() : Utf8CharClass::MarcNonSortEnd();
-  if (text.find(begin) != std::string::npos || text.find(end) != std::string::npos) return false;
+  static const std::string kMarks[2][2] = {{Utf8CharClass::MarcNonSortBegin(), Utf8CharClass::MarcNonSortEnd()},
+                                            {Utf8CharClass::Utf8NonSortBegin(), Utf8CharClass::Utf8NonSortEnd()}};
+  const std::string(&marks)[2] = kMarks[n.Utf8 ? 1 : 0];
+  if ((holds(marks[0][0]) && text.find(marks[0]) != std::string::npos) ||
+      (holds(marks[1][0]) && text.find(marks[1]) != std::string::npos))
+    return false;
   if (!mayHaveNonfilingCount(f.Tag)) return walkShows(0);
   std::size_t cut = 0;
   for (int k = 0; k < 9 && cut < text.size(); ++k)
