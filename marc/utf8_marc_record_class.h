@@ -1205,6 +1205,12 @@ class Utf8MarcRecordClass {
   // No octet above 0x7F in the codes and texts of the field's subfield slots.
   static bool fieldSlotsAscii(const FldEntry& f);
 
+  // Record tests: the empty-subfield test takes a subfield whose octets show a non-blank form
+  // as not empty without walking it; off: every subfield walked (tests compare).
+  bool emptySubfieldsByOctets_ = true;
+  // Whether the subfield's comparison form surely holds a non-blank (false: not known).
+  bool sfdNormSurelyNotEmpty(const FldEntry& f, const SfdEntry& s) const;
+
  public:
   // ---- Constant tables built by the constructor (utf8_marc_record_tables.cpp) --------------
   struct Tables {

@@ -51,6 +51,8 @@ struct Utf8MarcRecordClassTestAccess {
     r.SelectSfdOrderPattern(tag);
     return r.CurrentSfdOrderPattern().Tag;
   }
+  // The empty-subfield test with (true) or without the look at the octets before the walk.
+  static void SetEmptySubfieldsByOctets(Utf8MarcRecordClass& r, bool on) { r.emptySubfieldsByOctets_ = on; }
 };
 
 namespace marc_test {
