@@ -33,6 +33,7 @@ struct Utf8MarcRecordClassTestAccess {
   static void SetLoadFastPaths(Utf8MarcRecordClass& r, bool on) {
     r.decomposeEveryField_ = !on;
     r.sfdOrderTestByTable_ = on;
+  }
   // Comparison forms of text as appendNormForms gives them, and one unit at a time.
   static std::string NormForms(Utf8MarcRecordClass& r, std::string_view text) {
     std::string out;
@@ -50,6 +51,8 @@ struct Utf8MarcRecordClassTestAccess {
     r.SelectSfdOrderPattern(tag);
     return r.CurrentSfdOrderPattern().Tag;
   }
+  // Finds that move the cursor field by field and test each tag against the list as written.
+  static void SetFindByCompiledTags(Utf8MarcRecordClass& r, bool on) { r.fldFindByCompiledTags_ = on; }
 };
 
 namespace marc_test {
