@@ -1216,10 +1216,9 @@ class Utf8MarcRecordClass {
   std::string fldFindTagsCompiledFrom_;
   bool fldFindTagsCompiled_ = false;
   std::vector<CompiledTag> fldFindTagsCompiledList_;
-  std::string collapseTagsFrom_;
   std::string collapseTagsResult_;
-  bool collapseTagsCached_ = false;
-  bool findTagMatches(const std::string& tag);
+  void compileFindTags();
+  bool findTagMatches(const std::string& tag) const;
   const std::string& collapsedTags(const std::string& tags);
   bool findForwardFrom(std::int16_t index);
 

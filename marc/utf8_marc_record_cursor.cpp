@@ -145,41 +145,46 @@ bool Utf8MarcRecordClass::fieldMatchesFind(bool applyText) {
   return FldNorm().compare(0, fldFindText_.size(), fldFindText_) == 0;
 }
 
-// collapseTags of the last list asked for, kept while the same list comes again.
+// collapseTags(tags) in a reused buffer: runs of blanks made one, a-z upper case.
 const std::string& Utf8MarcRecordClass::collapsedTags(const std::string& tags) {
-  if (!collapseTagsCached_ || tags != collapseTagsFrom_) {
-    collapseTagsResult_ = collapseTags(tags);
-    collapseTagsFrom_ = tags;
-    collapseTagsCached_ = true;
+  std::string& out = collapseTagsResult_;
+  out.clear();
+  for (char c : tags) {
+    if (c == ' ' && !out.empty() && out.back() == ' ') continue;
+    out += c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
   }
-  return collapseTagsResult_;
+  return out;
 }
 
-// TagCompare(fldFindTags_, tag): a three-octet tag without X against the list's entries as
-// masks over the packed tag (an entry longer than three matches only if its rest is all X).
-bool Utf8MarcRecordClass::findTagMatches(const std::string& tag) {
-  if (!fldFindTagsCompiled_ || fldFindTags_ != fldFindTagsCompiledFrom_) {
-    fldFindTagsCompiledList_.clear();
-    std::string_view rest = fldFindTags_;
-    do {
-      const std::size_t blank = rest.find(' ');
-      const std::string_view entry = rest.substr(0, blank);
-      rest = blank == std::string_view::npos ? std::string_view() : rest.substr(blank + 1);
-      while (!rest.empty() && rest.front() == ' ') rest.remove_prefix(1);
-      while (!rest.empty() && rest.back() == ' ') rest.remove_suffix(1);
-      if (entry.empty() || entry.find_first_not_of('X', 3) != std::string_view::npos) continue;
-      CompiledTag c;
-      for (std::size_t i = 0; i < entry.size() && i < 3; ++i) {
-        if (entry[i] == 'X') continue;
-        c.Mask |= 0xFFu << (8 * i);
-        c.Value |= static_cast<std::uint32_t>(static_cast<unsigned char>(entry[i])) << (8 * i);
-      }
-      fldFindTagsCompiledList_.push_back(c);
-    } while (!rest.empty());
-    fldFindTagsCompiledFrom_ = fldFindTags_;
-    fldFindTagsCompiled_ = true;
-  }
-  if (tag.size() != 3 || tag.find('X') != std::string::npos) return TagCompare(fldFindTags_, tag);
+// The entries of fldFindTags_ as TagCompare splits them, each as a mask and value over a packed
+// three-octet tag (an entry longer than three matches such a tag only if its rest is all X).
+void Utf8MarcRecordClass::compileFindTags() {
+  if (fldFindTagsCompiled_ && fldFindTags_ == fldFindTagsCompiledFrom_) return;
+  fldFindTagsCompiledList_.clear();
+  std::string_view rest = fldFindTags_;
+  do {
+    const std::size_t blank = rest.find(' ');
+    const std::string_view entry = rest.substr(0, blank);
+    rest = blank == std::string_view::npos ? std::string_view() : rest.substr(blank + 1);
+    while (!rest.empty() && rest.front() == ' ') rest.remove_prefix(1);
+    while (!rest.empty() && rest.back() == ' ') rest.remove_suffix(1);
+    if (entry.empty() || entry.find_first_not_of('X', 3) != std::string_view::npos) continue;
+    CompiledTag c;
+    for (std::size_t i = 0; i < entry.size() && i < 3; ++i) {
+      if (entry[i] == 'X') continue;
+      c.Mask |= 0xFFu << (8 * i);
+      c.Value |= static_cast<std::uint32_t>(static_cast<unsigned char>(entry[i])) << (8 * i);
+    }
+    fldFindTagsCompiledList_.push_back(c);
+  } while (!rest.empty());
+  fldFindTagsCompiledFrom_ = fldFindTags_;
+  fldFindTagsCompiled_ = true;
+}
+
+// TagCompare(fldFindTags_, tag) once compileFindTags has run; other than three octets without
+// X, the general comparison.
+bool Utf8MarcRecordClass::findTagMatches(const std::string& tag) const {
+  if (tag.size() != 3 || tag[0] == 'X' || tag[1] == 'X' || tag[2] == 'X') return TagCompare(fldFindTags_, tag);
   const std::uint32_t packed = static_cast<std::uint32_t>(static_cast<unsigned char>(tag[0])) |
                                static_cast<std::uint32_t>(static_cast<unsigned char>(tag[1])) << 8 |
                                static_cast<std::uint32_t>(static_cast<unsigned char>(tag[2])) << 16;
@@ -192,6 +197,7 @@ bool Utf8MarcRecordClass::findTagMatches(const std::string& tag) {
 // cursor moves: the cursor ends where the step-by-step walk leaves it (the last field it set
 // before running off the list), deleted fields still yielding to events.
 bool Utf8MarcRecordClass::findForwardFrom(std::int16_t index) {
+  compileFindTags();
   std::int16_t last = -1;
   while (index >= 0 && index < FldCount()) {
     last = index;
