@@ -115,15 +115,25 @@ bool Utf8MarcRecordClass::FldMoveBottom() {
   return found;
 }
 
+namespace {
+
+// The entry before the first blank of rest; rest becomes what follows, without its outer blanks.
+std::string_view cursorTakeTagListEntry(std::string_view& rest) {
+  const std::size_t blank = rest.find(' ');
+  const std::string_view entry = rest.substr(0, blank);
+  rest = blank == std::string_view::npos ? std::string_view() : rest.substr(blank + 1);
+  while (!rest.empty() && rest.front() == ' ') rest.remove_prefix(1);
+  while (!rest.empty() && rest.back() == ' ') rest.remove_suffix(1);
+  return entry;
+}
+
+}  // namespace
+
 bool Utf8MarcRecordClass::TagCompare(const std::string& tags, const std::string& tag, std::int16_t) const {
   // Entries split at the first blank; the rest loses its outer blanks before the next split.
   std::string_view rest = tags;
   do {
-    const std::size_t blank = rest.find(' ');
-    const std::string_view entry = rest.substr(0, blank);
-    rest = blank == std::string_view::npos ? std::string_view() : rest.substr(blank + 1);
-    while (!rest.empty() && rest.front() == ' ') rest.remove_prefix(1);
-    while (!rest.empty() && rest.back() == ' ') rest.remove_suffix(1);
+    const std::string_view entry = cursorTakeTagListEntry(rest);
     if (entry.empty()) continue;
     bool match = true;
     for (std::size_t i = 0; i < entry.size() && match; ++i) {
@@ -163,11 +173,7 @@ void Utf8MarcRecordClass::compileFindTags() {
   fldFindTagsCompiledList_.clear();
   std::string_view rest = fldFindTags_;
   do {
-    const std::size_t blank = rest.find(' ');
-    const std::string_view entry = rest.substr(0, blank);
-    rest = blank == std::string_view::npos ? std::string_view() : rest.substr(blank + 1);
-    while (!rest.empty() && rest.front() == ' ') rest.remove_prefix(1);
-    while (!rest.empty() && rest.back() == ' ') rest.remove_suffix(1);
+    const std::string_view entry = cursorTakeTagListEntry(rest);
     if (entry.empty() || entry.find_first_not_of('X', 3) != std::string_view::npos) continue;
     CompiledTag c;
     for (std::size_t i = 0; i < entry.size() && i < 3; ++i) {
