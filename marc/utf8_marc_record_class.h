@@ -368,6 +368,8 @@ class Utf8MarcRecordClass {
   std::string FldNormNACO();
   std::string FldTextNormalizable() const;
   void FldLoadInfoNormalizable(std::string& tag, std::string& indicators, std::string& text) const;
+  // Reading forms: the current field's text into a reused buffer (FldText's value).
+  void FldTextInto(std::string& out) const;
 
   // ---- Field editing (utf8_marc_record_fields.cpp) ------------------------------------------
   void FldAdd(const std::string& tag, const std::string& indicators, const std::string& text, bool forceToFirst = false);
@@ -1210,6 +1212,20 @@ class Utf8MarcRecordClass {
   bool emptySubfieldsByOctets_ = true;
   // Whether the subfield's comparison form surely holds a non-blank (false: not known).
   bool sfdNormSurelyNotEmpty(const FldEntry& f, const SfdEntry& s) const;
+  // Finds test the entries' tags against the find's tag list compiled once (off: the general path).
+  bool fldFindByCompiledTags_ = true;
+  struct CompiledTag {
+    std::uint32_t Mask = 0;
+    std::uint32_t Value = 0;
+  };
+  std::string fldFindTagsCompiledFrom_;
+  bool fldFindTagsCompiled_ = false;
+  std::vector<CompiledTag> fldFindTagsCompiledList_;
+  std::string collapseTagsResult_;
+  void compileFindTags();
+  bool findTagMatches(const std::string& tag) const;
+  const std::string& collapsedTags(const std::string& tags);
+  bool findForwardFrom(std::int16_t index);
 
  public:
   // ---- Constant tables built by the constructor (utf8_marc_record_tables.cpp) --------------

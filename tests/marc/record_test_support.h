@@ -53,6 +53,8 @@ struct Utf8MarcRecordClassTestAccess {
   }
   // The empty-subfield test with (true) or without the look at the octets before the walk.
   static void SetEmptySubfieldsByOctets(Utf8MarcRecordClass& r, bool on) { r.emptySubfieldsByOctets_ = on; }
+  // Finds that move the cursor field by field and test each tag against the list as written.
+  static void SetFindByCompiledTags(Utf8MarcRecordClass& r, bool on) { r.fldFindByCompiledTags_ = on; }
 };
 
 namespace marc_test {
