@@ -1191,6 +1191,21 @@ class Utf8MarcRecordClass {
   // No octet above 0x7F in the codes and texts of the field's subfield slots.
   static bool fieldSlotsAscii(const FldEntry& f);
 
+  // Bulk load (utf8_marc_record_load_bulk.cpp): a data field that the load appends in key order,
+  // unlinked, with well-formed subfields, is stored directly; false (nothing changed) leaves it
+  // to fieldAdd. key: the field's order key when known. Off: fieldAdd stores every field.
+  bool bulkAddDataField(const std::string& tag, std::string_view indicators, const std::string& text,
+                        const std::string* key);
+  bool bulkLoad_ = true;
+  // The subfields of the field in hand (code, then text from, length), reused across fields.
+  struct BulkSubfield {
+    char code;
+    std::uint32_t from;
+    std::uint32_t length;
+  };
+  std::vector<BulkSubfield> bulkSubfields_;
+  std::string bulkIndicators_;
+
  public:
   // ---- Constant tables built by the constructor (utf8_marc_record_tables.cpp) --------------
   struct Tables {

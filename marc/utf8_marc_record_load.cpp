@@ -154,7 +154,8 @@ void Utf8MarcRecordClass::ParseDirectory(const std::string* convertTo) {
       if (!conversion.active || !AddFieldConverting(conversion, tag, field.substr(0, 2), body)) {
         setKept(indicators, field.substr(0, 2));
         setKept(text, body);
-        fieldAdd(tag, indicators, text, false, nullptr, true);
+        if (!bulkLoad_ || !bulkAddDataField(tag, indicators, text, nullptr))
+          fieldAdd(tag, indicators, text, false, nullptr, true);
       }
     }
     if (FldCount() > before) setKept(fields_.back().DirectoryEntry, entry);

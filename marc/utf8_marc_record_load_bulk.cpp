@@ -1,0 +1,119 @@
+// The bulk load of a data field: what fieldAdd and the split store for a field that the load
+// appends in key order, unlinked, whose subfields each have a code and a text, stored directly.
+#include "marc/utf8_marc_record_class.h"
+#include "marc/utf8_marc_record_internal.h"
+
+using namespace marc_record_internal;
+
+namespace {
+
+bool bulkHoldsCode(std::string_view codes, char code) {
+  for (const char x : codes)
+    if (x == code) return true;
+  return false;
+}
+
+}  // namespace
+
+bool Utf8MarcRecordClass::bulkAddDataField(const std::string& tag, std::string_view indicatorsIn,
+                                           const std::string& text, const std::string* key) {
+  // A field before 011 is stored as it stands, an 880 or a linked text is placed by its link.
+  if (!loadingFields_ || !loadIndexValid_ || FldCount() >= kMaxFields) return false;
+  if (!isThreeDigitTag(tag) || compareBytes(tag, "011") < 0 || sameOctets(tag, "880")) return false;
+  if (text.empty() || text[0] != kDelimiter || text.find(kLinkageMarker) != std::string::npos) return false;
+
+  // Every subfield: a code other than a blank or a delimiter, and a text not blank. The split
+  // would store each as code and text without outer blanks, one after the other.
+  const std::string_view all(text);
+  std::vector<BulkSubfield>& subs = bulkSubfields_;
+  subs.clear();
+  for (std::size_t at = 0; at < all.size();) {
+    if (at + 1 >= all.size()) return false;
+    const char code = all[at + 1];
+    if (code == ' ' || code == kDelimiter) return false;
+    std::size_t end = all.find(kDelimiter, at + 2);
+    if (end == std::string_view::npos) end = all.size();
+    const std::string_view t = blankTrimmed(all.substr(at + 2, end - at - 2));
+    if (t.empty()) return false;
+    subs.push_back({code, static_cast<std::uint32_t>(t.data() - all.data()), static_cast<std::uint32_t>(t.size())});
+    at = end;
+  }
+
+  // The indicators as stored, and the key of the field under them.
+  std::string& indicators = bulkIndicators_;
+  indicators.assign(2, ' ');
+  for (std::size_t i = 0; i < 2 && i < indicatorsIn.size(); ++i)
+    if (indicatorsIn[i] == ' ' || isDigit(indicatorsIn[i])) indicators[i] = indicatorsIn[i];
+  std::string computed;
+  if (key == nullptr) {
+    computed = FldOrderKey(tag, indicators, text);
+    key = &computed;
+  }
+  // Not below the last key noted: the field stays at the end of the list.
+  if (key->find(kLinkageMarker) != std::string::npos) return false;
+  if (!firstFieldOfKey_.empty() && compareBytes(*key, firstFieldOfKey_.back().first) < 0) return false;
+
+  const std::int16_t added = appendEntry();
+  {
+    FldEntry& entry = fields_.back();
+    entry.Tag = tag;
+    entry.IsControl = false;
+    entry.Indicators = indicators;
+    entry.OrderKey = *key;
+    entry.Changed = true;
+  }
+  setFldPointer(added);
+  if (fldLast_ < 0)
+    fldFirst_ = fldLast_ = added;
+  else
+    linkAfter(added, fldLast_);
+  noteOrderKey(fields_[static_cast<std::size_t>(added)].OrderKey);
+  noteLoadPlacement(added);
+
+  // The subfields, as the split adds them: the first one stored, each further one inserted
+  // after the last and placed by the subfield-order test.
+  FldEntry& f = fields_[static_cast<std::size_t>(added)];
+  bool seenT = false;
+  splittingField_ = true;
+  for (std::size_t i = 0; i < subs.size(); ++i) {
+    const std::string_view code(&subs[i].code, 1);
+    const std::string_view t = all.substr(subs[i].from, subs[i].length);
+    if (i == 0) {
+      const std::int16_t slot = takeSubfieldSlot(f);
+      SfdEntry& e = f.Subfields[static_cast<std::size_t>(slot)];
+      FindSfdOrderGroup(code, false, e.OrderValue1, e.OrderValue2, e.OrderPattern);
+      e.Code.append(code);
+      e.Text.append(t);
+      noteNormSource(e, 2);
+      if (charObject_.NormalizationScheme() != normalizationScheme_) charObject_.setNormalizationScheme(normalizationScheme_);
+      f.FirstSfd = f.LastSfd = 0;
+      setSfdPointer(0);
+    } else {
+      f.Changed = true;
+      sfdTopArmed_ = sfdBottomArmed_ = false;
+      setSfdPointer(f.LastSfd);
+      const std::int16_t point = sfdPointer_;
+      // The $t scan reaches the last subfield, so it sees every one stored.
+      const bool afterT = seenT && !ignoreSfdOrder_ && bulkHoldsCode(CurrentSfdOrderPattern().RepeatedCodes, code[0]);
+      const std::int16_t slot = takeSubfieldSlot(f);
+      SfdEntry& e = f.Subfields[static_cast<std::size_t>(slot)];
+      FindSfdOrderGroup(code, afterT, e.OrderValue1, e.OrderValue2, e.OrderPattern);
+      e.Code.append(code);
+      e.Text.append(t);
+      noteNormSource(e, 3);
+      setSfdPointer(slot);
+      SfdEntry& p = f.Subfields[static_cast<std::size_t>(point)];
+      e.PrevSfd = point;
+      e.NextSfd = p.NextSfd;
+      if (p.NextSfd >= 0)
+        f.Subfields[static_cast<std::size_t>(p.NextSfd)].PrevSfd = slot;
+      else
+        f.LastSfd = slot;
+      p.NextSfd = slot;
+      placeInsertedSubfield(true);
+    }
+    if (subs[i].code == 't') seenT = true;
+  }
+  splittingField_ = false;
+  return true;
+}
