@@ -20,17 +20,18 @@ bool Utf8MarcRecordClass::bulkAddDataField(const std::string& tag, std::string_v
   // A field before 011 is stored as it stands, an 880 or a linked text is placed by its link.
   if (!loadingFields_ || !loadIndexValid_ || FldCount() >= kMaxFields) return false;
   if (!isThreeDigitTag(tag) || compareBytes(tag, "011") < 0 || sameOctets(tag, "880")) return false;
-  if (text.empty() || text[0] != kDelimiter || text.find(kLinkageMarker) != std::string::npos) return false;
+  if (text.empty() || text[0] != kDelimiter) return false;
 
-  // Every subfield: a code other than a blank or a delimiter, and a text not blank. The split
-  // would store each as code and text without outer blanks, one after the other.
+  // Every subfield: a code other than a blank, a delimiter or 6 (every delimiter starts one, so
+  // the text is not linked), and a text not blank. The split would store each as code and text
+  // without outer blanks, one after the other.
   const std::string_view all(text);
   std::vector<BulkSubfield>& subs = bulkSubfields_;
   subs.clear();
   for (std::size_t at = 0; at < all.size();) {
     if (at + 1 >= all.size()) return false;
     const char code = all[at + 1];
-    if (code == ' ' || code == kDelimiter) return false;
+    if (code == ' ' || code == kDelimiter || code == '6') return false;
     std::size_t end = all.find(kDelimiter, at + 2);
     if (end == std::string_view::npos) end = all.size();
     const std::string_view t = blankTrimmed(all.substr(at + 2, end - at - 2));
@@ -46,11 +47,17 @@ bool Utf8MarcRecordClass::bulkAddDataField(const std::string& tag, std::string_v
     if (indicatorsIn[i] == ' ' || isDigit(indicatorsIn[i])) indicators[i] = indicatorsIn[i];
   std::string computed;
   if (key == nullptr) {
-    computed = FldOrderKey(tag, indicators, text);
+    // FldOrderKey of an unlinked text: the rule's key. Its pattern selection is left to the
+    // cursor's move to the field; the key of the REFERENCE method is left to FldOrderKey itself.
+    std::int16_t position = 0;
+    std::int16_t method = 0;
+    fieldOrderRule(tag, position, method);
+    computed = method == 5 ? FldOrderKey(tag, indicators, text) : FldOrderKeyForRule(position, method, tag, indicators, text);
     key = &computed;
+  } else if (key->find(kLinkageMarker) != std::string::npos) {
+    return false;
   }
   // Not below the last key noted: the field stays at the end of the list.
-  if (key->find(kLinkageMarker) != std::string::npos) return false;
   if (!firstFieldOfKey_.empty() && compareBytes(*key, firstFieldOfKey_.back().first) < 0) return false;
 
   const std::int16_t added = appendEntry();
