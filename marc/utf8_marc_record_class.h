@@ -1196,6 +1196,12 @@ class Utf8MarcRecordClass {
   // to fieldAdd. key: the field's order key when known. Off: fieldAdd stores every field.
   bool bulkAddDataField(const std::string& tag, std::string_view indicators, const std::string& text,
                         const std::string* key);
+  bool bulkAddControlField(const std::string& tag, const std::string& text);
+  // Steps: the key of an unlinked text; the entry appended and linked at the end of the list
+  // (-1, nothing changed: its key is below the last one); a field's first subfield.
+  std::string bulkOrderKey(const std::string& tag, const std::string& indicators, const std::string& text);
+  std::int16_t bulkAppendField(const std::string& tag, bool control, const std::string& key);
+  void bulkFirstSubfield(FldEntry& f, std::string_view code, std::string_view text);
   bool bulkLoad_ = true;
   // The subfields of the field in hand (code, then text from, length), reused across fields.
   struct BulkSubfield {

@@ -147,7 +147,7 @@ void Utf8MarcRecordClass::ParseDirectory(const std::string* convertTo) {
     const std::int16_t before = FldCount();
     if (tag.size() >= 2 && tag[0] == '0' && tag[1] == '0') {
       setKept(text, field);
-      fieldAdd(tag, {}, text, false, nullptr, true);
+      if (!bulkLoad_ || !bulkAddControlField(tag, text)) fieldAdd(tag, {}, text, false, nullptr, true);
       if (tag == "008") fld008Length_ = static_cast<std::int16_t>(field.size());
     } else {
       const std::string_view body = field.size() > 2 ? field.substr(2) : std::string_view();

@@ -1,5 +1,6 @@
-// The bulk load of a data field: what fieldAdd and the split store for a field that the load
-// appends in key order, unlinked, whose subfields each have a code and a text, stored directly.
+// The bulk load: what fieldAdd and the split store for a field that the load appends in key
+// order, unlinked, stored directly. A data field's subfields each have a code and a text; a
+// control field holds no delimiter.
 #include "marc/utf8_marc_record_class.h"
 #include "marc/utf8_marc_record_internal.h"
 
@@ -14,6 +15,67 @@ bool bulkHoldsCode(std::string_view codes, char code) {
 }
 
 }  // namespace
+
+std::string Utf8MarcRecordClass::bulkOrderKey(const std::string& tag, const std::string& indicators,
+                                              const std::string& text) {
+  // FldOrderKey of an unlinked text: the rule's key. Its pattern selection is left to the
+  // cursor's move to the field; the key of the REFERENCE method is left to FldOrderKey itself.
+  std::int16_t position = 0;
+  std::int16_t method = 0;
+  fieldOrderRule(tag, position, method);
+  return method == 5 ? FldOrderKey(tag, indicators, text) : FldOrderKeyForRule(position, method, tag, indicators, text);
+}
+
+std::int16_t Utf8MarcRecordClass::bulkAppendField(const std::string& tag, bool control, const std::string& key) {
+  // Not below the last key noted: the field stays at the end of the list.
+  if (!firstFieldOfKey_.empty() && compareBytes(key, firstFieldOfKey_.back().first) < 0) return -1;
+  const std::int16_t added = appendEntry();
+  {
+    FldEntry& entry = fields_.back();
+    entry.Tag = tag;
+    entry.IsControl = control;
+    if (!control) entry.Indicators = bulkIndicators_;
+    entry.OrderKey = key;
+    entry.Changed = true;
+  }
+  setFldPointer(added);
+  if (fldLast_ < 0)
+    fldFirst_ = fldLast_ = added;
+  else
+    linkAfter(added, fldLast_);
+  return added;
+}
+
+void Utf8MarcRecordClass::bulkFirstSubfield(FldEntry& f, std::string_view code, std::string_view text) {
+  const std::int16_t slot = takeSubfieldSlot(f);
+  SfdEntry& e = f.Subfields[static_cast<std::size_t>(slot)];
+  FindSfdOrderGroup(code, false, e.OrderValue1, e.OrderValue2, e.OrderPattern);
+  e.Code.append(code);
+  e.Text.append(text);
+  if (f.Tag == "008") e.Text.resize(marcRecordFormat_ == "H" ? 32 : 40, ' ');
+  noteNormSource(e, 2);
+  if (charObject_.NormalizationScheme() != normalizationScheme_) charObject_.setNormalizationScheme(normalizationScheme_);
+  f.FirstSfd = f.LastSfd = 0;
+  setSfdPointer(0);
+}
+
+bool Utf8MarcRecordClass::bulkAddControlField(const std::string& tag, const std::string& text) {
+  // A second 008 changes the first; a delimiter may take a code off or link the field.
+  if (!loadingFields_ || !loadIndexValid_ || FldCount() >= kMaxFields || !isThreeDigitTag(tag)) return false;
+  if (tag[0] != '0' || tag[1] != '0' || text.empty() || text.find(kDelimiter) != std::string::npos) return false;
+  const bool is008 = tag[2] == '8';
+  if (is008 && fld008Index_ != -1) return false;
+  const std::int16_t added = bulkAppendField(tag, true, bulkOrderKey(tag, std::string(), text));
+  if (added < 0) return false;
+  if (is008) fld008Index_ = added;
+  noteOrderKey(fields_[static_cast<std::size_t>(added)].OrderKey);
+  noteLoadPlacement(added);
+  // The split stores the whole text as one subfield coded 9.
+  splittingField_ = true;
+  bulkFirstSubfield(fields_[static_cast<std::size_t>(added)], "9", text);
+  splittingField_ = false;
+  return true;
+}
 
 bool Utf8MarcRecordClass::bulkAddDataField(const std::string& tag, std::string_view indicatorsIn,
                                            const std::string& text, const std::string* key) {
@@ -45,35 +107,9 @@ bool Utf8MarcRecordClass::bulkAddDataField(const std::string& tag, std::string_v
   indicators.assign(2, ' ');
   for (std::size_t i = 0; i < 2 && i < indicatorsIn.size(); ++i)
     if (indicatorsIn[i] == ' ' || isDigit(indicatorsIn[i])) indicators[i] = indicatorsIn[i];
-  std::string computed;
-  if (key == nullptr) {
-    // FldOrderKey of an unlinked text: the rule's key. Its pattern selection is left to the
-    // cursor's move to the field; the key of the REFERENCE method is left to FldOrderKey itself.
-    std::int16_t position = 0;
-    std::int16_t method = 0;
-    fieldOrderRule(tag, position, method);
-    computed = method == 5 ? FldOrderKey(tag, indicators, text) : FldOrderKeyForRule(position, method, tag, indicators, text);
-    key = &computed;
-  } else if (key->find(kLinkageMarker) != std::string::npos) {
-    return false;
-  }
-  // Not below the last key noted: the field stays at the end of the list.
-  if (!firstFieldOfKey_.empty() && compareBytes(*key, firstFieldOfKey_.back().first) < 0) return false;
-
-  const std::int16_t added = appendEntry();
-  {
-    FldEntry& entry = fields_.back();
-    entry.Tag = tag;
-    entry.IsControl = false;
-    entry.Indicators = indicators;
-    entry.OrderKey = *key;
-    entry.Changed = true;
-  }
-  setFldPointer(added);
-  if (fldLast_ < 0)
-    fldFirst_ = fldLast_ = added;
-  else
-    linkAfter(added, fldLast_);
+  if (key != nullptr && key->find(kLinkageMarker) != std::string::npos) return false;
+  const std::int16_t added = bulkAppendField(tag, false, key != nullptr ? *key : bulkOrderKey(tag, indicators, text));
+  if (added < 0) return false;
   noteOrderKey(fields_[static_cast<std::size_t>(added)].OrderKey);
   noteLoadPlacement(added);
 
@@ -86,15 +122,7 @@ bool Utf8MarcRecordClass::bulkAddDataField(const std::string& tag, std::string_v
     const std::string_view code(&subs[i].code, 1);
     const std::string_view t = all.substr(subs[i].from, subs[i].length);
     if (i == 0) {
-      const std::int16_t slot = takeSubfieldSlot(f);
-      SfdEntry& e = f.Subfields[static_cast<std::size_t>(slot)];
-      FindSfdOrderGroup(code, false, e.OrderValue1, e.OrderValue2, e.OrderPattern);
-      e.Code.append(code);
-      e.Text.append(t);
-      noteNormSource(e, 2);
-      if (charObject_.NormalizationScheme() != normalizationScheme_) charObject_.setNormalizationScheme(normalizationScheme_);
-      f.FirstSfd = f.LastSfd = 0;
-      setSfdPointer(0);
+      bulkFirstSubfield(f, code, t);
     } else {
       f.Changed = true;
       sfdTopArmed_ = sfdBottomArmed_ = false;
