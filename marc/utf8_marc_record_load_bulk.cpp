@@ -27,8 +27,10 @@ std::string Utf8MarcRecordClass::bulkOrderKey(const std::string& tag, const std:
 }
 
 std::int16_t Utf8MarcRecordClass::bulkAppendField(const std::string& tag, bool control, const std::string& key) {
-  // Not below the last key noted: the field stays at the end of the list.
+  // Not below the last key noted: the field stays at the end of the list. A key with a link part
+  // is left to fieldAdd, which splits it off.
   if (!firstFieldOfKey_.empty() && compareBytes(key, firstFieldOfKey_.back().first) < 0) return -1;
+  if (key.find(kLinkageMarker) != std::string::npos) return -1;
   const std::int16_t added = appendEntry();
   {
     FldEntry& entry = fields_.back();
@@ -107,7 +109,6 @@ bool Utf8MarcRecordClass::bulkAddDataField(const std::string& tag, std::string_v
   indicators.assign(2, ' ');
   for (std::size_t i = 0; i < 2 && i < indicatorsIn.size(); ++i)
     if (indicatorsIn[i] == ' ' || isDigit(indicatorsIn[i])) indicators[i] = indicatorsIn[i];
-  if (key != nullptr && key->find(kLinkageMarker) != std::string::npos) return false;
   const std::int16_t added = bulkAppendField(tag, false, key != nullptr ? *key : bulkOrderKey(tag, indicators, text));
   if (added < 0) return false;
   noteOrderKey(fields_[static_cast<std::size_t>(added)].OrderKey);

@@ -430,7 +430,7 @@ TEST(RecordLoad, FastPathsLoadAsTheGeneralPaths) {
   for (int round = 0; round < 1200; ++round) {
     std::vector<IsoField> fields;
     for (std::size_t n = 1 + rng() % 30; n > 0; --n) {
-      const std::string tag = tags[rng() % std::size(tags)];
+      const std::string tag = round >= 600 && rng() % 10 == 0 ? "653" : tags[rng() % std::size(tags)];
       std::string data = tag < "010" ? "" : indicators[rng() % std::size(indicators)];
       const bool plain = round >= 600 && tag >= "010" && rng() % 8 != 0;
       if (tag >= "010" && !plain && rng() % 8 == 0) data += "no delimiter ";
