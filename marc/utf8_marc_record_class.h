@@ -1198,11 +1198,11 @@ class Utf8MarcRecordClass {
                         const std::string* key);
   bool bulkAddControlField(const std::string& tag, const std::string& text);
   // Steps: the key of an unlinked text; the entry appended and linked at the end of the list
-  // (-1, nothing changed: its key is below the last one or has a link part); a field's first
-  // subfield.
+  // (-1, nothing changed: its key is below the last one or has a link part); the first subfield
+  // of a field without one, stored as SfdAdd stores it (utf8_marc_record_subfield_edit.cpp).
   std::string bulkOrderKey(const std::string& tag, const std::string& indicators, const std::string& text);
   std::int16_t bulkAppendField(const std::string& tag, bool control, const std::string& key);
-  void bulkFirstSubfield(FldEntry& f, std::string_view code, std::string_view text);
+  void storeFirstSubfield(FldEntry& f, std::string_view code, std::string_view text);
   bool bulkLoad_ = true;
   // The subfields of the field in hand (code, then text from, length), reused across fields.
   struct BulkSubfield {

@@ -48,19 +48,6 @@ std::int16_t Utf8MarcRecordClass::bulkAppendField(const std::string& tag, bool c
   return added;
 }
 
-void Utf8MarcRecordClass::bulkFirstSubfield(FldEntry& f, std::string_view code, std::string_view text) {
-  const std::int16_t slot = takeSubfieldSlot(f);
-  SfdEntry& e = f.Subfields[static_cast<std::size_t>(slot)];
-  FindSfdOrderGroup(code, false, e.OrderValue1, e.OrderValue2, e.OrderPattern);
-  e.Code.append(code);
-  e.Text.append(text);
-  if (f.Tag == "008") e.Text.resize(marcRecordFormat_ == "H" ? 32 : 40, ' ');
-  noteNormSource(e, 2);
-  if (charObject_.NormalizationScheme() != normalizationScheme_) charObject_.setNormalizationScheme(normalizationScheme_);
-  f.FirstSfd = f.LastSfd = 0;
-  setSfdPointer(0);
-}
-
 bool Utf8MarcRecordClass::bulkAddControlField(const std::string& tag, const std::string& text) {
   // A second 008 changes the first; a delimiter may take a code off or link the field.
   if (!loadingFields_ || !loadIndexValid_ || FldCount() >= kMaxFields || !isThreeDigitTag(tag)) return false;
@@ -72,9 +59,14 @@ bool Utf8MarcRecordClass::bulkAddControlField(const std::string& tag, const std:
   if (is008) fld008Index_ = added;
   noteOrderKey(fields_[static_cast<std::size_t>(added)].OrderKey);
   noteLoadPlacement(added);
-  // The split stores the whole text as one subfield coded 9.
+  // The split stores the whole text as one subfield coded 9; an 008 filled out with blanks.
+  std::string padded;
+  if (is008) {
+    padded = text;
+    padded.resize(marcRecordFormat_ == "H" ? 32 : 40, ' ');
+  }
   splittingField_ = true;
-  bulkFirstSubfield(fields_[static_cast<std::size_t>(added)], "9", text);
+  storeFirstSubfield(fields_[static_cast<std::size_t>(added)], "9", is008 ? padded : text);
   splittingField_ = false;
   return true;
 }
@@ -123,7 +115,7 @@ bool Utf8MarcRecordClass::bulkAddDataField(const std::string& tag, std::string_v
     const std::string_view code(&subs[i].code, 1);
     const std::string_view t = all.substr(subs[i].from, subs[i].length);
     if (i == 0) {
-      bulkFirstSubfield(f, code, t);
+      storeFirstSubfield(f, code, t);
     } else {
       f.Changed = true;
       sfdTopArmed_ = sfdBottomArmed_ = false;
@@ -138,14 +130,10 @@ bool Utf8MarcRecordClass::bulkAddDataField(const std::string& tag, std::string_v
       e.Text.append(t);
       noteNormSource(e, 3);
       setSfdPointer(slot);
-      SfdEntry& p = f.Subfields[static_cast<std::size_t>(point)];
+      // Linked after the last subfield, which has none after it.
       e.PrevSfd = point;
-      e.NextSfd = p.NextSfd;
-      if (p.NextSfd >= 0)
-        f.Subfields[static_cast<std::size_t>(p.NextSfd)].PrevSfd = slot;
-      else
-        f.LastSfd = slot;
-      p.NextSfd = slot;
+      f.Subfields[static_cast<std::size_t>(point)].NextSfd = slot;
+      f.LastSfd = slot;
       placeInsertedSubfield(true);
     }
     if (subs[i].code == 't') seenT = true;
