@@ -1191,9 +1191,10 @@ class Utf8MarcRecordClass {
   // No octet above 0x7F in the codes and texts of the field's subfield slots.
   static bool fieldSlotsAscii(const FldEntry& f);
 
-  // Bulk load (utf8_marc_record_load_bulk.cpp): a data field that the load appends in key order,
-  // unlinked, with well-formed subfields, is stored directly; false (nothing changed) leaves it
-  // to fieldAdd. key: the field's order key when known. Off: fieldAdd stores every field.
+  // Bulk load (utf8_marc_record_load_bulk.cpp): a field that the load appends in key order,
+  // unlinked (a data field with well-formed subfields, a control field without delimiters), is
+  // stored directly; false (nothing changed) leaves it to fieldAdd. key: the field's order key
+  // when known. Off: fieldAdd stores every field (tests compare).
   bool bulkAddDataField(const std::string& tag, std::string_view indicators, const std::string& text,
                         const std::string* key);
   bool bulkAddControlField(const std::string& tag, const std::string& text);
