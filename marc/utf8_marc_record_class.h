@@ -1226,6 +1226,28 @@ class Utf8MarcRecordClass {
   bool findTagMatches(const std::string& tag) const;
   const std::string& collapsedTags(const std::string& tags);
   bool findForwardFrom(std::int16_t index);
+  // Bulk load (utf8_marc_record_load_bulk.cpp): a field that the load appends in key order,
+  // unlinked (a data field with well-formed subfields, a control field without delimiters), is
+  // stored directly; false (nothing changed) leaves it to fieldAdd. key: the field's order key
+  // when known. Off: fieldAdd stores every field (tests compare).
+  bool bulkAddDataField(const std::string& tag, std::string_view indicators, const std::string& text,
+                        const std::string* key);
+  bool bulkAddControlField(const std::string& tag, const std::string& text);
+  // Steps: the key of an unlinked text; the entry appended and linked at the end of the list
+  // (-1, nothing changed: its key is below the last one or has a link part); the first subfield
+  // of a field without one, stored as SfdAdd stores it (utf8_marc_record_subfield_edit.cpp).
+  std::string bulkOrderKey(const std::string& tag, const std::string& indicators, const std::string& text);
+  std::int16_t bulkAppendField(const std::string& tag, bool control, const std::string& key);
+  void storeFirstSubfield(FldEntry& f, std::string_view code, std::string_view text);
+  bool bulkLoad_ = true;
+  // The subfields of the field in hand (code, then text from, length), reused across fields.
+  struct BulkSubfield {
+    char code;
+    std::uint32_t from;
+    std::uint32_t length;
+  };
+  std::vector<BulkSubfield> bulkSubfields_;
+  std::string bulkIndicators_;
 
  public:
   // ---- Constant tables built by the constructor (utf8_marc_record_tables.cpp) --------------

@@ -408,9 +408,15 @@ TEST(RecordLoad, FastPathsLoadAsTheGeneralPaths) {
   const char* pieces[] = {"Text", " ", "a", "e", ".", ",", "\xC3\xA9", "e\xCC\x81", "\xE2\x84\x93",
                           "\xCA\xBE", "\xE2", "\xE1", "\x1B(B", "\xA9"};
   const char* indicators[] = {"10", " 0", " 4", "14", "  ", "x7", "2"};
+  // From round 600 on, mostly data fields the bulk load takes: plain codes, texts not blank.
+  const char* plainCodes = "aabbcdhklnptvxyz02";
+  const char* plainPieces[] = {"Text", "a", "e", ".", ",", "\xC3\xA9", "e\xCC\x81", "\xE1", "\xA9"};
   Utf8MarcRecordClass fast;
   Utf8MarcRecordClass general;
+  Utf8MarcRecordClass noBulk;  // fast but for the bulk load: compared member by member
   Utf8MarcRecordClassTestAccess::SetLoadFastPaths(general, false);
+  Utf8MarcRecordClassTestAccess::SetBulkLoad(general, false);
+  Utf8MarcRecordClassTestAccess::SetBulkLoad(noBulk, false);
   const auto state = [](Utf8MarcRecordClass& r) {
     std::string out = std::to_string(r.MarcRecordModified()) + std::to_string(r.FldsOutOfOrder()) +
                       std::to_string(r.SubfieldsOutOfOrder()) + std::to_string(r.SfdOrderChanged()) + r.FldsWithSfdsOutOfOrder() + "\n";
@@ -421,13 +427,20 @@ TEST(RecordLoad, FastPathsLoadAsTheGeneralPaths) {
     }
     return out + r.MarcRecordOut();
   };
-  for (int round = 0; round < 600; ++round) {
+  for (int round = 0; round < 1200; ++round) {
     std::vector<IsoField> fields;
     for (std::size_t n = 1 + rng() % 30; n > 0; --n) {
-      const std::string tag = tags[rng() % std::size(tags)];
+      const std::string tag = round >= 600 && rng() % 10 == 0 ? "653" : tags[rng() % std::size(tags)];
       std::string data = tag < "010" ? "" : indicators[rng() % std::size(indicators)];
-      if (tag >= "010" && rng() % 8 == 0) data += "no delimiter ";
+      const bool plain = round >= 600 && tag >= "010" && rng() % 8 != 0;
+      if (tag >= "010" && !plain && rng() % 8 == 0) data += "no delimiter ";
       for (std::size_t k = 1 + rng() % 4; k > 0; --k) {
+        if (plain) {
+          data += "$" + std::string(1, plainCodes[rng() % std::strlen(plainCodes)]);
+          for (std::size_t m = 1 + rng() % 3; m > 0; --m) data += plainPieces[rng() % std::size(plainPieces)];
+          if (rng() % 5 == 0) data += " ";
+          continue;
+        }
         if (tag >= "010" || rng() % 4 == 0) data += "$" + std::string(1, codes[rng() % std::strlen(codes)]);
         for (std::size_t m = rng() % 4; m > 0; --m) data += pieces[rng() % std::size(pieces)];
       }
@@ -437,14 +450,17 @@ TEST(RecordLoad, FastPathsLoadAsTheGeneralPaths) {
       std::stable_sort(fields.begin(), fields.end(), [](const IsoField& a, const IsoField& b) { return a.tag < b.tag; });
     const bool eightBit = round % 2 != 0;
     const std::string record = isoRecord(eightBit ? marc_test::kBookLeader8Bit : marc_test::kBookLeader, fields);
-    for (Utf8MarcRecordClass* r : {&fast, &general}) {
+    for (Utf8MarcRecordClass* r : {&fast, &general, &noBulk}) {
       r->setCharacterSetIn(eightBit ? "M" : "U");
       r->setCharacterSetOut(round % 5 == 0 ? "M" : "U");
       r->setTestFieldOrder(round % 7 != 0);
       r->setTestSubfieldOrder(round % 4 != 0);
       r->setMarcRecordIn(record);
     }
+    ASSERT_EQ(Utf8MarcRecordClassTestAccess::RawState(fast), Utf8MarcRecordClassTestAccess::RawState(noBulk))
+        << "round " << round;
     ASSERT_EQ(state(fast), state(general)) << "round " << round;
+    ASSERT_EQ(state(noBulk), state(general)) << "round " << round;
   }
 }
 
