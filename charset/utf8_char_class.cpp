@@ -28,6 +28,15 @@ std::uint8_t hexPair(char a, char b) {
   return byte.empty() ? 0 : static_cast<std::uint8_t>(byte[0]);
 }
 
+// Puts a few octets into a short string, in place when the length stays.
+inline void putShortForm(std::string& to, const char* from, std::size_t n) {
+  if (to.size() != n) {
+    to.assign(from, n);
+    return;
+  }
+  for (std::size_t i = 0; i < n; ++i) to[i] = from[i];
+}
+
 inline char upperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
 }  // namespace
@@ -35,15 +44,50 @@ inline char upperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<cha
 // ---- Current character ------------------------------------------------------------------------
 
 void Utf8CharClass::setUtf8Char(std::string_view v) {
-  if (!v.empty()) octetCount_ = Utf8CharOctets(v.substr(0, 1));
-  utf8Char_.assign(v.substr(0, v.empty() ? 0 : static_cast<std::size_t>(octetCount_)));
-  utf8CharAsc_ = octetCount_ != 0 ? Utf8Asc(utf8Char_) : 0;
-  categoryKnown_ = false;
-  if (!syncGuard_) {
-    syncGuard_ = true;
-    ucsChar_ = Utf82Ucs(utf8Char_);
-    syncGuard_ = false;
+  // An ASCII octet is the character in every form.
+  if (!v.empty() && byteAt(v, 0) < 0x80) {
+    const char c = v[0];
+    octetCount_ = 1;
+    putShortForm(utf8Char_, &c, 1);
+    utf8CharAsc_ = static_cast<std::uint8_t>(c);
+    categoryKnown_ = false;
+    if (syncGuard_) return;
+    const char units[2] = {0, c};
+    putShortForm(ucsChar_, units, 2);
+    return;
   }
+  // Otherwise the forms are built from at most four octets copied first (v may view the current
+  // character itself).
+  char octets[4];
+  std::size_t n = 0;
+  std::int64_t asc = 0;
+  if (!v.empty()) {
+    const std::uint8_t lead = byteAt(v, 0);
+    octetCount_ = lead < 0xC0 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+    n = v.size() < static_cast<std::size_t>(octetCount_) ? v.size() : static_cast<std::size_t>(octetCount_);
+    for (std::size_t i = 0; i < n; ++i) {
+      octets[i] = v[i];
+      asc = asc * 256 + byteAt(v, i);
+    }
+  }
+  putShortForm(utf8Char_, octets, n);
+  utf8CharAsc_ = octetCount_ != 0 ? asc : 0;
+  categoryKnown_ = false;
+  if (syncGuard_) return;
+  // The UTF-16 form, as Utf82Ucs gives it.
+  const std::string_view s(octets, n);
+  char units[4];
+  std::uint32_t u = 0;
+  switch (n) {
+    case 0: ucsChar_.clear(); return;
+    case 1: u = byteAt(s, 0); break;
+    case 2: u = (byteAt(s, 0) % 32u) * 64u + byteAt(s, 1) % 64u; break;
+    case 3: u = (byteAt(s, 0) % 16u) * 4096u + (byteAt(s, 1) % 64u) * 64u + byteAt(s, 2) % 64u; break;
+    default: ucsChar_ = Utf82Ucs(s); return;
+  }
+  units[0] = static_cast<char>(u >> 8);
+  units[1] = static_cast<char>(u & 0xFF);
+  putShortForm(ucsChar_, units, 2);
 }
 
 void Utf8CharClass::setUcsChar(std::string_view v) {
@@ -103,6 +147,12 @@ std::int16_t Utf8CharClass::Utf8CharOctets(std::string_view sChar) const {
 }
 
 void Utf8CharClass::setNormalizationScheme(std::string_view v) {
+  // One letter, the common case: no trimming to do, and nothing to store when it stays.
+  if (v.size() == 1 && ((v[0] >= 'A' && v[0] <= 'Z') || (v[0] >= 'a' && v[0] <= 'z'))) {
+    const char scheme = upperAscii(v[0]) == 'P' ? 'P' : 'V';
+    if (normalizationScheme_.size() != 1 || normalizationScheme_[0] != scheme) normalizationScheme_.assign(1, scheme);
+    return;
+  }
   const std::string trimmed = platform::Trim(v);
   const char c = trimmed.empty() ? '\0' : upperAscii(trimmed[0]);
   normalizationScheme_ = (c == 'P') ? "P" : "V";

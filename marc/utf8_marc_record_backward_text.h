@@ -31,12 +31,11 @@ class BackwardText {
   // The n octets of the text from the unexamined position q on, as an in-place rewrite would read
   // them: the input's octets q..last, then the first octets of the rewritten part. `last` is the
   // end of the unexamined stretch; octets of the input from q + n to last are left out.
-  std::string take(std::int32_t q, std::int32_t last, std::int32_t n) const {
+  void takeInto(std::string& out, std::int32_t q, std::int32_t last, std::int32_t n) const {
     const std::int32_t own = std::min(n, last - q + 1);
-    std::string out(in_.substr(static_cast<std::size_t>(q - 1), static_cast<std::size_t>(own)));
+    out.assign(in_.substr(static_cast<std::size_t>(q - 1), static_cast<std::size_t>(own)));
     for (std::int32_t k = 0; k < n - own && static_cast<std::size_t>(k) < done_.size(); ++k)
       out += doneAt(static_cast<std::size_t>(k));
-    return out;
   }
 
   // The delimiter rule at position p: "|" with a space after the subfield code (before the
@@ -71,12 +70,20 @@ class BackwardText {
 // `chars`. Returns the character's 1-based start, 0 when there is none.
 inline std::int32_t stepBackOneCharacter(BackwardText& t, std::int32_t p, Utf8CharClass& chars, std::string& ch) {
   const std::string_view text = t.in();
+  // An ASCII octet at p is a character of its own, taken as it stands.
+  if (p >= 1 && static_cast<std::size_t>(p) <= text.size() &&
+      static_cast<unsigned char>(text[static_cast<std::size_t>(p - 1)]) < 0x80) {
+    ch.clear();
+    ch.push_back(text[static_cast<std::size_t>(p - 1)]);
+    chars.setUtf8Char(ch);
+    return p;
+  }
   const std::int32_t q = Utf8CharClass::Utf8CharFindFirstOctet(text.substr(0, static_cast<std::size_t>(p)), p);
   if (q < 1) return 0;
   const std::int32_t n = chars.Utf8CharOctets(text.substr(static_cast<std::size_t>(q - 1), 1));
   const std::int32_t own = p - q + 1;
   if (n < own) t.put(text.substr(static_cast<std::size_t>(q - 1 + n), static_cast<std::size_t>(own - n)));
-  ch = t.take(q, p, n);
+  t.takeInto(ch, q, p, n);
   if (n > own) t.dropDone(static_cast<std::size_t>(n - own));
   chars.setUtf8Char(ch);
   return q;

@@ -368,6 +368,8 @@ class Utf8MarcRecordClass {
   std::string FldNormNACO();
   std::string FldTextNormalizable() const;
   void FldLoadInfoNormalizable(std::string& tag, std::string& indicators, std::string& text) const;
+  // Reading forms: the current field's text into a reused buffer (FldText's value).
+  void FldTextInto(std::string& out) const;
 
   // ---- Field editing (utf8_marc_record_fields.cpp) ------------------------------------------
   void FldAdd(const std::string& tag, const std::string& indicators, const std::string& text, bool forceToFirst = false);
@@ -972,6 +974,11 @@ class Utf8MarcRecordClass {
   // Comparison forms of the ASCII characters under each scheme, taken once from CharObject.
   std::array<std::array<std::string, 128>, 2> asciiNormForms_;
   std::array<bool, 2> asciiNormFormsReady_{};
+  // The same forms as single octets (-1: none), usable when no form has more than one octet.
+  std::array<std::array<std::int16_t, 128>, 2> asciiNormOctets_{};
+  std::array<bool, 2> asciiNormOctetsUsable_{};
+  // Comparison forms of the other UTF-8 characters met, by scheme, octet count and octets.
+  std::unordered_map<std::uint64_t, std::string> utf8NormForms_;
 
   // Character-set conversion (utf8_marc_record_charsets.cpp and the files named above).
   friend struct Utf8MarcRecordCharsetsTestAccess;
@@ -1055,6 +1062,11 @@ class Utf8MarcRecordClass {
   // forScript: the $6 form, where extended Cyrillic and Arabic name their basic script.
   std::string ShortCodesToDesignations(const std::string& codes, const std::string& separator,
                                        bool forScript = false) const;
+  // UTF-8 -> MARC-8 fast paths (utf8_marc_record_utf8_to_marc8.cpp): plain ASCII fields,
+  // subfields and runs copied as they are, texts turned round by words; off, every character takes
+  // the general path (tests compare). The field test serves the decomposition too.
+  bool fieldTextOctetsWithin(const FldEntry& f, unsigned char low, unsigned char high) const;
+  bool xlatPlainAsciiFastPaths_ = true;
 
   Variant variant_;
   Utf8CharClass charObject_;
@@ -1178,6 +1190,64 @@ class Utf8MarcRecordClass {
   std::array<std::uint32_t, 1000> ruleOfTag_{};
   int ruleOfTagGroup_ = -1;
   std::uint32_t ruleOfTagVersion_ = 0;
+  // A field move owes the selection of its tag's pattern (three-octet tag packed, the octet of a
+  // one-octet format at the move, else -1); it is made when the pattern is read or the patterns
+  // change.
+  bool sfdPatternOwed_ = false;
+  std::uint32_t sfdPatternOwedTag_ = 0;
+  int sfdPatternOwedFormat_ = -1;
+  void oweSfdOrderPattern(const std::string& tag);
+  void settleSfdOrderPattern();
+  void selectSfdOrderPatternIn(int group, const std::string& tag);
+
+  // Fast paths of the load and the readable text; off: the general path (tests compare).
+  bool windowsTextAsciiRuns_ = true;
+  bool decomposeEveryField_ = false;
+  bool sfdOrderTestByTable_ = true;
+  // No octet above 0x7F in the codes and texts of the field's subfield slots.
+  static bool fieldSlotsAscii(const FldEntry& f);
+
+  // Record tests: the empty-subfield test takes a subfield whose octets show a non-blank form
+  // as not empty without walking it; off: every subfield walked (tests compare).
+  bool emptySubfieldsByOctets_ = true;
+  // Whether the subfield's comparison form surely holds a non-blank (false: not known).
+  bool sfdNormSurelyNotEmpty(const FldEntry& f, const SfdEntry& s) const;
+  // Finds test the entries' tags against the find's tag list compiled once (off: the general path).
+  bool fldFindByCompiledTags_ = true;
+  struct CompiledTag {
+    std::uint32_t Mask = 0;
+    std::uint32_t Value = 0;
+  };
+  std::string fldFindTagsCompiledFrom_;
+  bool fldFindTagsCompiled_ = false;
+  std::vector<CompiledTag> fldFindTagsCompiledList_;
+  std::string collapseTagsResult_;
+  void compileFindTags();
+  bool findTagMatches(const std::string& tag) const;
+  const std::string& collapsedTags(const std::string& tags);
+  bool findForwardFrom(std::int16_t index);
+  // Bulk load (utf8_marc_record_load_bulk.cpp): a field that the load appends in key order,
+  // unlinked (a data field with well-formed subfields, a control field without delimiters), is
+  // stored directly; false (nothing changed) leaves it to fieldAdd. key: the field's order key
+  // when known. Off: fieldAdd stores every field (tests compare).
+  bool bulkAddDataField(const std::string& tag, std::string_view indicators, const std::string& text,
+                        const std::string* key);
+  bool bulkAddControlField(const std::string& tag, const std::string& text);
+  // Steps: the key of an unlinked text; the entry appended and linked at the end of the list
+  // (-1, nothing changed: its key is below the last one or has a link part); the first subfield
+  // of a field without one, stored as SfdAdd stores it (utf8_marc_record_subfield_edit.cpp).
+  std::string bulkOrderKey(const std::string& tag, const std::string& indicators, const std::string& text);
+  std::int16_t bulkAppendField(const std::string& tag, bool control, const std::string& key);
+  void storeFirstSubfield(FldEntry& f, std::string_view code, std::string_view text);
+  bool bulkLoad_ = true;
+  // The subfields of the field in hand (code, then text from, length), reused across fields.
+  struct BulkSubfield {
+    char code;
+    std::uint32_t from;
+    std::uint32_t length;
+  };
+  std::vector<BulkSubfield> bulkSubfields_;
+  std::string bulkIndicators_;
 
  public:
   // ---- Constant tables built by the constructor (utf8_marc_record_tables.cpp) --------------

@@ -8,12 +8,31 @@
 
 using namespace marc_record_internal;
 
+// A move over many fields selects nothing until the pattern is read: the tag and format are
+// noted, and the pattern they select is taken when it is asked for (or the patterns change).
+void Utf8MarcRecordClass::oweSfdOrderPattern(const std::string& tag) {
+  if (tag.size() != 3) {
+    SelectSfdOrderPattern(tag);
+    return;
+  }
+  sfdPatternOwed_ = true;
+  sfdPatternOwedTag_ = static_cast<std::uint32_t>(static_cast<unsigned char>(tag[0])) |
+                       static_cast<std::uint32_t>(static_cast<unsigned char>(tag[1])) << 8 |
+                       static_cast<std::uint32_t>(static_cast<unsigned char>(tag[2])) << 16;
+  // The group follows from a one-octet format's octet; any other format is of no group.
+  sfdPatternOwedFormat_ = marcRecordFormat_.size() == 1 ? static_cast<unsigned char>(marcRecordFormat_[0]) : -1;
+}
+
 void Utf8MarcRecordClass::setFldPointer(std::int16_t index) {
   fldPointer_ = index;
   if (index >= 0 && index < FldCount()) {
-    setSfdPointer(cur().FirstSfd);
+    const FldEntry& f = cur();
+    const std::int16_t first = f.FirstSfd;
+    const bool sfd = first >= 0 && first <= f.SfdHigh;
+    sfdPointer_ = sfd ? first : std::int16_t{-1};
+    sfdWasFound_ = sfd;
     fldWasFound_ = true;
-    SelectSfdOrderPattern(cur().Tag);
+    oweSfdOrderPattern(f.Tag);
   } else {
     fldPointer_ = -1;
     fldWasFound_ = false;
@@ -96,15 +115,25 @@ bool Utf8MarcRecordClass::FldMoveBottom() {
   return found;
 }
 
+namespace {
+
+// The entry before the first blank of rest; rest becomes what follows, without its outer blanks.
+std::string_view cursorTakeTagListEntry(std::string_view& rest) {
+  const std::size_t blank = rest.find(' ');
+  const std::string_view entry = rest.substr(0, blank);
+  rest = blank == std::string_view::npos ? std::string_view() : rest.substr(blank + 1);
+  while (!rest.empty() && rest.front() == ' ') rest.remove_prefix(1);
+  while (!rest.empty() && rest.back() == ' ') rest.remove_suffix(1);
+  return entry;
+}
+
+}  // namespace
+
 bool Utf8MarcRecordClass::TagCompare(const std::string& tags, const std::string& tag, std::int16_t) const {
   // Entries split at the first blank; the rest loses its outer blanks before the next split.
   std::string_view rest = tags;
   do {
-    const std::size_t blank = rest.find(' ');
-    const std::string_view entry = rest.substr(0, blank);
-    rest = blank == std::string_view::npos ? std::string_view() : rest.substr(blank + 1);
-    while (!rest.empty() && rest.front() == ' ') rest.remove_prefix(1);
-    while (!rest.empty() && rest.back() == ' ') rest.remove_suffix(1);
+    const std::string_view entry = cursorTakeTagListEntry(rest);
     if (entry.empty()) continue;
     bool match = true;
     for (std::size_t i = 0; i < entry.size() && match; ++i) {
@@ -126,9 +155,91 @@ bool Utf8MarcRecordClass::fieldMatchesFind(bool applyText) {
   return FldNorm().compare(0, fldFindText_.size(), fldFindText_) == 0;
 }
 
+// collapseTags(tags) in a reused buffer: runs of blanks made one, a-z upper case.
+const std::string& Utf8MarcRecordClass::collapsedTags(const std::string& tags) {
+  std::string& out = collapseTagsResult_;
+  out.clear();
+  for (char c : tags) {
+    if (c == ' ' && !out.empty() && out.back() == ' ') continue;
+    out += c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
+  }
+  return out;
+}
+
+// The entries of fldFindTags_ as TagCompare splits them, each as a mask and value over a packed
+// three-octet tag (an entry longer than three matches such a tag only if its rest is all X).
+void Utf8MarcRecordClass::compileFindTags() {
+  if (fldFindTagsCompiled_ && fldFindTags_ == fldFindTagsCompiledFrom_) return;
+  fldFindTagsCompiledList_.clear();
+  std::string_view rest = fldFindTags_;
+  do {
+    const std::string_view entry = cursorTakeTagListEntry(rest);
+    if (entry.empty() || entry.find_first_not_of('X', 3) != std::string_view::npos) continue;
+    CompiledTag c;
+    for (std::size_t i = 0; i < entry.size() && i < 3; ++i) {
+      if (entry[i] == 'X') continue;
+      c.Mask |= 0xFFu << (8 * i);
+      c.Value |= static_cast<std::uint32_t>(static_cast<unsigned char>(entry[i])) << (8 * i);
+    }
+    fldFindTagsCompiledList_.push_back(c);
+  } while (!rest.empty());
+  fldFindTagsCompiledFrom_ = fldFindTags_;
+  fldFindTagsCompiled_ = true;
+}
+
+// TagCompare(fldFindTags_, tag) once compileFindTags has run; other than three octets without
+// X, the general comparison.
+bool Utf8MarcRecordClass::findTagMatches(const std::string& tag) const {
+  if (tag.size() != 3 || tag[0] == 'X' || tag[1] == 'X' || tag[2] == 'X') return TagCompare(fldFindTags_, tag);
+  const std::uint32_t packed = static_cast<std::uint32_t>(static_cast<unsigned char>(tag[0])) |
+                               static_cast<std::uint32_t>(static_cast<unsigned char>(tag[1])) << 8 |
+                               static_cast<std::uint32_t>(static_cast<unsigned char>(tag[2])) << 16;
+  for (const CompiledTag& c : fldFindTagsCompiledList_)
+    if ((packed & c.Mask) == c.Value) return true;
+  return false;
+}
+
+// The forward walk of FldFindFirst / FldFindNext from index on, the entries tested before the
+// cursor moves: the cursor ends where the step-by-step walk leaves it (the last field it set
+// before running off the list), deleted fields still yielding to events.
+bool Utf8MarcRecordClass::findForwardFrom(std::int16_t index) {
+  compileFindTags();
+  std::int16_t last = -1;
+  while (index >= 0 && index < FldCount()) {
+    last = index;
+    const FldEntry& f = fields_[static_cast<std::size_t>(index)];
+    if (f.Deleted) {
+      platform::doEvents();
+    } else if (findTagMatches(f.Tag)) {
+      setFldPointer(index);
+      if (fldFindText_.empty() || FldNorm().compare(0, fldFindText_.size(), fldFindText_) == 0) return true;
+    }
+    const std::int16_t next = fields_[static_cast<std::size_t>(index)].NextFld;
+    if (next >= FldCount()) {
+      DumpArray("", true);
+      break;
+    }
+    index = next;
+  }
+  if (last >= 0) setFldPointer(last);
+  setFldPointer(-1);
+  return false;
+}
+
 bool Utf8MarcRecordClass::FldFindFirst(const std::string& tags, const std::string& text) {
   platform::doEvents();
   clearArmed();
+  if (fldFindByCompiledTags_) {
+    if (text.empty())
+      fldFindText_.clear();
+    else
+      fldFindText_ = NormString(text, true);
+    const std::string& list = collapsedTags(tags);
+    if (!list.empty()) fldFindTags_ = list;
+    if (!fldFindTags_.empty()) return findForwardFrom(fldFirst_);
+    setFldPointer(-1);
+    return false;
+  }
   fldFindText_ = NormString(text, true);
   const std::string list = collapseTags(tags);
   if (!list.empty()) fldFindTags_ = list;
@@ -147,6 +258,12 @@ bool Utf8MarcRecordClass::FldFindNext(const std::string& tags, const std::string
   const bool top = fldTopArmed_;
   clearArmed();
   if (!text.empty()) fldFindText_ = NormString(text, true);
+  if (fldFindByCompiledTags_) {
+    const std::string& list = collapsedTags(tags);
+    if (!list.empty()) fldFindTags_ = list;
+    if (fldFindTags_.empty() || !fldWasFound_) return false;
+    return findForwardFrom(top ? fldFirst_ : NextFieldIndex());
+  }
   const std::string list = collapseTags(tags);
   if (!list.empty()) fldFindTags_ = list;
   if (fldFindTags_.empty() || !fldWasFound_) return false;
@@ -321,9 +438,25 @@ bool Utf8MarcRecordClass::FldBoolean1() const { return hasField() && cur().Boole
 bool Utf8MarcRecordClass::FldBoolean2() const { return hasField() && cur().Boolean2; }
 
 void Utf8MarcRecordClass::FldLoadInfo(std::string& tag, std::string& indicators, std::string& text) const {
-  tag = FldTag();
-  indicators = FldInd();
-  text = FldText();
+  if (!hasField()) {
+    tag.clear();
+    indicators.clear();
+    text.clear();
+    return;
+  }
+  const FldEntry& f = cur();
+  tag = f.Tag;
+  if (f.IsControl || startsWith(f.Tag, "00"))
+    indicators.clear();
+  else
+    indicators = f.Indicators;
+  text.clear();
+  appendFieldText(text, f);
+}
+
+void Utf8MarcRecordClass::FldTextInto(std::string& out) const {
+  out.clear();
+  if (hasField()) appendFieldText(out, cur());
 }
 
 void Utf8MarcRecordClass::FldGetInfo(std::string& tag, std::string& indicators, std::string& text) const {

@@ -16,6 +16,12 @@ constexpr const char* kBypassValue = "BypassAutoDecompose";
 
 bool isContinuation(unsigned char c) { return (c & 0xC0) == 0x80; }
 
+bool decomposeAscii(std::string_view s) {
+  for (const char c : s)
+    if (static_cast<unsigned char>(c) >= 0x80) return false;
+  return true;
+}
+
 std::size_t announcedOctets(unsigned char lead) {
   if ((lead & 0xE0) == 0xC0) return 2;
   if ((lead & 0xF0) == 0xE0) return 3;
@@ -55,6 +61,8 @@ void Utf8MarcRecordClass::DecomposeUnicodeCharactersInRecord() {
   for (std::int16_t i : LiveFieldsInOrder()) {
     const FldEntry& f = fields_[static_cast<std::size_t>(i)];
     if (f.Tag >= "000" && f.Tag <= "009") continue;
+    // A field whose codes and texts are all ASCII has nothing to decompose.
+    if (!decomposeEveryField_ && fieldSlotsAscii(f)) continue;
     bool changed = false;
     std::string text = DecomposeUnicodeCharactersInString(fieldText(f), changed);
     if (changed) changes.push_back({i, std::move(text)});
@@ -66,6 +74,14 @@ void Utf8MarcRecordClass::DecomposeUnicodeCharactersInRecord() {
   // The walk ends past the last field.
   setFldPointer(-1);
   clearArmed();
+}
+
+bool Utf8MarcRecordClass::fieldSlotsAscii(const FldEntry& f) {
+  for (std::int16_t j = 0; j <= f.SfdHigh && static_cast<std::size_t>(j) < f.Subfields.size(); ++j) {
+    const SfdEntry& s = f.Subfields[static_cast<std::size_t>(j)];
+    if (!decomposeAscii(s.Code) || !decomposeAscii(s.Text)) return false;
+  }
+  return true;
 }
 
 // One forward pass: each lead octet with its continuation octets is one character; a lead
@@ -82,6 +98,14 @@ std::string Utf8MarcRecordClass::DecomposeUnicodeCharactersInString(const std::s
   std::string replacement;
   while (i < n) {
     const auto lead = static_cast<unsigned char>(sField[i]);
+    if (lead < 0x80) {
+      // An ASCII run goes in at once.
+      std::size_t end = i + 1;
+      while (end < n && static_cast<unsigned char>(sField[end]) < 0x80) ++end;
+      out.append(sField, i, end - i);
+      i = end;
+      continue;
+    }
     const std::size_t count = announcedOctets(lead);
     bool complete = count > 1 && i + count <= n;
     for (std::size_t k = 1; complete && k < count; ++k)

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "platform/clock.h"
+#include "platform/runtime.h"
 
 namespace marc_record_internal {
 
@@ -150,6 +151,17 @@ inline bool hexReferenceCodePoint(std::string_view digits, char32_t& cp) {
   if (hi < 0xD800 || hi > 0xDBFF || lo < 0xDC00 || lo > 0xDFFF) return false;
   cp = 0x10000 + ((hi - 0xD800) << 10) + (lo - 0xDC00);
   return true;
+}
+
+// Val of the octets as a whole number, a run of up to nine digits read directly.
+inline std::int32_t valOfOctets(std::string_view octets) {
+  if (octets.size() > 9) return static_cast<std::int32_t>(platform::Val(octets));
+  std::int32_t value = 0;
+  for (char c : octets) {
+    if (c < '0' || c > '9') return static_cast<std::int32_t>(platform::Val(octets));
+    value = value * 10 + (c - '0');
+  }
+  return value;
 }
 
 }  // namespace marc_record_internal

@@ -256,8 +256,18 @@ std::int16_t Utf8MarcRecordClass::SfdOrderTest(std::int16_t subject) {
     }
   }
   const std::size_t last = pattern.Groups.size() - 1;
-  auto groupOf = [&pattern, last](const std::string& x, bool tRule) {
+  // The first group before the last that holds the code (under the $t rule: and 't'); else the
+  // last. The pattern's code table gives the first group with the code, and with the code and 't'.
+  const SfdCodeGroups* table = sfdOrderTestByTable_ ? &sfdCodeGroups(currentSfdOrderPattern_) : nullptr;
+  auto groupOf = [&pattern, last, table](const std::string& x, bool tRule) {
     if (x.size() != 1) return last;
+    if (table != nullptr) {
+      const auto at = static_cast<unsigned char>(x[0]);
+      const std::int16_t g = tRule ? table->withT[at] : table->first[at];
+      if (g < 0 || static_cast<std::size_t>(g) >= last) return last;
+      if (tRule && pattern.Groups[static_cast<std::size_t>(g)].Codes.find('t') == std::string::npos) return last;
+      return static_cast<std::size_t>(g);
+    }
     for (std::size_t i = 0; i < last; ++i) {
       const std::string& codes = pattern.Groups[i].Codes;
       if (codes.find(x[0]) != std::string::npos && (!tRule || codes.find('t') != std::string::npos)) return i;

@@ -147,14 +147,15 @@ void Utf8MarcRecordClass::ParseDirectory(const std::string* convertTo) {
     const std::int16_t before = FldCount();
     if (tag.size() >= 2 && tag[0] == '0' && tag[1] == '0') {
       setKept(text, field);
-      fieldAdd(tag, {}, text, false, nullptr, true);
+      if (!bulkLoad_ || !bulkAddControlField(tag, text)) fieldAdd(tag, {}, text, false, nullptr, true);
       if (tag == "008") fld008Length_ = static_cast<std::int16_t>(field.size());
     } else {
       const std::string_view body = field.size() > 2 ? field.substr(2) : std::string_view();
       if (!conversion.active || !AddFieldConverting(conversion, tag, field.substr(0, 2), body)) {
         setKept(indicators, field.substr(0, 2));
         setKept(text, body);
-        fieldAdd(tag, indicators, text, false, nullptr, true);
+        if (!bulkLoad_ || !bulkAddDataField(tag, indicators, text, nullptr))
+          fieldAdd(tag, indicators, text, false, nullptr, true);
       }
     }
     if (FldCount() > before) setKept(fields_.back().DirectoryEntry, entry);

@@ -88,7 +88,8 @@ bool Utf8MarcRecordClass::AddFieldConverting(LoadConversion& c, const std::strin
   };
   if (!changed) {
     // The retranslation would change nothing, unless the split reorders the texts it reads.
-    fieldAdd(tagIn, std::string(indicatorsIn), bodyText(), false, nullptr, true);
+    if (!bulkLoad_ || !bulkAddDataField(tagIn, indicatorsIn, bodyText(), nullptr))
+      fieldAdd(tagIn, std::string(indicatorsIn), bodyText(), false, nullptr, true);
     if (inSlotOrder()) markConvertedAtLoad();
     return true;
   }
@@ -105,7 +106,8 @@ bool Utf8MarcRecordClass::AddFieldConverting(LoadConversion& c, const std::strin
     return false;
   UseLoadOutputSet(c, true);
   try {
-    fieldAdd(tag, convertedIndicators, converted, false, &key, true);
+    if (!bulkLoad_ || !bulkAddDataField(tag, convertedIndicators, converted, &key))
+      fieldAdd(tag, convertedIndicators, converted, false, &key, true);
   } catch (...) {
     UseLoadOutputSet(c, false);
     throw;

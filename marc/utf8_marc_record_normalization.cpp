@@ -114,6 +114,9 @@ bool tagIn(std::string_view tag, std::initializer_list<std::string_view> tags) {
 
 constexpr const char* kAllLowercaseCodes = "abcdefghijklmnopqrstuvwxyz";
 
+// At most this many UTF-8 character forms are kept per record object.
+constexpr std::size_t kUtf8NormFormsKept = 8192;
+
 }  // namespace
 
 // ---- Comparison form of a text --------------------------------------------------------------------
@@ -130,6 +133,12 @@ Utf8MarcRecordClass::NormWalk Utf8MarcRecordClass::beginNormWalk() {
         ascii[b] = charObject_.Utf8CharNorm();
       }
       asciiNormFormsReady_[scheme] = true;
+      bool usable = true;
+      for (std::size_t b = 0; b < ascii.size(); ++b) {
+        usable = usable && ascii[b].size() <= 1;
+        asciiNormOctets_[scheme][b] = ascii[b].empty() ? std::int16_t{-1} : static_cast<unsigned char>(ascii[b][0]);
+      }
+      asciiNormOctetsUsable_[scheme] = usable;
     }
     w.ascii = &ascii;
     w.windows1252 = !isUtf8_;
@@ -188,7 +197,49 @@ std::size_t Utf8MarcRecordClass::appendNormFormsUnit(NormWalk& w, std::string& o
 
 void Utf8MarcRecordClass::appendNormForms(std::string& out, std::string_view text) {
   NormWalk w = beginNormWalk();
-  for (std::size_t i = 0; i < text.size();) i = appendNormFormsUnit(w, out, text, i);
+  const std::size_t scheme = w.ascii == &asciiNormForms_[1] ? 1 : 0;
+  if (w.ascii == nullptr || !asciiNormOctetsUsable_[scheme]) {
+    for (std::size_t i = 0; i < text.size();) i = appendNormFormsUnit(w, out, text, i);
+    return;
+  }
+  // Runs of ASCII octets are written straight from the octet table; a UTF-8 character's form is
+  // taken once and kept; the character object ends on the last such character, as one by one.
+  const std::array<std::int16_t, 128>& octets = asciiNormOctets_[scheme];
+  std::string_view lastCharacter;
+  for (std::size_t i = 0; i < text.size();) {
+    std::size_t end = i;
+    while (end < text.size() && static_cast<unsigned char>(text[end]) < 0x80) ++end;
+    if (end > i) {
+      const std::size_t at = out.size();
+      out.resize(at + (end - i));
+      char* to = out.data() + at;
+      for (; i < end; ++i) {
+        const std::int16_t form = octets[static_cast<unsigned char>(text[i])];
+        if (form >= 0) *to++ = static_cast<char>(form);
+      }
+      out.resize(static_cast<std::size_t>(to - out.data()));
+      continue;
+    }
+    if (w.windows1252) {
+      i = appendNormFormsUnit(w, out, text, i);
+      continue;
+    }
+    const std::size_t n =
+        wholeCharacterOctets(text, i, static_cast<std::size_t>(charObject_.Utf8CharOctets(text.substr(i, 1))));
+    std::uint64_t key = static_cast<std::uint64_t>(scheme) << 40 | static_cast<std::uint64_t>(n) << 32;
+    for (std::size_t k = 0; k < n; ++k) key |= static_cast<std::uint64_t>(static_cast<unsigned char>(text[i + k])) << (8 * k);
+    lastCharacter = text.substr(i, n);
+    if (const auto known = utf8NormForms_.find(key); known != utf8NormForms_.end()) {
+      out += known->second;
+    } else {
+      charObject_.setUtf8Char(lastCharacter);
+      std::string form = charObject_.Utf8CharNorm();
+      out += form;
+      if (utf8NormForms_.size() < kUtf8NormFormsKept) utf8NormForms_.emplace(key, std::move(form));
+    }
+    i += n;
+  }
+  if (!lastCharacter.empty()) charObject_.setUtf8Char(lastCharacter);
 }
 
 std::string Utf8MarcRecordClass::NormString(const std::string& text, bool trim) {

@@ -55,6 +55,7 @@ std::vector<Utf8MarcRecordClass::SfdOrderPattern> Utf8MarcRecordClass::SfdOrderP
 }
 
 const Utf8MarcRecordClass::SfdOrderPattern& Utf8MarcRecordClass::CurrentSfdOrderPattern() const {
+  if (sfdPatternOwed_) const_cast<Utf8MarcRecordClass*>(this)->settleSfdOrderPattern();
   return currentSfdOrderPattern_ ? *currentSfdOrderPattern_ : emptyPattern();
 }
 
@@ -102,6 +103,7 @@ void Utf8MarcRecordClass::SetFldOrder(const std::string& format, const std::stri
 }
 
 void Utf8MarcRecordClass::ClearSfdOrder(const std::string& format) {
+  settleSfdOrderPattern();
   ++sfdPatternsVersion_;
   orderRulesPending_ = true;
   GroupRules& g = groupRules(format);
@@ -112,6 +114,7 @@ void Utf8MarcRecordClass::ClearSfdOrder(const std::string& format) {
 void Utf8MarcRecordClass::SetSfdOrder(const std::string& format, const std::string& tag,
                                       const std::string& pattern) {
   if (!fields_.empty()) return;
+  settleSfdOrderPattern();
   ++sfdPatternsVersion_;
   GroupRules& g = groupRules(format);
   auto parsed = std::make_shared<const SfdOrderPattern>(ParseSfdOrderPattern(tag, pattern));
@@ -166,8 +169,22 @@ Utf8MarcRecordClass::SfdOrderPattern Utf8MarcRecordClass::ParseSfdOrderPattern(c
 }
 
 void Utf8MarcRecordClass::SelectSfdOrderPattern(const std::string& tag) {
+  sfdPatternOwed_ = false;
+  selectSfdOrderPatternIn(GroupOfFormat(marcRecordFormat_), tag);
+}
+
+void Utf8MarcRecordClass::settleSfdOrderPattern() {
+  if (!sfdPatternOwed_) return;
+  sfdPatternOwed_ = false;
+  const char tag[3] = {static_cast<char>(sfdPatternOwedTag_ & 0xFF), static_cast<char>((sfdPatternOwedTag_ >> 8) & 0xFF),
+                       static_cast<char>((sfdPatternOwedTag_ >> 16) & 0xFF)};
+  const int group = sfdPatternOwedFormat_ < 0 ? static_cast<int>(kGroupOther)
+                                             : GroupOfFormat(std::string(1, static_cast<char>(sfdPatternOwedFormat_)));
+  selectSfdOrderPatternIn(group, std::string(tag, 3));
+}
+
+void Utf8MarcRecordClass::selectSfdOrderPatternIn(int group, const std::string& tag) {
   // The same tag in the same group with the same patterns selects the same pattern.
-  const int group = GroupOfFormat(marcRecordFormat_);
   if (group == selectedPatternGroup_ && selectedPatternVersion_ == sfdPatternsVersion_ &&
       sameOctets(tag, selectedPatternTag_))
     return;
@@ -210,6 +227,7 @@ void Utf8MarcRecordClass::EndFldOrderWithGeneric(const std::string& format) {
 }
 
 void Utf8MarcRecordClass::CompleteSfdOrderPatterns(const std::string& format) {
+  settleSfdOrderPattern();
   ++sfdPatternsVersion_;
   GroupRules& g = groupRules(format);
   if (g.patterns.empty() || g.patterns.back()->Tag == "XXX") return;
@@ -335,6 +353,7 @@ void Utf8MarcRecordClass::LoadFldOrderFile(const std::string& format, const std:
 }
 
 void Utf8MarcRecordClass::LoadSfdOrderFile(const std::string& format, const std::string& path) {
+  settleSfdOrderPattern();
   ++sfdPatternsVersion_;
   GroupRules& g = groupRules(format);
   g.patterns.clear();

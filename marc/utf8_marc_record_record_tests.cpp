@@ -20,8 +20,7 @@ void addLine(std::string& lines, const std::string& line) {
 }
 
 std::int32_t numberAt(std::string_view text, std::size_t at, std::size_t length) {
-  if (at >= text.size()) return 0;
-  return static_cast<std::int32_t>(platform::Val(text.substr(at, length)));
+  return at >= text.size() ? 0 : valOfOctets(text.substr(at, length));
 }
 
 struct LoadedField {
@@ -39,6 +38,7 @@ std::vector<LoadedField> loadedFields(std::string_view record, std::int32_t minL
   const std::string_view directory = record.substr(24, static_cast<std::size_t>(base - 25));
   const std::string_view data =
       record.substr(static_cast<std::size_t>(base), record.size() - static_cast<std::size_t>(base) - 1);
+  fields.reserve(directory.size() / 12);
   for (std::size_t at = 0; at + 12 <= directory.size(); at += 12) {
     LoadedField f;
     f.tag = directory.substr(at, 3);
@@ -120,6 +120,7 @@ bool Utf8MarcRecordClass::TestRecordForEmptySubfields(std::string& sReturnMessag
     if (startsWith(tag, "00")) continue;
     if (!everyField && list.find(tag) == std::string::npos) continue;
     do {
+      if (emptySubfieldsByOctets_ && hasSubfield() && sfdNormSurelyNotEmpty(cur(), curSfd())) continue;
       if (SfdNormFirstOctet() < 0) addLine(sReturnMessages, tag + " $" + SfdCode() + " normalizes to nothing");
     } while (SfdMoveNext());
   }

@@ -60,7 +60,7 @@ void Utf8MarcRecordClass::SplitFieldIntoSubfields(std::int16_t field, std::strin
 }
 
 bool Utf8MarcRecordClass::authorityDollar5Note(std::string_view code) const {
-  if (marcRecordFormat_ != "A" || code != "5" || !hasField()) return false;
+  if (code.size() != 1 || code[0] != '5' || marcRecordFormat_ != "A" || !hasField()) return false;
   const std::string& key = cur().OrderKey;
   if (key.size() < 3 || !isDigit(key[0]) || !isDigit(key[1]) || !isDigit(key[2])) return false;
   const std::size_t position = static_cast<std::size_t>(std::stoi(key.substr(0, 3)));
@@ -155,6 +155,21 @@ std::int16_t Utf8MarcRecordClass::takeSubfieldSlot(FldEntry& f) {
   return slot;
 }
 
+void Utf8MarcRecordClass::storeFirstSubfield(FldEntry& f, std::string_view code, std::string_view text) {
+  const std::int16_t slot = takeSubfieldSlot(f);
+  SfdEntry& entry = f.Subfields[static_cast<std::size_t>(slot)];
+  FindSfdOrderGroup(code, false, entry.OrderValue1, entry.OrderValue2, entry.OrderPattern);
+  // The slot's strings are empty and keep their room.
+  entry.Code.append(code);
+  entry.Text.append(text);
+  noteNormSource(entry, 2);
+  // The forms of a first subfield are taken under both schemes, after which the character
+  // object follows the record's scheme.
+  if (charObject_.NormalizationScheme() != normalizationScheme_) charObject_.setNormalizationScheme(normalizationScheme_);
+  f.FirstSfd = f.LastSfd = 0;
+  setSfdPointer(0);
+}
+
 void Utf8MarcRecordClass::SfdAdd(const std::string& code, const std::string& text) { subfieldAdd(code, text); }
 
 void Utf8MarcRecordClass::subfieldAdd(std::string_view codeIn, std::string_view text) {
@@ -185,19 +200,7 @@ void Utf8MarcRecordClass::subfieldAdd(std::string_view codeIn, std::string_view 
     return;
   }
   if (f.SfdHigh < 0) {
-    const std::int16_t slot = takeSubfieldSlot(f);
-    SfdEntry& entry = f.Subfields[static_cast<std::size_t>(slot)];
-    FindSfdOrderGroup(code, false, entry.OrderValue1, entry.OrderValue2, entry.OrderPattern);
-    // The slot's strings are empty and keep their room.
-    entry.Code.append(code);
-    entry.Text.append(text);
-    noteNormSource(entry, 2);
-    // The forms of a first subfield are taken under both schemes, after which the character
-    // object follows the record's scheme.
-    if (charObject_.NormalizationScheme() != normalizationScheme_) charObject_.setNormalizationScheme(normalizationScheme_);
-    FldEntry& g = cur();
-    g.FirstSfd = g.LastSfd = 0;
-    setSfdPointer(0);
+    storeFirstSubfield(f, code, text);
     return;
   }
   f.Changed = true;

@@ -1,5 +1,8 @@
 // The subfield cursor: moves within the current field, finds by code list and normalized text,
 // tests, and the values of the current subfield.
+#include <algorithm>
+#include <cstring>
+
 #include "marc/utf8_marc_record_class.h"
 #include "marc/utf8_marc_record_internal.h"
 #include "platform/runtime.h"
@@ -11,13 +14,9 @@ bool Utf8MarcRecordClass::hasSubfield() const {
 }
 
 void Utf8MarcRecordClass::setSfdPointer(std::int16_t index) {
-  if (hasField() && index >= 0 && index <= cur().SfdHigh) {
-    sfdPointer_ = index;
-    sfdWasFound_ = true;
-  } else {
-    sfdPointer_ = -1;
-    sfdWasFound_ = false;
-  }
+  const bool found = index >= 0 && hasField() && index <= cur().SfdHigh;
+  sfdPointer_ = found ? index : std::int16_t{-1};
+  sfdWasFound_ = found;
 }
 
 std::int16_t Utf8MarcRecordClass::NextSubfieldIndex() const { return hasSubfield() ? curSfd().NextSfd : -1; }
@@ -72,14 +71,14 @@ bool Utf8MarcRecordClass::SfdMoveBottom() {
 namespace {
 
 struct SfdFindCondition {
-  std::string codes;
+  std::string_view codes;  // the object's find codes, unchanged during the find
   std::string form;
 };
 
 // The comparison form is asked for only when the code matches and a text is given.
 template <typename NormOf>
 bool subfieldMatches(const Utf8MarcRecordClass::SfdEntry& s, const SfdFindCondition& c, NormOf normOf) {
-  if (s.Deleted || s.Code.empty() || c.codes.find(s.Code) == std::string::npos) return false;
+  if (s.Deleted || s.Code.empty() || c.codes.find(s.Code) == std::string_view::npos) return false;
   return c.form.empty() || normOf(s).compare(0, c.form.size(), c.form) == 0;
 }
 
@@ -140,6 +139,77 @@ std::string Utf8MarcRecordClass::SfdNormNaco() const {
 int Utf8MarcRecordClass::SfdNormFirstOctet() const {
   return hasSubfield() ? const_cast<Utf8MarcRecordClass*>(this)->sfdNormFirstOctetOf(cur(), curSfd()) : -1;
 }
+
+namespace {
+
+// Tags that a nonfiling table of either format may name (the others keep their $a whole).
+bool mayHaveNonfilingCount(std::string_view tag) {
+  if (tag.size() != 3 || !std::all_of(tag.begin(), tag.end(), [](char c) { return c >= '0' && c <= '9'; }))
+    return true;
+  switch ((tag[0] - '0') * 100 + (tag[1] - '0') * 10 + (tag[2] - '0')) {
+    case 130: case 240: case 242: case 243: case 245: case 430:
+    case 440: case 530: case 630: case 730: case 740: case 830:
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+// Whether the walk of sfdNormFirstOctetOf surely meets a non-blank. It reads each ASCII octet of
+// a UTF-8 or Windows-1252 text as a unit of its own, and an 8-bit text octet by octet up to its
+// first escape sequence, a delimiter taking its code along. A first subfield $a is walked after
+// its nonfiling characters go: with no nonsort mark, delimiter or escape in it, that cuts at most
+// nine characters and then changes one character of at most four octets, or nothing where the
+// tag has no nonfiling count.
+bool Utf8MarcRecordClass::sfdNormSurelyNotEmpty(const FldEntry& f, const SfdEntry& s) const {
+  const NormSource& n = s.NormFrom;
+  if (n.Path == 0) return !s.Norm.empty();
+  const bool asciiForms = n.Utf8 || n.Set == 'L';
+  const std::size_t scheme = n.Path != 2 && n.Scheme == 'P' ? 1 : 0;
+  if (asciiForms && !asciiNormFormsReady_[scheme]) return false;
+  const std::array<std::string, 128>* forms = asciiForms ? &asciiNormForms_[scheme] : nullptr;
+  // An ASCII form that begins with a non-blank; in the 8-bit sets every ASCII letter and digit
+  // stands for itself.
+  const auto shows = [forms](char c) {
+    const auto b = static_cast<unsigned char>(c);
+    if (b >= 0x80) return false;
+    if (forms != nullptr) return !(*forms)[b].empty() && (*forms)[b][0] != ' ';
+    const char lower = static_cast<char>(c | 0x20);
+    return (c >= '0' && c <= '9') || (lower >= 'a' && lower <= 'z');
+  };
+  const std::string& text = n.Path != 2 && n.HasRaw ? s.Norm : s.Text;
+  const auto walkShows = [&text, forms, &shows](std::size_t from) {
+    if (forms != nullptr) return std::any_of(text.begin() + static_cast<std::ptrdiff_t>(from), text.end(), shows);
+    for (std::size_t i = from; i < text.size() && text[i] != kEscape; i += text[i] == kDelimiter ? 2 : 1)
+      if (shows(text[i])) return true;
+    return false;
+  };
+  if (n.Path != 2 || s.Code != "a") return walkShows(0);
+  const auto holds = [&text](char c) { return std::memchr(text.data(), c, text.size()) != nullptr; };
+  if (holds(kDelimiter) || holds(kEscape)) return false;
+  static const std::string kMarks[2][2] = {{Utf8CharClass::MarcNonSortBegin(), Utf8CharClass::MarcNonSortEnd()},
+                                            {Utf8CharClass::Utf8NonSortBegin(), Utf8CharClass::Utf8NonSortEnd()}};
+  const std::string(&marks)[2] = kMarks[n.Utf8 ? 1 : 0];
+  if ((holds(marks[0][0]) && text.find(marks[0]) != std::string::npos) ||
+      (holds(marks[1][0]) && text.find(marks[1]) != std::string::npos))
+    return false;
+  if (!mayHaveNonfilingCount(f.Tag)) return walkShows(0);
+  std::size_t cut = 0;
+  for (int k = 0; k < 9 && cut < text.size(); ++k)
+    cut += n.Utf8 ? static_cast<std::size_t>(charObject_.Utf8CharOctets(std::string_view(text).substr(cut, 1))) : 1;
+  std::size_t first = std::string::npos;
+  for (std::size_t i = cut; i < text.size(); ++i) {
+    if (!shows(text[i])) continue;
+    if (first == std::string::npos)
+      first = i;
+    else if (i - first >= 4)
+      return true;
+  }
+  return false;
+}
+
 bool Utf8MarcRecordClass::SfdDeleted() const { return !hasSubfield() || curSfd().Deleted; }
 bool Utf8MarcRecordClass::SfdBoolean1() const { return hasSubfield() && curSfd().Boolean1; }
 bool Utf8MarcRecordClass::Sfdboolean2() const { return hasSubfield() && curSfd().Boolean2; }

@@ -4,6 +4,8 @@
 // character is reached. Also the rebuilt 066 field, the script of $6 in 880 fields and the
 // merging of escape sequences around neutral runs.
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 #include "charset/marc8_sets.h"
 #include "charset/utf8_char_class.h"
@@ -26,6 +28,23 @@ std::string lowerHex(std::string_view bytes) {
   return out;
 }
 
+// Turns the octets of [first, last) round, eight at a time from both ends.
+void reverseOctetsInPlace(char* first, char* last) {
+  while (last - first >= 16) {
+    std::uint64_t front = 0;
+    std::uint64_t back = 0;
+    std::memcpy(&front, first, 8);
+    std::memcpy(&back, last - 8, 8);
+    front = __builtin_bswap64(front);
+    back = __builtin_bswap64(back);
+    std::memcpy(first, &back, 8);
+    std::memcpy(last - 8, &front, 8);
+    first += 8;
+    last -= 8;
+  }
+  std::reverse(first, last);
+}
+
 // Prepends to a text kept reversed.
 void prepend(std::string& reversed, std::string_view s) {
   for (std::size_t k = s.size(); k > 0; --k) reversed += s[k - 1];
@@ -41,6 +60,16 @@ bool asciiNeutral(std::string_view run) {
 }
 
 bool isScriptDesignation(std::string_view d) { return d == "(2" || d == "(N" || d == "(3"; }
+
+// An octet that the translation into MARC-8 copies as it is, in the default set; the
+// delimiter is one of them.
+bool isPlainAsciiOctet(unsigned char c) { return c >= 0x1D && c <= 0x7E; }
+
+bool isPlainAsciiText(std::string_view text) {
+  for (char c : text)
+    if (!isPlainAsciiOctet(static_cast<unsigned char>(c))) return false;
+  return true;
+}
 
 }  // namespace
 
@@ -183,7 +212,7 @@ void Utf8MarcRecordClass::TranslateUtf82MarcSubfield(const std::string& tag, std
     }
 
     const auto b = static_cast<unsigned char>(character[0]);
-    if ((character.size() == 1 && b >= 0x1D && b <= 0x7E) || first < textStart) {
+    if ((character.size() == 1 && isPlainAsciiOctet(b)) || first < textStart) {
       // ASCII stays ASCII in the default set.
       if (set == 0) set = '1';
       if (is880 && !asciiNoted && recordCodes.find(" 1 ") == std::string::npos) recordCodes += " 1 ";
@@ -194,6 +223,16 @@ void Utf8MarcRecordClass::TranslateUtf82MarcSubfield(const std::string& tag, std
       }
       rb += static_cast<char>(b);
       if (pending) marksBeforeBase();
+      // The rest of the ASCII run before it goes in as it is: the set stays the default one and
+      // no mark is pending.
+      std::size_t runStart = pos;
+      while (xlatPlainAsciiFastPaths_ && runStart > 0 &&
+             (isPlainAsciiOctet(static_cast<unsigned char>(chunk[runStart - 1])) || runStart - 1 < textStart))
+        --runStart;
+      const std::size_t at = rb.size();
+      rb.append(chunk.data() + runStart, pos - runStart);
+      reverseOctetsInPlace(rb.data() + at, rb.data() + rb.size());
+      pos = runStart;
       continue;
     }
     bool changed = false;
@@ -234,7 +273,10 @@ void Utf8MarcRecordClass::TranslateUtf82MarcSubfield(const std::string& tag, std
     fieldCodes += scriptCode;
     fieldCodes += ' ';
   }
-  std::reverse(out.begin() + static_cast<std::ptrdiff_t>(start), out.end());
+  if (xlatPlainAsciiFastPaths_)
+    reverseOctetsInPlace(out.data() + start, out.data() + out.size());
+  else
+    std::reverse(out.begin() + static_cast<std::ptrdiff_t>(start), out.end());
 
   // Closing reset.
   const std::size_t lastEscape = out.rfind(kEscape);
@@ -338,6 +380,8 @@ void Utf8MarcRecordClass::TranslateUtf82MarcOneField(std::string& sMarc8Characte
   result.reserve(n + n / 8 + 8);
   std::string fieldCodes;
   std::string& chunkOut = xlatScratch_;
+  const bool is880 = sTag == "880";
+  std::string& recordCodes = sMarc8CharacterSetCodes;
   const auto headLength = [&](std::size_t at) -> std::size_t {
     if (at >= n || text[at] != kDelimiter) return 0;
     if (at + 1 >= n) return 1;
@@ -355,19 +399,27 @@ void Utf8MarcRecordClass::TranslateUtf82MarcOneField(std::string& sMarc8Characte
     }
     std::size_t next = text.find(kDelimiter, pos + head);
     if (next == std::string_view::npos) next = n;
+    const std::string_view chunk = text.substr(pos, next - pos);
+    if (xlatPlainAsciiFastPaths_ && isPlainAsciiText(chunk)) {
+      // A subfield of plain ASCII stays as it is; in an 880 it notes the default set.
+      if (is880 && recordCodes.find(" 1 ") == std::string::npos) recordCodes += " 1 ";
+      result += chunk;
+      pos = next;
+      continue;
+    }
     chunkOut.clear();
-    TranslateUtf82MarcSubfield(sTag, text.substr(pos, next - pos), chunkOut, bChanged, bError,
-                               sMarc8CharacterSetCodes, fieldCodes);
-    if (sTag == "880")
+    TranslateUtf82MarcSubfield(sTag, chunk, chunkOut, bChanged, bError, sMarc8CharacterSetCodes, fieldCodes);
+    if (is880)
       result += MergeEscapesAroundPunctuation(chunkOut);
     else
       result += chunkOut;
     pos = next;
   }
 
-  // Script identification in $6.
-  const std::string designations = ShortCodesToDesignations(fieldCodes, "/", true);
-  const std::size_t six = result.find(std::string(kLinkageMarker));
+  // Script identification in $6 (none without a script noted).
+  const std::string designations =
+      fieldCodes.empty() ? std::string() : ShortCodesToDesignations(fieldCodes, "/", true);
+  const std::size_t six = designations.empty() ? std::string::npos : result.find(std::string(kLinkageMarker));
   if (!designations.empty() && six != std::string::npos) {
     std::string script = designations.substr(1);
     script = script.substr(0, script.find('/'));
@@ -385,6 +437,24 @@ void Utf8MarcRecordClass::TranslateUtf82MarcOneField(std::string& sMarc8Characte
 
 // ---- Whole record ------------------------------------------------------------------------------
 
+// Whether every octet of fieldText of a data field lies in [low, high], read where it is stored;
+// false for a control-like tag and where the subfield links do not give the whole text.
+bool Utf8MarcRecordClass::fieldTextOctetsWithin(const FldEntry& f, unsigned char low, unsigned char high) const {
+  if (startsWith(f.Tag, "00")) return false;
+  const auto within = [low, high](const std::string& text) {
+    for (char c : text)
+      if (static_cast<unsigned char>(c) < low || static_cast<unsigned char>(c) > high) return false;
+    return true;
+  };
+  for (std::int16_t i = f.FirstSfd; i >= 0;) {
+    if (i > f.SfdHigh) return false;
+    const SfdEntry& s = f.Subfields[static_cast<std::size_t>(i)];
+    if (!s.Deleted && !(within(s.Code) && within(s.Text))) return false;
+    i = s.NextSfd;
+  }
+  return true;
+}
+
 // Two phases, as the other whole-record walks: all new texts first, then the writes.
 void Utf8MarcRecordClass::TranslateRecordUtf82Marc() {
   const std::int16_t cursor = fldPointer_;
@@ -393,6 +463,11 @@ void Utf8MarcRecordClass::TranslateRecordUtf82Marc() {
   for (std::int16_t i : LiveFieldsInOrder()) {
     const FldEntry& f = fields_[static_cast<std::size_t>(i)];
     if (compareBytes(f.Tag, "000") >= 0 && compareBytes(f.Tag, "009") <= 0) continue;
+    // A field of plain ASCII translates to itself and notes no set (an 880 notes the default).
+    if (xlatPlainAsciiFastPaths_ && f.Tag != "880" && fieldTextOctetsWithin(f, 0x1D, 0x7E)) {
+      combiningMarkQueue_.clear();
+      continue;
+    }
     std::string text = fieldText(f);
     bool changed = false;
     bool error = false;

@@ -275,8 +275,33 @@ std::string Utf8MarcRecordClass::Marc2MsoftAscii(std::string sIn, const std::int
   const std::string_view text = sIn;
   BackwardText t(text);
   std::int32_t p = static_cast<std::int32_t>(text.size());
+  // An ASCII octet is its own character: it is rewritten here, and only the last character
+  // examined is made current in the character object, as the step would leave it.
+  char lastAscii = '\0';
+  bool asciiLast = false;
+  std::string ch;
   while (p >= 1) {
-    std::string ch;
+    const char octet = text[static_cast<std::size_t>(p - 1)];
+    if (windowsTextAsciiRuns_ && static_cast<unsigned char>(octet) < 0x80) {
+      if (octet == kDelimiter) {
+        t.putDelimiter(p);
+        --p;
+      } else {
+        // The run of ASCII octets other than the delimiter that ends here goes over at once.
+        std::int32_t start = p - 1;
+        while (start >= 1) {
+          const auto c = static_cast<unsigned char>(text[static_cast<std::size_t>(start - 1)]);
+          if (c >= 0x80 || c == static_cast<unsigned char>(kDelimiter)) break;
+          --start;
+        }
+        t.put(text.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(p - start)));
+        p = start;
+      }
+      lastAscii = text[static_cast<std::size_t>(p)];
+      asciiLast = true;
+      continue;
+    }
+    asciiLast = false;
     const std::int32_t q = stepBackOneCharacter(t, p, charObject_, ch);
     if (q < 1) break;
     std::int32_t next = q - 1;
@@ -307,5 +332,6 @@ std::string Utf8MarcRecordClass::Marc2MsoftAscii(std::string sIn, const std::int
     }
     p = next;
   }
+  if (asciiLast) charObject_.setUtf8Char(std::string_view(&lastAscii, 1));
   return t.finish();
 }

@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -84,6 +85,7 @@ ParsedFile parse(const std::string& text) {
 }
 
 std::mutex cacheMutex;
+std::atomic<std::uint64_t> cacheGeneration{0};
 std::unordered_map<std::string, std::shared_ptr<const ParsedFile>> cache;
 
 // The parsed file, from the cache when its time and size are unchanged; nullptr when missing.
@@ -229,12 +231,16 @@ bool writeString(std::string_view section, std::string_view key, std::string_vie
     std::lock_guard lock(cacheMutex);
     cache.erase(path);
   }
+  ++cacheGeneration;
   return written;
 }
 
 void clearCache() {
   std::lock_guard lock(cacheMutex);
   cache.clear();
+  ++cacheGeneration;
 }
+
+std::uint64_t generation() { return cacheGeneration.load(); }
 
 }  // namespace platform::profile

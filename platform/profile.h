@@ -7,6 +7,7 @@
 // Parsed files are cached and read again when their modification time or size changes.
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -33,5 +34,9 @@ bool writeString(std::string_view section, std::string_view key, std::string_vie
 
 // Forgets every cached file.
 void clearCache();
+
+// Grows with every clearCache and writeString: a reader keeping answers of its own (such as
+// keys found missing) drops them when it changes.
+std::uint64_t generation();
 
 }  // namespace platform::profile

@@ -731,12 +731,17 @@ class RulexClassUtf8 : public SpecialTestPort {
   void BuildSecondSubdivisionKey(const std::string& firstZ, const std::string& secondZ, std::string& name,
                                  std::string& secondKey);
   static std::string ExpandAbbreviatedPlaceName(const std::string& text);
+  // Kind 41's form of a field text, into out, as NormalizedFieldTextForSearch makes it, from the
+  // forms of its characters; false, out unset, where the forms do not go by character.
+  bool SearchFormByCharacter(std::string_view text, std::string& out);
+  // SafeUCase of the text, from the capitals of its characters, each taken once.
+  std::string CapitalsByCharacter(const std::string& text);
   // ---- Validation driver (validation/rulex_class_utf8_driver.cpp) ----
   void RunValidationPasses();
   void TestAllFields();
   void DispatchFixedFieldTest(const std::string& tag, const std::string& indicators, const std::string& text,
                               const std::string& format, std::int16_t fieldIndex);
-  void DispatchVariableFieldTest(const std::string& tag, const std::string& indicators, const std::string& text,
+  void DispatchVariableFieldTest(const std::string& tag, std::string& indicators, std::string& text,
                                  std::int16_t fieldIndex);
   void CheckRequiredFields();
   void CheckFieldOrder(bool makeNoChange);
@@ -770,6 +775,11 @@ class RulexClassUtf8 : public SpecialTestPort {
   void CheckBalancedMarks(const std::string& tag, const std::string& text, const std::string& opening,
                           const std::string& closing);
   static void SwitchMarkPair(std::string& opening, std::string& closing, char open, char close, bool on);
+  // Tags met in the record (validation/rulex_class_utf8_driver.cpp): m_sTagsSeen and its counts.
+  // TagsSeenHold answers whether m_sTagsSeen contains "*" + tag (and "*" after it when fixed).
+  void ClearTagsSeen();
+  void AddTagSeen(const std::string& tag, bool fixed);
+  bool TagsSeenHold(const std::string& tag, bool fixed) const;
 
   // ---- Initial articles (validation/rulex_class_utf8_initial_articles.cpp) ----
   // Takes the next word from the front of text (shortened in place); counted grows by the
@@ -791,6 +801,8 @@ class RulexClassUtf8 : public SpecialTestPort {
   std::string CharacterAtPosition(const std::string& text, std::size_t position);
   bool NormalizesToNothing(const std::string& character);
   std::size_t CharacterOctets(const std::string& text, std::size_t at);
+  // Where a tag is first found in m_sInitialArticlesToTest (npos: nowhere), as find gives it.
+  std::size_t ArticleListPosition(const std::string& tag);
 
   // ---- Record corrections ----
   // PCC coding and the 041 split (validation/rulex_class_utf8_pcc_and_041.cpp).
@@ -901,6 +913,8 @@ class RulexClassUtf8 : public SpecialTestPort {
   bool FindLastTextSubfield();
   // 670 citations (validation/rulex_class_utf8_670.cpp).
   void CheckAuthority670SubfieldB();
+  // Whether PassedOverAsNonRoman reads the field for the tag (the rest of its test).
+  bool MayPassOverAsNonRoman(const std::string& tag) const;
 
   // ---- Status texts ----
   void CommunicationLabelShow(const std::string& text);
@@ -1027,6 +1041,24 @@ class RulexClassUtf8 : public SpecialTestPort {
   // Kind 41's normalized field texts by field index: the text they were made from and the form.
   std::vector<std::pair<std::string, std::string>> m_aSearchFieldForms;
   std::string m_sSearchFieldFormsSet;  // output character set and scheme the forms were made under
+  // Kind 41's forms of characters under m_sCharacterSearchFormsMode (ASCII octets, and others
+  // by their octets as they come); kind 7's capitals of characters by their octets; reused texts.
+  std::array<std::string, 128> m_aAsciiSearchForms;
+  std::array<std::int16_t, 128> m_aAsciiSearchOctet{};  // the one octet of the form; -1 for another form
+  std::unordered_map<std::uint64_t, std::string> m_dCharacterSearchForms;
+  std::string m_sCharacterSearchFormsMode;
+  std::unordered_map<std::uint64_t, std::string> m_dCharacterCapitals;
+  std::string m_sWalkFieldText;
+  std::string m_sSearchFieldForm;
+  // Initial-article keys found missing from codes.cfg: asked again after a settings file is
+  // written or the settings cache cleared, or under another configuration folder.
+  std::unordered_set<std::string> m_oInitialArticlesAbsent;
+  std::uint64_t m_iInitialArticlesAbsentGeneration = 0;
+  std::string m_sInitialArticlesAbsentFolder;
+  // First positions of the three-digit tags in m_sArticleListPositionsOf (-1: none).
+  std::array<std::int64_t, 1000> m_aArticleListPositions{};
+  std::string m_sArticleListPositionsOf;
+  bool m_bArticleListPositionsMade = false;
 
   // ---- Validation state ----
   std::string m_sSaved008Date;
@@ -1067,6 +1099,13 @@ class RulexClassUtf8 : public SpecialTestPort {
   std::int16_t m_i533PlacePosition = 0, m_i533FrequencyPosition = 0, m_i533RegularityPosition = 0;
   std::int16_t m_i533FormOfItemPosition = 0;
   std::string m_s533Frequency;  // the last frequency tested, "?" after a serial's undefined "n"
+  // Beside m_sTagsSeen: its tokens ("*tag", "*tag*" for a fixed field) counted by tag while every
+  // tag in it is three digits (counts stop at 2); the last token's tag and kind.
+  std::array<std::uint8_t, 1000> m_aTagsSeenFixed{};
+  std::array<std::uint8_t, 1000> m_aTagsSeenVariable{};
+  bool m_bTagsSeenDigits = true;
+  int m_iTagsSeenLast = -1;
+  bool m_bTagsSeenLastFixed = false;
 
   // ---- Working values ----
   std::string m_sDateCharacters;

@@ -79,7 +79,8 @@ Fault checkStructure(const std::string& s, std::string& tagsPresent) {
       return fault(12, "field " + tag + " does not end with end-of-field marker");
     if (const std::size_t n = number(tag); !listed.test(n)) {
       listed.set(n);
-      tagsPresent += "*" + tag;
+      tagsPresent += '*';
+      tagsPresent += tag;
     }
     const std::string_view field = data.substr(start, length);
     if (tag.compare(0, 2, "00") == 0) {

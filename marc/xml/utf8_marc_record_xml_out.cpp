@@ -94,7 +94,7 @@ bool codeFits(std::string_view code) {
   X(characterSetOut_) X(characterSetOut8Bit_) X(fldFindTags_) X(fldFindText_) X(sfdFindCodes_)                 \
   X(keyUpperBound_) X(loadIndexValid_) X(firstFieldOfKey_) X(translationTable_) X(translationTableName_)       \
   X(textsUnderL_) X(currentSfdOrderPattern_) X(selectedPatternVersion_) X(selectedPatternGroup_)              \
-  X(selectedPatternTag_)
+  X(selectedPatternTag_) X(sfdPatternOwed_) X(sfdPatternOwedTag_) X(sfdPatternOwedFormat_)
 
 struct Utf8MarcRecordClass::RecordSnapshot {
 #define CORVEX_SNAPSHOT_FIELD(m) decltype(Utf8MarcRecordClass::m) m{};

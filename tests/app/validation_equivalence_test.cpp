@@ -33,10 +33,16 @@ class NotingRunChecks : public RecordChecks {
     }
     records += run.Record().MarcRecordOut();
     records += '\n';
+    if (noteCharacterSets) {
+      Utf8MarcRecordClass& record = run.Record();
+      records += record.CharacterSetIn() + record.CharacterSetOut() + std::to_string(record.MarcRecordTranslated()) +
+                 std::to_string(record.MarcRecordModified()) + '\n';
+    }
   }
   void Close(BatchRun& run) override { inner_.Close(run); }
 
   std::string records;
+  bool noteCharacterSets = false;  // also the record's character-set state and flags
 
  private:
   RunRecordChecks inner_{MakeCheckComponents()};
@@ -45,10 +51,11 @@ class NotingRunChecks : public RecordChecks {
 class ValidationEquivalenceTest : public BatchRunTest {
  protected:
   // One validation-only run over the file: its problems file and its records.
-  std::string validationRun(const std::string& name, const std::string& file) {
+  std::string validationRun(const std::string& name, const std::string& file, bool noteCharacterSets = false) {
     nextRun();
     auto owned = std::make_unique<NotingRunChecks>();
     NotingRunChecks* checks = owned.get();
+    checks->noteCharacterSets = noteCharacterSets;
     program->recordChecks = std::move(owned);
     setKey("Booleans", "DefaultTrue", "FTFFFFFF");
     perform(1, file);
@@ -67,6 +74,28 @@ TEST_F(ValidationEquivalenceTest, ProblemsAndRecordsStayAsTheyWere) {
   text += validationRun("crafted", writeFile("crafted.mrc", crafted));
 
   const std::string golden = std::string(CORVEX_FIXTURES_DIR) + "/run/validation_equivalence.txt";
+  if (std::getenv("CORVEX_UPDATE_GOLDEN")) std::ofstream(golden, std::ios::binary) << text;
+  std::ifstream in(golden, std::ios::binary);
+  const std::string expected{std::istreambuf_iterator<char>(in), {}};
+  EXPECT_EQ(text, expected);
+}
+
+// The same with the validation holding each record in UTF-8 (its settings file asks for it, as
+// the sample's does): nearly every record comes back translated and is loaded again by the run.
+// Golden: tests/fixtures/run/validation_equivalence_utf8_hold.txt.
+TEST_F(ValidationEquivalenceTest, RecordsHeldInUtf8StayAsTheyWere) {
+  Ini::WriteIniKey("RULEX.INI", "General", "Booleans", "FFFFFFFT");
+  Ini::WriteIniKey("RULEX.INI", "Codes", "CharacterSetOut", "U");
+  const std::string samples = std::string(CORVEX_DATA_DIR) + "/samples/";
+  std::string crafted;
+  for (const std::string& record : sampledb::ReadMarcText(std::string(CORVEX_FIXTURES_DIR) + "/run/validation_crafted.txt", "U"))
+    crafted += record;
+  std::string text = validationRun("ansel-test-records.marc8.mrc", samples + "ansel-test-records.marc8.mrc", true);
+  text += validationRun("ansel-test-records.utf8.mrc", samples + "ansel-test-records.utf8.mrc", true);
+  text += validationRun("two-novels.mrc", samples + "two-novels.mrc", true);
+  text += validationRun("crafted", writeFile("crafted.mrc", crafted), true);
+
+  const std::string golden = std::string(CORVEX_FIXTURES_DIR) + "/run/validation_equivalence_utf8_hold.txt";
   if (std::getenv("CORVEX_UPDATE_GOLDEN")) std::ofstream(golden, std::ios::binary) << text;
   std::ifstream in(golden, std::ios::binary);
   const std::string expected{std::istreambuf_iterator<char>(in), {}};

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <functional>
+#include <random>
 
 #include "charset/utf8_char_class.h"
 #include "codec_test_support.h"
@@ -66,6 +67,34 @@ TEST(Utf8CharClassValue, SettersKeepFormsInStep) {
     EXPECT_EQ(hex(c.Utf8Char()), tc.utf8);
     EXPECT_EQ(c.Utf8CharAsc(), tc.asc);
     EXPECT_EQ(hex(c.UcsChar()), tc.ucs);
+  }
+}
+
+// setUtf8Char builds its forms in place: they agree with the conversions over any octets,
+// including a view of the current character itself.
+TEST(Utf8CharClassValue, SetUtf8CharAgreesWithTheConversions) {
+  std::mt19937 rng(82);
+  Utf8CharClass c;
+  for (int round = 0; round < 20000; ++round) {
+    std::string v;
+    for (std::size_t n = rng() % 6; n > 0; --n) {
+      const unsigned kind = rng() % 4;
+      v += static_cast<char>(kind == 0 ? rng() % 0x80 : kind == 1 ? 0x80 + rng() % 0x40 : 0xC0 + rng() % 0x40);
+    }
+    const std::int16_t before = c.Utf8CharOctets("");
+    if (round % 7 == 0) {
+      v = c.Utf8Char();
+      c.setUtf8Char(c.Utf8Char());
+    } else {
+      c.setUtf8Char(v);
+    }
+    const auto lead = v.empty() ? 0u : static_cast<unsigned char>(v[0]);
+    const std::int16_t count = v.empty() ? before : lead < 0xC0 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+    const std::string expected = v.substr(0, v.empty() ? 0 : static_cast<std::size_t>(count));
+    ASSERT_EQ(hex(c.Utf8Char()), hex(expected)) << hex(v);
+    ASSERT_EQ(c.Utf8CharAsc(), count != 0 ? Utf8CharClass::Utf8Asc(expected) : 0) << hex(v);
+    ASSERT_EQ(hex(c.UcsChar()), hex(Utf8CharClass::Utf82Ucs(expected))) << hex(v);
+    ASSERT_EQ(c.Utf8CharOctets(""), count) << hex(v);
   }
 }
 

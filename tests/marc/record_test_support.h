@@ -3,6 +3,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "marc/utf8_marc_record_class.h"
@@ -25,6 +26,69 @@ struct Utf8MarcRecordClassTestAccess {
   static void SetConvertAtLoad(Utf8MarcRecordClass& r, bool v) { r.convertAtLoad_ = v; }
   // A load that places every linked field by the walk.
   static void SetPlaceLinksByLookup(Utf8MarcRecordClass& r, bool v) { r.placeLinksByLookup_ = v; }
+  // Readable text with every character stepped through the character object.
+  static void SetWindowsTextAsciiRuns(Utf8MarcRecordClass& r, bool v) { r.windowsTextAsciiRuns_ = v; }
+  // Every fast path of the load on (true) or off: decomposition of ASCII fields skipped, the
+  // subfield-order test by the pattern's code table.
+  static void SetLoadFastPaths(Utf8MarcRecordClass& r, bool on) {
+    r.decomposeEveryField_ = !on;
+    r.sfdOrderTestByTable_ = on;
+  }
+  // Comparison forms of text as appendNormForms gives them, and one unit at a time.
+  static std::string NormForms(Utf8MarcRecordClass& r, std::string_view text) {
+    std::string out;
+    r.appendNormForms(out, text);
+    return out;
+  }
+  static std::string NormFormsByUnit(Utf8MarcRecordClass& r, std::string_view text) {
+    std::string out;
+    Utf8MarcRecordClass::NormWalk w = r.beginNormWalk();
+    for (std::size_t i = 0; i < text.size();) i = r.appendNormFormsUnit(w, out, text, i);
+    return out;
+  }
+  // The subfield-order pattern selected for tag at once.
+  static std::string SelectedPatternTag(Utf8MarcRecordClass& r, const std::string& tag) {
+    r.SelectSfdOrderPattern(tag);
+    return r.CurrentSfdOrderPattern().Tag;
+  }
+  // The empty-subfield test with (true) or without the look at the octets before the walk.
+  static void SetEmptySubfieldsByOctets(Utf8MarcRecordClass& r, bool on) { r.emptySubfieldsByOctets_ = on; }
+  // Finds that move the cursor field by field and test each tag against the list as written.
+  static void SetFindByCompiledTags(Utf8MarcRecordClass& r, bool on) { r.fldFindByCompiledTags_ = on; }
+  // Data fields stored by the bulk load (on) or every field by fieldAdd.
+  static void SetBulkLoad(Utf8MarcRecordClass& r, bool on) { r.bulkLoad_ = on; }
+  // Every member a load sets, as text: flags, cursor, list ends, and each entry with its subfield slots.
+  static std::string RawState(const Utf8MarcRecordClass& r) {
+    const auto b = [](bool v) { return v ? '1' : '0'; };
+    const auto n = [](auto v) { return std::to_string(v) + ","; };
+    std::string out;
+    for (bool v : {r.marcRecordModified_, r.fldsOutOfOrder_, r.subfieldsOutOfOrder_, r.fldOrderChanged_,
+                   r.sfdOrderChanged_, r.fldWasFound_, r.sfdWasFound_, r.fldTopArmed_, r.fldBottomArmed_,
+                   r.sfdTopArmed_, r.sfdBottomArmed_, r.isUtf8_, r.isUtf8Lc_, r.marcRecordTranslated_,
+                   r.translatedAtLoad_, r.loadIndexValid_, r.linkedIndexValid_, r.splittingField_})
+      out += b(v);
+    out += "|" + r.fldsWithSfdsOutOfOrder_ + "|" + r.keyUpperBound_ + "|" + r.characterSetOut_ + "|" +
+           r.characterSetInLoaded_ + "|" + r.selectedPatternTag_ + "|" + r.charObject_.NormalizationScheme() + "|";
+    out += n(r.fldFirst_) + n(r.fldLast_) + n(r.fld008Index_) + n(r.fldPointer_) + n(r.sfdPointer_) +
+           n(r.fld008Length_) + n(r.sfdPool_.size()) + n(r.currentSfdOrderPattern_ ? r.currentSfdOrderPattern_->Groups.size() : 0);
+    for (bool v : r.convertedAtLoad_) out += b(v);
+    for (const auto& [key, field] : r.firstFieldOfKey_) out += key + "=" + n(field);
+    out += "\n";
+    for (const auto& f : r.fields_) {
+      out += f.Tag + "|" + f.Indicators + "|" + f.OrderKey + "|" + f.OrderKey6 + "|" + f.DirectoryEntry + "|";
+      for (bool v : {f.IsControl, f.Changed, f.Deleted, f.Boolean1, f.Boolean2}) out += b(v);
+      out += n(f.NextFld) + n(f.PrevFld) + n(f.FirstSfd) + n(f.LastSfd) + n(f.SfdAllocated) + n(f.SfdHigh) +
+             n(f.Subfields.size()) + "\n";
+      for (std::int16_t j = 0; j <= f.SfdHigh; ++j) {
+        const auto& s = f.Subfields[static_cast<std::size_t>(j)];
+        const auto& m = s.NormFrom;
+        out += " " + s.Code + "|" + s.Text + "|" + s.Norm + "|" + s.NormNaco + "|" + s.OrderPattern + "|" +
+               n(int{m.Path}) + b(m.Utf8) + m.Set + m.Scheme + m.Format + b(m.HasRaw) + n(s.NextSfd) + n(s.PrevSfd) +
+               n(s.OrderValue1) + n(s.OrderValue2) + b(s.Deleted) + b(s.Boolean1) + b(s.Boolean2) + "\n";
+      }
+    }
+    return out;
+  }
 };
 
 namespace marc_test {

@@ -1,6 +1,8 @@
 // The field cursor: moves, finds by tag list and text, tests and the current field's values.
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "marc/utf8_marc_record_class.h"
 #include "tests/marc/record_test_support.h"
 
@@ -206,3 +208,77 @@ TEST(FieldCursor, PointerWriteAndValues) {
 }
 
 }  // namespace
+
+// Finds forward by the compiled tag list leave every state as the field-by-field walk does:
+// lists with X, blanks, long and short entries and lower case, text conditions, deleted fields.
+TEST(FieldFinds, CompiledTagListsFindAsTheWalk) {
+  std::mt19937 rng(82);
+  const char* tags[] = {"001", "008", "100", "245", "245", "260", "500", "600", "650", "651", "700", "880", "abc"};
+  const char* entries[] = {"245", "6XX", "X", "24", "2455", "245X", "65", "650", "xxx", "1", "00X",
+                           "XXXX", "7X0", "X5X", "abc", "ABC", "8", ""};
+  const char* texts[] = {"", "", "", "alpha", "Cats", "pa"};
+  const char* words[] = {"Alpha", "Beta", "Cats", "Paris", "alpha two"};
+  Utf8MarcRecordClass fast;
+  Utf8MarcRecordClass walk;
+  Utf8MarcRecordClassTestAccess::SetFindByCompiledTags(walk, false);
+  const auto state = [](Utf8MarcRecordClass& r, bool found) {
+    return std::to_string(found) + " " + std::to_string(r.FldPointer()) + std::to_string(r.FldWasFound()) +
+           std::to_string(r.SfdPointer()) + std::to_string(r.SfdWasFound()) + " " +
+           r.CurrentSfdOrderPattern().Tag + " " + r.FldText();
+  };
+  for (int round = 0; round < 300; ++round) {
+    const std::size_t count = rng() % 12;
+    std::vector<std::string> fieldTags;
+    std::vector<std::string> fieldTexts;
+    for (std::size_t i = 0; i < count; ++i) {
+      fieldTags.push_back(tags[rng() % std::size(tags)]);
+      fieldTexts.push_back(sf("$a" + std::string(words[rng() % std::size(words)])));
+    }
+    const std::size_t deletions = count == 0 ? 0 : rng() % 3;
+    std::vector<std::size_t> deleted;
+    for (std::size_t i = 0; i < deletions; ++i) deleted.push_back(rng() % count);
+    for (Utf8MarcRecordClass* r : {&fast, &walk}) {
+      Utf8MarcRecordClassTestAccess::ClearFieldList(*r);
+      for (std::size_t i = 0; i < count; ++i) r->FldAdd(fieldTags[i], "10", fieldTexts[i]);
+      for (std::size_t d : deleted) {
+        r->setFldPointer(static_cast<std::int16_t>(d));
+        r->FldDelete();
+      }
+    }
+    for (int step = 0; step < 12; ++step) {
+      std::string list;
+      for (std::size_t n = rng() % 4; n > 0; --n) list += std::string(rng() % 3, ' ') + entries[rng() % std::size(entries)];
+      const std::string text = texts[rng() % std::size(texts)];
+      const unsigned op = rng() % 6;
+      std::string seen[2];
+      int k = 0;
+      for (Utf8MarcRecordClass* r : {&fast, &walk}) {
+        bool found = false;
+        if (op <= 1) found = r->FldFindFirst(list, text);
+        else if (op <= 3) found = r->FldFindNext(list, text);
+        else if (op == 4) found = r->FldTestFirst(list);
+        else found = r->FldMoveTop();
+        seen[k++] = state(*r, found);
+      }
+      ASSERT_EQ(seen[0], seen[1]) << "round " << round << " step " << step << " list '" << list << "' op " << op;
+    }
+  }
+}
+
+// The reading forms give what FldLoadInfo and FldText gave as values.
+TEST(FieldCursor, ReadingFormsMatchTheValues) {
+  Utf8MarcRecordClass r;
+  build(r);
+  r.FldAdd("245", "10", "");
+  std::string tag = "old", indicators = "old", text = "old", buffer = "old";
+  for (bool more = r.FldMoveFirst(false); ; more = r.FldMoveNext(false)) {
+    r.FldLoadInfo(tag, indicators, text);
+    r.FldTextInto(buffer);
+    EXPECT_EQ(tag, r.FldTag());
+    EXPECT_EQ(indicators, r.FldInd());
+    EXPECT_EQ(text, r.FldText());
+    EXPECT_EQ(buffer, r.FldText());
+    if (!more) break;
+  }
+  EXPECT_EQ(tag + indicators + text + buffer, "");
+}

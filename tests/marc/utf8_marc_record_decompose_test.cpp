@@ -1,9 +1,12 @@
 // Decomposition of precomposed characters after a UTF-8 load and its per-user preference.
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
+#include <vector>
 
 #include "charsets_test_support.h"
+#include "iso_record_builder.h"
 
 namespace {
 
@@ -92,6 +95,41 @@ TEST(RecordDecomposition, StringCases) {
   bool changed = true;
   r.DecomposeUnicodeCharactersInString("plain", changed);
   EXPECT_TRUE(changed);
+}
+
+// A UTF-8 load decomposes each data field as DecomposeUnicodeCharactersInString does: the same
+// records with their fields decomposed beforehand load to the same record, plain fields included
+// (subfields are never empty: a changed field is stored again, which drops them).
+TEST(RecordDecomposition, LoadDecomposesEachFieldAsTheStringStep) {
+  std::mt19937 rng(82);
+  const std::string pieces[] = {"$ax", "$by", "plain words ", "1990.", kEacute, kDecomposed, "\xC3\x85", "\xE2\x80\x93",
+                                "\xE2\x84\x93", "\xF0\x9F\x98\x80", "\x80", "\xC3", "\xFF", " "};
+  const char* tags[] = {"001", "008", "100", "245", "500", "650", "880"};
+  Utf8MarcRecordClass loaded;
+  Utf8MarcRecordClass expected;
+  for (Utf8MarcRecordClass* r : {&loaded, &expected}) {
+    r->setCharacterSetIn("U");
+    r->setCharacterSetOut("U");
+  }
+  for (int round = 0; round < 300; ++round) {
+    std::vector<marc_test::IsoField> fields, decomposed;
+    const std::size_t count = 1 + rng() % 10;
+    for (std::size_t i = 0; i < count; ++i) {
+      const std::string tag = tags[rng() % std::size(tags)];
+      std::string text = rng() % 2 ? "$aPlain" : "$bx";
+      for (std::size_t k = rng() % 8; k > 0; --k) text += pieces[rng() % std::size(pieces)];
+      for (char& c : text)
+        if (c == '$') c = kDelim[0];
+      bool changed = false;
+      std::string after = tag < "010" ? text : expected.DecomposeUnicodeCharactersInString(text, changed);
+      const std::string indicators = tag < "010" ? "" : "  ";
+      fields.push_back({tag, indicators + text});
+      decomposed.push_back({tag, indicators + after});
+    }
+    loaded.setMarcRecordIn(marc_test::isoRecord(marc_test::kBookLeader, fields));
+    expected.setMarcRecordIn(marc_test::isoRecord(marc_test::kBookLeader, decomposed));
+    ASSERT_EQ(loaded.MarcRecordOut(), expected.MarcRecordOut()) << "round " << round;
+  }
 }
 
 }  // namespace

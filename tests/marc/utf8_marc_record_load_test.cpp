@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <random>
 
 #include "iso_record_builder.h"
@@ -396,6 +397,70 @@ TEST(RecordLoad, LinkedFieldsStandWhereTheWalkPutsThem) {
       r->setMarcRecordIn(record);
     }
     ASSERT_EQ(state(byLookup), state(byWalk)) << "round " << round;
+  }
+}
+
+TEST(RecordLoad, FastPathsLoadAsTheGeneralPaths) {
+  std::mt19937 rng(82);
+  const char* tags[] = {"001", "005", "008", "010", "020", "041", "100", "245", "245", "250", "260", "300",
+                        "490", "500", "600", "650", "650", "700", "710", "800", "830", "880", "999"};
+  const char* codes = "aabbcdhklnptvxyz0265 ";
+  const char* pieces[] = {"Text", " ", "a", "e", ".", ",", "\xC3\xA9", "e\xCC\x81", "\xE2\x84\x93",
+                          "\xCA\xBE", "\xE2", "\xE1", "\x1B(B", "\xA9"};
+  const char* indicators[] = {"10", " 0", " 4", "14", "  ", "x7", "2"};
+  // From round 600 on, mostly data fields the bulk load takes: plain codes, texts not blank.
+  const char* plainCodes = "aabbcdhklnptvxyz02";
+  const char* plainPieces[] = {"Text", "a", "e", ".", ",", "\xC3\xA9", "e\xCC\x81", "\xE1", "\xA9"};
+  Utf8MarcRecordClass fast;
+  Utf8MarcRecordClass general;
+  Utf8MarcRecordClass noBulk;  // fast but for the bulk load: compared member by member
+  Utf8MarcRecordClassTestAccess::SetLoadFastPaths(general, false);
+  Utf8MarcRecordClassTestAccess::SetBulkLoad(general, false);
+  Utf8MarcRecordClassTestAccess::SetBulkLoad(noBulk, false);
+  const auto state = [](Utf8MarcRecordClass& r) {
+    std::string out = std::to_string(r.MarcRecordModified()) + std::to_string(r.FldsOutOfOrder()) +
+                      std::to_string(r.SubfieldsOutOfOrder()) + std::to_string(r.SfdOrderChanged()) + r.FldsWithSfdsOutOfOrder() + "\n";
+    for (bool more = r.FldMoveFirst(true); more; more = r.FldMoveNext(true)) {
+      out += r.FldTag() + r.FldInd() + r.FldText() + "\n";
+      for (bool sfd = r.SfdMoveFirst(); sfd; sfd = r.SfdMoveNext()) out += "|" + r.SfdCode() + r.SfdText();
+      out += "\n";
+    }
+    return out + r.MarcRecordOut();
+  };
+  for (int round = 0; round < 1200; ++round) {
+    std::vector<IsoField> fields;
+    for (std::size_t n = 1 + rng() % 30; n > 0; --n) {
+      const std::string tag = round >= 600 && rng() % 10 == 0 ? "653" : tags[rng() % std::size(tags)];
+      std::string data = tag < "010" ? "" : indicators[rng() % std::size(indicators)];
+      const bool plain = round >= 600 && tag >= "010" && rng() % 8 != 0;
+      if (tag >= "010" && !plain && rng() % 8 == 0) data += "no delimiter ";
+      for (std::size_t k = 1 + rng() % 4; k > 0; --k) {
+        if (plain) {
+          data += "$" + std::string(1, plainCodes[rng() % std::strlen(plainCodes)]);
+          for (std::size_t m = 1 + rng() % 3; m > 0; --m) data += plainPieces[rng() % std::size(plainPieces)];
+          if (rng() % 5 == 0) data += " ";
+          continue;
+        }
+        if (tag >= "010" || rng() % 4 == 0) data += "$" + std::string(1, codes[rng() % std::strlen(codes)]);
+        for (std::size_t m = rng() % 4; m > 0; --m) data += pieces[rng() % std::size(pieces)];
+      }
+      fields.push_back({tag, data});
+    }
+    if (round % 3 != 0)
+      std::stable_sort(fields.begin(), fields.end(), [](const IsoField& a, const IsoField& b) { return a.tag < b.tag; });
+    const bool eightBit = round % 2 != 0;
+    const std::string record = isoRecord(eightBit ? marc_test::kBookLeader8Bit : marc_test::kBookLeader, fields);
+    for (Utf8MarcRecordClass* r : {&fast, &general, &noBulk}) {
+      r->setCharacterSetIn(eightBit ? "M" : "U");
+      r->setCharacterSetOut(round % 5 == 0 ? "M" : "U");
+      r->setTestFieldOrder(round % 7 != 0);
+      r->setTestSubfieldOrder(round % 4 != 0);
+      r->setMarcRecordIn(record);
+    }
+    ASSERT_EQ(Utf8MarcRecordClassTestAccess::RawState(fast), Utf8MarcRecordClassTestAccess::RawState(noBulk))
+        << "round " << round;
+    ASSERT_EQ(state(fast), state(general)) << "round " << round;
+    ASSERT_EQ(state(noBulk), state(general)) << "round " << round;
   }
 }
 

@@ -2,6 +2,10 @@
 // nonfiling characters.
 #include <gtest/gtest.h>
 
+#include <random>
+#include <string>
+#include <vector>
+
 #include "marc/utf8_marc_record_class.h"
 #include "platform/error.h"
 #include "tests/marc/record_test_support.h"
@@ -95,6 +99,38 @@ TEST(NormForms, Windows1252TextTakesTheUtf8Path) {
   NormRecord rec("L");
   EXPECT_EQ(rec.r.NormString("Stra\xDF" "e \x80 \x9Cuvre", true), "STRASSE OEUVRE");
   EXPECT_EQ(rec.r.NormString(sf("$aSmith"), true), "ASMITH");
+}
+
+// The ASCII runs and the kept forms of UTF-8 characters give what the walk one unit at a time
+// gives, and leave the character object on the same character.
+TEST(NormForms, RunsAndKeptFormsAgreeWithTheUnitWalk) {
+  using Access = Utf8MarcRecordClassTestAccess;
+  const std::vector<std::string> units = {
+      "a", "Z", " ", "  ", ",", "-", "(", "[", "'", "_", "~", "0", "\x01", "\x1F", "\x1F" "a", "\x1B", "\x1Bg",
+      marc_test::u8(0xE9), marc_test::u8(0x301), marc_test::u8(0x2018), marc_test::u8(0xA9), marc_test::u8(0x3008),
+      marc_test::u8(0xFF21), marc_test::u8(0x1D400), marc_test::u8(0x131), marc_test::u8(0xDF), marc_test::u8(0x2070),
+      "\x80", "\xE2\x82", "\xC3", "\xFF", "\xF0\x9F", "\x9C"};
+  std::mt19937 rng(82);
+  for (const char* set : {"U", "L", "M", "V"}) {
+    for (const char* scheme : {"V", "P"}) {
+      NormRecord fast(set);
+      NormRecord byUnit(set);
+      fast.r.setNormalizationScheme(scheme);
+      byUnit.r.setNormalizationScheme(scheme);
+      for (int round = 0; round < 400; ++round) {
+        std::string text;
+        for (std::size_t n = rng() % 14; n > 0; --n) text += units[rng() % units.size()];
+        ASSERT_EQ(Access::NormForms(fast.r, text), Access::NormFormsByUnit(byUnit.r, text)) << set << scheme << text;
+        const Utf8CharClass& a = fast.r.CharObject();
+        const Utf8CharClass& b = byUnit.r.CharObject();
+        ASSERT_EQ(a.Utf8Char() + "|" + a.UcsChar() + "|" + std::to_string(a.Utf8CharAsc()) + "|" +
+                      std::to_string(a.Utf8CharOctets("")),
+                  b.Utf8Char() + "|" + b.UcsChar() + "|" + std::to_string(b.Utf8CharAsc()) + "|" +
+                      std::to_string(b.Utf8CharOctets("")))
+            << set << scheme << text;
+      }
+    }
+  }
 }
 
 TEST(NormWholeField, SchemesVAndP) {

@@ -1,11 +1,14 @@
 // Field-order rules, subfield-order patterns and order files.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <random>
 
 #include "marc/utf8_marc_record_class.h"
+#include "tests/marc/iso_record_builder.h"
 #include "tests/marc/record_test_support.h"
 
 namespace {
@@ -135,6 +138,59 @@ TEST(BuiltInOrders, PatternTablesAndTheirCompletion) {
   EXPECT_EQ(r.CurrentSfdOrderPattern().Tag, "XXX");
   EXPECT_EQ(r.FldOrderRules("A").size(), 13u);
   EXPECT_EQ(r.FldOrderRules("A").back().BeginTag + r.FldOrderRules("A").back().EndTag, "001999");
+}
+
+std::string patternText(const Utf8MarcRecordClass::SfdOrderPattern& p) {
+  std::string out = p.Tag + ":" + p.RepeatedCodes;
+  for (const auto& g : p.Groups) out += " " + std::to_string(g.Kind) + g.Codes;
+  return out;
+}
+
+// A field move leaves the pattern to be selected when it is read: what is read is what selecting
+// it at the move gives, also when the format or the patterns change in between.
+TEST(SfdOrderPatternSelection, MovesGiveWhatSelectingAtTheMoveGives) {
+  using Access = Utf8MarcRecordClassTestAccess;
+  const char* tags[] = {"035", "100", "245", "246", "505", "600", "650", "670", "700", "788", "856", "880", "891", "999"};
+  std::mt19937 rng(82);
+  for (int round = 0; round < 60; ++round) {
+    std::vector<marc_test::IsoField> fields;
+    for (std::size_t n = 3 + rng() % 18; n > 0; --n) fields.push_back({tags[rng() % std::size(tags)], "  $aText"});
+    std::stable_sort(fields.begin(), fields.end(), [](const auto& a, const auto& b) { return a.tag < b.tag; });
+    const bool authority = round % 2 == 1;
+    const std::string record =
+        marc_test::isoRecord(authority ? "00000nz  a2200000n  4500" : "00000cam a2200000 a 4500", fields);
+    Utf8MarcRecordClass moved;
+    Utf8MarcRecordClass selected;
+    moved.setMarcRecordIn(record);
+    selected.setMarcRecordIn(record);
+    for (bool more = moved.FldMoveFirst(true); more; more = moved.FldMoveNext(true)) {
+      if (rng() % 3 == 0) continue;  // some moves are never read
+      ASSERT_EQ(patternText(moved.CurrentSfdOrderPattern()),
+                patternText(*[&] {
+                  Access::SelectedPatternTag(selected, moved.FldTag());
+                  return &selected.CurrentSfdOrderPattern();
+                }()))
+          << round << " " << moved.FldTag();
+    }
+    ASSERT_TRUE(moved.FldMoveLast(true)) << round << moved.IsMarcErrorText();
+    Access::SelectedPatternTag(selected, moved.FldTag());
+    const std::string atMove = patternText(selected.CurrentSfdOrderPattern());
+    Access::SetFormat(moved, authority ? "B" : "A");
+    EXPECT_EQ(patternText(moved.CurrentSfdOrderPattern()), atMove) << round;
+    // A rendering puts the cursor and its pattern back as they were.
+    Access::SetFormat(moved, authority ? "A" : "B");
+    moved.FldMoveFirst(true);
+    Access::SelectedPatternTag(selected, moved.FldTag());
+    moved.XMLRecordOut(1);
+    EXPECT_EQ(patternText(moved.CurrentSfdOrderPattern()), patternText(selected.CurrentSfdOrderPattern())) << round;
+  }
+  // Patterns cleared after a move: the move's selection was made from the patterns it saw.
+  Utf8MarcRecordClass r;
+  r.setMarcRecordIn(marc_test::isoRecord("00000cam a2200000 a 4500",
+                                         {{"001", "ocm00000001"}, {"100", "1 $aName"}, {"245", "10$aTitle"}}));
+  ASSERT_TRUE(r.FldFindFirst("100", ""));
+  r.ClearSfdOrder("B");
+  EXPECT_EQ(r.CurrentSfdOrderPattern().Tag, "100");
 }
 
 TEST(OrderRules, SetFldOrderStoresPairedRulesAsFlagsOrGeneric) {

@@ -1,10 +1,13 @@
 // Record-level subfield tests, series authority policies and the national authority test.
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
 #include "marc/utf8_marc_record_class.h"
+#include "marc/utf8_marc_record_internal.h"
+#include "platform/runtime.h"
 #include "tests/marc/iso_record_builder.h"
 #include "tests/marc/record_test_support.h"
 
@@ -170,6 +173,57 @@ TEST(RecordLevelTests, EmptySubfieldTestPutsTheCursorsBack) {
   EXPECT_TRUE(r.TestRecordForEmptySubfields(lines));
   EXPECT_EQ(r.FldPointer(), field);
   EXPECT_EQ(r.SfdPointer(), subfield);
+}
+
+// Seeded fields of blanks, punctuation, letters, digits, nonsort marks, delimiters, multi-octet
+// and malformed characters, with nonfiling counts, under both sets, schemes and load modes: the
+// look at the octets leaves every finding as the walk of each subfield gives it.
+TEST(RecordLevelTests, EmptySubfieldsByOctetsMatchTheWalk) {
+  const std::vector<std::string> pieces = {" ", ".", ",", "-", "a", "Z", "7", "The ", "\xC2\x98", "\xC2\x9C",
+                                           "\x88", "\x89", "\xC3\xA9", "\xCC\x81", "\xE2", "\xF0" "a", "$", "$a",
+                                           "$6", "\x1B", "\x1Bg", "\xC2\xB1", "'", "(", "\xE2\x80\x9C"};
+  const std::vector<std::string> tags = {"100", "130", "240", "245", "440", "500", "630", "650", "730", "830"};
+  std::mt19937 random(82);
+  const auto pick = [&random](std::size_t n) { return static_cast<std::size_t>(random() % n); };
+  std::size_t findings = 0;
+  for (int round = 0; round < 600; ++round) {
+    std::vector<IsoField> fields = {{"001", "1"}};
+    for (int k = 0; k < 6; ++k) {
+      std::string text = pick(4) == 0 ? "$b" : "$a";
+      for (std::size_t n = pick(14); n > 0; --n) text += pieces[pick(pieces.size())];
+      const std::string indicators = {static_cast<char>('0' + pick(10)), static_cast<char>('0' + pick(10))};
+      fields.push_back({tags[pick(tags.size())], indicators + text});
+    }
+    const std::string leader = round % 2 == 0 ? marc_test::kBookLeader : marc_test::kBookLeader8Bit;
+    std::string lines[2];
+    for (bool byOctets : {false, true}) {
+      Utf8MarcRecordClass r;
+      Utf8MarcRecordClassTestAccess::SetEmptySubfieldsByOctets(r, byOctets);
+      if (round % 3 > 0) r.setCharacterSetOut(round % 3 == 1 ? "L" : round % 6 == 2 ? "V" : "M");
+      if (round % 5 == 2) r.setNormalizationScheme("P");
+      r.setMarcRecordIn(isoRecord(leader, fields));
+      r.FldAdd("650", " 0", sf(round % 4 == 0 ? "$x. y" : "$xAb-cd"));
+      r.TestRecordForEmptySubfields(lines[byOctets ? 1 : 0]);
+    }
+    EXPECT_EQ(lines[1], lines[0]) << "round " << round;
+    findings += lines[0].empty() ? 0 : 1;
+  }
+  EXPECT_GT(findings, 60u);
+}
+
+// Directory numbers: a seeded set of short octet runs reads as Val reads them.
+TEST(RecordLevelTests, DirectoryNumbersReadAsVal) {
+  const std::string alphabet = "0123456789 +-.eEdD&hHoO\tx";
+  std::mt19937 random(12);
+  for (int round = 0; round < 20000; ++round) {
+    std::string octets;
+    for (std::size_t n = random() % 7; n > 0; --n) octets += alphabet[random() % alphabet.size()];
+    const double val = platform::Val(octets);
+    if (val < -2e9 || val > 2e9) continue;
+    EXPECT_EQ(marc_record_internal::valOfOctets(octets), static_cast<std::int32_t>(val)) << "[" << octets << "]";
+  }
+  for (const char* digits : {"", "0", "00012", "99999", "123456789", "1234567890"})
+    EXPECT_EQ(marc_record_internal::valOfOctets(digits), static_cast<std::int32_t>(platform::Val(digits))) << digits;
 }
 
 // ---- Series authority policies -------------------------------------------------------------------

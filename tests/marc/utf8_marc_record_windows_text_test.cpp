@@ -1,10 +1,13 @@
 // Readable text of MARC text (Marc2MsoftAscii) and diacritic labels.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "marc/utf8_marc_record_class.h"
+#include "tests/marc/record_test_support.h"
 
 namespace {
 
@@ -214,6 +217,30 @@ TEST(Marc2MsoftAscii, LeavesTheCharacterObjectOnTheLastCharacterExamined) {
   inSet(r, "U");
   r.Marc2MsoftAscii("a\xCE\xB2", 1);
   EXPECT_EQ(r.CharObject().Utf8Char(), "a");
+}
+
+TEST(Marc2MsoftAscii, AsciiRunsReadAsTheCharacterStepReadsThem) {
+  std::mt19937 rng(82);
+  const std::vector<std::string> pieces = {
+      "a", "e", "Y", "s", " ", "  ", "\x1F", "\x1F" "a", "|", "'", "\x7F", "\x01",
+      "\xCC\x81", "\xCC\x88", "\xCC\x8C", "\xCC\xA7", "\xCC\x80", "\xC3\xA9", "\xCE\xB2", "\xE2\x99\xAD",
+      "\xCA\xBC", "\xC5\x81", "\xF0\x9F\x98\x80", "\x80", "\xBF", "\xC3", "\xE2", "\xE2\x99"};
+  Utf8MarcRecordClass fast;
+  Utf8MarcRecordClass stepped;
+  Utf8MarcRecordClassTestAccess::SetWindowsTextAsciiRuns(stepped, false);
+  inSet(fast, "U");
+  inSet(stepped, "U");
+  for (int round = 0; round < 3000; ++round) {
+    std::string in;
+    for (std::size_t n = rng() % 12; n > 0; --n) in += pieces[rng() % pieces.size()];
+    const int flavor = std::array{0, 1, 2, 9}[rng() % 4];
+    const std::string a = fast.Marc2MsoftAscii(in, flavor);
+    const std::string b = stepped.Marc2MsoftAscii(in, flavor);
+    ASSERT_EQ(windowsHex(a), windowsHex(b)) << "input " << windowsHex(in) << " flavour " << flavor;
+    ASSERT_EQ(windowsHex(fast.CharObject().Utf8Char()), windowsHex(stepped.CharObject().Utf8Char()))
+        << "input " << windowsHex(in);
+    ASSERT_EQ(fast.CharObject().Utf8CharAsc(), stepped.CharObject().Utf8CharAsc()) << "input " << windowsHex(in);
+  }
 }
 
 // ---- Diacritic labels --------------------------------------------------------------------------

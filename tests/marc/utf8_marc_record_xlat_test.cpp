@@ -1,11 +1,13 @@
 // MARC-8 <-> UTF-8 translation of fields, pieces and whole records.
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
 #include "marc/utf8_marc_record_class.h"
 #include "charsets_test_support.h"
+#include "iso_record_builder.h"
 #include "xlat_test_support.h"
 
 using xlat_test::t;
@@ -377,6 +379,74 @@ TEST(XlatRoundTrip, Marc8AsWrittenComesBackByteIdentical) {
     std::string again = back;
     r.TranslateUtf82MarcOneField(codes, tag, again, changed, error);
     EXPECT_EQ(again, marc8) << tag;
+  }
+}
+
+// Random UTF-8 field texts of ASCII runs, marks, other scripts, references, escapes, stray and
+// invalid octets, empty subfields and multi-octet codes; "$" is the delimiter.
+std::string randomUtf8FieldText(std::mt19937& rng) {
+  static const std::string pieces[] = {
+      "$a",     "$b",     "$6",     "245-01/(2/r", "$a",       "$", "Plain words, ", "1990.", "(x) ",
+      u(0x301), u(0x308), u(0x327), u(0x141),      u(0xF8),    u(0x3B1), u(0x418), u(0x5D0), u(0x627),
+      u(0x4E00), u(0x263A), u(0x1F600), u(0x200E), u(0xB2),  u(0x2082), "\x1B(B", "\x1B", "\x01",
+      "\x1C",  "\x7F",  "\xFF",  "\x80",        "\xC3",    "$\xC3\xA9", "&#x263a;", " ",
+  };
+  std::string text;
+  const std::size_t count = rng() % 14;
+  for (std::size_t i = 0; i < count; ++i) text += pieces[rng() % std::size(pieces)];
+  for (char& c : text)
+    if (c == '$') c = '\x1F';
+  return text;
+}
+
+// The plain-ASCII fast paths give what the general path gives: each field's text, flags and set
+// codes, and whole records loaded from UTF-8 into MARC-8.
+TEST(XlatUtf8ToMarc8, FastPathsMatchTheGeneralPath) {
+  std::mt19937 rng(82);
+  const char* tags[] = {"245", "500", "880", "650", "00A"};
+  Utf8MarcRecordClass fast;
+  Utf8MarcRecordClass general;
+  Utf8MarcRecordXlatTestAccess::SetPlainAsciiFastPaths(general, false);
+  for (Utf8MarcRecordClass* r : {&fast, &general}) {
+    r->setCharacterSetIn("M");
+    r->setCharacterSetOut("M");
+  }
+  std::string fastCodes, generalCodes;
+  for (int round = 0; round < 3000; ++round) {
+    const std::string tag = tags[rng() % std::size(tags)];
+    const std::string text = randomUtf8FieldText(rng);
+    std::string a = text, b = text;
+    bool changedA = false, errorA = false, changedB = false, errorB = false;
+    fast.TranslateUtf82MarcOneField(fastCodes, tag, a, changedA, errorA);
+    general.TranslateUtf82MarcOneField(generalCodes, tag, b, changedB, errorB);
+    ASSERT_EQ(a, b) << tag << " " << text;
+    ASSERT_EQ(changedA, changedB) << tag << " " << text;
+    ASSERT_EQ(errorA, errorB) << tag << " " << text;
+    ASSERT_EQ(fastCodes, generalCodes) << tag << " " << text;
+    if (round % 50 == 0) fastCodes.clear(), generalCodes.clear();
+  }
+
+  const auto state = [](Utf8MarcRecordClass& r) {
+    std::string out = std::to_string(r.MarcRecordTranslated()) + r.CharacterSetIn() + r.CharacterSetOut() + "\n";
+    for (bool more = r.FldMoveFirst(true); more; more = r.FldMoveNext(true))
+      out += r.FldTag() + r.FldInd() + r.FldText() + "\n";
+    return out + r.MarcRecordOut();
+  };
+  const char* recordTags[] = {"001", "008", "066", "100", "245", "500", "650", "880", "880"};
+  for (int round = 0; round < 300; ++round) {
+    std::vector<marc_test::IsoField> fields;
+    const std::size_t count = 1 + rng() % 12;
+    for (std::size_t i = 0; i < count; ++i) {
+      const std::string tag = recordTags[rng() % std::size(recordTags)];
+      std::string data = tag < "010" ? "" : "  ";
+      // Mostly plain fields, as records come.
+      data += rng() % 3 == 0 ? randomUtf8FieldText(rng) : "$aPlain text " + std::to_string(i);
+      fields.push_back({tag, data});
+    }
+    const std::string record = marc_test::isoRecord(marc_test::kBookLeader, fields);
+    fast.setMarcRecordIn(record);
+    general.setMarcRecordIn(record);
+    ASSERT_EQ(state(fast), state(general)) << "round " << round;
   }
 }
 

@@ -29,6 +29,7 @@ struct Utf8MarcRecordXlatTestAccess {
     r.MoveMarc8CombiningMarksAfterBase(text, changed);
     return text;
   }
+  static void SetPlainAsciiFastPaths(Utf8MarcRecordClass& r, bool on) { r.xlatPlainAsciiFastPaths_ = on; }
 };
 
 namespace xlat_test {

@@ -6,6 +6,7 @@
 #include <ctime>
 #include <filesystem>
 #include <map>
+#include <random>
 #include <vector>
 
 #include "marc/iso_record_builder.h"
@@ -404,6 +405,53 @@ TEST_F(DiacriticTest, Utf8Text) {
   EXPECT_EQ(check(kBook8, "10$aThe \xE2X-ray"),
             (std::vector<std::string>{
                 "245 (THE X RAY) contains 'acute' on unrecognized base character 'x' (a The X#-ray)"}));
+  // Below the minimum severity levels nothing is reported.
+  r_.setMinimumSeverityLevel1(99);
+  r_.setMinimumSeverityLevel2(99);
+  EXPECT_TRUE(check(kBook, "10$aZX\xCC\x81").empty());
+}
+
+// In a UTF-8 record the context comes from a stretch of the field around the mark: it is what
+// the readable form of the whole field gives, for every kind of text.
+TEST_F(DiacriticTest, ContextFromTheStretchAroundTheMark) {
+  readDiacritics("U");
+  load(kBook, {{"245", "10$aT"}});
+  Utf8MarcRecordClass& m = A::record(r_);
+  ASSERT_TRUE(m.IsUtf8());
+  auto whole = [&m](const std::string& text, std::size_t position, std::size_t length) {
+    const std::string marker = "<|?|?|>";
+    std::string s = m.SafeStuff(text, static_cast<std::int32_t>(position), static_cast<std::int16_t>(length), marker);
+    s = m.Marc2MsoftAscii(m.AddSpacesAroundDelimiters(s), 1);
+    const std::size_t at = s.find(marker);
+    s = m.ReplaceCharacters(s, marker, "#", false);
+    const std::size_t start = at != std::string::npos && at > 6 ? at - 7 : 0;
+    return " (" + platform::Trim(start < s.size() ? s.substr(start, 21) : std::string()) + ")";
+  };
+  // Letters, blanks, delimiters, marks that compose and others, characters with a readable form
+  // and without one; now and then a cut-short character, a "|" or a delimiter before a mark.
+  const std::vector<std::string> common = {
+      "a", "e", "o", "s", "c", "x", "A", "E", " ", "  ", ",", "<", ">", "?", "#", "\x1F" "a", "\x1F" "b",
+      "\xCC\x81", "\xCC\x80", "\xCC\x88", "\xCC\xA7", "\xCC\x8C", "\xCC\xA3", "\xC3\xA6", "\xCE\xB1", "\xD0\x96",
+      "\xE4\xB8\x80", "\xEF\xB8\xA0", "\xC2\x98"};
+  const std::vector<std::string> rare = {"|", "\x1F", "\xCC", "\x80", "\xF0\x9F", "\x1F\xCC\x81", "<|?|?|>"};
+  std::mt19937 rng(82);
+  int compared = 0;
+  for (int round = 0; round < 20000; ++round) {
+    std::string text;
+    std::vector<std::size_t> starts;
+    const std::size_t pieces = rng() % (round % 3 == 0 ? 400 : 60);
+    for (std::size_t k = 0; k < pieces; ++k) {
+      starts.push_back(text.size());
+      text += round % 4 == 0 && rng() % 50 == 0 ? rare[rng() % rare.size()] : common[rng() % common.size()];
+    }
+    if (text.empty()) continue;
+    const std::size_t position = 1 + (round % 5 == 0 ? rng() % text.size() : starts[rng() % starts.size()]);
+    const std::size_t length = 1 + rng() % 4;
+    ASSERT_EQ(A::diacriticContext(r_, text, position, length), whole(text, position, length))
+        << round << ": " << ::testing::PrintToString(text) << " at " << position << " length " << length;
+    ++compared;
+  }
+  EXPECT_GT(compared, 19000);
 }
 
 // ---- URL subfields ---------------------------------------------------------------------------------

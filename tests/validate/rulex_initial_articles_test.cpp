@@ -250,6 +250,16 @@ TEST_F(InitialArticleTest, ArticleCacheKeepsFoundValuesAndAsksAgainForAbsentOnes
   EXPECT_TRUE(validate(kArticleBook, french).empty());
 }
 
+TEST_F(InitialArticleTest, AbsentArticleKeyIsAskedAgainOnceTheSettingsCacheChanges) {
+  const std::vector<IsoField> ye = {{"008", book008("eng")}, {"245", "10$aYe olde shoppe"}};
+  EXPECT_TRUE(validate(kArticleBook, ye).empty());
+  // The file alone changed: the run keeps its answer.
+  writeFile("config/codes.cfg", "[InitialArticles]\nYE_ENG=x\n" + kLanguages);
+  EXPECT_TRUE(validate(kArticleBook, ye).empty());
+  platform::profile::clearCache();
+  EXPECT_EQ(validate(kArticleBook, ye).size(), 1u);
+}
+
 // ---- Authority records ----
 
 class AuthorityArticleTest : public InitialArticleTest {

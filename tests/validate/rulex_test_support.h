@@ -182,6 +182,10 @@ struct RulexClassUtf8TestAccess {
   // Characters not wanted, diacritics, $6 linkage and URL subfields.
   static void checkCharactersNotWanted(RulexClassUtf8& r) { r.CheckCharactersNotWanted(r.m_sRecordKind); }
   static void checkDiacritics(RulexClassUtf8& r) { r.CheckDiacritics(); }
+  static std::string diacriticContext(RulexClassUtf8& r, const std::string& text, std::size_t position,
+                                      std::size_t length) {
+    return r.DiacriticContext(text, position, length);
+  }
   static void checkLinkage(RulexClassUtf8& r) { r.CheckSubfield6Linkage(); }
   static void testUrl(RulexClassUtf8& r, const std::string& tag, const std::string& code, bool formatTests) {
     r.TestUrlSubfield(tag, code, "", formatTests);
@@ -264,6 +268,22 @@ struct RulexClassUtf8TestAccess {
   static void checkSeriesDuplication(RulexClassUtf8& r) { r.CheckSeriesDuplication(); }
   static void convertSeries(RulexClassUtf8& r) { r.ConvertSeries4XXTo8XX(); }
   static void convertMapSubdivisions(RulexClassUtf8& r) { r.MyConvertLcshMapSubdivisions(); }
+  // Per-character forms of the rule kinds.
+  static bool searchFormByCharacter(RulexClassUtf8& r, std::string_view text, std::string& out) {
+    return r.SearchFormByCharacter(text, out);
+  }
+  static std::string capitalsByCharacter(RulexClassUtf8& r, const std::string& text) { return r.CapitalsByCharacter(text); }
+  // Tags met and the article-list positions, beside their plain forms.
+  static void clearTagsSeen(RulexClassUtf8& r) { r.ClearTagsSeen(); }
+  static void addTagSeen(RulexClassUtf8& r, const std::string& tag, bool fixed) { r.AddTagSeen(tag, fixed); }
+  static bool tagsSeenHold(const RulexClassUtf8& r, const std::string& tag, bool fixed) {
+    return r.TagsSeenHold(tag, fixed);
+  }
+  static const std::string& tagsSeen(const RulexClassUtf8& r) { return r.m_sTagsSeen; }
+  static std::size_t articleListPosition(RulexClassUtf8& r, const std::string& list, const std::string& tag) {
+    r.m_sInitialArticlesToTest = list;
+    return r.ArticleListPosition(tag);
+  }
 };
 
 // Each case gets its own settings folder and an empty recording message sink.

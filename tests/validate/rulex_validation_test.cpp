@@ -636,6 +636,22 @@ TEST_F(ValidationTest, BalanceOfBrackets) {
   EXPECT_EQ(A::openingMarks(r_) + A::closingMarks(r_), "{}");
 }
 
+// UTF-8 text goes by character: a mark octet inside a character (cut short or not) is none.
+TEST_F(ValidationTest, BalanceOfBracketsInUtf8Text) {
+  r_.setCharacterSetOut("U");
+  r_.setMarcRecordIn(isoRecord(kBook, {{"008", k008}}));
+  const std::pair<std::string, bool> cases[] = {{"\x1F" "a\xE2\x80(x)", true},
+                                                {"\x1F" "a\xC3\xA9(x\xCC\x81)", false},
+                                                {"\x1F" "a(x)\xF0(", false},
+                                                {"\x1F" "a(x)\xC3", false},
+                                                {"\x1F" "a\x1B(N\xE2(\x1B(B)(", false}};
+  for (const auto& [text, unbalanced] : cases) {
+    A::clearMessages(r_);
+    A::checkBalance(r_, "245", text);
+    EXPECT_EQ(r_.ErrorMessageCount(), unbalanced ? 1 : 0) << text;
+  }
+}
+
 TEST_F(ValidationTest, BalanceOfNonfilingMarks) {
   struct Case {
     std::string text;

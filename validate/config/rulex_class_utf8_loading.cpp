@@ -37,6 +37,7 @@ void RulexClassUtf8::LoadConfigurationIfNeeded() {
   m_iCodedPlaceElement = m_iCodedPlacePosition = 0;
   m_iCodedCompositionElement = m_iCodedCompositionPosition = 0;
   ForgetControlSubfieldLists();
+  m_oInitialArticlesAbsent.clear();
   const std::string& format = m_sMarcRecordFormat;
   const std::size_t bib = format.size() == 1 ? kFormatsWithArticles.find(format[0]) : std::string_view::npos;
   m_sInitialArticlesToTest = bib != std::string_view::npos ? m_aInitialArticlesToTest[bib]

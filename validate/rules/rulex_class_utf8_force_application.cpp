@@ -1,5 +1,6 @@
 #include <string>
 
+#include "validate/rules/live_fields.h"
 #include "validate/rulex_class_utf8.h"
 #include "validate/rulex_internal.h"
 
@@ -28,11 +29,9 @@ void RulexClassUtf8::ApplyForceRuleSet(RuleSet& set) {
     }
   }
 
-  if (!set.sTagList.empty() && m_oMarcRecord.FldMoveTop()) {
-    while (m_oMarcRecord.FldMoveNext(true)) {
-      const std::int16_t pointer = m_oMarcRecord.FldPointer();
-      const std::string tag = m_oMarcRecord.FldTag();
-      if (set.sTagList.find(tag) == std::string::npos) continue;
+  // The cursor stands only on the fields of the rules' tags, and ends as the walk with it would end.
+  if (!set.sTagList.empty()) {
+    rules::ForEachFieldOfTags(m_oMarcRecord, set.sTagList, [&](std::int16_t pointer, const std::string& tag) {
       bool gone = false;
       for (std::int16_t i = 1; i <= set.iLast && !gone; ++i) {
         RuleGroup& g = set.a[static_cast<std::size_t>(i)];
@@ -46,7 +45,7 @@ void RulexClassUtf8::ApplyForceRuleSet(RuleSet& set) {
         }
       }
       m_oMarcRecord.setFldPointer(pointer);
-    }
+    });
   }
 
   for (std::int16_t n = 1; n <= set.iNotLast; ++n) {

@@ -3,6 +3,7 @@
 
 #include "platform/events.h"
 #include "platform/ui.h"
+#include "validate/rules/live_fields.h"
 #include "validate/rules/rule_line.h"
 #include "validate/rulex_class_utf8.h"
 #include "validate/rulex_internal.h"
@@ -94,22 +95,23 @@ void RulexClassUtf8::EvaluateRuleSet(RuleSet& set, std::int16_t forceFlag) {
   if (format.size() == 1 && std::string_view("BDFMPSU").find(format[0]) != std::string_view::npos &&
       (!DSN_.empty() || m_hEnvironment != SQL_NULL_HANDLE) && !StandardNumbersToTestForDuplication_.empty()) {
     if (!m_bReaderPrimed) PrimeDatabaseReader();
-    if (m_bReaderPrimed && m_oMarcRecord.FldMoveTop()) {
-      while (m_oMarcRecord.FldMoveNext(true)) {
-        const std::size_t at = StandardNumbersToTestForDuplication_.find(m_oMarcRecord.FldTag());
+    // The cursor stands only on the fields looked at, and ends as the walk with it would end.
+    if (m_bReaderPrimed) {
+      rules::LiveFieldWalk walk(m_oMarcRecord);
+      for (std::int16_t p = walk.Next(); p >= 0; p = walk.Next()) {
+        const std::size_t at = StandardNumbersToTestForDuplication_.find(walk.Field(p).Tag);
         if (at == std::string::npos) continue;
+        rules::PlaceCursorAfterWalk(m_oMarcRecord, walk.LastVisited(), p);
         CheckStandardNumberDuplicates(static_cast<std::int16_t>(at + 1), m_oMarcRecord.FldInd(),
                                       m_oMarcRecord.FldText());
       }
+      rules::PlaceCursorAfterWalk(m_oMarcRecord, walk.LastVisited(), -1);
     }
   }
 
   // Field phase: only fields whose tag begins a rule.
-  if (!set.sTagList.empty() && m_oMarcRecord.FldMoveTop()) {
-    while (m_oMarcRecord.FldMoveNext(true)) {
-      const std::int16_t pointer = m_oMarcRecord.FldPointer();
-      const std::string tag = m_oMarcRecord.FldTag();
-      if (set.sTagList.find(tag) == std::string::npos) continue;
+  if (!set.sTagList.empty()) {
+    rules::ForEachFieldOfTags(m_oMarcRecord, set.sTagList, [&](std::int16_t pointer, const std::string& tag) {
       for (std::int16_t i = 1; i <= set.iLast; ++i) {
         RuleGroup& g = set.a[static_cast<std::size_t>(i)];
         if (g.Tag != tag || !fits(g.Formats, format)) continue;
@@ -124,7 +126,7 @@ void RulexClassUtf8::EvaluateRuleSet(RuleSet& set, std::int16_t forceFlag) {
         }
       }
       m_oMarcRecord.setFldPointer(pointer);
-    }
+    });
   }
 
   // Absent-field phase: entry 1 is a placeholder with no tag and no field.

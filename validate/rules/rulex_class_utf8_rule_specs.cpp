@@ -1,6 +1,7 @@
 #include <string>
 
 #include "platform/runtime.h"
+#include "validate/rules/live_fields.h"
 #include "validate/rules/rule_line.h"
 #include "validate/rulex_class_utf8.h"
 #include "validate/rulex_internal.h"
@@ -74,18 +75,21 @@ std::int16_t RulexClassUtf8::TestPositions(const MatchSpec& spec) {
     AppendFieldInvolved(LeaderInvolved());
     return rules::PositionsMatch(m_oMarcRecord.Leader(), spec.start, spec.length, spec.code) ? 3 : 4;
   }
-  if (m_oMarcRecord.FldMoveTop()) {
-    while (m_oMarcRecord.FldMoveNext(true)) {
-      if (!SpecTagMatches(spec.Tag, m_oMarcRecord.FldTag())) continue;
-      seen = true;
-      const std::string text = m_oMarcRecord.FldText();
-      if (!rules::PositionsFit(text, spec.start, spec.length)) continue;
-      const bool match = rules::PositionsMatch(text, spec.start, spec.length, spec.code);
-      if (spec.length == 1 && !match) continue;
-      AppendFieldInvolved(CurrentFieldInvolved());
-      return match ? 3 : 4;
-    }
+  // The fields are read where they stand; the cursor ends as the walk with it would leave it.
+  rules::LiveFieldWalk walk(m_oMarcRecord);
+  std::string& text = m_sWalkFieldText;
+  for (std::int16_t p = walk.Next(); p >= 0; p = walk.Next()) {
+    if (!SpecTagMatches(spec.Tag, walk.Field(p).Tag)) continue;
+    seen = true;
+    rules::FieldTextInto(walk.Field(p), text);
+    if (!rules::PositionsFit(text, spec.start, spec.length)) continue;
+    const bool match = rules::PositionsMatch(text, spec.start, spec.length, spec.code);
+    if (spec.length == 1 && !match) continue;
+    rules::PlaceCursorAfterWalk(m_oMarcRecord, walk.LastVisited(), p);
+    AppendFieldInvolved(CurrentFieldInvolved());
+    return match ? 3 : 4;
   }
+  rules::PlaceCursorAfterWalk(m_oMarcRecord, walk.LastVisited(), -1);
   return seen ? 4 : 5;
 }
 

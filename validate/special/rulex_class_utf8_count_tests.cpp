@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "validate/rules/live_fields.h"
 #include "validate/rulex_class_utf8.h"
 #include "validate/rulex_internal.h"
 #include "validate/special/special_test_helpers.h"
@@ -108,7 +109,9 @@ void RulexClassUtf8::TestOccurrenceCount() {
   CountSpec spec;
   const std::int16_t form = DigestMatchSpec([&] { return ParseCountSpec(m_sMatchSpecCode, spec); }, KnownCountForm);
   if (form == 0) return;
-  const std::string pattern = CountedTagPattern(m_oMarcRecord.SafeUCase(spec.tag));
+  // Digits and capitals are their own capitals.
+  const std::string pattern =
+      CountedTagPattern(rules::PlainTagList(spec.tag) ? spec.tag : m_oMarcRecord.SafeUCase(spec.tag));
 
   std::int32_t count = 0;
   if (form >= kSubfields && form < kIndicators) {
@@ -120,15 +123,22 @@ void RulexClassUtf8::TestOccurrenceCount() {
       return;
     }
     count = CountSubfields(aFieldsInvolved[static_cast<std::size_t>(i)].Text, spec.codes);
-  } else if (m_oMarcRecord.FldMoveTop()) {
-    while (m_oMarcRecord.FldMoveNext(true)) {
-      if (!m_oMarcRecord.TagCompare(pattern, m_oMarcRecord.FldTag())) continue;
+  } else {
+    // The fields are read where they stand; the cursor ends as the walk with it would leave it.
+    rules::LiveFieldWalk walk(m_oMarcRecord);
+    const bool plain = rules::PlainTagList(pattern);
+    for (std::int16_t p = walk.Next(); p >= 0; p = walk.Next()) {
+      const Utf8MarcRecordClass::FldEntry& field = walk.Field(p);
+      if (!(plain ? rules::PlainTagFits(pattern, field.Tag) : m_oMarcRecord.TagCompare(pattern, field.Tag))) continue;
       if (form >= kIndicators) {
-        const std::string indicators = m_oMarcRecord.FldInd();
+        // The indicators as FldInd gives them: none for a control field.
+        const bool control = field.IsControl || field.Tag.compare(0, 2, "00") == 0;
+        const std::string_view indicators = control ? std::string_view() : std::string_view(field.Indicators);
         if (indicators.size() < spec.indicator || indicators[spec.indicator - 1] != spec.value) continue;
       }
       ++count;
     }
+    rules::PlaceCursorAfterWalk(m_oMarcRecord, walk.LastVisited(), -1);
   }
   const int comparison = count < spec.number ? -1 : count > spec.number ? 1 : 0;
   m_iTestResult = special_tests::RelationHolds(spec.relation, comparison) ? kMatch : kNoMatch;

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <string>
@@ -5,6 +6,7 @@
 
 #include "common/utli_misc_non_utf8.h"
 #include "platform/runtime.h"
+#include "validate/rules/live_fields.h"
 #include "validate/rulex_class_utf8.h"
 #include "validate/rulex_internal.h"
 #include "validate/special/special_test_helpers.h"
@@ -106,17 +108,107 @@ void RulexClassUtf8::TestTextInTagRange() {
   const bool normalized = !search.empty() && search[0] == '{';
   if (normalized) search = special_tests::TrimBlanks(m_oMarcRecord.NormString(search, true));
   search = special_tests::BlanksForUnderscores(search);
-  for (bool more = m_oMarcRecord.FldMoveTop() && m_oMarcRecord.FldMoveNext(true); more;
-       more = m_oMarcRecord.FldMoveNext(true)) {
-    const std::string tag = m_oMarcRecord.FldTag();
+  // The fields are read where they stand; the cursor ends as the walk with it would leave it.
+  rules::LiveFieldWalk walk(m_oMarcRecord);
+  std::string& text = m_sWalkFieldText;
+  for (std::int16_t i = walk.Next(); i >= 0; i = walk.Next()) {
+    const std::string& tag = walk.Field(i).Tag;
     if (tag < low || tag > high) continue;
-    const bool found = normalized ? NormalizedFieldTextForSearch().find(search) != std::string::npos
-                                  : m_oMarcRecord.FldText().find(search) != std::string::npos;
+    rules::FieldTextInto(walk.Field(i), text);
+    bool found = false;
+    if (!normalized) {
+      found = text.find(search) != std::string::npos;
+    } else if (SearchFormByCharacter(text, m_sSearchFieldForm)) {
+      found = m_sSearchFieldForm.find(search) != std::string::npos;
+    } else {
+      m_oMarcRecord.setFldPointer(i);
+      found = NormalizedFieldTextForSearch().find(search) != std::string::npos;
+    }
     if (found) {
+      rules::PlaceCursorAfterWalk(m_oMarcRecord, walk.LastVisited(), i);
       m_iTestResult = kMatch;
       return;
     }
   }
+  rules::PlaceCursorAfterWalk(m_oMarcRecord, walk.LastVisited(), -1);
+}
+
+bool RulexClassUtf8::SearchFormByCharacter(std::string_view text, std::string& out) {
+  // NormString's forms go by character in UTF-8 and in the Windows set: a character's form
+  // depends on its own octets only (one octet each in the Windows set).
+  const bool utf8 = m_oMarcRecord.IsUtf8();
+  if (!utf8 && m_oMarcRecord.CharacterSetOut() != "L") return false;
+  const std::string& scheme = m_oMarcRecord.CharObject().NormalizationScheme();
+  const std::string_view made = m_sCharacterSearchFormsMode;
+  if (made.empty() || made[0] != (utf8 ? 'U' : 'L') || made.substr(1) != scheme) {
+    for (std::size_t b = 0; b < m_aAsciiSearchForms.size(); ++b) {
+      m_aAsciiSearchForms[b] = m_oMarcRecord.NormString(std::string(1, static_cast<char>(b)), false);
+      const std::string& form = m_aAsciiSearchForms[b];
+      m_aAsciiSearchOctet[b] = form.size() == 1 ? static_cast<std::int16_t>(static_cast<unsigned char>(form[0])) : -1;
+    }
+    m_dCharacterSearchForms.clear();
+    m_sCharacterSearchFormsMode = (utf8 ? "U" : "L") + scheme;
+  }
+  // The forms are put one after another; blank runs collapse and a leading blank goes as they
+  // are put, a trailing one at the end. Room: w + octets still to read <= out.size(), so a form
+  // of one octet always fits.
+  out.resize(text.size() + 16);
+  std::size_t w = 0;
+  bool blankLast = true;  // nothing put yet, or a blank last
+  const auto putOne = [&out, &w, &blankLast](char c) {
+    if (c == ' ') {
+      if (blankLast) return;
+      blankLast = true;
+    } else {
+      blankLast = false;
+    }
+    out[w++] = c;
+  };
+  const auto put = [&](const std::string& form, std::size_t rest) {
+    if (w + form.size() + rest > out.size()) out.resize(w + form.size() + rest + 16);
+    for (const char c : form) putOne(c);
+  };
+  const std::int16_t blankOctet = m_aAsciiSearchOctet[' '];
+  for (std::size_t i = 0; i < text.size();) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    if (lead == static_cast<unsigned char>(kDelimiter)) {  // with its code one blank, as RemoveDelimiters gives it
+      i += 2;
+      if (blankOctet >= 0)
+        putOne(static_cast<char>(blankOctet));
+      else
+        put(m_aAsciiSearchForms[' '], text.size() - std::min(i, text.size()));
+      continue;
+    }
+    if (lead < 0x80) {
+      ++i;
+      const std::int16_t octet = m_aAsciiSearchOctet[lead];
+      if (octet >= 0)
+        putOne(static_cast<char>(octet));
+      else
+        put(m_aAsciiSearchForms[lead], text.size() - i);
+      continue;
+    }
+    // A character's octets: as many as its first announces when that many follow as
+    // continuation octets, else the first alone (a delimiter is none).
+    std::size_t n = 1;
+    if (utf8 && lead >= 0xC0) {
+      const std::size_t announced = lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+      if (i + announced <= text.size()) {
+        n = announced;
+        for (std::size_t k = i + 1; k < i + announced; ++k)
+          if ((static_cast<unsigned char>(text[k]) & 0xC0) != 0x80) n = 1;
+      }
+    }
+    std::uint64_t key = n;
+    for (std::size_t k = i; k < i + n; ++k) key = key << 8 | static_cast<unsigned char>(text[k]);
+    auto [at, added] = m_dCharacterSearchForms.try_emplace(key);
+    if (added) at->second = m_oMarcRecord.NormString(std::string(text.substr(i, n)), false);
+    i += n;
+    put(at->second, text.size() - i);
+  }
+  out.resize(w);
+  if (!out.empty() && out.back() == ' ') out.pop_back();
+  return true;
 }
 
 void RulexClassUtf8::TestDate1AgainstImprint() {

@@ -2,6 +2,7 @@
 #include <string>
 #include <string_view>
 
+#include "validate/rules/live_fields.h"
 #include "validate/rulex_class_utf8.h"
 #include "validate/rulex_internal.h"
 #include "validate/special/special_test_helpers.h"
@@ -16,7 +17,10 @@ using rulex::kDelimiter;
 using special_tests::kMatch;
 using special_tests::kNoMatch;
 using special_tests::kNotApplicable;
-using special_tests::TrimBlanks;
+using special_tests::FieldTextIsWrapped;
+using special_tests::LastSubfieldIsWrapped;
+using special_tests::UnwrapFieldText;
+using special_tests::UnwrapLastSubfield;
 
 // Kind 13's forms: the field's text or a subfield, over the fields involved then the record, or
 // over the record only (",Y").
@@ -53,32 +57,6 @@ std::int16_t ParseFieldWrapperSpec(std::string_view spec, FieldWrapperSpec& out)
   return form;
 }
 
-// The field's text without the wrapper when its third character opens and its last closes.
-std::string UnwrapFieldText(const std::string& text, char opening, char closing) {
-  if (text.size() < 3 || text[2] != opening || text.back() != closing) return text;
-  std::string out = text.substr(0, 2) + TrimBlanks(std::string_view(text).substr(2));
-  while (out.size() > 2 && out[2] == opening) out.erase(2, 1);
-  while (out.size() > 2 && out.back() == closing) out.pop_back();
-  return out;
-}
-
-// The text with the last subfield of the code cleaned of the wrapper characters and blanks; an
-// empty subfield goes with its designator.
-std::string UnwrapLastSubfield(const std::string& text, char code, char opening, char closing) {
-  const std::size_t at = text.rfind(std::string{kDelimiter, code});
-  if (at == std::string::npos) return text;
-  const std::size_t next = text.find(kDelimiter, at + 2);
-  const std::size_t end = next == std::string::npos ? text.size() : next;
-  std::string content = TrimBlanks(std::string_view(text).substr(at + 2, end - at - 2));
-  while (!content.empty() && content.front() == opening) content = TrimBlanks(std::string_view(content).substr(1));
-  while (!content.empty() && content.back() == closing) {
-    content.pop_back();
-    content = TrimBlanks(content);
-  }
-  if (content.empty()) return text.substr(0, at) + text.substr(end);
-  return text.substr(0, at + 2) + content + text.substr(end);
-}
-
 bool IsSubfieldCode(char c) { return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'); }
 
 }  // namespace
@@ -94,40 +72,64 @@ void RulexClassUtf8::CheckFieldWrappers(std::int16_t correcting) {
     return subfield ? UnwrapLastSubfield(text, spec.code, spec.opening, spec.closing)
                     : UnwrapFieldText(text, spec.opening, spec.closing);
   };
-  const std::string change = "Wrapper characters removed from " + spec.tag +
-                             (subfield ? std::string("/") + spec.code : std::string(" field"));
+  auto wrapped = [&](std::string_view text) {
+    return subfield ? LastSubfieldIsWrapped(text, spec.code, spec.opening, spec.closing)
+                    : FieldTextIsWrapped(text, spec.opening, spec.closing);
+  };
+  auto change = [&] {
+    return "Wrapper characters removed from " + spec.tag + (subfield ? std::string("/") + spec.code : std::string(" field"));
+  };
   bool seen = false;
   if (!recordOnly) {
     for (std::int16_t i = 1; i <= iFieldsInvolvedLast && static_cast<std::size_t>(i) < aFieldsInvolved.size(); ++i) {
       FieldInvolved& entry = aFieldsInvolved[static_cast<std::size_t>(i)];
       if (entry.Tag != spec.tag) continue;
       seen = true;
-      std::string treated = treat(entry.Text);
-      if (treated == entry.Text) continue;
+      if (!wrapped(entry.Text)) continue;
       if (correcting == 0) {
         m_iTestResult = kMatch;
         return;
       }
-      entry.Text = std::move(treated);
+      entry.Text = treat(entry.Text);
       entry.Changed = 1;
-      SetSpecialChange(spec.tag, change);
+      SetSpecialChange(spec.tag, change());
       m_iTestResult = kNoMatch;
       return;
     }
   }
-  m_oMarcRecord.FldMoveTop();
-  while (m_oMarcRecord.FldFindNext(spec.tag, "")) {
-    seen = true;
-    const std::string text = m_oMarcRecord.FldText();
-    const std::string treated = treat(text);
-    if (treated == text) continue;
-    if (correcting == 0) {
-      m_iTestResult = kMatch;
-      return;
+  // Fields of the tag read where they stand: when none is wrapped the cursor is left as the find
+  // walk leaves it; otherwise the walk runs.
+  bool anyWrapped = !rules::PlainTagList(spec.tag);
+  if (!anyWrapped) {
+    rules::LiveFieldWalk walk(m_oMarcRecord);
+    std::string& text = m_sWalkFieldText;
+    bool found = false;
+    for (std::int16_t i = walk.Next(); i >= 0 && !anyWrapped; i = walk.Next()) {
+      if (!rules::PlainTagFits(spec.tag, walk.Field(i).Tag)) continue;
+      found = true;
+      rules::FieldTextInto(walk.Field(i), text);
+      anyWrapped = wrapped(text);
     }
-    SetSpecialChange(spec.tag, change);
-    m_oMarcRecord.setFldText(treated);
-    m_iRecordModified = -1;
+    if (!anyWrapped) {
+      seen = seen || found;
+      rules::PlaceCursorAfterWalk(m_oMarcRecord, walk.LastVisited(), -1);
+      m_oMarcRecord.FldFindNext(spec.tag, "");  // at the end: only takes the tag list
+    }
+  }
+  if (anyWrapped) {
+    m_oMarcRecord.FldMoveTop();
+    while (m_oMarcRecord.FldFindNext(spec.tag, "")) {
+      seen = true;
+      const std::string text = m_oMarcRecord.FldText();
+      if (!wrapped(text)) continue;
+      if (correcting == 0) {
+        m_iTestResult = kMatch;
+        return;
+      }
+      SetSpecialChange(spec.tag, change());
+      m_oMarcRecord.setFldText(treat(text));
+      m_iRecordModified = -1;
+    }
   }
   if (recordOnly)
     m_iTestResult = seen ? kMatch : kNoMatch;

@@ -1,6 +1,8 @@
+#include <algorithm>
 #include <string>
 #include <string_view>
 
+#include "validate/rules/live_fields.h"
 #include "validate/rulex_class_utf8.h"
 #include "validate/rulex_internal.h"
 #include "validate/special/special_test_helpers.h"
@@ -87,8 +89,17 @@ std::int16_t ParseRetagSpec(std::string_view spec, RetagSpec& out) {
 }  // namespace
 
 void RulexClassUtf8::CheckIllustrationCodes(std::int16_t correcting) {
-  if (!m_oMarcRecord.FldFindFirst("300", "")) return;
-  const std::string description = m_oMarcRecord.SafeUCase(m_oMarcRecord.FldText());
+  // The first 300 read where it stands: the find of the 008 sets all the find's state again.
+  const Utf8MarcRecordClass::FldEntry* field300 = nullptr;
+  rules::LiveFieldWalk walk(m_oMarcRecord);
+  for (std::int16_t p = walk.Next(); p >= 0 && field300 == nullptr; p = walk.Next())
+    if (rules::PlainTagFits("300", walk.Field(p).Tag)) field300 = &walk.Field(p);
+  if (field300 == nullptr) {
+    m_oMarcRecord.FldFindFirst("300", "");
+    return;
+  }
+  rules::FieldTextInto(*field300, m_sWalkFieldText);
+  const std::string description = CapitalsByCharacter(m_sWalkFieldText);
   if (!m_oMarcRecord.FldFindFirst("008", "")) return;
   const std::string present = m_oMarcRecord.Get008Value(18, 4);
   if (present != "    ") {
@@ -155,4 +166,24 @@ void RulexClassUtf8::ForceChangeTag() {
   if (!recoded) return;
   entry->Changed = 1;
   SetSpecialChange(tag, tag + "/" + from + " changed to " + spec.newTag + "/" + to);
+}
+
+std::string RulexClassUtf8::CapitalsByCharacter(const std::string& text) {
+  if (!m_oMarcRecord.IsUtf8()) return m_oMarcRecord.SafeUCase(text);
+  // SafeUCase takes a character as the octets its first announces (fewer at the end) and gives
+  // its capital from those octets alone.
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size();) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    const std::size_t announced = lead < 0xC0 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+    const std::size_t n = std::min(announced, text.size() - i);
+    std::uint64_t key = n;
+    for (std::size_t k = i; k < i + n; ++k) key = key << 8 | static_cast<unsigned char>(text[k]);
+    auto [at, added] = m_dCharacterCapitals.try_emplace(key);
+    if (added) at->second = m_oMarcRecord.SafeUCase(text.substr(i, n));
+    out += at->second;
+    i += n;
+  }
+  return out;
 }

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "common/ini.h"
+#include "validate/rules/live_fields.h"
 #include "validate/rulex_class_utf8.h"
 #include "validate/rulex_internal.h"
 
@@ -266,7 +267,7 @@ void checkIsbn(Call& c, const std::string& S) {
   std::string qualifier = trimmed(std::string_view(s).substr(i));
   if (!qualifier.empty()) qualifier.insert(0, 1, ' ');
 
-  const std::string upper = c.record.SafeUCase(number);
+  const std::string upper = rules::OwnCapitals(number) ? number : c.record.SafeUCase(number);
   const bool upperCased = upper != number;
   number = withoutHyphens(upper);
   const bool hadHyphens = number.size() != upper.size();

@@ -4,6 +4,7 @@
 
 #include "platform/paths.h"
 #include "platform/runtime.h"
+#include "validate/rules/live_fields.h"
 #include "validate/rulex_class_utf8.h"
 #include "validate/special/special_test_helpers.h"
 
@@ -145,13 +146,18 @@ void RulexClassUtf8::TestOutsideLatinScript() {
   const std::int16_t form = DigestMatchSpec([&] { return ScriptSelectionForm(m_sMatchSpecCode); },
                                             [](std::int16_t f) { return f >= kScriptAllTags; });
   if (form == 0 || form == kScriptNothing) return;
-  for (bool more = m_oMarcRecord.FldMoveTop() && m_oMarcRecord.FldMoveNext(true); more;
-       more = m_oMarcRecord.FldMoveNext(true)) {
-    const std::string tag = m_oMarcRecord.FldTag();
+  // The fields are read where they stand; the cursor ends as the walk with it would leave it.
+  rules::LiveFieldWalk walk(m_oMarcRecord);
+  std::string& text = m_sWalkFieldText;
+  for (std::int16_t p = walk.Next(); p >= 0; p = walk.Next()) {
+    const std::string& tag = walk.Field(p).Tag;
     if (tag == "880" || !ScriptSelects(form, m_sMatchSpecCode, tag)) continue;
-    if (FirstOutsideOctet(m_oMarcRecord.FldText()) != std::string_view::npos) {
+    rules::FieldTextInto(walk.Field(p), text);
+    if (FirstOutsideOctet(text) != std::string_view::npos) {
+      rules::PlaceCursorAfterWalk(m_oMarcRecord, walk.LastVisited(), p);
       m_iTestResult = kMatch;
       return;
     }
   }
+  rules::PlaceCursorAfterWalk(m_oMarcRecord, walk.LastVisited(), -1);
 }

@@ -1,9 +1,11 @@
 #include "validate/special/special_test_helpers.h"
 
 #include <cmath>
+#include <cstring>
 #include <utility>
 
 #include "platform/runtime.h"
+#include "validate/rulex_internal.h"
 
 namespace special_tests {
 
@@ -77,6 +79,53 @@ bool RelationHolds(Relation relation, int comparison) {
       return comparison != 0;
   }
   return false;
+}
+
+std::string UnwrapFieldText(const std::string& text, char opening, char closing) {
+  if (text.size() < 3 || text[2] != opening || text.back() != closing) return text;
+  std::string out = text.substr(0, 2) + TrimBlanks(std::string_view(text).substr(2));
+  while (out.size() > 2 && out[2] == opening) out.erase(2, 1);
+  while (out.size() > 2 && out.back() == closing) out.pop_back();
+  return out;
+}
+
+std::string UnwrapLastSubfield(const std::string& text, char code, char opening, char closing) {
+  const std::size_t at = text.rfind(std::string{rulex::kDelimiter, code});
+  if (at == std::string::npos) return text;
+  const std::size_t next = text.find(rulex::kDelimiter, at + 2);
+  const std::size_t end = next == std::string::npos ? text.size() : next;
+  std::string content = TrimBlanks(std::string_view(text).substr(at + 2, end - at - 2));
+  while (!content.empty() && content.front() == opening) content = TrimBlanks(std::string_view(content).substr(1));
+  while (!content.empty() && content.back() == closing) {
+    content.pop_back();
+    content = TrimBlanks(content);
+  }
+  if (content.empty()) return text.substr(0, at) + text.substr(end);
+  return text.substr(0, at + 2) + content + text.substr(end);
+}
+
+bool FieldTextIsWrapped(std::string_view text, char opening, char closing) {
+  return text.size() >= 3 && text[2] == opening && text.back() == closing;
+}
+
+bool LastSubfieldIsWrapped(std::string_view text, char code, char opening, char closing) {
+  // The last delimiter followed by the code.
+  std::size_t at = std::string_view::npos;
+  for (std::size_t end = text.size(); end > 0;) {
+    const void* found = memrchr(text.data(), rulex::kDelimiter, end);
+    if (found == nullptr) break;
+    end = static_cast<std::size_t>(static_cast<const char*>(found) - text.data());
+    if (end + 1 < text.size() && text[end + 1] == code) {
+      at = end;
+      break;
+    }
+  }
+  if (at == std::string_view::npos) return false;
+  const std::size_t next = text.find(rulex::kDelimiter, at + 2);
+  const std::string_view content =
+      text.substr(at + 2, next == std::string_view::npos ? std::string_view::npos : next - at - 2);
+  return content.empty() || content.front() == ' ' || content.back() == ' ' || content.front() == opening ||
+         content.back() == closing;
 }
 
 }  // namespace special_tests

@@ -36,6 +36,17 @@ std::string TrimBlanks(std::string_view text);
 // The text padded on the right with blanks to length characters and cut to length.
 std::string PadOrCut(std::string_view text, std::size_t length);
 
+// The field's text without the wrapper when its third character opens and its last closes.
+std::string UnwrapFieldText(const std::string& text, char opening, char closing);
+
+// The text with the last subfield of the code cleaned of the wrapper characters and blanks; an
+// empty subfield goes with its delimiter and code.
+std::string UnwrapLastSubfield(const std::string& text, char code, char opening, char closing);
+
+// Whether UnwrapFieldText and UnwrapLastSubfield change the text (nothing built).
+bool FieldTextIsWrapped(std::string_view text, char opening, char closing);
+bool LastSubfieldIsWrapped(std::string_view text, char code, char opening, char closing);
+
 // Sorts the characters ascending by code with adjacent swaps; whether any pair was swapped.
 bool BubbleSort(std::string& text);
 

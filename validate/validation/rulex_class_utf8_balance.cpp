@@ -1,8 +1,9 @@
 // The balance test of brackets and nonfiling marks, and the switches that choose the brackets.
-#include <algorithm>
+#include <array>
 #include <string>
 #include <string_view>
 
+#include "charset/utf8_char_class.h"
 #include "validate/rulex_class_utf8.h"
 #include "validate/validation/validation_helpers.h"
 
@@ -40,10 +41,15 @@ void RulexClassUtf8::setTestForUnmatchedBraces(bool v) {
 void RulexClassUtf8::CheckBalancedMarks(const std::string& tag, const std::string& text, const std::string& opening,
                                         const std::string& closing) {
   if (tag == "880" || tag == "066") return;
-  const std::string begin = m_oMarcRecord.MarcNonSortBegin();
-  const std::string end = m_oMarcRecord.MarcNonSortEnd();
+  // The record's nonsort marks (MarcNonSortBegin and MarcNonSortEnd), made once.
+  static const std::string utf8Begin = Utf8CharClass::Utf8NonSortBegin(), utf8End = Utf8CharClass::Utf8NonSortEnd();
+  static const std::string marcBegin = Utf8CharClass::MarcNonSortBegin(), marcEnd = Utf8CharClass::MarcNonSortEnd();
+  const std::string& begin = m_oMarcRecord.IsUtf8() ? utf8Begin : marcBegin;
+  const std::string& end = m_oMarcRecord.IsUtf8() ? utf8End : marcEnd;
   const bool nonfiling = closing == end || opening == begin;
   if (nonfiling) {
+    // Neither mark without its first octet.
+    if (text.find(begin[0]) == std::string::npos && text.find(end[0]) == std::string::npos) return;
     if (text.find(end) == std::string::npos && text.find(begin) == std::string::npos) return;
   } else {
     bool any = false;
@@ -58,18 +64,28 @@ void RulexClassUtf8::CheckBalancedMarks(const std::string& tag, const std::strin
   bool open = false;
   bool unbalanced = false;
   bool counting = true;
-  // 8-bit text goes octet by octet: only the escape and the marks' octets can change anything.
-  std::string octetsOfInterest = "\x1B";
-  octetsOfInterest += nonfiling ? begin + end : opening + closing;
+  // Only a character that begins with the escape or with an octet of the marks can change
+  // anything; the others are stepped over (8-bit text octet by octet, UTF-8 by lead octet).
+  std::array<bool, 256> ofInterest{};
+  ofInterest[0x1B] = true;
+  for (const std::string* marks : {nonfiling ? &begin : &opening, nonfiling ? &end : &closing})
+    for (const char c : *marks) ofInterest[static_cast<unsigned char>(c)] = true;
   std::size_t i = 0;
   while (i < text.size() && !unbalanced) {
+    // ASCII octets (every octet of 8-bit text) are characters of their own.
+    while (i < text.size() && !ofInterest[static_cast<unsigned char>(text[i])] &&
+           (!utf8 || static_cast<unsigned char>(text[i]) < 0x80))
+      ++i;
+    if (i == text.size()) break;
+    const auto lead = static_cast<unsigned char>(text[i]);
     std::size_t n = 1;
-    if (!utf8) {
-      i = text.find_first_of(octetsOfInterest, i);
-      if (i == std::string::npos) break;
-    } else {
-      n = static_cast<std::size_t>(std::max<std::int16_t>(1, m_oChar.Utf8CharOctets(std::string_view(text).substr(i, 1))));
+    if (utf8) {
+      n = lead < 0xC0 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
       if (i + n > text.size()) n = text.size() - i;
+    }
+    if (!ofInterest[lead]) {
+      i += n;
+      continue;
     }
     const std::string_view ch = std::string_view(text).substr(i, n);
     if (ch == "\x1B") {

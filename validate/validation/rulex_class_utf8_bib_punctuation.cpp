@@ -6,6 +6,7 @@
 
 #include "platform/runtime.h"
 #include "validate/rulex_class_utf8.h"
+#include "validate/validation/field_walk.h"
 
 namespace {
 
@@ -116,15 +117,30 @@ void RulexClassUtf8::CheckBibliographicPunctuation(bool correct) {
     addTag(unrecognized, tag);
   };
 
-  r.FldMoveTop();
-  while (r.FldMoveNext(true)) {
+  // The fields the switch below passes over are not visited.
+  auto wanted = [&](const Utf8MarcRecordClass::FldEntry& e) {
+    const std::string& t = e.Tag;
+    if (t == "880") return true;
+    if (bibHas(exclusions, t)) return false;
+    switch (t.empty() ? '\0' : t[0]) {
+      case '1': return isbd;
+      case '2': return isbd && (t == "245" || t == "250" || t == "246" || t == "247");
+      case '4': return true;
+      case '6': return t < "656" && t != "653";
+      case '7': return isbd && t < "741";
+      case '8': return isbd && t < "841";
+      default: return false;
+    }
+  };
+
+  validation::walkWantedFields(r, wanted, [&] {
     const std::int16_t field = r.FldPointer();
     const std::string own = r.FldTag();
     std::string tag;
     if (own == "880") {
-      if (!PunctuationEffectiveTag(tag)) continue;
+      if (!PunctuationEffectiveTag(tag)) return;
     } else if (bibHas(exclusions, own)) {
-      continue;
+      return;
     } else {
       tag = own;
     }
@@ -176,7 +192,7 @@ void RulexClassUtf8::CheckBibliographicPunctuation(bool correct) {
         break;
     }
     r.setFldPointer(field);
-  }
+  });
 
   if (!unrecognized.empty())
     report(listMessage("Unrecognized terminal punctuation in ", unrecognized, " field", " fields"));

@@ -1,5 +1,9 @@
 // The diacritic test: every listed diacritic of the record's fields on an allowed base, double
 // diacritics in their two halves, base pairs and runs of diacritics as listed combinations.
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,13 +17,110 @@ namespace {
 
 using rulex::contains;
 
-// One field as the test walks it.
-struct HeldField {
+// A field of the record whose text holds a listed diacritic.
+struct DiacriticField {
   std::int16_t Index = 0;
   std::string Tag;
   std::string Text;
   std::int8_t NonLatin = -1;  // not known yet
+  std::string Prefix;         // tag and normalized start of the messages, made at the first one
 };
+
+// Listed diacritic Entry at octet At of the text of field Field (a place in the field list).
+struct DiacriticHit {
+  std::int16_t Entry = 0;
+  std::size_t Field = 0;
+  std::size_t At = 0;
+  bool Walked = false;  // on a character the walk of the text stops at
+};
+
+// Octets of the UTF-8 character whose lead octet is at i < s.size(), as Utf8CharOctets counts
+// them; one where the text ends sooner.
+std::size_t diacriticCharWidth(std::string_view s, std::size_t i) {
+  const auto lead = static_cast<unsigned char>(s[i]);
+  const std::size_t n = lead < 0xC0 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+  return i + n > s.size() ? 1 : n;
+}
+
+// ---- The message's context near the mark ------------------------------------------------------
+
+constexpr std::string_view kContextMarker = "<|?|?|>";
+
+// Whether octets [from, to) of UTF-8 text hold only whole characters (a lead octet and as many
+// continuation octets as it announces) and no delimiter before a non-ASCII octet. `from` is
+// moved past the characters examined.
+bool contextTextWhole(std::string_view s, std::size_t& from, std::size_t to) {
+  std::size_t i = from;
+  while (i < to && i < s.size()) {
+    // Eight ASCII octets at once (a delimiter last among them looks at the octet after).
+    if (i + 8 < s.size()) {
+      std::uint64_t eight = 0;
+      std::memcpy(&eight, s.data() + i, 8);
+      if ((eight & 0x8080808080808080ULL) == 0 && (s[i + 7] != '\x1F' || static_cast<unsigned char>(s[i + 8]) < 0x80)) {
+        i += 8;
+        continue;
+      }
+    }
+    const auto c = static_cast<unsigned char>(s[i]);
+    if (c < 0x80) {
+      if (c == 0x1F && i + 1 < s.size() && static_cast<unsigned char>(s[i + 1]) >= 0x80) return false;
+      ++i;
+      continue;
+    }
+    if (c < 0xC0) return false;
+    const std::size_t n = c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+    if (i + n > s.size()) return false;
+    for (std::size_t k = 1; k < n; ++k)
+      if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return false;
+    i += n;
+  }
+  from = i;
+  return true;
+}
+
+// A stretch of whole text may begin at b: no delimiter there or just before, an ASCII octet
+// first (no mark that would compose with what precedes it).
+bool contextStretchMayBegin(std::string_view s, std::size_t b) {
+  return b == 0 || (s[b - 1] != '\x1F' && static_cast<unsigned char>(s[b]) < 0x80 && s[b] != '\x1F');
+}
+
+// A stretch may end at e: no delimiter last, an ASCII octet after it (no mark that would
+// compose with its last octet, no continuation octet).
+bool contextStretchMayEnd(std::string_view s, std::size_t e) {
+  return e == s.size() || (s[e - 1] != '\x1F' && static_cast<unsigned char>(s[e]) < 0x80);
+}
+
+// The context of the message from the readable form of a stretch around the marker instead of
+// the whole field; false when the text is not plain enough for the stretch to stand for the
+// whole (the whole is then taken). In whole UTF-8 text with no "|" of its own, the readable form
+// of a stretch that begins and ends as above is the part that stretch gives the whole: the form
+// is made from the end back, a character at a time, and such a character reaches no further than
+// the octet before it (a base under its mark) and the two octets after a delimiter.
+bool diacriticContextNearMark(Utf8MarcRecordClass& record, const std::string& fieldText, std::size_t position,
+                              std::size_t length, std::string& shown) {
+  if (position < 1 || length < 1 || position - 1 + length > fieldText.size()) return false;
+  if (fieldText.find('|') != std::string::npos) return false;
+  const std::string s = record.SafeStuff(fieldText, static_cast<std::int32_t>(position),
+                                         static_cast<std::int16_t>(length), std::string(kContextMarker));
+  const std::size_t mark = position - 1;
+  std::size_t whole = 0;  // s is known to be whole before this octet
+  for (std::size_t before = 12, after = 20;; before *= 2, after *= 2) {
+    std::size_t b = mark > before ? mark - before : 0;
+    while (!contextStretchMayBegin(s, b)) --b;
+    std::size_t e = std::min(s.size(), mark + kContextMarker.size() + after);
+    while (!contextStretchMayEnd(s, e)) ++e;
+    if (!contextTextWhole(s, whole, e)) return false;
+    std::string form = record.Marc2MsoftAscii(record.AddSpacesAroundDelimiters(s.substr(b, e - b)), 1);
+    const std::size_t at = form.find(kContextMarker);
+    if (at == std::string::npos) return false;
+    if (b > 0 && at < 7) continue;  // fewer than seven octets shown before the mark
+    form.replace(at, kContextMarker.size(), "#");
+    const std::size_t start = at > 6 ? at - 7 : 0;
+    if (e < s.size() && start + 21 > form.size()) continue;
+    shown = " (" + platform::Trim(start < form.size() ? form.substr(start, 21) : std::string()) + ")";
+    return true;
+  }
+}
 
 }  // namespace
 
@@ -29,219 +130,299 @@ void RulexClassUtf8::CheckDiacritics() {
   const bool utf8 = CharacterSetOut_ == "U";
   const std::string& all = AllSingleDiacritics;
   const std::int16_t saved = m_oMarcRecord.FldPointer();
+  const auto entryCount = static_cast<std::size_t>(SingleDiacriticsCount);
 
-  // The fields as held, in the output set; their joined text stands for the record string.
-  std::vector<HeldField> fields;
-  std::string held;
-  m_oMarcRecord.FldMoveTop();
-  while (m_oMarcRecord.FldMoveNext(true)) {
-    HeldField f;
-    f.Index = m_oMarcRecord.FldPointer();
-    f.Tag = m_oMarcRecord.FldTag();
-    f.Text = m_oMarcRecord.FldText();
-    held += f.Text;
-    held += '\x1E';
+  // First octets of the listed diacritics, as a table and as a list.
+  std::array<bool, 256> firstOctet{};
+  std::string firstOctets;
+  for (std::size_t k = 1; k <= entryCount; ++k) {
+    const std::string& d = SingleDiacritics[k].Diacritic;
+    if (d.empty() || firstOctet[static_cast<unsigned char>(d[0])]) continue;
+    firstOctet[static_cast<unsigned char>(d[0])] = true;
+    firstOctets += d[0];
+  }
+  auto holdsFirstOctet = [&](std::string_view piece) {
+    if (firstOctets.size() <= 4) {
+      for (const char c : firstOctets)
+        if (piece.find(c) != std::string_view::npos) return true;
+      return false;
+    }
+    for (const char c : piece)
+      if (firstOctet[static_cast<unsigned char>(c)]) return true;
+    return false;
+  };
+
+  // The fields as FldMoveTop and FldMoveNext(true) give them (deleted ones stepped over with an
+  // event each, the leading ones twice); only those holding a first octet have their text taken.
+  // Every listed diacritic of their text is noted, with whether the walk of the text (by UTF-8
+  // character, or every octet in 8-bit text) stops at it.
+  const std::vector<Utf8MarcRecordClass::FldEntry>& entries = m_oMarcRecord.FieldEntries();
+  const auto fieldCount = static_cast<std::int16_t>(entries.size());
+  std::int16_t lastSet = -1;  // the last entry the walk sets the cursor on
+  auto firstKept = [&](std::int16_t i) -> std::int16_t {
+    for (;;) {
+      if (i < 0 || i >= fieldCount) return -1;
+      lastSet = i;
+      if (!entries[static_cast<std::size_t>(i)].Deleted) return i;
+      platform::doEvents();
+      i = entries[static_cast<std::size_t>(i)].NextFld;
+    }
+  };
+  auto mayHold = [&](const Utf8MarcRecordClass::FldEntry& e) {
+    if (firstOctet[0x1F]) return true;
+    for (const Utf8MarcRecordClass::SfdEntry& s : e.Subfields)
+      if (holdsFirstOctet(s.Code) || holdsFirstOctet(s.Text)) return true;
+    return false;
+  };
+  std::vector<DiacriticField> fields;
+  std::vector<DiacriticHit> hits;
+  std::int16_t i = firstKept(m_oMarcRecord.FldFirst());
+  if (i >= 0) i = firstKept(m_oMarcRecord.FldFirst());
+  for (; i >= 0; i = firstKept(entries[static_cast<std::size_t>(i)].NextFld)) {
+    const Utf8MarcRecordClass::FldEntry& e = entries[static_cast<std::size_t>(i)];
+    if (!mayHold(e)) continue;
+    m_oMarcRecord.setFldPointer(i);
+    std::string text = m_oMarcRecord.FldText();
+    const std::size_t slot = fields.size();
+    const std::size_t hitsBefore = hits.size();
+    std::size_t nextStop = 0;
+    for (std::size_t p = 0; p < text.size(); ++p) {
+      if (!utf8 || p == nextStop) {
+        // ASCII octets are characters of their own.
+        while (p < text.size() && static_cast<unsigned char>(text[p]) < 0x80 &&
+               !firstOctet[static_cast<unsigned char>(text[p])])
+          ++p;
+        if (p == text.size()) break;
+        nextStop = p;
+      }
+      const bool stop = !utf8 || p == nextStop;
+      if (utf8 && stop) nextStop = p + diacriticCharWidth(text, p);
+      if (!firstOctet[static_cast<unsigned char>(text[p])]) continue;
+      for (std::size_t k = 1; k <= entryCount; ++k) {
+        const std::string& d = SingleDiacritics[k].Diacritic;
+        if (!d.empty() && d[0] == text[p] && text.compare(p, d.size(), d) == 0)
+          hits.push_back({static_cast<std::int16_t>(k), slot, p, stop});
+      }
+    }
+    if (hits.size() == hitsBefore) continue;
+    DiacriticField f;
+    f.Index = i;
+    f.Tag = e.Tag;
+    f.Text = std::move(text);
     fields.push_back(std::move(f));
+  }
+  // The cursor as the walk leaves it.
+  m_oMarcRecord.FldMoveFirst(false);
+  if (lastSet >= 0) m_oMarcRecord.setFldPointer(lastSet);
+  if (hits.empty()) {
+    m_oMarcRecord.setFldPointer(saved);
+    return;
   }
 
   // Octets of the character at i (one in 8-bit text).
-  auto width = [&](const std::string& s, std::size_t i) -> std::size_t {
-    if (!utf8) return 1;
-    if (i >= s.size()) {
-      const std::size_t n = static_cast<std::size_t>(m_oChar.Utf8CharOctets(std::string_view(s).substr(i, 1)));
-      return n == 0 || i + n > s.size() ? 1 : n;
-    }
-    // The lead octet's count, as Utf8CharOctets gives it.
-    const auto lead = static_cast<unsigned char>(s[i]);
-    const std::size_t n = lead < 0xC0 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-    return i + n > s.size() ? 1 : n;
-  };
-  auto charAt = [&](const std::string& s, std::size_t i) { return s.substr(i, width(s, i)); };
+  auto width = [&](std::string_view s, std::size_t i) -> std::size_t { return utf8 ? diacriticCharWidth(s, i) : 1; };
+  auto charAt = [&](std::string_view s, std::size_t i) { return s.substr(i, width(s, i)); };
   // Start of the character that ends just before i (i > 0).
   auto previousStart = [&](const std::string& s, std::size_t i) -> std::size_t {
     if (!utf8) return i - 1;
     return static_cast<std::size_t>(Utf8CharClass::Utf8CharFindFirstOctet(s, static_cast<std::int32_t>(i)) - 1);
   };
-  auto isDiacritic = [&](const std::string& c) { return !c.empty() && contains(all, c); };
-  auto isMark = [&](const std::string& c) {
+  auto isDiacritic = [&](std::string_view c) { return !c.empty() && contains(all, c); };
+  auto isMark = [&](std::string_view c) {
     m_oChar.setUtf8Char(c);
     return m_oChar.Utf8CharCategory() == "Mn";
   };
 
-  for (std::int16_t k = 1; k <= SingleDiacriticsCount; ++k) {
+  // A message the severity levels leave out is not made.
+  const InternalMessageSlot& slot = gblaInternalError[52];
+  const bool leftOut = slot.SeverityCode1 < MinimumSeverityLevel1_ && slot.SeverityCode2 < MinimumSeverityLevel2_;
+
+  // Lower case of the base characters met, each taken once.
+  std::vector<std::pair<std::string, std::string>> lowered;
+  auto lowerCase = [&](std::string_view base) -> std::string {
+    for (const auto& [character, lower] : lowered)
+      if (character == base) return lower;
+    std::string character(base);
+    std::string lower = m_oMarcRecord.SafeLCase(character);
+    lowered.emplace_back(std::move(character), lower);
+    return lower;
+  };
+
+  // One diacritic of entry k at octet i of field f.
+  auto check = [&](std::int16_t k, DiacriticField& f, std::size_t i) {
     const DiacriticEntry& entry = SingleDiacritics[static_cast<std::size_t>(k)];
     const std::string& d = entry.Diacritic;
-    if (d.empty() || !contains(held, d)) continue;
+    const std::string& text = f.Text;
+    const std::size_t n = text.size();
 
-    for (HeldField& f : fields) {
-      const std::string& text = f.Text;
-      if (!contains(text, d)) continue;
-      m_oMarcRecord.setFldPointer(f.Index);
-      if (f.NonLatin < 0) {
-        f.NonLatin = 0;
-        if (m_oMarcRecord.SfdFindFirst("a", "")) {
-          f.NonLatin = m_oMarcRecord.SfdNormFirstOctet() > 127 ? 1 : 0;
+    // Base character and run.
+    std::string run = d;
+    std::size_t runStart = i;  // where the run's octets begin (UTF-8: the run precedes d)
+    std::size_t baseAt = std::string::npos;
+    if (!utf8) {
+      std::size_t q = i + 1;
+      while (q < n && isDiacritic(std::string_view(text).substr(q, 1))) run += text[q++];
+      if (q < n) baseAt = q;
+    } else if (i > 0) {
+      std::size_t q = previousStart(text, i);
+      for (;;) {
+        const std::string_view c = charAt(text, q);
+        if (!isDiacritic(c)) {
+          baseAt = q;
+          break;
         }
-      }
-      if (f.NonLatin == 1) continue;
-
-      const std::size_t n = text.size();
-      for (std::size_t i = 0; i < n; i += width(text, i)) {
-        if (!utf8) {
-          // 8-bit text is walked octet by octet: straight to the next occurrence.
-          i = text.find(d, i);
-          if (i == std::string::npos) break;
-        } else if (text[i] != d[0] || text.compare(i, d.size(), d) != 0) {
-          continue;
-        }
-
-        // Base character and run.
-        std::string run = d, base;
-        std::size_t runStart = i;  // where the run's octets begin (UTF-8: the run precedes d)
-        std::size_t baseAt = std::string::npos;
-        if (!utf8) {
-          std::size_t q = i + 1;
-          while (q < n && isDiacritic(text.substr(q, 1))) run += text[q++];
-          if (q < n) baseAt = q;
-        } else if (i > 0) {
-          std::size_t q = previousStart(text, i);
-          for (;;) {
-            const std::string c = charAt(text, q);
-            if (!isDiacritic(c)) {
-              baseAt = q;
-              break;
-            }
-            run = c + run;
-            runStart = q;
-            if (q == 0) break;
-            q = previousStart(text, q);
-          }
-        }
-        const bool several = run.size() > d.size();
-
-        auto prefix = [&]() {
-          const std::string norm = m_oMarcRecord.FldNorm();
-          return f.Tag + " (" + platform::Trim(m_oMarcRecord.SafeMid(norm, 1, 20));
-        };
-        auto report = [&](const std::string& middle, std::size_t markAt, std::size_t markLength) {
-          ReportInternalError(52, f.Tag, 0, 0, prefix() + middle + DiacriticContext(text, markAt + 1, markLength));
-        };
-
-        if (baseAt == std::string::npos) {
-          report(") contains '" + entry.Name + "' with no associated base character", i, d.size());
-          continue;
-        }
-        base = charAt(text, baseAt);
-        const std::string b = m_oMarcRecord.SafeLCase(base);
-        const std::string shown = CharacterDisplayForm(b);
-        const std::string& bases = entry.BaseCharacters;
-
-        if (!entry.PairFlag) {
-          if (!contains(bases, b) || b == " ") {
-            report(") contains '" + entry.Name + "' on unrecognized base character " + shown, i, d.size());
-            continue;
-          }
-        } else if (entry.FirstHalf) {
-          if (!contains(bases, " " + b)) {
-            report(") contains '" + entry.Name + " left half' on unrecognized base character " + shown, i, d.size());
-            continue;
-          }
-          const std::string second =
-              k < SingleDiacriticsCount ? SingleDiacritics[static_cast<std::size_t>(k) + 1].Diacritic : std::string();
-          bool found = false;
-          if (!utf8) {
-            found = baseAt + 1 < n && !second.empty() && text.compare(baseAt + 1, second.size(), second) == 0;
-          } else {
-            std::size_t r = i + d.size();
-            while (r < n && isMark(charAt(text, r))) r += width(text, r);
-            if (r < n) {
-              std::size_t s = r + width(text, r);
-              if (s < n) {
-                std::string c = charAt(text, s);
-                if (c != second && isMark(c)) {
-                  s += c.size();
-                  c = s < n ? charAt(text, s) : std::string();
-                }
-                found = !second.empty() && c == second;
-              }
-            }
-          }
-          if (!found) {
-            report(") has first half of '" + entry.Name + "' not followed by second half", i, d.size());
-            continue;
-          }
-        } else if (entry.SecondHalf) {
-          if (!contains(bases, b + " ")) {
-            report(") contains '" + entry.Name + " right half' on unrecognized base character " + shown, i, d.size());
-            continue;
-          }
-          const std::string first = SingleDiacritics[static_cast<std::size_t>(k) - 1].Diacritic;
-          bool found = false;
-          if (!utf8) {
-            found = i >= 2 && text.compare(i - 2, first.size(), first) == 0;
-          } else if (baseAt >= 2) {
-            std::size_t q = previousStart(text, baseAt);
-            for (;;) {
-              const std::string c = charAt(text, q);
-              if (c == first) {
-                found = true;
-                break;
-              }
-              if (!isMark(c) || q == 0) break;
-              q = previousStart(text, q);
-            }
-          }
-          if (!found) {
-            report(") has second half of '" + entry.Name + "' not preceded by first half ", i, d.size());
-            continue;
-          }
-        } else {
-          if (!contains(bases, " " + b)) {
-            report(") contains '" + entry.Name + "' on unrecognized base character " + shown, i, d.size());
-            continue;
-          }
-          const std::size_t at = utf8 ? i + d.size() : i + 2;
-          const std::string next = at < n ? charAt(text, at) : std::string();
-          if (next.empty() || !contains(bases, " " + b + next + " ")) {
-            if (utf8)
-              report(") contains '" + entry.Name + "' accompanied by undefined base character pair '" + b + "'", i,
-                     d.size());
-            else
-              report(") contains '" + entry.Name + "' not accompanied by defined base character pair" + b, i,
-                     d.size());
-            continue;
-          }
-        }
-
-        if (!several) continue;
-        // Once per run: from its first diacritic (8-bit) or its last (UTF-8).
-        if (!utf8) {
-          if (i > 0 && isDiacritic(text.substr(i - 1, 1))) continue;
-        } else {
-          const std::size_t after = i + d.size();
-          if (after < n && isDiacritic(charAt(text, after))) continue;
-        }
-        const DiacriticEntry* combination = nullptr;
-        for (std::int16_t c = 1; c <= DiacriticCombinationsCount; ++c)
-          if (DiacriticCombinations[static_cast<std::size_t>(c)].Diacritic == run) {
-            combination = &DiacriticCombinations[static_cast<std::size_t>(c)];
-            break;
-          }
-        if (contains(DiacriticCombinationKeys, ":" + run + ":") && combination != nullptr &&
-            contains(combination->BaseCharacters, b))
-          continue;
-        const std::size_t markAt = combination != nullptr ? runStart : i;
-        report(") contains unknown diacritic combination (" + DiacriticNames(run) + ") on base character " + shown,
-               markAt, combination != nullptr ? run.size() : d.size());
+        run.insert(0, c);
+        runStart = q;
+        if (q == 0) break;
+        q = previousStart(text, q);
       }
     }
+    const bool several = run.size() > d.size();
+
+    auto report = [&](const std::string& middle, std::size_t markAt, std::size_t markLength) {
+      if (leftOut) return;
+      if (f.Prefix.empty()) {
+        const std::string norm = m_oMarcRecord.FldNorm();
+        f.Prefix = f.Tag + " (" + platform::Trim(m_oMarcRecord.SafeMid(norm, 1, 20));
+      }
+      ReportInternalError(52, f.Tag, 0, 0, f.Prefix + middle + DiacriticContext(text, markAt + 1, markLength));
+    };
+
+    if (baseAt == std::string::npos) {
+      report(") contains '" + entry.Name + "' with no associated base character", i, d.size());
+      return;
+    }
+    const std::string b = lowerCase(charAt(text, baseAt));
+    auto shown = [&] { return CharacterDisplayForm(b); };
+    const std::string& bases = entry.BaseCharacters;
+
+    if (!entry.PairFlag) {
+      if (!contains(bases, b) || b == " ") {
+        report(") contains '" + entry.Name + "' on unrecognized base character " + shown(), i, d.size());
+        return;
+      }
+    } else if (entry.FirstHalf) {
+      if (!contains(bases, " " + b)) {
+        report(") contains '" + entry.Name + " left half' on unrecognized base character " + shown(), i, d.size());
+        return;
+      }
+      const std::string_view second = k < SingleDiacriticsCount
+                                          ? std::string_view(SingleDiacritics[static_cast<std::size_t>(k) + 1].Diacritic)
+                                          : std::string_view();
+      bool found = false;
+      if (!utf8) {
+        found = baseAt + 1 < n && !second.empty() && text.compare(baseAt + 1, second.size(), second) == 0;
+      } else {
+        std::size_t r = i + d.size();
+        while (r < n && isMark(charAt(text, r))) r += width(text, r);
+        if (r < n) {
+          std::size_t s = r + width(text, r);
+          if (s < n) {
+            std::string_view c = charAt(text, s);
+            if (c != second && isMark(c)) {
+              s += c.size();
+              c = s < n ? charAt(text, s) : std::string_view();
+            }
+            found = !second.empty() && c == second;
+          }
+        }
+      }
+      if (!found) {
+        report(") has first half of '" + entry.Name + "' not followed by second half", i, d.size());
+        return;
+      }
+    } else if (entry.SecondHalf) {
+      if (!contains(bases, b + " ")) {
+        report(") contains '" + entry.Name + " right half' on unrecognized base character " + shown(), i, d.size());
+        return;
+      }
+      const std::string& first = SingleDiacritics[static_cast<std::size_t>(k) - 1].Diacritic;
+      bool found = false;
+      if (!utf8) {
+        found = i >= 2 && text.compare(i - 2, first.size(), first) == 0;
+      } else if (baseAt >= 2) {
+        std::size_t q = previousStart(text, baseAt);
+        for (;;) {
+          const std::string_view c = charAt(text, q);
+          if (c == first) {
+            found = true;
+            break;
+          }
+          if (!isMark(c) || q == 0) break;
+          q = previousStart(text, q);
+        }
+      }
+      if (!found) {
+        report(") has second half of '" + entry.Name + "' not preceded by first half ", i, d.size());
+        return;
+      }
+    } else {
+      if (!contains(bases, " " + b)) {
+        report(") contains '" + entry.Name + "' on unrecognized base character " + shown(), i, d.size());
+        return;
+      }
+      const std::size_t at = utf8 ? i + d.size() : i + 2;
+      const std::string_view next = at < n ? charAt(text, at) : std::string_view();
+      if (next.empty() || !contains(bases, " " + b + std::string(next) + " ")) {
+        if (utf8)
+          report(") contains '" + entry.Name + "' accompanied by undefined base character pair '" + b + "'", i,
+                 d.size());
+        else
+          report(") contains '" + entry.Name + "' not accompanied by defined base character pair" + b, i, d.size());
+        return;
+      }
+    }
+
+    if (!several) return;
+    // Once per run: from its first diacritic (8-bit) or its last (UTF-8).
+    if (!utf8) {
+      if (i > 0 && isDiacritic(std::string_view(text).substr(i - 1, 1))) return;
+    } else {
+      const std::size_t after = i + d.size();
+      if (after < n && isDiacritic(charAt(text, after))) return;
+    }
+    const DiacriticEntry* combination = nullptr;
+    for (std::int16_t c = 1; c <= DiacriticCombinationsCount; ++c)
+      if (DiacriticCombinations[static_cast<std::size_t>(c)].Diacritic == run) {
+        combination = &DiacriticCombinations[static_cast<std::size_t>(c)];
+        break;
+      }
+    if (contains(DiacriticCombinationKeys, ":" + run + ":") && combination != nullptr &&
+        contains(combination->BaseCharacters, b))
+      return;
+    const std::size_t markAt = combination != nullptr ? runStart : i;
+    report(") contains unknown diacritic combination (" + DiacriticNames(run) + ") on base character " + shown(),
+           markAt, combination != nullptr ? run.size() : d.size());
+  };
+
+  // Diacritic by diacritic in the list's order, then field by field, then along the text; the
+  // first diacritic of a field looked at sets the cursor on it and decides on its subfield $a
+  // whether the field is in a non-Latin script.
+  std::stable_sort(hits.begin(), hits.end(),
+                   [](const DiacriticHit& x, const DiacriticHit& y) { return x.Entry < y.Entry; });
+  for (std::size_t h = 0; h < hits.size();) {
+    std::size_t end = h + 1;
+    while (end < hits.size() && hits[end].Entry == hits[h].Entry && hits[end].Field == hits[h].Field) ++end;
+    DiacriticField& f = fields[hits[h].Field];
+    m_oMarcRecord.setFldPointer(f.Index);
+    if (f.NonLatin < 0) {
+      f.NonLatin = 0;
+      if (m_oMarcRecord.SfdFindFirst("a", "")) f.NonLatin = m_oMarcRecord.SfdNormFirstOctet() > 127 ? 1 : 0;
+    }
+    if (f.NonLatin != 1)
+      for (std::size_t x = h; x < end; ++x)
+        if (hits[x].Walked) check(hits[x].Entry, f, hits[x].At);
+    h = end;
   }
   m_oMarcRecord.setFldPointer(saved);
 }
 
 std::string RulexClassUtf8::DiacriticContext(const std::string& fieldText, std::size_t position,
                                              std::size_t length) {
-  static const std::string marker = "<|?|?|>";
+  std::string shown;
+  if (m_oMarcRecord.IsUtf8() && diacriticContextNearMark(m_oMarcRecord, fieldText, position, length, shown))
+    return shown;
+  const std::string marker(kContextMarker);
   std::string s = m_oMarcRecord.SafeStuff(fieldText, static_cast<std::int32_t>(position),
                                           static_cast<std::int16_t>(length), marker);
   s = m_oMarcRecord.Marc2MsoftAscii(m_oMarcRecord.AddSpacesAroundDelimiters(s), 1);

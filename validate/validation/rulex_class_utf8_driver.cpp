@@ -1,8 +1,10 @@
 // The validation driver: intake, the passes in their fixed order, the field walk and the
 // driver's own checks.
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <string>
+#include <string_view>
 
 #include "common/utli_misc_non_utf8.h"
 #include "platform/clock.h"
@@ -10,6 +12,7 @@
 #include "platform/events.h"
 #include "validate/rulex_class_utf8.h"
 #include "validate/rulex_internal.h"
+#include "validate/validation/tag_number.h"
 
 namespace {
 
@@ -107,7 +110,7 @@ std::int16_t RulexClassUtf8::ValidateMarcRecord(const std::string& sMarcRecord) 
 
 void RulexClassUtf8::RunValidationPasses() {
   if (m_sMarcRecordIn.empty()) platform::raise(platform::comErrorNumber(1), rulex::kSource, "No MARC record supplied");
-  m_sTagsSeen.clear();
+  ClearTagsSeen();
   m_sCurrentLanguageKey.clear();
   m_s041Languages.clear();
   m_sPlaceNames.clear();
@@ -197,6 +200,42 @@ void RulexClassUtf8::Replace005() {
   ReportInternalChange(7, "005", 0, 0, text);
 }
 
+void RulexClassUtf8::ClearTagsSeen() {
+  m_sTagsSeen.clear();
+  m_aTagsSeenFixed.fill(0);
+  m_aTagsSeenVariable.fill(0);
+  m_bTagsSeenDigits = true;
+  m_iTagsSeenLast = -1;
+  m_bTagsSeenLastFixed = false;
+}
+
+void RulexClassUtf8::AddTagSeen(const std::string& tag, bool fixed) {
+  m_sTagsSeen += '*';
+  m_sTagsSeen += tag;
+  if (fixed) m_sTagsSeen += '*';
+  if (!m_bTagsSeenDigits) return;
+  const int n = validation::tagNumber(tag);
+  if (n < 0) {
+    m_bTagsSeenDigits = false;
+    return;
+  }
+  std::uint8_t& count = (fixed ? m_aTagsSeenFixed : m_aTagsSeenVariable)[static_cast<std::size_t>(n)];
+  if (count < 2) ++count;
+  m_iTagsSeenLast = n;
+  m_bTagsSeenLastFixed = fixed;
+}
+
+bool RulexClassUtf8::TagsSeenHold(const std::string& tag, bool fixed) const {
+  const int n = m_bTagsSeenDigits ? validation::tagNumber(tag) : -1;
+  if (n < 0) return contains(m_sTagsSeen, "*" + tag + (fixed ? "*" : ""));
+  const auto at = static_cast<std::size_t>(n);
+  if (m_aTagsSeenFixed[at] != 0) return true;
+  const std::uint8_t variable = m_aTagsSeenVariable[at];
+  if (!fixed) return variable != 0;
+  // "*tag*" also spans a variable token and the "*" of the token after it.
+  return variable >= 2 || (variable == 1 && (m_iTagsSeenLast != n || m_bTagsSeenLastFixed));
+}
+
 void RulexClassUtf8::TestAllFields() {
   const std::string format = m_sMarcRecordFormat;
   if (TestLeader_ && TestFixedFields_) DispatchFixedFieldTest("000", "", m_oMarcRecord.Leader(), format, 0);
@@ -207,22 +246,22 @@ void RulexClassUtf8::TestAllFields() {
     platform::doEvents();
     const std::int16_t index = m_oMarcRecord.FldPointer();
     m_oMarcRecord.FldLoadInfo(tag, indicators, text);
-    const std::string marked = "*" + tag + "*";
-    if (tag == "001" || tag == "003" || tag == "005" || tag == "008") {
-      if (contains(m_sTagsSeen, marked))
+    const int number = validation::tagNumber(tag);
+    if (number == 1 || number == 3 || number == 5 || number == 8) {
+      if (TagsSeenHold(tag, true))
         ReportInternalError(11, tag, 0, 0, tag + " not repeatable");
       else
-        m_sTagsSeen += marked;
-      if (tag == "005" && Test005_ && TestFixedFields_) ValidateMarc005Field(text);
-      if (tag == "008" && Test008_ && TestFixedFields_) DispatchFixedFieldTest(tag, indicators, text, format, index);
-    } else if (tag == "006" || tag == "007") {
-      if (!contains(m_sTagsSeen, marked)) m_sTagsSeen += marked;
-      if ((tag == "006" ? Test006_ : Test007_) && TestFixedFields_)
+        AddTagSeen(tag, true);
+      if (number == 5 && Test005_ && TestFixedFields_) ValidateMarc005Field(text);
+      if (number == 8 && Test008_ && TestFixedFields_) DispatchFixedFieldTest(tag, indicators, text, format, index);
+    } else if (number == 6 || number == 7) {
+      if (!TagsSeenHold(tag, true)) AddTagSeen(tag, true);
+      if ((number == 6 ? Test006_ : Test007_) && TestFixedFields_)
         DispatchFixedFieldTest(tag, indicators, text, text.substr(0, 1), index);
-    } else if (tag == "009") {
+    } else if (number == 9) {
       if (TestFixedFields_) DispatchVariableFieldTest(tag, indicators, text, index);
     } else {
-      if (tag == "041") {
+      if (number == 41) {
         if (i041FieldsLast >= i041FieldsMax) {
           i041FieldsMax = static_cast<std::int16_t>(i041FieldsMax + 5);
           a041Fields.resize(static_cast<std::size_t>(i041FieldsMax) + 1);
@@ -271,8 +310,9 @@ void RulexClassUtf8::DispatchFixedFieldTest(const std::string& tag, const std::s
   m_bRecordModified = true;
 }
 
-void RulexClassUtf8::DispatchVariableFieldTest(const std::string& tag, const std::string& indicators,
-                                               const std::string& text, std::int16_t fieldIndex) {
+// Indicators and text are the caller's copies: the test works on them in place.
+void RulexClassUtf8::DispatchVariableFieldTest(const std::string& tag, std::string& indicators, std::string& text,
+                                               std::int16_t fieldIndex) {
   if (!m_sOpeningMarks.empty()) CheckBalancedMarks(tag, text, m_sOpeningMarks, m_sClosingMarks);
   if (TestForUnmatchedNonfiling_)
     CheckBalancedMarks(tag, text, m_oMarcRecord.MarcNonSortBegin(), m_oMarcRecord.MarcNonSortEnd());
@@ -285,12 +325,11 @@ void RulexClassUtf8::DispatchVariableFieldTest(const std::string& tag, const std
   } else {
     table = contains(ValidateHoldingsAsBib_, tag) ? (letter = "B", &gblsConfigBTags) : &gblsConfigHTags;
   }
-  std::string workTag = tag, workIndicators = indicators, workText = text;
   bool changed = false;
-  ValidateMarcVariableField(workTag, workIndicators, workText, *table, letter, changed);
+  ValidateMarcVariableField(tag, indicators, text, *table, letter, changed);
   if (!changed) return;
   m_oMarcRecord.setFldPointer(fieldIndex);
-  m_oMarcRecord.FldReset(workTag, workIndicators, workText);
+  m_oMarcRecord.FldReset(tag, indicators, text);
   m_bRecordModified = true;
 }
 

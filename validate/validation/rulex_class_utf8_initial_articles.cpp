@@ -8,9 +8,11 @@
 
 #include "common/ini.h"
 #include "platform/events.h"
+#include "platform/profile.h"
 #include "platform/runtime.h"
 #include "validate/rulex_class_utf8.h"
 #include "validate/rulex_internal.h"
+#include "validate/validation/tag_number.h"
 
 namespace {
 
@@ -133,9 +135,10 @@ std::string fillMessage(std::string_view pattern, const std::string& language, c
 }
 
 // The entry of a tag in an InitialArticlesToTest list: its subfield code and indicator number
-// (0 when the entry names none); false when the tag has no entry.
-bool findArticleEntry(const std::string& list, const std::string& tag, char& code, int& indicatorNumber) {
-  const std::size_t at = list.find(tag);
+// (0 when the entry names none); false when the tag has no entry. At is where the tag is first
+// found in the list.
+bool findArticleEntryAt(const std::string& list, std::size_t at, const std::string& tag, char& code,
+                        int& indicatorNumber) {
   if (at == std::string::npos || tag.empty()) return false;
   const std::size_t slash = at + tag.size();
   if (slash + 1 >= list.size() || list[slash] != '/') return false;
@@ -146,6 +149,10 @@ bool findArticleEntry(const std::string& list, const std::string& tag, char& cod
     if (n >= '1' && n <= '9') indicatorNumber = n - '0';
   }
   return true;
+}
+
+bool findArticleEntry(const std::string& list, const std::string& tag, char& code, int& indicatorNumber) {
+  return findArticleEntryAt(list, list.find(tag), tag, code, indicatorNumber);
 }
 
 // The nonfiling count held by indicator n (1 or 2); a non-digit counts as 0.
@@ -247,13 +254,42 @@ void RulexClassUtf8::TakeInitialWord(std::string& text, std::int16_t& counted, s
   text.erase(0, at);
 }
 
+std::size_t RulexClassUtf8::ArticleListPosition(const std::string& tag) {
+  const std::string& list = m_sInitialArticlesToTest;
+  const int n = validation::tagNumber(tag);
+  if (n < 0) return list.find(tag);
+  if (!m_bArticleListPositionsMade || m_sArticleListPositionsOf != list) {
+    // A three-digit tag is found only where the list has three digits.
+    m_aArticleListPositions.fill(-1);
+    for (std::size_t i = list.size() >= 3 ? list.size() - 3 + 1 : 0; i-- > 0;)
+      if (const int t = validation::tagNumber(std::string_view(list).substr(i, 3)); t >= 0)
+        m_aArticleListPositions[static_cast<std::size_t>(t)] = static_cast<std::int64_t>(i);
+    m_sArticleListPositionsOf = list;
+    m_bArticleListPositionsMade = true;
+  }
+  const std::int64_t at = m_aArticleListPositions[static_cast<std::size_t>(n)];
+  return at < 0 ? std::string::npos : static_cast<std::size_t>(at);
+}
+
 bool RulexClassUtf8::InitialArticleValue(const std::string& key, std::string& value) {
   if (const std::string* cached = m_dInitialArticles.find(key)) {
     value = *cached;
     return true;
   }
+  const std::uint64_t generation = platform::profile::generation();
+  if (generation != m_iInitialArticlesAbsentGeneration || m_sInitialArticlesAbsentFolder != m_sConfigurationFilePath) {
+    m_oInitialArticlesAbsent.clear();
+    m_iInitialArticlesAbsentGeneration = generation;
+    m_sInitialArticlesAbsentFolder = m_sConfigurationFilePath;
+  } else if (m_oInitialArticlesAbsent.count(key) != 0) {
+    value = "NONE";
+    return false;
+  }
   value = Ini::ReadIniKey(ConfigurationFile("codes.cfg"), "InitialArticles", key, "NONE", 15);
-  if (value == "NONE") return false;
+  if (value == "NONE") {
+    m_oInitialArticlesAbsent.insert(key);
+    return false;
+  }
   m_dInitialArticles.Add(key, value);
   return true;
 }
@@ -410,14 +446,15 @@ bool RulexClassUtf8::JudgeArticlePass(ArticlePass& pass) {
   }
 
   // Not an article.
-  const bool forgiven = IgnoreNoncriticalNonfilingProblems_ &&
-                        NormalizesToNothing(CharacterAtPosition(pass.passText, static_cast<std::size_t>(n)));
   if (pass.authority && n == 0) {
     if (!articleContains(pass.lastKey, "_NONE") || !articleContains(kDefaultArticles, "*" + pass.word + "*")) return false;
     pass.number = counted;
     return true;
   }
-  if (n == 0 || forgiven) return false;
+  if (n == 0) return false;
+  if (IgnoreNoncriticalNonfilingProblems_ &&
+      NormalizesToNothing(CharacterAtPosition(pass.passText, static_cast<std::size_t>(n))))
+    return false;
   pass.number = 0;
   return true;
 }
@@ -436,7 +473,7 @@ void RulexClassUtf8::ValidateMarcVariableFieldCIA_Bib(const std::string& tag, co
   Seam("ValidateMarcVariableFieldCIA_Bib");
   char code = 0;
   int indicatorNumber = 0;
-  if (!findArticleEntry(m_sInitialArticlesToTest, tag, code, indicatorNumber)) return;
+  if (!findArticleEntryAt(m_sInitialArticlesToTest, ArticleListPosition(tag), tag, code, indicatorNumber)) return;
   const std::string delimiter(1, rulex::kDelimiter);
   const std::size_t at = text.find(delimiter + code);
   if (at == std::string::npos) return;

@@ -5,6 +5,7 @@
 
 #include "validate/rulex_class_utf8.h"
 #include "validate/rulex_internal.h"
+#include "validate/validation/field_walk.h"
 
 namespace {
 
@@ -95,27 +96,36 @@ void RulexClassUtf8::CheckSubfield6Linkage() {
   bool anyStored = false;
   const std::int16_t saved = m_oMarcRecord.FldPointer();
 
-  m_oMarcRecord.FldMoveTop();
-  while (m_oMarcRecord.FldMoveNext(true)) {
+  // A field without a $6 is not visited; the find's code list is still left as the walk leaves it.
+  bool askedFor6 = false;
+  auto wanted = [&](const Utf8MarcRecordClass::FldEntry& e) {
+    if (e.Tag == "880") return false;
+    askedFor6 = true;
+    for (const Utf8MarcRecordClass::SfdEntry& s : e.Subfields)
+      if (s.Code == "6") return true;
+    return false;
+  };
+  validation::walkWantedFields(m_oMarcRecord, wanted, [&] {
     const std::string tag = m_oMarcRecord.FldTag();
-    if (tag == "880" || !m_oMarcRecord.SfdFindFirst("6", "")) continue;
+    if (tag == "880" || !m_oMarcRecord.SfdFindFirst("6", "")) return;
     const std::string value = m_oMarcRecord.SfdText();
-    if (!wellFormed(tag, value)) continue;
+    if (!wellFormed(tag, value)) return;
     const int n = sequenceNumber(value);
     if (n == 0) {
       report(tag, tag + " has improperly-formatted subfield $6 (no sequential number after hyphen)");
-      continue;
+      return;
     }
     if (n > iLinkage880Max) {
       iLinkage880Max = n;
       aLinkage880.resize(static_cast<std::size_t>(n) + 1);
     } else if (!aLinkage880[static_cast<std::size_t>(n)].empty()) {
       report(tag, tag + " contains '880-" + std::to_string(n) + "'; already used once");
-      continue;
+      return;
     }
     aLinkage880[static_cast<std::size_t>(n)] = tag + "-" + value.substr(4, 2);
     anyStored = true;
-  }
+  });
+  if (askedFor6) m_oMarcRecord.SfdFindFirst("6", "");
 
   m_oMarcRecord.FldMoveTop();
   while (m_oMarcRecord.FldFindNext("880", "")) {

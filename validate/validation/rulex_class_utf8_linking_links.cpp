@@ -8,6 +8,7 @@
 #include "platform/error.h"
 #include "platform/runtime.h"
 #include "validate/rulex_class_utf8.h"
+#include "validate/validation/field_walk.h"
 #include "validate/validation/validation_helpers.h"
 
 namespace {
@@ -43,19 +44,20 @@ void RulexClassUtf8::TestLinkingFieldLinks() {
   // that outlives them should not depend on that.
   std::vector<std::pair<std::string, std::vector<std::pair<std::string, std::string>>>> fields;
   if (!m_oMarcRecord.FldMoveTop()) return;
-  while (m_oMarcRecord.FldMoveNext(true)) {
+  auto wanted = [](const Utf8MarcRecordClass::FldEntry& e) { return !e.Tag.empty() && e.Tag[0] == '7'; };
+  validation::walkWantedFields(m_oMarcRecord, wanted, [&] {
     const std::string tag = m_oMarcRecord.FldTag();
-    if (tag.empty() || tag[0] != '7') continue;
+    if (tag.empty() || tag[0] != '7') return;
     WriteDebugLine("Portential field of interest: " + tag + ":" + m_oMarcRecord.FldInd() + ":" +
                    m_oMarcRecord.FldText());
-    if (!(tag > "759" && tag < "790")) continue;
+    if (!(tag > "759" && tag < "790")) return;
     WriteDebugLine("Interesting");
     auto& entry = fields.emplace_back(tag, std::vector<std::pair<std::string, std::string>>{});
     for (bool more = m_oMarcRecord.SfdMoveFirst(); more; more = m_oMarcRecord.SfdMoveNext()) {
       const std::string code = m_oMarcRecord.SfdCode();
       if (code == "w" || code == "x" || code == "y" || code == "z") entry.second.emplace_back(code, m_oMarcRecord.SfdText());
     }
-  }
+  });
   for (const auto& [tag, subfields] : fields)
     for (const auto& [code, text] : subfields) MyValidateMarcRecordTestLlinkingFieldLinksOne(tag, code, text);
 }

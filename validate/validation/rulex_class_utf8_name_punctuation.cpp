@@ -1,11 +1,14 @@
 // Punctuation of name headings (bibliographic and authority parameter sets) and the comparison
 // of authority 4XX/5XX name-title headings with the 1XX.
+#include <bitset>
 #include <string>
 #include <string_view>
 
 #include "platform/events.h"
 #include "validate/rulex_class_utf8.h"
 #include "validate/rulex_internal.h"
+#include "validate/validation/field_walk.h"
+#include "validate/validation/tag_number.h"
 
 namespace {
 
@@ -22,6 +25,23 @@ constexpr NamePunctuationSet kBibliographicNames{50, "BDFMPSU", "124678", "100 4
 constexpr NamePunctuationSet kAuthorityNames{57, "A", "145", "100 400 500", "110 410 510", "111 411 511"};
 
 bool punctuationHas(std::string_view list, std::string_view what) { return list.find(what) != std::string_view::npos; }
+// punctuationHas of a list for a tag: the list's runs of three digits are marked once, so a
+// three-digit tag is answered at once.
+class PunctuationTagList {
+ public:
+  explicit PunctuationTagList(std::string_view list) : list_(list) {
+    for (std::size_t i = 0; i + 3 <= list.size(); ++i)
+      if (const int n = validation::tagNumber(list.substr(i, 3)); n >= 0) listed_.set(static_cast<std::size_t>(n));
+  }
+  bool has(std::string_view tag) const {
+    const int n = validation::tagNumber(tag);
+    return n >= 0 ? listed_.test(static_cast<std::size_t>(n)) : punctuationHas(list_, tag);
+  }
+
+ private:
+  std::string_view list_;
+  std::bitset<1000> listed_;
+};
 bool endsWith(std::string_view s, std::string_view end) {
   return s.size() >= end.size() && s.substr(s.size() - end.size()) == end;
 }
@@ -57,11 +77,15 @@ bool RulexClassUtf8::PunctuationEffectiveTag(std::string& tag) {
 
 bool RulexClassUtf8::PassedOverAsNonRoman(const std::string& tag, bool& atFirstA) {
   atFirstA = false;
-  if (tag < "400" || tag > "499" || !IgnoreNonRoman4xxFields_ || m_sMarcRecordFormat != "A") return false;
+  if (!MayPassOverAsNonRoman(tag)) return false;
   if (!m_oMarcRecord.SfdFindFirst("a", "")) return false;
   atFirstA = true;
   const std::string norm = m_oMarcRecord.SfdNorm();
   return norm.empty() || static_cast<unsigned char>(norm[0]) > 127;
+}
+
+bool RulexClassUtf8::MayPassOverAsNonRoman(const std::string& tag) const {
+  return IgnoreNonRoman4xxFields_ && m_sMarcRecordFormat == "A" && !(tag < "400" || tag > "499");
 }
 
 void RulexClassUtf8::CheckBibliographicNamePunctuation() {
@@ -97,12 +121,25 @@ void RulexClassUtf8::CheckNameHeadingPunctuation(std::int16_t slot, std::string_
     return false;
   };
 
+  // Fields the tests below pass over at once are not visited: an 880, a 4XX the non-Roman rule
+  // looks at and a tag of the lists are.
+  const PunctuationTagList x10s(x10), x11s(x11), x00s(x00);
+  const bool nonRomanRule = IgnoreNonRoman4xxFields_ && m_sMarcRecordFormat == "A";
+  auto insideWanted = [&](const Utf8MarcRecordClass::FldEntry& e) {
+    return e.Tag == "880" || (nonRomanRule && MayPassOverAsNonRoman(e.Tag)) || x10s.has(e.Tag) || x11s.has(e.Tag) ||
+           x00s.has(e.Tag);
+  };
+  auto titleWanted = [&](const Utf8MarcRecordClass::FldEntry& e) {
+    platform::doEvents();
+    if (e.Tag == "880" || (nonRomanRule && MayPassOverAsNonRoman(e.Tag))) return true;
+    return !e.Tag.empty() && digits.find(e.Tag[0]) != std::string_view::npos && !(e.Tag >= "760" && e.Tag <= "799");
+  };
+
   // Punctuation inside the headings.
-  r.FldMoveTop();
-  while (r.FldMoveNext(true)) {
+  validation::walkWantedFields(r, insideWanted, [&] {
     own = r.FldTag();
     bool atFirstA = false;
-    if (!PunctuationEffectiveTag(tag) || PassedOverAsNonRoman(tag, atFirstA)) continue;
+    if (!PunctuationEffectiveTag(tag) || PassedOverAsNonRoman(tag, atFirstA)) return;
     if (punctuationHas(x10, tag) || punctuationHas(x11, tag)) {
       // Each subfield of the first run of $b (or $e) after a subfield that ends with a full stop.
       const std::string wanted = punctuationHas(x10, tag) ? "b" : "e";
@@ -121,7 +158,7 @@ void RulexClassUtf8::CheckNameHeadingPunctuation(std::int16_t slot, std::string_
         prev.swap(text);
       }
     } else if (punctuationHas(x00, tag)) {
-      if (!r.SfdFindFirst("a", "")) continue;
+      if (!r.SfdFindFirst("a", "")) return;
       prevCode = "a";
       prev = r.SfdText();
       while (next(false)) {
@@ -147,19 +184,17 @@ void RulexClassUtf8::CheckNameHeadingPunctuation(std::int16_t slot, std::string_
         prev.swap(text);
       }
     }
-  }
+  });
 
   // Punctuation before the title parts.
-  r.FldMoveTop();
-  while (r.FldMoveNext(true)) {
-    platform::doEvents();
+  validation::walkWantedFields(r, titleWanted, [&] {
     own = r.FldTag();
     bool atFirstA = false;
-    if (!PunctuationEffectiveTag(tag) || (tag >= "760" && tag <= "799")) continue;
-    if (PassedOverAsNonRoman(tag, atFirstA) || tag.empty() || !punctuationHas(digits, tag.substr(0, 1))) continue;
+    if (!PunctuationEffectiveTag(tag) || (tag >= "760" && tag <= "799")) return;
+    if (PassedOverAsNonRoman(tag, atFirstA) || tag.empty() || !punctuationHas(digits, tag.substr(0, 1))) return;
     // From the $6 of an 880, the first $a the non-Roman rule looked at, or the first subfield.
     bool ok = own == "880" ? r.SfdFindFirst("6", "") : atFirstA ? r.SfdFindFirst("a", "") : next(true);
-    if (!ok) continue;
+    if (!ok) return;
     prev = r.SfdText();
     while (next(false)) {
       if (code == "k" || code == "t" || code == "l") {
@@ -175,7 +210,7 @@ void RulexClassUtf8::CheckNameHeadingPunctuation(std::int16_t slot, std::string_
       }
       prev.swap(text);
     }
-  }
+  });
 }
 
 void RulexClassUtf8::CompareAuthorityNamesWith1XX(std::int16_t slot) {

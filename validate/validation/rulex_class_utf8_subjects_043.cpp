@@ -9,6 +9,7 @@
 #include "platform/error.h"
 #include "platform/runtime.h"
 #include "validate/rulex_class_utf8.h"
+#include "validate/validation/field_walk.h"
 
 namespace {
 
@@ -97,14 +98,15 @@ void RulexClassUtf8::CheckSubjectsAgainst043() {
   };
   std::vector<Subject> subjects;
   if (m_oMarcRecord.FldMoveTop()) {
-    while (m_oMarcRecord.FldMoveNext(true)) {
+    auto wanted = [](const Utf8MarcRecordClass::FldEntry& e) { return !e.Tag.empty() && e.Tag[0] == '6'; };
+    validation::walkWantedFields(m_oMarcRecord, wanted, [&] {
       const std::string tag = m_oMarcRecord.FldTag();
-      if (tag.empty() || tag[0] != '6') continue;
+      if (tag.empty() || tag[0] != '6') return;
       Subject& s = subjects.emplace_back(Subject{tag, m_oMarcRecord.FldInd1(), m_oMarcRecord.FldInd2(),
                                                  m_oMarcRecord.FldText(), {}});
       for (bool more = m_oMarcRecord.SfdMoveFirst(); more; more = m_oMarcRecord.SfdMoveNext())
         s.subfields.emplace_back(m_oMarcRecord.SfdCode(), m_oMarcRecord.SfdText());
-    }
+    });
   }
   if (subjects.empty()) {
     WriteDebugLine("No subjects; quitting");

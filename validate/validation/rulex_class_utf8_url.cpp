@@ -22,7 +22,16 @@ void RulexClassUtf8::TestUrlSubfield(const std::string& tag, const std::string& 
   Seam("TestUrlSubfield");
   const bool retrieve = InternetTransferControlActive() && m_oInternetTransferControl != nullptr;
   if (!formatTests && !retrieve) return;
-  if (!contains(m_sUrlSubfields, tag + "/" + code)) return;
+  if (tag.size() + code.size() < 8) {
+    // The key in a small buffer: most subfields end here.
+    char key[8];
+    tag.copy(key, tag.size());
+    key[tag.size()] = '/';
+    code.copy(key + tag.size() + 1, code.size());
+    if (!contains(m_sUrlSubfields, std::string_view(key, tag.size() + 1 + code.size()))) return;
+  } else if (!contains(m_sUrlSubfields, tag + "/" + code)) {
+    return;
+  }
   if (!m_oMarcRecord.SfdFindFirst(code, "")) return;
   const std::string url = m_oMarcRecord.SfdText();
 

@@ -1,11 +1,13 @@
 // The test of one variable field against the variable-field entries of a tag table.
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <string_view>
 
 #include "platform/runtime.h"
 #include "validate/rulex_class_utf8.h"
 #include "validate/rulex_internal.h"
+#include "validate/validation/tag_number.h"
 
 namespace {
 
@@ -16,6 +18,10 @@ using rulex::contains;
 std::size_t tagHundred(const std::string& tag) {
   const char c = tag.empty() ? '\0' : tag[0];
   return c >= '0' && c <= '9' ? static_cast<std::size_t>(c - '0') : 9;
+}
+
+bool sameTagText(const std::string& a, const std::string& b) {
+  return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size()) == 0;
 }
 
 }  // namespace
@@ -40,13 +46,12 @@ void RulexClassUtf8::ValidateMarcVariableField(const std::string& tag, std::stri
     WriteDebugLine("");
     WriteDebugLine("Tag pointers: " + std::to_string(range.First) + " " + std::to_string(range.Last));
   }
-  const bool met = contains(m_sTagsSeen, "*" + tag);
-  m_sTagsSeen += '*';
-  m_sTagsSeen += tag;
+  const bool met = TagsSeenHold(tag, false);
+  AddTagSeen(tag, false);
   std::int16_t index = 0;
   for (std::int16_t i = range.First; i >= 1 && i <= range.Last; ++i) {
     const VfdEntry& e = table.Vfd[static_cast<std::size_t>(i)];
-    if (e.Tag != tag) continue;
+    if (!sameTagText(e.Tag, tag)) continue;
     if (m_bDebugging) {
       WriteDebugLine("Entry for " + tag + " check repeat? " + (met ? "-1" : "0") + " " + e.Formats);
       WriteDebugLine(e.MandatorySubfields + ":" + e.FieldObsolete + ":" + e.Repeatable);
@@ -76,6 +81,7 @@ void RulexClassUtf8::ValidateMarcVariableField(const std::string& tag, std::stri
     }
   }
   if (tag < "010") return;
+  const int number = validation::tagNumber(tag);
 
   if (TestIndicators_) {
     ValidateMarcIndicator(format, table, tag, entry.Ind1Values, indicators.substr(0, 1), "First", index);
@@ -104,35 +110,51 @@ void RulexClassUtf8::ValidateMarcVariableField(const std::string& tag, std::stri
 
     std::string codesMet;
     bool ran539 = false;
-    std::string work = text;
+    // The walk reads the field as it came: a correction below first takes a copy to walk on.
+    std::string copy;
+    const std::string* walk = &text;
+    std::string subfieldText;
+    std::string codedKey;
+    if (TestCodedFields_) codedKey = m_sRecordKind + tag + "/";
+    const std::size_t codedStem = codedKey.size();
     std::size_t from = 0;
     const std::string& subfields = entry.Subfields;
     for (;;) {
+      const std::string& work = *walk;
       const std::size_t d = work.find(delimiter, from);
       if (d == std::string::npos) break;
-      work[d] = 'x';
       from = d + 1;
       if (d + 1 >= work.size()) {
         // A final delimiter has no code: nothing more to test for it.
         ReportInternalError(41, tag, 0, 0, "Subfield delimiter at end of " + tag + " field");
         break;
       }
-      const std::string code(1, work[d + 1]);
+      const char c = work[d + 1];
+      const std::string code(1, c);
       const std::size_t next = work.find(delimiter, d + 2);
-      const std::string subfieldText = work.substr(d + 2, next == std::string::npos ? std::string::npos : next - d - 2);
+      subfieldText.assign(work, d + 2, next == std::string::npos ? std::string::npos : next - d - 2);
       if (d + 2 >= work.size() || work[d + 2] == delimiter) {
         ReportInternalError(37, tag, 0, 0, tag + "/" + code + " contains no data");
       } else if (work[d + 2] == ' ' && tag != "010" && subfieldText.find_first_not_of(' ') == std::string::npos) {
         ReportInternalError(37, tag, 0, 0, tag + "/" + code + " contains no data");
       }
 
-      const bool coded = TestCodedFields_ && m_oCodedPlaces.count(m_sRecordKind + tag + "/" + code) != 0;
+      bool coded = false;
+      if (TestCodedFields_) {
+        codedKey.resize(codedStem);
+        codedKey += c;
+        coded = m_oCodedPlaces.count(codedKey) != 0;
+      }
+      if (coded && walk == &text) {
+        copy = text;
+        walk = &copy;
+      }
       if (coded) {
-        if (tag == "043") {
+        if (number == 43) {
           if (!IgnoreExisting043Field_) ValidateMarc04XSubfield(tag, code, subfieldText, text, changed);
-        } else if (tag == "040" || tag == "041" || tag == "044" || tag == "047" || tag == "048") {
+        } else if (number == 40 || number == 41 || number == 44 || number == 47 || number == 48) {
           ValidateMarc04XSubfield(tag, code, subfieldText, text, changed);
-        } else if (tag == "539") {
+        } else if (number == 539) {
           if (!ran539) ValidateMarc539Field(text);
           ran539 = true;
         } else if (ValidateMarcCodedSubfield(tag, code, subfieldText, text) == 1) {
@@ -151,7 +173,7 @@ void RulexClassUtf8::ValidateMarcVariableField(const std::string& tag, std::stri
         TestUrlSubfield(tag, code, subfieldText, TestCodedFields_);
       }
 
-      const std::size_t p = code == "*" ? std::string::npos : subfields.find(code);
+      const std::size_t p = c == '*' ? std::string::npos : subfields.find(c);
       if (p == std::string::npos) {
         if (code == " ")
           ReportInternalError(41, tag, 0, 0, "Subfield delimiter followed by 'blank' in " + tag + " field");
@@ -159,7 +181,7 @@ void RulexClassUtf8::ValidateMarcVariableField(const std::string& tag, std::stri
           ReportInternalError(8, tag, 0, 0, "Subfield $" + code + " in " + tag + " field not defined");
         continue;
       }
-      if (contains(codesMet, code)) {
+      if (codesMet.find(c) != std::string::npos) {
         const char repeat = p + 1 < subfields.size() ? subfields[p + 1] : '\0';
         const std::string message = "Subfield $" + code + " not repeatable in " + tag + " field";
         if (repeat == 'N') {
@@ -176,7 +198,7 @@ void RulexClassUtf8::ValidateMarcVariableField(const std::string& tag, std::stri
           if (!found) ReportInternalError(9, tag, 0, 0, message);
         }
       } else {
-        codesMet += code;
+        codesMet += c;
       }
       const char mark = p + 2 < subfields.size() ? subfields[p + 2] : '\0';
       if (mark == '*' || !ReportObsolete_) continue;
@@ -214,7 +236,7 @@ void RulexClassUtf8::ValidateMarcVariableField(const std::string& tag, std::stri
     }
 
     if (TestVariableFields_) {
-      if ((tag == "100" || tag == "400" || tag == "600" || tag == "700" || tag == "800") && format == "B" &&
+      if ((number == 100 || number == 400 || number == 600 || number == 700 || number == 800) && format == "B" &&
           !indicators.empty() && indicators[0] == ' ' && AdjustBlankX00FirstIndicator_) {
         std::string name = platform::Trim(text);
         if (!name.empty() && name[0] == delimiter) name = platform::Trim(name.substr(std::min<std::size_t>(2, name.size())));

@@ -1,0 +1,63 @@
+// Answers kept beside the validation's plain forms agree with them: the tags met in a record
+// and the positions of tags in an initial-article list.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "rulex_test_support.h"
+#include "validate/validation/tag_number.h"
+
+using A = RulexClassUtf8TestAccess;
+
+namespace {
+
+// Tags as records hold them and as hostile ones may: short, with "*", not digits.
+const std::vector<std::string> kSeenTags = {"001", "008", "006", "009", "041", "245", "100", "24",
+                                            "2*5", "*45", "45*", "ABC", "",    "5",   "0010"};
+
+std::string seededTag(std::mt19937& random) {
+  if (random() % 3 == 0) return std::to_string(100 + random() % 5);
+  return kSeenTags[random() % kSeenTags.size()];
+}
+
+TEST(RulexFastPaths, TagsSeenAnswerAsTheirList) {
+  RulexClassUtf8 r;
+  for (std::uint32_t seed = 1; seed <= 400; ++seed) {
+    std::mt19937 random(seed);
+    A::clearTagsSeen(r);
+    // Mostly plain three-digit tags, now and then one that sends the answers to the list.
+    const bool hostile = seed % 4 == 0;
+    for (int step = 0; step < 20; ++step) {
+      std::string tag = seededTag(random);
+      if (!hostile && validation::tagNumber(tag) < 0) tag = "650";
+      A::addTagSeen(r, tag, random() % 3 == 0);
+      for (int q = 0; q < 6; ++q) {
+        const std::string asked = seededTag(random);
+        for (const bool fixed : {false, true}) {
+          const bool plain = A::tagsSeen(r).find("*" + asked + (fixed ? "*" : "")) != std::string::npos;
+          ASSERT_EQ(A::tagsSeenHold(r, asked, fixed), plain)
+              << "seed " << seed << " list " << A::tagsSeen(r) << " tag " << asked << " fixed " << fixed;
+        }
+      }
+    }
+  }
+}
+
+TEST(RulexFastPaths, ArticleListPositionsAreTheFirstFinds) {
+  RulexClassUtf8 r;
+  const std::vector<std::string> pieces = {"245/a/2", "130/a/1", "24", "5/a", ",", " ", "730/a/2", "1", "2450", "x/"};
+  const std::vector<std::string> asked = {"245", "130", "730", "450", "024", "302", "24", "", "a/2", "999"};
+  for (std::uint32_t seed = 1; seed <= 200; ++seed) {
+    std::mt19937 random(seed);
+    std::string list;
+    const int n = static_cast<int>(random() % 10);
+    for (int i = 0; i < n; ++i) list += pieces[random() % pieces.size()];
+    for (const std::string& tag : asked)
+      ASSERT_EQ(A::articleListPosition(r, list, tag), list.find(tag)) << "list " << list << " tag " << tag;
+  }
+}
+
+}  // namespace

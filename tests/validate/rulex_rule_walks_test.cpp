@@ -1,0 +1,160 @@
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "special_kinds_support.h"
+#include "validate/rules/live_fields.h"
+#include "validate/special/special_test_helpers.h"
+
+// The rule passes' read-only field walks and the per-character forms against the cursor walks and
+// the whole-text forms they stand in for, over seeded random records and texts.
+
+namespace {
+
+using WalksAccess = RulexClassUtf8TestAccess;
+
+// A random text of pieces that matter to the forms: ASCII, delimiters with codes, whole and
+// broken UTF-8 sequences, octets of the 8-bit sets, blanks and wrapper characters.
+std::string randomText(std::mt19937& random, std::size_t maxPieces) {
+  static const std::vector<std::string> pieces = {
+      "a",  "B",  "t",  "d",   " ",   "  ", "_",  "{",        "}",        "[",   "]",   "-",
+      ".",  "0",  "9",  "\x1F" "a", "\x1F" "b", "\x1F",       "\x1B",     "\x01", "\x7F", "\xC3\xA9",
+      "\xCC\x81", "\xE2\x80\x99", "\xF0\x9F\x98\x80", "\xC3", "\xE2\x80", "\x80", "\xA9", "\xFF", "\xE0", "\xB1",
+      "\xC4\xB1", "\xC5\xBF", "\xEF\xAC\x81",
+  };
+  std::uniform_int_distribution<std::size_t> count(0, maxPieces), pick(0, pieces.size() - 1);
+  std::string text;
+  for (std::size_t n = count(random); n > 0; --n) text += pieces[pick(random)];
+  return text;
+}
+
+class RuleWalksTest : public SpecialKindsTest {};
+
+TEST_F(RuleWalksTest, SearchFormsByCharacterAreTheWholeTextForms) {
+  std::mt19937 random(82);
+  struct Mode {
+    std::string leader, set;
+  };
+  int compared = 0;
+  for (const Mode& mode : {Mode{marc_test::kBookLeader, ""}, Mode{marc_test::kBookLeader8Bit, "L"},
+                           Mode{marc_test::kBookLeader8Bit, ""}}) {
+    load({{"001", "x"}, {"245", "10$aTitle"}}, mode.leader);
+    if (!mode.set.empty()) record().setCharacterSetOut(mode.set);
+    const bool byCharacter = record().IsUtf8() || record().CharacterSetOut() == "L";
+    for (const char* scheme : {"V", "P"}) {
+      record().setNormalizationScheme(scheme);
+      for (int n = 0; n < 1500; ++n) {
+        const std::string text = randomText(random, 12);
+        std::string form;
+        ASSERT_EQ(WalksAccess::searchFormByCharacter(r_, text, form), byCharacter);
+        if (!byCharacter) continue;
+        ASSERT_EQ(form, record().NormString(record().RemoveDelimiters(text, " "), true)) << "text: " << text;
+        ++compared;
+      }
+    }
+  }
+  EXPECT_GE(compared, 6000);
+}
+
+TEST_F(RuleWalksTest, CapitalsByCharacterAreSafeUCase) {
+  std::mt19937 random(7);
+  for (const std::string& leader : {marc_test::kBookLeader, marc_test::kBookLeader8Bit}) {
+    load({{"001", "x"}}, leader);
+    for (int n = 0; n < 2000; ++n) {
+      const std::string text = randomText(random, 10);
+      ASSERT_EQ(WalksAccess::capitalsByCharacter(r_, text), record().SafeUCase(text)) << "text: " << text;
+    }
+    // The count kinds take a tag of digits and capitals as its own capitals, the ISBN check a
+    // number of the octets listed.
+    const std::string plain = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+    EXPECT_TRUE(rules::PlainTagList(plain));
+    const std::string own(rules::kOwnCapitals);
+    EXPECT_TRUE(rules::OwnCapitals(own));
+    EXPECT_EQ(record().SafeUCase(own), own);
+    EXPECT_FALSE(rules::OwnCapitals("0-19-x"));
+  }
+  // A plain entry fits a tag as TagCompare fits it.
+  const std::string tagAlphabet = "05X9a ";
+  std::uniform_int_distribution<std::size_t> length(0, 4), pick(0, tagAlphabet.size() - 1);
+  for (int n = 0; n < 5000; ++n) {
+    std::string entry, tag;
+    for (std::size_t k = length(random); k > 0; --k) entry += tagAlphabet[pick(random)];
+    for (std::size_t k = length(random); k > 0; --k) tag += tagAlphabet[pick(random)];
+    if (!rules::PlainTagList(entry)) continue;
+    ASSERT_EQ(rules::PlainTagFits(entry, tag), record().TagCompare(entry, tag)) << entry << " / " << tag;
+  }
+  EXPECT_FALSE(rules::PlainTagList("5x0"));
+  EXPECT_FALSE(rules::PlainTagList("50 "));
+  EXPECT_FALSE(rules::PlainTagList(""));
+}
+
+TEST_F(RuleWalksTest, WrapperTestsAnswerWhetherTheUnwrappingChanges) {
+  std::mt19937 random(13);
+  const std::string alphabet = "\x1F" "ab [](). ";
+  std::uniform_int_distribution<std::size_t> length(0, 12), pick(0, alphabet.size() - 1);
+  for (int n = 0; n < 20000; ++n) {
+    std::string text;
+    for (std::size_t k = length(random); k > 0; --k) text += alphabet[pick(random)];
+    for (const auto& [opening, closing] : {std::pair{'[', ']'}, std::pair{'(', ')'}, std::pair{' ', ']'}}) {
+      ASSERT_EQ(special_tests::LastSubfieldIsWrapped(text, 'a', opening, closing),
+                special_tests::UnwrapLastSubfield(text, 'a', opening, closing) != text)
+          << "text: " << text;
+      ASSERT_EQ(special_tests::FieldTextIsWrapped(text, opening, closing),
+                special_tests::UnwrapFieldText(text, opening, closing) != text)
+          << "text: " << text;
+    }
+  }
+}
+
+TEST_F(RuleWalksTest, LiveFieldWalksVisitWhatTheCursorVisits) {
+  std::mt19937 random(21);
+  const std::vector<std::string> tags = {"001", "008", "020", "100", "245", "300", "500", "504", "650", "880"};
+  std::uniform_int_distribution<std::size_t> pickTag(0, tags.size() - 1), fieldCount(0, 9), coin(0, 3);
+  for (int n = 0; n < 300; ++n) {
+    std::vector<marc_test::IsoField> fields;
+    for (std::size_t k = fieldCount(random); k > 0; --k) {
+      const std::string& tag = tags[pickTag(random)];
+      fields.push_back({tag, tag < "010" ? "ctl" + std::to_string(k) : "10$aText " + std::to_string(k) + "$bmore"});
+    }
+    load(fields);
+    Utf8MarcRecordClass& rec = record();
+    // Some fields deleted, one added, one subfield deleted.
+    for (bool more = rec.FldMoveTop() && rec.FldMoveNext(true); more; more = rec.FldMoveNext(true))
+      if (coin(random) == 0) rec.FldDelete();
+    if (coin(random) == 0) rec.FldAdd("246", "1 ", "\x1F" "aAdded");
+    if (rec.FldFindFirst("245", "") && rec.SfdFindFirst("b", "")) rec.SfdDelete();
+
+    std::vector<std::int16_t> byCursor;
+    std::vector<std::string> textsByCursor;
+    for (bool more = rec.FldMoveTop() && rec.FldMoveNext(true); more; more = rec.FldMoveNext(true)) {
+      byCursor.push_back(rec.FldPointer());
+      textsByCursor.push_back(rec.FldText());
+    }
+    std::vector<std::int16_t> byWalk;
+    std::vector<std::string> textsByWalk;
+    rules::LiveFieldWalk walk(rec);
+    for (std::int16_t p = walk.Next(); p >= 0; p = walk.Next()) {
+      byWalk.push_back(p);
+      std::string text = "left over";
+      rules::FieldTextInto(walk.Field(p), text);
+      textsByWalk.push_back(text);
+    }
+    ASSERT_EQ(byWalk, byCursor);
+    ASSERT_EQ(textsByWalk, textsByCursor);
+
+    // The cursor left as the walk leaves it: run off the end, or stopped on a field.
+    rules::PlaceCursorAfterWalk(rec, walk.LastVisited(), -1);
+    EXPECT_EQ(rec.FldPointer(), -1);
+    EXPECT_FALSE(rec.FldMoveNext(true));
+    if (byCursor.size() >= 2) {
+      rules::PlaceCursorAfterWalk(rec, walk.LastVisited(), byCursor[0]);
+      EXPECT_EQ(rec.FldPointer(), byCursor[0]);
+      ASSERT_TRUE(rec.FldMoveNext(true));
+      EXPECT_EQ(rec.FldPointer(), byCursor[1]);
+    }
+  }
+}
+
+}  // namespace

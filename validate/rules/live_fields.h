@@ -1,0 +1,131 @@
+#pragma once
+// Read-only walks over a record's live fields in list order, as FldMoveTop and FldMoveNext(true)
+// visit them, without the cursor's per-field work; the cursor state such a walk leaves; and exact
+// shortcuts for TagCompare and SafeUCase where the text makes them plain.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "marc/utf8_marc_record_class.h"
+#include "validate/rulex_internal.h"
+
+namespace rules {
+
+// A walk over the live fields. Next() gives the index of the next live field, -1 at the end;
+// LastVisited() is the last index the cursor would have stood on (deleted fields included).
+class LiveFieldWalk {
+ public:
+  explicit LiveFieldWalk(const Utf8MarcRecordClass& record) : fields_(record.FieldEntries()), first_(record.FldFirst()) {}
+
+  std::int16_t Next() {
+    std::int16_t i = started_ ? step(current_) : first_;
+    started_ = true;
+    while (valid(i) && fields_[static_cast<std::size_t>(i)].Deleted) {
+      lastVisited_ = i;
+      i = step(i);
+    }
+    if (!valid(i)) i = -1;
+    if (i >= 0) lastVisited_ = i;
+    current_ = i;
+    return i;
+  }
+
+  std::int16_t LastVisited() const { return lastVisited_; }
+  const Utf8MarcRecordClass::FldEntry& Field(std::int16_t i) const { return fields_[static_cast<std::size_t>(i)]; }
+
+ private:
+  bool valid(std::int16_t i) const { return i >= 0 && static_cast<std::size_t>(i) < fields_.size(); }
+  // The cursor's next index from a valid one: an index past the entries ends the walk.
+  std::int16_t step(std::int16_t i) const {
+    if (!valid(i)) return -1;
+    const std::int16_t next = fields_[static_cast<std::size_t>(i)].NextFld;
+    return next >= static_cast<std::int64_t>(fields_.size()) ? -1 : next;
+  }
+
+  const std::vector<Utf8MarcRecordClass::FldEntry>& fields_;
+  std::int16_t first_;
+  std::int16_t current_ = -1;
+  std::int16_t lastVisited_ = -1;
+  bool started_ = false;
+};
+
+// Leaves the cursor as a FldMoveTop / FldMoveNext(true) walk leaves it: stopped on the field at
+// `stop`, or (stop -1) run off the end after standing on `lastVisited`.
+inline void PlaceCursorAfterWalk(Utf8MarcRecordClass& record, std::int16_t lastVisited, std::int16_t stop) {
+  record.FldMoveFirst(false);  // clears the armed flags as every move does
+  if (stop >= 0) {
+    record.setFldPointer(stop);
+    return;
+  }
+  if (lastVisited >= 0) record.setFldPointer(lastVisited);
+  record.setFldPointer(-1);
+}
+
+// Calls visit(index, tag) for each live field whose tag the list holds as a text ("*245*100*"),
+// with the cursor on it, in the order the cursor walk reaches them; the cursor then ends as that
+// walk ends. visit leaves the cursor on the field it was given.
+template <typename Visit>
+void ForEachFieldOfTags(Utf8MarcRecordClass& record, std::string_view tagList, Visit visit) {
+  LiveFieldWalk walk(record);
+  for (std::int16_t p = walk.Next(); p >= 0; p = walk.Next()) {
+    if (tagList.find(walk.Field(p).Tag) == std::string_view::npos) continue;
+    const std::string tag = walk.Field(p).Tag;
+    PlaceCursorAfterWalk(record, walk.LastVisited(), p);
+    visit(p, tag);
+  }
+  PlaceCursorAfterWalk(record, walk.LastVisited(), -1);
+}
+
+// Whether a find's tag list is taken as it is (digits and capitals only, no blanks), so that
+// TagCompare with it matches as the finds match.
+inline bool PlainTagList(std::string_view tags) {
+  if (tags.empty()) return false;
+  for (const char c : tags)
+    if (!((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z'))) return false;
+  return true;
+}
+
+// TagCompare(entry, tag) for an entry PlainTagList accepts: an "X" on either side fits any
+// character, and the tag must be as long as the entry.
+inline bool PlainTagFits(std::string_view entry, std::string_view tag) {
+  for (std::size_t i = 0; i < entry.size(); ++i) {
+    const char e = entry[i];
+    if (e != 'X' && (i >= tag.size() || (tag[i] != e && tag[i] != 'X'))) return false;
+  }
+  return true;
+}
+
+// Octets SafeUCase gives back as they are, in every mode.
+inline constexpr std::string_view kOwnCapitals = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ -.,:;()/";
+
+// Whether SafeUCase gives the text back as it is (every octet one of kOwnCapitals).
+inline bool OwnCapitals(std::string_view text) {
+  for (const char c : text)
+    if (kOwnCapitals.find(c) == std::string_view::npos) return false;
+  return true;
+}
+
+// The field's text as FldText gives it, into out.
+inline void FieldTextInto(const Utf8MarcRecordClass::FldEntry& f, std::string& out) {
+  out.clear();
+  if (f.Tag.compare(0, 2, "00") == 0) {
+    if (f.FirstSfd >= 0) out = f.Subfields[static_cast<std::size_t>(f.FirstSfd)].Text;
+    return;
+  }
+  for (std::int16_t i = f.FirstSfd; i >= 0;) {
+    if (i > f.SfdHigh) {
+      out.clear();
+      return;
+    }
+    const Utf8MarcRecordClass::SfdEntry& s = f.Subfields[static_cast<std::size_t>(i)];
+    if (!s.Deleted) {
+      out += rulex::kDelimiter;
+      out += s.Code;
+      out += s.Text;
+    }
+    i = s.NextSfd;
+  }
+}
+
+}  // namespace rules
