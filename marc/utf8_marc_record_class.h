@@ -368,8 +368,6 @@ class Utf8MarcRecordClass {
   std::string FldNormNACO();
   std::string FldTextNormalizable() const;
   void FldLoadInfoNormalizable(std::string& tag, std::string& indicators, std::string& text) const;
-  // Reading forms: the current field's text into a reused buffer (FldText's value).
-  void FldTextInto(std::string& out) const;
 
   // ---- Field editing (utf8_marc_record_fields.cpp) ------------------------------------------
   void FldAdd(const std::string& tag, const std::string& indicators, const std::string& text, bool forceToFirst = false);

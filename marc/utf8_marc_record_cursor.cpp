@@ -454,10 +454,6 @@ void Utf8MarcRecordClass::FldLoadInfo(std::string& tag, std::string& indicators,
   appendFieldText(text, f);
 }
 
-void Utf8MarcRecordClass::FldTextInto(std::string& out) const {
-  out.clear();
-  if (hasField()) appendFieldText(out, cur());
-}
 
 void Utf8MarcRecordClass::FldGetInfo(std::string& tag, std::string& indicators, std::string& text) const {
   FldLoadInfo(tag, indicators, text);

@@ -153,6 +153,10 @@ inline bool hexReferenceCodePoint(std::string_view digits, char32_t& cp) {
   return true;
 }
 
+// Whether a nonfiling table of any format names the tag (utf8_marc_record_nonfiling.cpp); a tag
+// that is not three digits may be named.
+bool mayHaveNonfilingCount(std::string_view tag);
+
 // Val of the octets as a whole number, a run of up to nine digits read directly.
 inline std::int32_t valOfOctets(std::string_view octets) {
   if (octets.size() > 9) return static_cast<std::int32_t>(platform::Val(octets));

@@ -30,6 +30,15 @@ std::size_t nonfilingIndicator(std::string_view table, const std::string& tag) {
 
 }  // namespace
 
+bool marc_record_internal::mayHaveNonfilingCount(std::string_view tag) {
+  if (tag.size() != 3 || !std::all_of(tag.begin(), tag.end(), [](char c) { return c >= '0' && c <= '9'; }))
+    return true;
+  // Three digits are found in a table text only as one of its tags.
+  for (const char* format : {"A", "Q", "B"})
+    if (nonfilingTable(format).find(tag) != std::string_view::npos) return true;
+  return false;
+}
+
 bool Utf8MarcRecordClass::RemoveNonfilingZone(std::string& text) {
   const std::string begin = isUtf8_ ? Utf8CharClass::Utf8NonSortBegin() : Utf8CharClass::MarcNonSortBegin();
   const std::string end = isUtf8_ ? Utf8CharClass::Utf8NonSortEnd() : Utf8CharClass::MarcNonSortEnd();

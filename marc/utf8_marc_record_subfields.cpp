@@ -140,23 +140,6 @@ int Utf8MarcRecordClass::SfdNormFirstOctet() const {
   return hasSubfield() ? const_cast<Utf8MarcRecordClass*>(this)->sfdNormFirstOctetOf(cur(), curSfd()) : -1;
 }
 
-namespace {
-
-// Tags that a nonfiling table of either format may name (the others keep their $a whole).
-bool mayHaveNonfilingCount(std::string_view tag) {
-  if (tag.size() != 3 || !std::all_of(tag.begin(), tag.end(), [](char c) { return c >= '0' && c <= '9'; }))
-    return true;
-  switch ((tag[0] - '0') * 100 + (tag[1] - '0') * 10 + (tag[2] - '0')) {
-    case 130: case 240: case 242: case 243: case 245: case 430:
-    case 440: case 530: case 630: case 730: case 740: case 830:
-      return true;
-    default:
-      return false;
-  }
-}
-
-}  // namespace
-
 // Whether the walk of sfdNormFirstOctetOf surely meets a non-blank. It reads each ASCII octet of
 // a UTF-8 or Windows-1252 text as a unit of its own, and an 8-bit text octet by octet up to its
 // first escape sequence, a delimiter taking its code along. A first subfield $a is walked after

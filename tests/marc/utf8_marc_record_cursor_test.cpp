@@ -265,20 +265,18 @@ TEST(FieldFinds, CompiledTagListsFindAsTheWalk) {
   }
 }
 
-// The reading forms give what FldLoadInfo and FldText gave as values.
-TEST(FieldCursor, ReadingFormsMatchTheValues) {
+// FldLoadInfo fills the caller's strings with the values of the field accessors.
+TEST(FieldCursor, LoadInfoMatchesTheValues) {
   Utf8MarcRecordClass r;
   build(r);
   r.FldAdd("245", "10", "");
-  std::string tag = "old", indicators = "old", text = "old", buffer = "old";
+  std::string tag = "old", indicators = "old", text = "old";
   for (bool more = r.FldMoveFirst(false); ; more = r.FldMoveNext(false)) {
     r.FldLoadInfo(tag, indicators, text);
-    r.FldTextInto(buffer);
     EXPECT_EQ(tag, r.FldTag());
     EXPECT_EQ(indicators, r.FldInd());
     EXPECT_EQ(text, r.FldText());
-    EXPECT_EQ(buffer, r.FldText());
     if (!more) break;
   }
-  EXPECT_EQ(tag + indicators + text + buffer, "");
+  EXPECT_EQ(tag + indicators + text, "");
 }
