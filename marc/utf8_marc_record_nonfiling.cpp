@@ -10,11 +10,15 @@ using namespace marc_record_internal;
 namespace {
 
 // Entries "tag:position" naming the indicator that holds the nonfiling count, per format group.
+constexpr std::string_view kAuthorityNonfiling = "130:2 430:2 530:2";
+constexpr std::string_view kQNonfiling = "245:2 440:2 630:1 730:1 740:1";
+constexpr std::string_view kBibliographicNonfiling = "130:1 240:2 242:2 243:2 245:2 440:2 630:1 730:1 740:1 830:2";
+
 std::string_view nonfilingTable(const std::string& format) {
-  if (format == "A") return "130:2 430:2 530:2";
-  if (format == "Q") return "245:2 440:2 630:1 730:1 740:1";
+  if (format == "A") return kAuthorityNonfiling;
+  if (format == "Q") return kQNonfiling;
   if (format.size() == 1 && std::string_view("BDFMPSU").find(format[0]) != std::string_view::npos)
-    return "130:1 240:2 242:2 243:2 245:2 440:2 630:1 730:1 740:1 830:2";
+    return kBibliographicNonfiling;
   return {};
 }
 
@@ -34,8 +38,8 @@ bool marc_record_internal::mayHaveNonfilingCount(std::string_view tag) {
   if (tag.size() != 3 || !std::all_of(tag.begin(), tag.end(), [](char c) { return c >= '0' && c <= '9'; }))
     return true;
   // Three digits are found in a table text only as one of its tags.
-  for (const char* format : {"A", "Q", "B"})
-    if (nonfilingTable(format).find(tag) != std::string_view::npos) return true;
+  for (const std::string_view table : {kAuthorityNonfiling, kQNonfiling, kBibliographicNonfiling})
+    if (table.find(tag) != std::string_view::npos) return true;
   return false;
 }
 
