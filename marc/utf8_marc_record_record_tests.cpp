@@ -23,17 +23,23 @@ std::int32_t numberAt(std::string_view text, std::size_t at, std::size_t length)
   return at >= text.size() ? 0 : valOfOctets(text.substr(at, length));
 }
 
-// numberAt of a directory number that lies wholly within the text.
-template <std::size_t kLength>
-std::int32_t directoryNumberAt(std::string_view text, std::size_t at) {
-  std::int32_t value = 0;
-  bool digits = true;
-  for (std::size_t i = 0; i < kLength; ++i) {
-    const unsigned d = static_cast<unsigned char>(text[at + i]) - unsigned{'0'};
-    digits &= d <= 9;
-    value = value * 10 + static_cast<std::int32_t>(d);
-  }
-  return digits ? value : valOfOctets(text.substr(at, kLength));
+// The value of an octet as a digit; above 9 for any other octet.
+inline unsigned loadedDigit(char c) { return static_cast<unsigned char>(c) - unsigned{'0'}; }
+
+// numberAt of the four-digit length and the five-digit start of a directory entry that lies
+// wholly within the directory.
+inline std::int32_t directoryLengthAt(std::string_view directory, std::size_t at) {
+  const char* p = directory.data() + at;
+  const unsigned a = loadedDigit(p[0]), b = loadedDigit(p[1]), c = loadedDigit(p[2]), d = loadedDigit(p[3]);
+  if ((a > 9) | (b > 9) | (c > 9) | (d > 9)) return valOfOctets(directory.substr(at, 4));
+  return static_cast<std::int32_t>(a * 1000 + b * 100 + c * 10 + d);
+}
+inline std::int32_t directoryStartAt(std::string_view directory, std::size_t at) {
+  const char* p = directory.data() + at;
+  const unsigned a = loadedDigit(p[0]), b = loadedDigit(p[1]), c = loadedDigit(p[2]), d = loadedDigit(p[3]),
+                 e = loadedDigit(p[4]);
+  if ((a > 9) | (b > 9) | (c > 9) | (d > 9) | (e > 9)) return valOfOctets(directory.substr(at, 5));
+  return static_cast<std::int32_t>(a * 10000 + b * 1000 + c * 100 + d * 10 + e);
 }
 
 // Whether a tag of three octets begins with "00".
@@ -57,9 +63,9 @@ void forEachLoadedField(std::string_view record, std::int32_t minLength, Visit&&
   for (std::size_t at = 0; at + 12 <= directory.size(); at += 12) {
     LoadedField f;
     f.tag = directory.substr(at, 3);
-    f.length = directoryNumberAt<4>(directory, at + 3);
+    f.length = directoryLengthAt(directory, at + 3);
     if (f.length < minLength) continue;
-    const std::int32_t start = directoryNumberAt<5>(directory, at + 7) + 2;
+    const std::int32_t start = directoryStartAt(directory, at + 7) + 2;
     if (static_cast<std::size_t>(start) < data.size())
       f.text = data.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(f.length - 3));
     visit(f);
@@ -77,12 +83,10 @@ bool bibliographicTagTestedByText(std::string_view tag) {
 // text is their order as numbers).
 bool bibliographicTagTested(std::string_view tag) {
   if (tag.size() != 3) return bibliographicTagTestedByText(tag);
-  int n = 0;
-  for (const char c : tag) {
-    if (c < '0' || c > '9') return bibliographicTagTestedByText(tag);
-    n = n * 10 + (c - '0');
-  }
-  switch (n / 100) {
+  const unsigned a = loadedDigit(tag[0]), b = loadedDigit(tag[1]), c = loadedDigit(tag[2]);
+  if ((a > 9) | (b > 9) | (c > 9)) return bibliographicTagTestedByText(tag);
+  const unsigned n = a * 100 + b * 10 + c;
+  switch (a) {
     case 1: return n <= 130;
     case 2: return n == 222 || n == 240 || n == 245;
     case 4: return n <= 440;
@@ -149,26 +153,38 @@ bool Utf8MarcRecordClass::TestRecordForEmptySubfields(std::string& sReturnMessag
                             : format == "H" ? fieldsToTestForEmptySubfieldsHold_
                                             : fieldsToTestForEmptySubfieldsBib_;
   const bool everyField = list.size() < 3;
+  // The live fields in list order, read in place; the cursor then goes where a walk with
+  // FldMoveNext leaves it (from the last live field on).
   FldMoveTop();
-  while (FldMoveNext(true)) {
-    const FldEntry& f = cur();
-    if (startsWith(f.Tag, "00")) continue;
-    if (!everyField && list.find(f.Tag) == std::string::npos) continue;
-    // The subfields as SfdMoveNext steps through them from the first, deleted ones included;
-    // a field without one is read once, with no subfield.
-    const auto inField = [&f](std::int16_t s) { return s >= 0 && s <= f.SfdHigh; };
-    std::int16_t s = inField(f.FirstSfd) ? f.FirstSfd : std::int16_t{-1};
-    do {
-      if (s < 0) {
-        addLine(sReturnMessages, f.Tag + " $ normalizes to nothing");
-        break;
+  if (FldMoveNext(true)) {
+    std::int16_t i = fldPointer_;
+    std::int16_t last = i;
+    for (;;) {
+      const FldEntry& f = fields_[static_cast<std::size_t>(i)];
+      last = i;
+      if (!startsWith(f.Tag, "00") && (everyField || list.find(f.Tag) != std::string::npos)) {
+        // The subfields as SfdMoveNext steps through them from the first, deleted ones included;
+        // a field without one is read once, with no subfield.
+        const auto inField = [&f](std::int16_t s) { return s >= 0 && s <= f.SfdHigh; };
+        std::int16_t s = inField(f.FirstSfd) ? f.FirstSfd : std::int16_t{-1};
+        do {
+          if (s < 0) {
+            addLine(sReturnMessages, f.Tag + " $ normalizes to nothing");
+            break;
+          }
+          const SfdEntry& e = f.Subfields[static_cast<std::size_t>(s)];
+          if (!(emptySubfieldsByOctets_ && sfdNormSurelyNotEmpty(f, e)) && sfdNormFirstOctetOf(f, e) < 0)
+            addLine(sReturnMessages, f.Tag + " $" + e.Code + " normalizes to nothing");
+          s = e.NextSfd;
+        } while (inField(s));
       }
-      const SfdEntry& e = f.Subfields[static_cast<std::size_t>(s)];
-      if (!(emptySubfieldsByOctets_ && sfdNormSurelyNotEmpty(f, e)) && sfdNormFirstOctetOf(f, e) < 0)
-        addLine(sReturnMessages, f.Tag + " $" + e.Code + " normalizes to nothing");
-      s = e.NextSfd;
-    } while (inField(s));
-    setSfdPointer(-1);  // where the last SfdMoveNext leaves the cursor
+      do {
+        i = fields_[static_cast<std::size_t>(i)].NextFld;
+      } while (i >= 0 && i < FldCount() && fields_[static_cast<std::size_t>(i)].Deleted);
+      if (i < 0 || i >= FldCount()) break;
+    }
+    setFldPointer(last);
+    FldMoveNext(true);
   }
   setFldPointer(field);
   setSfdPointer(subfield);

@@ -113,9 +113,12 @@ void RulexClassUtf8::CheckNameHeadingPunctuation(std::int16_t slot, std::string_
   using FldEntry = Utf8MarcRecordClass::FldEntry;
   const InternalMessageSlot& s = gblaInternalError[static_cast<std::size_t>(slot)];
   Utf8MarcRecordClass& r = m_oMarcRecord;
-  std::string own, tag;
+  std::string_view own, tag;  // the visited field's tag and the tag its tests go by
+  std::string tagOf880;
   auto report = [&](const std::string& message) {
-    ReportOneError(static_cast<std::int16_t>(-slot), s.SeverityCode1, s.SeverityCode2, own, 0, 0, own + message, "");
+    const std::string ownTag(own);
+    ReportOneError(static_cast<std::int16_t>(-slot), s.SeverityCode1, s.SeverityCode2, ownTag, 0, 0, ownTag + message,
+                   "");
   };
 
   // The subfield cursor of the visited field, stepped here as SfdMoveFirst and SfdMoveNext step
@@ -152,24 +155,31 @@ void RulexClassUtf8::CheckNameHeadingPunctuation(std::int16_t slot, std::string_
   auto visiting = [&](auto&& visit) {
     return [&, visit] {
       field = &r.FieldEntries()[static_cast<std::size_t>(r.FldPointer())];
-      own.assign(field->Tag);
+      own = field->Tag;
       fromCursor();
       visit();
       if (owed) r.setSfdPointer(at);
       owed = false;
     };
   };
+  const bool nonRomanRule = IgnoreNonRoman4xxFields_ && m_sMarcRecordFormat == "A";
   // PunctuationEffectiveTag without its copies for a field that is not an 880.
   auto effectiveTag = [&] {
-    if (own == "880") return PunctuationEffectiveTag(tag);
-    tag.assign(own);
+    tag = own;
+    if (own != "880") return true;
+    if (!PunctuationEffectiveTag(tagOf880)) return false;
+    tag = tagOf880;
     return true;
+  };
+  // PassedOverAsNonRoman, answered at once where the rule is off.
+  auto passedOverAsNonRoman = [&](bool& atFirstA) {
+    atFirstA = false;
+    return nonRomanRule && PassedOverAsNonRoman(std::string(tag), atFirstA);
   };
 
   // Fields the tests below pass over at once are not visited: an 880, a 4XX the non-Roman rule
   // looks at and a tag of the lists are. Tags of three digits are answered by number.
   const PunctuationTagList x10s(x10), x11s(x11), x00s(x00);
-  const bool nonRomanRule = IgnoreNonRoman4xxFields_ && m_sMarcRecordFormat == "A";
   std::bitset<1000> insideTags = x10s.listed() | x11s.listed() | x00s.listed();
   insideTags.set(880);
   if (nonRomanRule)
@@ -192,7 +202,7 @@ void RulexClassUtf8::CheckNameHeadingPunctuation(std::int16_t slot, std::string_
   // Punctuation inside the headings.
   validation::walkWantedFields(r, insideWanted, visiting([&] {
     bool atFirstA = false;
-    if (!effectiveTag() || PassedOverAsNonRoman(tag, atFirstA)) return;
+    if (!effectiveTag() || passedOverAsNonRoman(atFirstA)) return;
     fromCursor();
     if (x10s.has(tag) || x11s.has(tag)) {
       // Each subfield of the first run of $b (or $e) after a subfield that ends with a full stop.
@@ -246,7 +256,7 @@ void RulexClassUtf8::CheckNameHeadingPunctuation(std::int16_t slot, std::string_
   validation::walkWantedFields(r, titleWanted, visiting([&] {
     bool atFirstA = false;
     if (!effectiveTag() || (tag >= "760" && tag <= "799")) return;
-    if (PassedOverAsNonRoman(tag, atFirstA) || tag.empty() || digits.find(tag[0]) == std::string_view::npos) return;
+    if (passedOverAsNonRoman(atFirstA) || tag.empty() || digits.find(tag[0]) == std::string_view::npos) return;
     fromCursor();
     // From the $6 of an 880, the first $a the non-Roman rule looked at, or the first subfield.
     bool ok = false;
