@@ -51,12 +51,20 @@ bool hasInternalIsbdPunctuation(std::string_view text) {
 
 bool RulexClassUtf8::FindLastTextSubfield() {
   Utf8MarcRecordClass& r = m_oMarcRecord;
-  if (!r.SfdMoveBottom()) return false;
-  while (r.SfdMovePrev()) {
-    if (r.SfdDeleted()) continue;
-    const std::string code = r.SfdCode();
-    if (!code.empty() && !bibHas(kControlCodes, code)) return true;
+  // SfdMoveBottom and SfdMovePrev from the last subfield back, read in place; the cursor ends
+  // where they leave it.
+  if (!r.SfdMoveLast()) return false;
+  const Utf8MarcRecordClass::FldEntry& f = r.FieldEntries()[static_cast<std::size_t>(r.FldPointer())];
+  const auto& subfields = f.Subfields;
+  for (std::int16_t i = r.SfdPointer(); i >= 0 && i <= f.SfdHigh; i = subfields[static_cast<std::size_t>(i)].PrevSfd) {
+    const Utf8MarcRecordClass::SfdEntry& s = subfields[static_cast<std::size_t>(i)];
+    if (s.Deleted) continue;
+    if (!s.Code.empty() && !bibHas(kControlCodes, s.Code)) {
+      r.setSfdPointer(i);
+      return true;
+    }
   }
+  r.setSfdPointer(-1);
   return false;
 }
 

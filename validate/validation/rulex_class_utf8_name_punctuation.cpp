@@ -275,7 +275,8 @@ void RulexClassUtf8::CheckNameHeadingPunctuation(std::int16_t slot, std::string_
           const bool outside = endsWith(prev, "\".") || (endsWith(prev, "'.") && !endsInElidedD(prev));
           if (outside) report(" Punctuation before $" + std::string(code) + " incorrect: full stop goes inside quote");
         } else if (p == '"' || p == '\'') {
-          if (!endsWith(prev, std::string{'.', p})) report(" Expected punctuation not found before $" + std::string(code));
+          if (!endsWith(prev, std::string{'.', p}))
+            report(" Expected punctuation not found before $" + std::string(code));
         } else if (p != '-' && p != '?' && p != '!') {
           report(" Expected punctuation not found before $" + std::string(code));
         }
