@@ -23,6 +23,24 @@ std::string seededTag(std::mt19937& random) {
   return kSeenTags[random() % kSeenTags.size()];
 }
 
+// Every tag of up to three octets from the digits and their neighbours ("/", ":"), and octets
+// above 0x7F: a number exactly for three digits.
+TEST(RulexFastPaths, TagNumbersOfThreeDigitsOnly) {
+  const std::string octets = "0123456789/:\xD0 ";
+  for (std::size_t length = 0; length <= 4; ++length) {
+    std::vector<std::size_t> at(length, 0);
+    for (;;) {
+      std::string tag;
+      for (std::size_t k : at) tag += octets[k];
+      const bool digits = tag.size() == 3 && tag.find_first_not_of("0123456789") == std::string::npos;
+      EXPECT_EQ(validation::tagNumber(tag), digits ? std::stoi(tag) : -1) << "[" << tag << "]";
+      std::size_t k = 0;
+      while (k < length && ++at[k] == octets.size()) at[k++] = 0;
+      if (k == length) break;
+    }
+  }
+}
+
 TEST(RulexFastPaths, TagsSeenAnswerAsTheirList) {
   RulexClassUtf8 r;
   for (std::uint32_t seed = 1; seed <= 400; ++seed) {
