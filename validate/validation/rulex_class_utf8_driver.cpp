@@ -314,19 +314,27 @@ void RulexClassUtf8::DispatchFixedFieldTest(const std::string& tag, const std::s
 void RulexClassUtf8::DispatchVariableFieldTest(const std::string& tag, std::string& indicators, std::string& text,
                                                std::int16_t fieldIndex) {
   if (!m_sOpeningMarks.empty()) CheckBalancedMarks(tag, text, m_sOpeningMarks, m_sClosingMarks);
-  if (TestForUnmatchedNonfiling_)
-    CheckBalancedMarks(tag, text, m_oMarcRecord.MarcNonSortBegin(), m_oMarcRecord.MarcNonSortEnd());
+  if (TestForUnmatchedNonfiling_) {
+    // The record's MarcNonSortBegin and MarcNonSortEnd, made once.
+    static const std::string utf8Begin = Utf8CharClass::Utf8NonSortBegin(), utf8End = Utf8CharClass::Utf8NonSortEnd();
+    static const std::string marcBegin = Utf8CharClass::MarcNonSortBegin(), marcEnd = Utf8CharClass::MarcNonSortEnd();
+    const bool utf8 = m_oMarcRecord.IsUtf8();
+    CheckBalancedMarks(tag, text, utf8 ? utf8Begin : marcBegin, utf8 ? utf8End : marcEnd);
+  }
+  static const std::string holdingsLetter = "H", bibLetter = "B";
   const ConfigTags* table = nullptr;
-  std::string letter = m_sMarcRecordFormat;
-  if (m_sRecordKind == "B") {
-    table = contains(ValidateBibAsHoldings_, tag) ? (letter = "H", &gblsConfigHTags) : &gblsConfigBTags;
-  } else if (m_sRecordKind == "A") {
-    table = contains(ValidateAuthAsHoldings_, tag) ? (letter = "H", &gblsConfigHTags) : &gblsConfigATags;
+  const std::string* letter = &m_sMarcRecordFormat;
+  const std::string& kind = m_sRecordKind;
+  const char k = kind.size() == 1 ? kind[0] : '\0';
+  if (k == 'B') {
+    table = contains(ValidateBibAsHoldings_, tag) ? (letter = &holdingsLetter, &gblsConfigHTags) : &gblsConfigBTags;
+  } else if (k == 'A') {
+    table = contains(ValidateAuthAsHoldings_, tag) ? (letter = &holdingsLetter, &gblsConfigHTags) : &gblsConfigATags;
   } else {
-    table = contains(ValidateHoldingsAsBib_, tag) ? (letter = "B", &gblsConfigBTags) : &gblsConfigHTags;
+    table = contains(ValidateHoldingsAsBib_, tag) ? (letter = &bibLetter, &gblsConfigBTags) : &gblsConfigHTags;
   }
   bool changed = false;
-  ValidateMarcVariableField(tag, indicators, text, *table, letter, changed);
+  ValidateMarcVariableField(tag, indicators, text, *table, *letter, changed);
   if (!changed) return;
   m_oMarcRecord.setFldPointer(fieldIndex);
   m_oMarcRecord.FldReset(tag, indicators, text);

@@ -17,7 +17,7 @@ using rulex::contains;
 
 }  // namespace
 
-void RulexClassUtf8::TestUrlSubfield(const std::string& tag, const std::string& code, const std::string&,
+void RulexClassUtf8::TestUrlSubfield(const std::string& tag, const std::string& code, std::string_view,
                                      bool formatTests) {
   Seam("TestUrlSubfield");
   const bool retrieve = InternetTransferControlActive() && m_oInternetTransferControl != nullptr;
