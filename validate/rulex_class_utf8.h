@@ -884,6 +884,8 @@ class RulexClassUtf8 : public SpecialTestPort {
   static int CodedPlaceKindSlot(std::string_view kind);
   void NoteCodedPlace(std::string_view key);
   bool CodedPlacesMayHold(const std::string& tag) const;
+  // contains(codes, value), kept by value (validation/rulex_class_utf8_fixed_field_test.cpp).
+  bool LanguageCodesHold(const std::string& codes, const std::string& value);
   // Medium terms of $h and the 041 pattern (validation/rulex_class_utf8_medium_and_041.cpp).
   void TestSubfieldHMedium(const std::string& tag, std::string& fieldText, bool& changed);
   void ReadSubfieldHCodes();
@@ -1112,6 +1114,9 @@ class RulexClassUtf8 : public SpecialTestPort {
   bool m_bTagsSeenLastFixed = false;
   // Field tests: the three-digit tags of m_oCodedPlaces by record kind A, B, H, built with it.
   std::array<std::array<bool, 1000>, 3> m_aCodedPlaceTags{};
+  // Fixed-field test: whether the 008 language codes hold a value, by value, for the codes text.
+  std::string m_sLanguageCodesHeldOf;
+  std::unordered_map<std::string, bool> m_dLanguageCodesHeld;
 
   // ---- Working values ----
   std::string m_sDateCharacters;

@@ -210,11 +210,17 @@ void RulexClassUtf8::ClearTagsSeen() {
 }
 
 void RulexClassUtf8::AddTagSeen(const std::string& tag, bool fixed) {
-  m_sTagsSeen += '*';
-  m_sTagsSeen += tag;
-  if (fixed) m_sTagsSeen += '*';
-  if (!m_bTagsSeenDigits) return;
   const int n = validation::tagNumber(tag);
+  if (n >= 0) {
+    // "*tag" or "*tag*" in one append.
+    const char token[5] = {'*', tag[0], tag[1], tag[2], '*'};
+    m_sTagsSeen.append(token, fixed ? 5 : 4);
+  } else {
+    m_sTagsSeen += '*';
+    m_sTagsSeen += tag;
+    if (fixed) m_sTagsSeen += '*';
+  }
+  if (!m_bTagsSeenDigits) return;
   if (n < 0) {
     m_bTagsSeenDigits = false;
     return;

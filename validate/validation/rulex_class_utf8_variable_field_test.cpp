@@ -27,6 +27,13 @@ bool sameTagText(const std::string& a, const std::string& b) {
   return std::memcmp(a.data(), b.data(), a.size()) == 0;
 }
 
+// As std::string::find(char, from), through memchr.
+std::size_t fieldTestFindOctet(const std::string& text, char c, std::size_t from) {
+  if (from >= text.size()) return std::string::npos;
+  const void* at = std::memchr(text.data() + from, c, text.size() - from);
+  return at == nullptr ? std::string::npos : static_cast<std::size_t>(static_cast<const char*>(at) - text.data());
+}
+
 bool isOneOctet(const std::string& text, char c) { return text.size() == 1 && text[0] == c; }
 
 }  // namespace
@@ -153,7 +160,7 @@ void RulexClassUtf8::ValidateMarcVariableField(const std::string& tag, std::stri
     const std::string& subfields = entry.Subfields;
     for (;;) {
       const std::string& work = *walk;
-      const std::size_t d = work.find(delimiter, from);
+      const std::size_t d = fieldTestFindOctet(work, delimiter, from);
       if (d == std::string::npos) break;
       from = d + 1;
       if (d + 1 >= work.size()) {
@@ -163,7 +170,7 @@ void RulexClassUtf8::ValidateMarcVariableField(const std::string& tag, std::stri
       }
       const char c = work[d + 1];
       code.assign(1, c);
-      const std::size_t next = work.find(delimiter, d + 2);
+      const std::size_t next = fieldTestFindOctet(work, delimiter, d + 2);
       const std::string_view subfieldText =
           std::string_view(work).substr(d + 2, next == std::string::npos ? std::string::npos : next - d - 2);
       if (d + 2 >= work.size() || work[d + 2] == delimiter) {
@@ -207,7 +214,7 @@ void RulexClassUtf8::ValidateMarcVariableField(const std::string& tag, std::stri
         TestUrlSubfield(tag, code, subfieldText, TestCodedFields_);
       }
 
-      const std::size_t p = c == '*' ? std::string::npos : subfields.find(c);
+      const std::size_t p = c == '*' ? std::string::npos : fieldTestFindOctet(subfields, c, 0);
       if (p == std::string::npos) {
         if (c == ' ')
           ReportInternalError(41, tag, 0, 0, "Subfield delimiter followed by 'blank' in " + tag + " field");
