@@ -38,6 +38,7 @@ void RulexClassUtf8::ValidateMarcFixedField(const std::string& tag, std::string&
   // writes into the field at its own length.
   std::string work = text;
   const bool leader = tag == "000";
+  const bool is008 = tag == "008";
   std::string value, kind, date;
   bool applied = false;
   std::int16_t offset = -1, length = 0;
@@ -109,9 +110,9 @@ void RulexClassUtf8::ValidateMarcFixedField(const std::string& tag, std::string&
         const std::string& dc = m_sDateCharacters;
         switch (position.Kind) {
           case 1: {
-            const std::size_t found = codes.find(value);
+            const std::size_t found = validation::findText(codes, value);
             if (found == std::string::npos ||
-                (tag == "008" && position.Start == 36 && value == "   " && !contains("DFM", selection))) {
+                (is008 && position.Start == 36 && value == "   " && !contains("DFM", selection))) {
               undefined(value);
               break;
             }

@@ -9,6 +9,7 @@
 #include "validate/rulex_class_utf8.h"
 #include "validate/rulex_internal.h"
 #include "validate/validation/tag_number.h"
+#include "validate/validation/validation_helpers.h"
 
 namespace {
 
@@ -25,13 +26,6 @@ bool sameTagText(const std::string& a, const std::string& b) {
   if (a.size() != b.size()) return false;
   if (a.size() == 3) return a[0] == b[0] && a[1] == b[1] && a[2] == b[2];
   return std::memcmp(a.data(), b.data(), a.size()) == 0;
-}
-
-// As std::string::find(char, from), through memchr.
-std::size_t fieldTestFindOctet(const std::string& text, char c, std::size_t from) {
-  if (from >= text.size()) return std::string::npos;
-  const void* at = std::memchr(text.data() + from, c, text.size() - from);
-  return at == nullptr ? std::string::npos : static_cast<std::size_t>(static_cast<const char*>(at) - text.data());
 }
 
 bool isOneOctet(const std::string& text, char c) { return text.size() == 1 && text[0] == c; }
@@ -160,7 +154,7 @@ void RulexClassUtf8::ValidateMarcVariableField(const std::string& tag, std::stri
     const std::string& subfields = entry.Subfields;
     for (;;) {
       const std::string& work = *walk;
-      const std::size_t d = fieldTestFindOctet(work, delimiter, from);
+      const std::size_t d = validation::findOctet(work, delimiter, from);
       if (d == std::string::npos) break;
       from = d + 1;
       if (d + 1 >= work.size()) {
@@ -170,7 +164,7 @@ void RulexClassUtf8::ValidateMarcVariableField(const std::string& tag, std::stri
       }
       const char c = work[d + 1];
       code.assign(1, c);
-      const std::size_t next = fieldTestFindOctet(work, delimiter, d + 2);
+      const std::size_t next = validation::findOctet(work, delimiter, d + 2);
       const std::string_view subfieldText =
           std::string_view(work).substr(d + 2, next == std::string::npos ? std::string::npos : next - d - 2);
       if (d + 2 >= work.size() || work[d + 2] == delimiter) {
@@ -214,7 +208,7 @@ void RulexClassUtf8::ValidateMarcVariableField(const std::string& tag, std::stri
         TestUrlSubfield(tag, code, subfieldText, TestCodedFields_);
       }
 
-      const std::size_t p = c == '*' ? std::string::npos : fieldTestFindOctet(subfields, c, 0);
+      const std::size_t p = c == '*' ? std::string::npos : validation::findOctet(subfields, c, 0);
       if (p == std::string::npos) {
         if (c == ' ')
           ReportInternalError(41, tag, 0, 0, "Subfield delimiter followed by 'blank' in " + tag + " field");

@@ -2,6 +2,7 @@
 // Small text helpers of the validation tests.
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -21,5 +22,23 @@ std::string excerpt(const std::string& text, std::size_t n, bool utf8);
 // An ISBN without hyphens, blanks and qualifier: the leading run of digits, "X", hyphens and
 // blanks with the hyphens and blanks taken out; the text unchanged when that leaves nothing.
 std::string isbnDigits(const std::string& number);
+
+// As text.find(c, from), through memchr.
+inline std::size_t findOctet(const std::string& text, char c, std::size_t from) {
+  if (from >= text.size()) return std::string::npos;
+  const void* at = std::memchr(text.data() + from, c, text.size() - from);
+  return at == nullptr ? std::string::npos : static_cast<std::size_t>(static_cast<const char*>(at) - text.data());
+}
+
+// As text.find(what), for the short texts of code lists.
+inline std::size_t findText(const std::string& text, const std::string& what) {
+  const std::size_t n = what.size();
+  if (n == 0) return 0;
+  if (n > text.size()) return std::string::npos;
+  const char first = what[0];
+  for (std::size_t i = 0, last = text.size() - n; i <= last; ++i)
+    if (text[i] == first && text.compare(i, n, what) == 0) return i;
+  return std::string::npos;
+}
 
 }  // namespace validation
