@@ -70,12 +70,10 @@ std::string seededText(std::mt19937& random, std::string_view octets, std::size_
   return text;
 }
 
-TEST(RulexFastPaths, FindsAsTheStringFinds) {
+TEST(RulexFastPaths, OctetFindsAsTheStringFinds) {
   for (std::uint32_t seed = 1; seed <= 2000; ++seed) {
     std::mt19937 random(seed);
     const std::string text = seededText(random, "ab|\x1F-", 24);
-    const std::string what = seededText(random, "ab|\x1F-", 4);
-    ASSERT_EQ(validation::findText(text, what), text.find(what)) << "text " << text << " what " << what;
     const char c = "ab|\x1F-"[random() % 5];
     const std::size_t from = random() % 30;
     ASSERT_EQ(validation::findOctet(text, c, from), text.find(c, from)) << "text " << text << " from " << from;

@@ -110,7 +110,7 @@ void RulexClassUtf8::ValidateMarcFixedField(const std::string& tag, std::string&
         const std::string& dc = m_sDateCharacters;
         switch (position.Kind) {
           case 1: {
-            const std::size_t found = validation::findText(codes, value);
+            const std::size_t found = codes.find(value);
             if (found == std::string::npos ||
                 (is008 && position.Start == 36 && value == "   " && !contains("DFM", selection))) {
               undefined(value);

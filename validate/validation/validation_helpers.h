@@ -30,15 +30,4 @@ inline std::size_t findOctet(const std::string& text, char c, std::size_t from) 
   return at == nullptr ? std::string::npos : static_cast<std::size_t>(static_cast<const char*>(at) - text.data());
 }
 
-// As text.find(what), for the short texts of code lists.
-inline std::size_t findText(const std::string& text, const std::string& what) {
-  const std::size_t n = what.size();
-  if (n == 0) return 0;
-  if (n > text.size()) return std::string::npos;
-  const char first = what[0];
-  for (std::size_t i = 0, last = text.size() - n; i <= last; ++i)
-    if (text[i] == first && text.compare(i, n, what) == 0) return i;
-  return std::string::npos;
-}
-
 }  // namespace validation
