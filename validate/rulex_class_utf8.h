@@ -884,6 +884,8 @@ class RulexClassUtf8 : public SpecialTestPort {
   static int CodedPlaceKindSlot(std::string_view kind);
   void NoteCodedPlace(std::string_view key);
   bool CodedPlacesMayHold(const std::string& tag) const;
+  // TagsSeenHold(tag, false), then AddTagSeen(tag, false) (validation/rulex_class_utf8_driver.cpp).
+  bool TagSeenThenAdd(const std::string& tag);
   // contains(codes, value), kept by value (validation/rulex_class_utf8_fixed_field_test.cpp).
   bool LanguageCodesHold(const std::string& codes, const std::string& value);
   // Medium terms of $h and the 041 pattern (validation/rulex_class_utf8_medium_and_041.cpp).

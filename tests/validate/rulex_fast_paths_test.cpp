@@ -35,7 +35,16 @@ TEST(RulexFastPaths, TagsSeenAnswerAsTheirList) {
     for (int step = 0; step < 20; ++step) {
       std::string tag = seededTag(random);
       if (!hostile && validation::tagNumber(tag) < 0) tag = "650";
-      A::addTagSeen(r, tag, random() % 3 == 0);
+      const bool fixed = random() % 3 == 0;
+      if (!fixed && random() % 2 == 0) {
+        // The variable-field step asks and adds in one.
+        const bool plain = A::tagsSeen(r).find("*" + tag) != std::string::npos;
+        const std::string before = A::tagsSeen(r);
+        ASSERT_EQ(A::tagSeenThenAdd(r, tag), plain) << "seed " << seed << " list " << before << " tag " << tag;
+        ASSERT_EQ(A::tagsSeen(r), before + "*" + tag);
+      } else {
+        A::addTagSeen(r, tag, fixed);
+      }
       for (int q = 0; q < 6; ++q) {
         const std::string asked = seededTag(random);
         for (const bool fixed : {false, true}) {

@@ -280,6 +280,7 @@ struct RulexClassUtf8TestAccess {
     return r.TagsSeenHold(tag, fixed);
   }
   static const std::string& tagsSeen(const RulexClassUtf8& r) { return r.m_sTagsSeen; }
+  static bool tagSeenThenAdd(RulexClassUtf8& r, const std::string& tag) { return r.TagSeenThenAdd(tag); }
   static std::size_t articleListPosition(RulexClassUtf8& r, const std::string& list, const std::string& tag) {
     r.m_sInitialArticlesToTest = list;
     return r.ArticleListPosition(tag);

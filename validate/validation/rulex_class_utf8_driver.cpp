@@ -231,6 +231,23 @@ void RulexClassUtf8::AddTagSeen(const std::string& tag, bool fixed) {
   m_bTagsSeenLastFixed = fixed;
 }
 
+bool RulexClassUtf8::TagSeenThenAdd(const std::string& tag) {
+  const int n = m_bTagsSeenDigits ? validation::tagNumber(tag) : -1;
+  if (n < 0) {
+    const bool held = TagsSeenHold(tag, false);
+    AddTagSeen(tag, false);
+    return held;
+  }
+  const auto at = static_cast<std::size_t>(n);
+  const bool held = m_aTagsSeenFixed[at] != 0 || m_aTagsSeenVariable[at] != 0;
+  const char token[4] = {'*', tag[0], tag[1], tag[2]};
+  m_sTagsSeen.append(token, 4);
+  if (m_aTagsSeenVariable[at] < 2) ++m_aTagsSeenVariable[at];
+  m_iTagsSeenLast = n;
+  m_bTagsSeenLastFixed = false;
+  return held;
+}
+
 bool RulexClassUtf8::TagsSeenHold(const std::string& tag, bool fixed) const {
   const int n = m_bTagsSeenDigits ? validation::tagNumber(tag) : -1;
   if (n < 0) return contains(m_sTagsSeen, "*" + tag + (fixed ? "*" : ""));

@@ -72,8 +72,7 @@ void RulexClassUtf8::ValidateMarcVariableField(const std::string& tag, std::stri
     WriteDebugLine("");
     WriteDebugLine("Tag pointers: " + std::to_string(range.First) + " " + std::to_string(range.Last));
   }
-  const bool met = TagsSeenHold(tag, false);
-  AddTagSeen(tag, false);
+  const bool met = TagSeenThenAdd(tag);
   std::int16_t index = 0;
   for (std::int16_t i = range.First; i >= 1 && i <= range.Last; ++i) {
     const VfdEntry& e = table.Vfd[static_cast<std::size_t>(i)];
