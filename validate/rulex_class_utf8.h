@@ -866,7 +866,7 @@ class RulexClassUtf8 : public SpecialTestPort {
   std::int16_t ValidateMarcControlSubfield(const std::string& tag, const std::string& code,
                                            const std::string& subfieldText, const std::string& fieldText);
   void ValidateMarc539Field(const std::string& fieldText);
-  void TestUrlSubfield(const std::string& tag, const std::string& code, const std::string& subfieldText,
+  void TestUrlSubfield(const std::string& tag, const std::string& code, std::string_view subfieldText,
                        bool formatTests);
   // Coded subfields (validation/rulex_class_utf8_coded_subfields.cpp): 1 when the code is valid
   // only without its final full stop.
@@ -880,6 +880,14 @@ class RulexClassUtf8 : public SpecialTestPort {
                                    std::int16_t start);
   // The places of CodedSubfieldList as a set, built after each load.
   void BuildCodedPlaces();
+  // Field tests (validation/rulex_class_utf8_variable_field_test.cpp): the coded-place index.
+  static int CodedPlaceKindSlot(std::string_view kind);
+  void NoteCodedPlace(std::string_view key);
+  bool CodedPlacesMayHold(const std::string& tag) const;
+  // TagsSeenHold(tag, false), then AddTagSeen(tag, false) (validation/rulex_class_utf8_driver.cpp).
+  bool TagSeenThenAdd(const std::string& tag);
+  // contains(codes, value), kept by value (validation/rulex_class_utf8_fixed_field_test.cpp).
+  bool LanguageCodesHold(const std::string& codes, const std::string& value);
   // Medium terms of $h and the 041 pattern (validation/rulex_class_utf8_medium_and_041.cpp).
   void TestSubfieldHMedium(const std::string& tag, std::string& fieldText, bool& changed);
   void ReadSubfieldHCodes();
@@ -1106,6 +1114,11 @@ class RulexClassUtf8 : public SpecialTestPort {
   bool m_bTagsSeenDigits = true;
   int m_iTagsSeenLast = -1;
   bool m_bTagsSeenLastFixed = false;
+  // Field tests: the three-digit tags of m_oCodedPlaces by record kind A, B, H, built with it.
+  std::array<std::array<bool, 1000>, 3> m_aCodedPlaceTags{};
+  // Fixed-field test: whether the 008 language codes hold a value, by value, for the codes text.
+  std::string m_sLanguageCodesHeldOf;
+  std::unordered_map<std::string, bool> m_dLanguageCodesHeld;
 
   // ---- Working values ----
   std::string m_sDateCharacters;

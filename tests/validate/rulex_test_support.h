@@ -280,9 +280,23 @@ struct RulexClassUtf8TestAccess {
     return r.TagsSeenHold(tag, fixed);
   }
   static const std::string& tagsSeen(const RulexClassUtf8& r) { return r.m_sTagsSeen; }
+  static bool tagSeenThenAdd(RulexClassUtf8& r, const std::string& tag) { return r.TagSeenThenAdd(tag); }
   static std::size_t articleListPosition(RulexClassUtf8& r, const std::string& list, const std::string& tag) {
     r.m_sInitialArticlesToTest = list;
     return r.ArticleListPosition(tag);
+  }
+  // The coded-place index and the kept language answers of the field tests.
+  static void buildCodedPlaces(RulexClassUtf8& r, const std::string& list) {
+    r.CodedSubfieldList = list;
+    r.BuildCodedPlaces();
+  }
+  static bool codedPlaceHeld(const RulexClassUtf8& r, const std::string& key) { return r.m_oCodedPlaces.count(key) != 0; }
+  static bool codedPlacesMayHold(RulexClassUtf8& r, const std::string& kind, const std::string& tag) {
+    r.m_sRecordKind = kind;
+    return r.CodedPlacesMayHold(tag);
+  }
+  static bool languageCodesHold(RulexClassUtf8& r, const std::string& codes, const std::string& value) {
+    return r.LanguageCodesHold(codes, value);
   }
 };
 
