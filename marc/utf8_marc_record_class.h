@@ -1234,7 +1234,7 @@ class Utf8MarcRecordClass {
   // Steps: the key of an unlinked text; the entry appended and linked at the end of the list
   // (-1, nothing changed: its key is below the last one or has a link part); the first subfield
   // of a field without one, stored as SfdAdd stores it (utf8_marc_record_subfield_edit.cpp).
-  std::string bulkOrderKey(const std::string& tag, const std::string& indicators, const std::string& text);
+  const std::string& bulkOrderKey(const std::string& tag, const std::string& indicators, const std::string& text);
   std::int16_t bulkAppendField(const std::string& tag, bool control, const std::string& key);
   void storeFirstSubfield(FldEntry& f, std::string_view code, std::string_view text);
   bool bulkLoad_ = true;
@@ -1246,6 +1246,16 @@ class Utf8MarcRecordClass {
   };
   std::vector<BulkSubfield> bulkSubfields_;
   std::string bulkIndicators_;
+  // The subfield-order pattern of the field in hand and its code table, taken once per field
+  // (none: subfield order ignored); the key of the field in hand.
+  struct BulkOrder {
+    const SfdOrderPattern* pattern = nullptr;
+    const SfdCodeGroups* table = nullptr;
+  };
+  void bulkSettleOrder(BulkOrder& order);
+  void bulkOrderGroup(const BulkOrder& order, char code, bool tRule, SfdEntry& e) const;
+  bool bulkSurelyInOrder(const BulkOrder& order, const FldEntry& f, std::int16_t prev, char c, bool afterT) const;
+  std::string bulkKey_;
 
  public:
   // ---- Constant tables built by the constructor (utf8_marc_record_tables.cpp) --------------
