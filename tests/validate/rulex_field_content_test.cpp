@@ -489,6 +489,27 @@ TEST_F(DiacriticTest, MessageStartFromTheLeadingSubfields) {
     }
   }
   EXPECT_GT(compared, 5000);
+  // Long subfields with nonsort marks and nonfiling counts far from their start.
+  const std::string words = "Word and more words, with some, 12 more words and so on to the end ";
+  for (const std::string& leader : {kBook, kBook8}) {
+    const bool utf8 = leader == kBook;
+    const std::string begin = utf8 ? "\xC2\x98" : "\x88", end = utf8 ? "\xC2\x9C" : "\x89";
+    const std::vector<std::string> texts = {
+        "04$a" + words + words + end + words + words,
+        "04$aThe " + begin + words + words + words + end + words,
+        "00$a" + words + "$b" + words + words + begin + words + words,
+        "09$a" + words + "$a" + words + words + words + end + "$c" + words,
+        "00$a" + words + words + "$a  " + words + words};
+    for (const std::string& text : texts) {
+      load(leader, {{"245", text}, {"500", "  " + text.substr(2)}});
+      Utf8MarcRecordClass& m = A::record(r_);
+      for (bool more = m.FldMoveFirst(false); more; more = m.FldMoveNext(false)) {
+        if (m.FldTag() == "008") continue;
+        EXPECT_EQ(A::diacriticMessageStart(r_, m.FldText()), platform::Trim(m.SafeMid(m.FldNorm(), 1, 20)))
+            << ::testing::PrintToString(m.FldText());
+      }
+    }
+  }
 }
 
 // ---- URL subfields ---------------------------------------------------------------------------------

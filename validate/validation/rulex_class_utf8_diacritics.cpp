@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "charset/utf8_char_class.h"
 #include "platform/events.h"
 #include "platform/runtime.h"
 #include "validate/rulex_class_utf8.h"
@@ -513,18 +514,53 @@ std::string RulexClassUtf8::DiacriticContext(const std::string& fieldText, std::
 }
 
 // FldNorm reads the subfields one by one from the first $a on, each apart from those after it,
-// and the first 20 characters of a text take at most 80 octets: the field cut just before a later
-// delimiter gives a form that begins as the whole's once it is longer than that.
+// and a subfield character by character (ASCII octets and delimiters or escapes with the octet
+// after them as units of their own), a subfield $a after its nonfiling characters go: at most
+// nine characters at its start, or a zone about nonsort marks. The first 20 characters of a text
+// take at most 80 octets. So the field cut just before a later delimiter, or at a blank after a
+// plain ASCII octet in a subfield with no nonsort mark and 40 octets past its start, gives a form
+// that begins as the whole's once it is longer than that.
 std::string RulexClassUtf8::DiacriticMessageStart(const std::string& fieldText) {
   constexpr std::size_t kShownOctets = 20 * 4;
+  constexpr std::size_t kNonfilingOctets = 40;
   const std::int16_t at = m_oMarcRecord.FldPointer();
   const std::vector<Utf8MarcRecordClass::FldEntry>& entries = m_oMarcRecord.FieldEntries();
   const std::size_t a = fieldText.find("\x1F" "a");
   if (a != std::string::npos && at >= 0 && static_cast<std::size_t>(at) < entries.size()) {
     const Utf8MarcRecordClass::FldEntry& e = entries[static_cast<std::size_t>(at)];
+    const bool utf8 = m_oMarcRecord.IsUtf8();
+    static const std::string utf8Begin = Utf8CharClass::Utf8NonSortBegin(), utf8End = Utf8CharClass::Utf8NonSortEnd();
+    static const std::string marcBegin = Utf8CharClass::MarcNonSortBegin(), marcEnd = Utf8CharClass::MarcNonSortEnd();
+    const std::string& begin = utf8 ? utf8Begin : marcBegin;
+    const std::string& end = utf8 ? utf8End : marcEnd;
+    auto markFree = [&](std::size_t from, std::size_t to) {
+      const std::string_view sub = std::string_view(fieldText).substr(from, to - from);
+      return sub.find(begin) == std::string_view::npos && sub.find(end) == std::string_view::npos;
+    };
+    // A place the field may be cut at, from `from` on; npos for none.
+    auto cutFrom = [&](std::size_t from) -> std::size_t {
+      for (std::size_t c = from; c < fieldText.size(); ++c) {
+        const char o = fieldText[c];
+        if (o == '\x1F') return c;
+        if (o != ' ') continue;
+        const auto before = static_cast<unsigned char>(fieldText[c - 1]);
+        if (before >= 0x80 || before == 0x1B || before == 0x1F) continue;
+        const std::size_t start = fieldText.rfind('\x1F', c);
+        const std::size_t lead = fieldText.find_first_not_of(' ', start + 2);
+        if (lead == std::string::npos || c < lead + kNonfilingOctets) continue;
+        std::size_t end = fieldText.find('\x1F', c);
+        if (end == std::string::npos) end = fieldText.size();
+        if (!markFree(start, end)) {
+          c = end - 1;
+          continue;
+        }
+        return c;
+      }
+      return std::string::npos;
+    };
     std::string unused;
-    for (std::size_t reach = 96; reach < fieldText.size(); reach *= 4) {
-      const std::size_t cut = fieldText.find('\x1F', a + 2 + reach);
+    for (std::size_t reach = 96; a + 2 + reach < fieldText.size(); reach *= 4) {
+      const std::size_t cut = cutFrom(a + 2 + reach);
       if (cut == std::string::npos) break;
       const std::string norm = m_oMarcRecord.NormalizeWholeField("V", m_oMarcRecord.MarcRecordFormat(), e.Tag,
                                                                  e.Indicators, fieldText.substr(0, cut), unused);
