@@ -151,25 +151,35 @@ void RulexClassUtf8::CheckDiacritics() {
   const auto entryCount = static_cast<std::size_t>(SingleDiacriticsCount);
 
   // First octets of the listed diacritics, as a table and as a list, and the entries by first
-  // octet in the list's order (those of octet o at byFirst[byFirstAt[o]] up to byFirstAt[o + 1]).
+  // octet in the list's order (those of octet o at byFirst[byFirstAt[o]] up to byFirstAt[o + 1],
+  // set from the lowest first octet to the one after the highest), with their second octets
+  // (-1 for a diacritic of one octet).
   std::array<bool, 256> firstOctet{};
   std::string firstOctets;
   std::array<std::uint16_t, 257> byFirstAt{};
+  std::size_t lowest = 256, highest = 0;
   for (std::size_t k = 1; k <= entryCount; ++k) {
     const std::string& d = SingleDiacritics[k].Diacritic;
     if (d.empty()) continue;
-    ++byFirstAt[static_cast<std::size_t>(static_cast<unsigned char>(d[0])) + 1];
-    if (firstOctet[static_cast<unsigned char>(d[0])]) continue;
-    firstOctet[static_cast<unsigned char>(d[0])] = true;
+    const auto o = static_cast<std::size_t>(static_cast<unsigned char>(d[0]));
+    ++byFirstAt[o + 1];
+    lowest = std::min(lowest, o);
+    highest = std::max(highest, o);
+    if (firstOctet[o]) continue;
+    firstOctet[o] = true;
     firstOctets += d[0];
   }
-  for (std::size_t o = 0; o < 256; ++o) byFirstAt[o + 1] = static_cast<std::uint16_t>(byFirstAt[o + 1] + byFirstAt[o]);
-  std::vector<std::int16_t> byFirst(byFirstAt[256]);
-  {
+  for (std::size_t o = lowest; o <= highest; ++o) byFirstAt[o + 1] = static_cast<std::uint16_t>(byFirstAt[o + 1] + byFirstAt[o]);
+  std::vector<std::int16_t> byFirst(lowest <= highest ? byFirstAt[highest + 1] : 0);
+  std::vector<std::int16_t> secondOf(byFirst.size());
+  if (lowest <= highest) {
     std::array<std::uint16_t, 257> next = byFirstAt;
     for (std::size_t k = 1; k <= entryCount; ++k) {
       const std::string& d = SingleDiacritics[k].Diacritic;
-      if (!d.empty()) byFirst[next[static_cast<unsigned char>(d[0])]++] = static_cast<std::int16_t>(k);
+      if (d.empty()) continue;
+      const std::uint16_t x = next[static_cast<unsigned char>(d[0])]++;
+      byFirst[x] = static_cast<std::int16_t>(k);
+      secondOf[x] = d.size() > 1 ? static_cast<std::int16_t>(static_cast<unsigned char>(d[1])) : std::int16_t{-1};
     }
   }
   const bool allHigh = std::all_of(firstOctets.begin(), firstOctets.end(),
@@ -180,7 +190,9 @@ void RulexClassUtf8::CheckDiacritics() {
       std::size_t i = 0;
       for (std::uint64_t eight = 0; i + 8 <= piece.size(); i += 8) {
         std::memcpy(&eight, piece.data() + i, 8);
-        if ((eight & 0x8080808080808080ULL) != 0) break;
+        if ((eight & 0x8080808080808080ULL) == 0) continue;
+        for (std::size_t q = i; q < i + 8; ++q)
+          if (firstOctet[static_cast<unsigned char>(piece[q])]) return true;
       }
       for (; i < piece.size(); ++i)
         if (firstOctet[static_cast<unsigned char>(piece[i])]) return true;
@@ -232,7 +244,13 @@ void RulexClassUtf8::CheckDiacritics() {
     std::size_t nextStop = 0;
     for (std::size_t p = 0; p < text.size(); ++p) {
       if (!utf8 || p == nextStop) {
-        // ASCII octets are characters of their own.
+        // ASCII octets are characters of their own (eight at once where none is listed first).
+        if (allHigh) {
+          for (std::uint64_t eight = 0; p + 8 <= text.size(); p += 8) {
+            std::memcpy(&eight, text.data() + p, 8);
+            if ((eight & 0x8080808080808080ULL) != 0) break;
+          }
+        }
         while (p < text.size() && static_cast<unsigned char>(text[p]) < 0x80 &&
                !firstOctet[static_cast<unsigned char>(text[p])])
           ++p;
@@ -241,8 +259,12 @@ void RulexClassUtf8::CheckDiacritics() {
       }
       const bool stop = !utf8 || p == nextStop;
       if (utf8 && stop) nextStop = p + diacriticCharWidth(text, p);
+      if (!firstOctet[static_cast<unsigned char>(text[p])]) continue;
       const auto o = static_cast<unsigned char>(text[p]);
+      const std::int16_t second = p + 1 < text.size() ? static_cast<std::int16_t>(static_cast<unsigned char>(text[p + 1]))
+                                                      : std::int16_t{-2};
       for (std::size_t x = byFirstAt[o]; x < byFirstAt[o + 1u]; ++x) {
+        if (secondOf[x] >= 0 && secondOf[x] != second) continue;
         const std::int16_t k = byFirst[x];
         if (diacriticStandsAt(text, p, SingleDiacritics[static_cast<std::size_t>(k)].Diacritic))
           hits.push_back({k, slot, p, stop});
