@@ -654,8 +654,9 @@ TEST_F(ValidationTest, BalanceOfBracketsInUtf8Text) {
   }
 }
 
-// The walk may begin at the first octet of interest after ASCII text: the verdicts are those of
-// the walk from the start, which a leading escape back to basic Latin forces.
+// The walk may begin at the first octet of interest after ASCII text, and a short text is looked
+// at by a table: the verdicts are those of the walk from the start, which a leading escape back
+// to basic Latin forces, and of a long text.
 TEST_F(ValidationTest, BalanceWalkFromTheFirstMarkAsFromTheStart) {
   r_.setCharacterSetOut("U");
   r_.setMarcRecordIn(isoRecord(kBook, {{"008", k008}}));
@@ -675,6 +676,9 @@ TEST_F(ValidationTest, BalanceWalkFromTheFirstMarkAsFromTheStart) {
       const int fast = r_.ErrorMessageCount();
       A::clearMessages(r_);
       check(r_, "245", "\x1Bs" + text);
+      ASSERT_EQ(fast, r_.ErrorMessageCount()) << nonfiling << ::testing::PrintToString(text);
+      A::clearMessages(r_);
+      check(r_, "245", text + std::string(300, 'z'));  // a long text is searched octet by octet
       ASSERT_EQ(fast, r_.ErrorMessageCount()) << nonfiling << ::testing::PrintToString(text);
       unbalanced += fast;
     }

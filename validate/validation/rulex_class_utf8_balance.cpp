@@ -24,6 +24,20 @@ bool balanceAllAscii(std::string_view s) {
   return true;
 }
 
+// Whether an octet of text is marked in the table, eight octets at a time.
+bool balanceHoldsOctetOf(std::string_view text, const std::array<bool, 256>& marked) {
+  std::size_t i = 0;
+  for (; i + 8 <= text.size(); i += 8) {
+    const auto* p = reinterpret_cast<const unsigned char*>(text.data() + i);
+    if (marked[p[0]] | marked[p[1]] | marked[p[2]] | marked[p[3]] | marked[p[4]] | marked[p[5]] | marked[p[6]] |
+        marked[p[7]])
+      return true;
+  }
+  for (; i < text.size(); ++i)
+    if (marked[static_cast<unsigned char>(text[i])]) return true;
+  return false;
+}
+
 char partnerOf(char open) { return open == '(' ? ')' : open == '[' ? ']' : open == '{' ? '}' : '\0'; }
 
 }  // namespace
@@ -69,9 +83,17 @@ void RulexClassUtf8::CheckBalancedMarks(const std::string& tag, const std::strin
       return;
     if (text.find(end) == std::string::npos && text.find(begin) == std::string::npos) return;
   } else {
+    // Any octet of the marks, by a table where the text is short.
     bool any = false;
-    for (std::size_t i = 0; i < opening.size() && !any; ++i)
-      any = text.find(opening[i]) != std::string::npos || (i < closing.size() && text.find(closing[i]) != std::string::npos);
+    if (text.size() <= 256) {
+      std::array<bool, 256> mark{};
+      for (const char c : opening) mark[static_cast<unsigned char>(c)] = true;
+      for (std::size_t i = 0; i < closing.size() && i < opening.size(); ++i) mark[static_cast<unsigned char>(closing[i])] = true;
+      any = balanceHoldsOctetOf(text, mark);
+    } else {
+      for (std::size_t i = 0; i < opening.size() && !any; ++i)
+        any = text.find(opening[i]) != std::string::npos || (i < closing.size() && text.find(closing[i]) != std::string::npos);
+    }
     if (!any) return;
   }
 
@@ -95,11 +117,12 @@ void RulexClassUtf8::CheckBalancedMarks(const std::string& tag, const std::strin
   // Nothing before the first octet of interest changes anything: the walk begins there when the
   // octets before it are characters of their own.
   if (i == std::string::npos || (utf8 && !balanceAllAscii(std::string_view(text).substr(0, i)))) i = 0;
+  // Where the walk stops: an octet of interest, or in UTF-8 text any octet beyond ASCII.
+  std::array<bool, 256> stop = ofInterest;
+  if (utf8) std::fill(stop.begin() + 0x80, stop.end(), true);
   while (i < text.size() && !unbalanced) {
     // ASCII octets (every octet of 8-bit text) are characters of their own.
-    while (i < text.size() && !ofInterest[static_cast<unsigned char>(text[i])] &&
-           (!utf8 || static_cast<unsigned char>(text[i]) < 0x80))
-      ++i;
+    while (i < text.size() && !stop[static_cast<unsigned char>(text[i])]) ++i;
     if (i == text.size()) break;
     const auto lead = static_cast<unsigned char>(text[i]);
     std::size_t n = 1;
