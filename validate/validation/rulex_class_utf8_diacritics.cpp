@@ -151,9 +151,9 @@ void RulexClassUtf8::CheckDiacritics() {
   const auto entryCount = static_cast<std::size_t>(SingleDiacriticsCount);
 
   // First octets of the listed diacritics, as a table and as a list, and the entries by first
-  // octet in the list's order (those of octet o at byFirst[byFirstAt[o]] up to byFirstAt[o + 1],
-  // set from the lowest first octet to the one after the highest), with their second octets
-  // (-1 for a diacritic of one octet).
+  // octet (those of octet o at byFirst[byFirstAt[o]] up to byFirstAt[o + 1], set from the lowest
+  // first octet to the one after the highest) in the order of their second octets (-1 for a
+  // diacritic of one octet, first), then of the list.
   std::array<bool, 256> firstOctet{};
   std::string firstOctets;
   std::array<std::uint16_t, 257> byFirstAt{};
@@ -179,8 +179,15 @@ void RulexClassUtf8::CheckDiacritics() {
       if (d.empty()) continue;
       const std::uint16_t x = next[static_cast<unsigned char>(d[0])]++;
       byFirst[x] = static_cast<std::int16_t>(k);
-      secondOf[x] = d.size() > 1 ? static_cast<std::int16_t>(static_cast<unsigned char>(d[1])) : std::int16_t{-1};
     }
+    auto secondOctet = [this](std::int16_t k) -> std::int16_t {
+      const std::string& d = SingleDiacritics[static_cast<std::size_t>(k)].Diacritic;
+      return d.size() > 1 ? static_cast<std::int16_t>(static_cast<unsigned char>(d[1])) : std::int16_t{-1};
+    };
+    for (std::size_t o = lowest; o <= highest; ++o)
+      std::stable_sort(byFirst.begin() + byFirstAt[o], byFirst.begin() + byFirstAt[o + 1],
+                       [&](std::int16_t x, std::int16_t y) { return secondOctet(x) < secondOctet(y); });
+    for (std::size_t x = 0; x < byFirst.size(); ++x) secondOf[x] = secondOctet(byFirst[x]);
   }
   const bool allHigh = std::all_of(firstOctets.begin(), firstOctets.end(),
                                    [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
@@ -263,9 +270,13 @@ void RulexClassUtf8::CheckDiacritics() {
       const auto o = static_cast<unsigned char>(text[p]);
       const std::int16_t second = p + 1 < text.size() ? static_cast<std::int16_t>(static_cast<unsigned char>(text[p + 1]))
                                                       : std::int16_t{-2};
-      for (std::size_t x = byFirstAt[o]; x < byFirstAt[o + 1u]; ++x) {
-        if (secondOf[x] >= 0 && secondOf[x] != second) continue;
-        const std::int16_t k = byFirst[x];
+      // Those of one octet, then those whose second octet follows (the hits at one octet are
+      // put in the list's order by the sort below).
+      const auto bucketEnd = secondOf.begin() + byFirstAt[o + 1u];
+      auto x = secondOf.begin() + byFirstAt[o];
+      for (; x != bucketEnd && *x < 0; ++x) hits.push_back({byFirst[static_cast<std::size_t>(x - secondOf.begin())], slot, p, stop});
+      for (x = std::lower_bound(x, bucketEnd, second); x != bucketEnd && *x == second; ++x) {
+        const std::int16_t k = byFirst[static_cast<std::size_t>(x - secondOf.begin())];
         if (diacriticStandsAt(text, p, SingleDiacritics[static_cast<std::size_t>(k)].Diacritic))
           hits.push_back({k, slot, p, stop});
       }
