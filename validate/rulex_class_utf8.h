@@ -901,6 +901,9 @@ class RulexClassUtf8 : public SpecialTestPort {
   std::string DiacriticContext(const std::string& fieldText, std::size_t position, std::size_t length);
   std::string CharacterDisplayForm(const std::string& text);
   std::string DiacriticNames(const std::string& characters);
+  // The start of the messages' normalized text (Trim of FldNorm's first 20 characters) for the
+  // field at the cursor, whose text is fieldText, from its leading subfields where they suffice.
+  std::string DiacriticMessageStart(const std::string& fieldText);
 
   // ---- Punctuation of headings and records, 670 citations ----
   // Name headings (validation/rulex_class_utf8_name_punctuation.cpp): built-in error slot n, the
@@ -1067,6 +1070,8 @@ class RulexClassUtf8 : public SpecialTestPort {
   std::array<std::int64_t, 1000> m_aArticleListPositions{};
   std::string m_sArticleListPositionsOf;
   bool m_bArticleListPositionsMade = false;
+  // Lower case of the base characters under diacritics in UTF-8 records, by their octets.
+  std::unordered_map<std::uint64_t, std::string> m_dDiacriticBaseLowerCase;
 
   // ---- Validation state ----
   std::string m_sSaved008Date;

@@ -186,6 +186,9 @@ struct RulexClassUtf8TestAccess {
                                       std::size_t length) {
     return r.DiacriticContext(text, position, length);
   }
+  static std::string diacriticMessageStart(RulexClassUtf8& r, const std::string& text) {
+    return r.DiacriticMessageStart(text);
+  }
   static void checkLinkage(RulexClassUtf8& r) { r.CheckSubfield6Linkage(); }
   static void testUrl(RulexClassUtf8& r, const std::string& tag, const std::string& code, bool formatTests) {
     r.TestUrlSubfield(tag, code, "", formatTests);
