@@ -1040,6 +1040,7 @@ class Utf8MarcRecordClass {
   void applySubfieldTextsChanges(std::vector<SubfieldTextsChange>& changes, bool translated);
   void decomposeUtf8Into(std::string_view text, std::string& out, bool& changed);  // appends to out
   std::string decomposeReplacement_;
+  bool decomposeSkipsUnlisted_ = true;  // characters the table cannot list are not looked up
   std::string slotFieldCodes_;  // set codes a subfield notes for its field (none outside an 880)
 
   // MARC-8 <-> UTF-8 translation internals (utf8_marc_record_marc8_to_utf8.cpp,

@@ -19,6 +19,18 @@ bool isContinuation(unsigned char c) { return (c & 0xC0) == 0x80; }
 
 bool decomposeAscii(std::string_view s) { return marc_record_internal::skipAscii(s, 0) == s.size(); }
 
+// Whether the substitution table may list a whole character: only U+0000 to U+01FF and U+2000 to
+// U+20FF are listed (four-octet characters are always looked up).
+bool decomposeMayReplace(std::string_view character) {
+  const auto lead = static_cast<unsigned char>(character[0]);
+  if (character.size() == 2) return lead < 0xC8;
+  if (character.size() == 3) {
+    const auto second = static_cast<unsigned char>(character[1]);
+    return (lead == 0xE2 && second <= 0x83) || (lead == 0xE0 && second <= 0x87);
+  }
+  return true;
+}
+
 std::size_t announcedOctets(unsigned char lead) {
   if ((lead & 0xE0) == 0xC0) return 2;
   if ((lead & 0xF0) == 0xE0) return 3;
@@ -114,6 +126,7 @@ void Utf8MarcRecordClass::decomposeUtf8Into(std::string_view text, std::string& 
   if (i == n) return;
   out.reserve(out.size() + (n - i) + (n - i) / 4);
   std::string& replacement = decomposeReplacement_;
+  std::string_view skipped;  // the last character passed over without the look-up
   while (i < n) {
     const auto lead = static_cast<unsigned char>(text[i]);
     if (lead < 0x80) {
@@ -132,12 +145,20 @@ void Utf8MarcRecordClass::decomposeUtf8Into(std::string_view text, std::string& 
       continue;
     }
     const std::string_view character(text.data() + i, count);
+    i += count;
+    if (decomposeSkipsUnlisted_ && !decomposeMayReplace(character)) {
+      out.append(character);
+      skipped = character;
+      continue;
+    }
+    skipped = {};
     if (charObject_.SubstituteUtf8Char(character, replacement)) {
       out += replacement;
       changed = true;
     } else {
       out.append(character);
     }
-    i += count;
   }
+  // The character object holds the last character looked up, as if every one had been.
+  if (!skipped.empty()) charObject_.setUtf8Char(skipped);
 }

@@ -142,4 +142,30 @@ TEST(ReloadIntoMarc8, OctetRunScansEndWhereTheOctetWalkEnds) {
   }
 }
 
+// Decomposition that looks up only the characters its table may list gives the same texts and
+// leaves the character object as the look-up of every character does.
+TEST(ReloadIntoMarc8, DecompositionSkipsOnlyCharactersNoTableLists) {
+  const char* pieces[] = {"a", " ", "\xC3\xA9", "\xC5\x82", "\xC7\xBF", "\xC8\x80", "\xCC\x81", "\xCA\xBC", "\xD0\x96",
+                          "\xE2\x80\x93", "\xE2\x80\x90", "\xE2\x83\xBF", "\xE2\x84\x93", "\xE0\x80\x80",
+                          "\xE0\x87\xBF", "\xE0\x88\x80", "\xE4\xB8\x80", "\xF0\x9F\x98\x80", "\xF5\x80\x80\x80",
+                          "\xC0\x80", "\xC1\xBF", "\xE2", "\x81", "\xC3"};
+  Utf8MarcRecordClass skipping;
+  Utf8MarcRecordClass lookingUp;
+  Utf8MarcRecordClassTestAccess::SetDecomposeSkipsUnlisted(lookingUp, false);
+  std::mt19937 rng(1313);
+  for (int round = 0; round < 2000; ++round) {
+    std::string text;
+    for (std::size_t n = rng() % 8; n > 0; --n) text += pieces[rng() % std::size(pieces)];
+    bool changedA = false;
+    bool changedB = false;
+    ASSERT_EQ(skipping.DecomposeUnicodeCharactersInString(text, changedA),
+              lookingUp.DecomposeUnicodeCharactersInString(text, changedB)) << round;
+    ASSERT_EQ(changedA, changedB) << round;
+    const Utf8CharClass& a = skipping.CharObject();
+    const Utf8CharClass& b = lookingUp.CharObject();
+    ASSERT_EQ(a.Utf8Char() + "|" + a.UcsChar() + "|" + std::to_string(a.Utf8CharAsc()),
+              b.Utf8Char() + "|" + b.UcsChar() + "|" + std::to_string(b.Utf8CharAsc())) << round;
+  }
+}
+
 }  // namespace
