@@ -201,7 +201,8 @@ inline std::size_t skipAscii(std::string_view text, std::size_t from) {
 // Start of the run of octets in [0x1D, 0x7E] that ends at end, going back no further than floor.
 inline std::size_t plainAsciiRunStart(std::string_view text, std::size_t end, std::size_t floor) {
   while (end >= floor + 8 && wordPlainAscii(loadWord(text.data() + end - 8))) end -= 8;
-  while (end > floor && static_cast<unsigned char>(text[end - 1]) >= 0x1D && static_cast<unsigned char>(text[end - 1]) <= 0x7E)
+  while (end > floor && static_cast<unsigned char>(text[end - 1]) >= 0x1D &&
+         static_cast<unsigned char>(text[end - 1]) <= 0x7E)
     --end;
   return end;
 }
