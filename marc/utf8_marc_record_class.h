@@ -1013,6 +1013,35 @@ class Utf8MarcRecordClass {
   void DecomposeUnicodeCharactersInRecord();
   std::string ReadRegistryValueText(std::uint32_t hRootKey, const std::string& sSubKey,
                                     const std::string& sValueName) const;
+  // Whole-record walks of a load into another set (the decomposition, UTF-8 into MARC-8) store
+  // new subfield texts in the slots they stand in, where the replace of the field by its new text
+  // would store the same codes in the same slots; the load's cursor moves put the cursor back.
+  // Off: every changed field is replaced (tests compare).
+  struct SubfieldTextsChange {
+    std::int16_t Field;
+    std::int32_t FirstText;  // the field's texts in slotTexts_ from here on; -1: Text is the field's
+    std::string Text;
+  };
+  bool replaceTextsInPlace_ = true;
+  bool textsInPlaceAtLoad_ = false;             // set while the load's character-set steps run
+  std::vector<std::string> slotTexts_;          // new subfield texts, kept for their room
+  std::size_t slotTextsUsed_ = 0;
+  std::string slotChunk_;                       // delimiter, code and text of one subfield
+  bool subfieldsReplaceableInPlace(const FldEntry& f) const;
+  std::string& nextSlotText();
+  // Whether the split of a field text stores text as it stands in a subfield.
+  static bool slotTextStandsAsSplit(std::string_view text);
+  std::string joinedSlotTexts(const FldEntry& f, std::int32_t firstText) const;
+  // Stores the field's new texts as ReplaceCurrentField of the joined text would, when that keeps
+  // the field's key; false (nothing changed) otherwise.
+  bool replaceSubfieldTextsInPlace(std::int16_t field, std::int32_t firstText);
+  // The changes in order: texts in place, else the whole field replaced (translated: the
+  // retranslation's replace, else the decomposition's).
+  void applySubfieldTextsChanges(std::vector<SubfieldTextsChange>& changes, bool translated);
+  void decomposeUtf8Into(std::string_view text, std::string& out, bool& changed);  // appends to out
+  std::string decomposeReplacement_;
+  bool decomposeSkipsUnlisted_ = true;  // characters the table cannot list are not looked up
+  std::string slotFieldCodes_;  // set codes a subfield notes for its field (none outside an 880)
 
   // MARC-8 <-> UTF-8 translation internals (utf8_marc_record_marc8_to_utf8.cpp,
   // utf8_marc_record_utf8_to_marc8.cpp).
