@@ -48,15 +48,17 @@ std::vector<std::string> NumbersFromTheEnd(const std::string& fieldText, std::st
 
 // Whether a found record ID names the record itself: its 001, trimmed, or the digits of an 001
 // that is letters followed by digits (a prefixed control number such as "tes96000005").
-bool IsOwnRecord(const std::string& id, const std::string& number001) {
-  const std::string n = platform::Trim(number001);
+bool IsOwnRecord(std::string_view id, std::string_view number001) {
+  std::string_view n = number001;
+  while (!n.empty() && n.front() == ' ') n.remove_prefix(1);
+  while (!n.empty() && n.back() == ' ') n.remove_suffix(1);
   if (id == n) return true;
   const std::size_t digits = n.find_first_of("0123456789");
   if (digits == std::string::npos || digits == 0 || n.find_first_not_of("0123456789", digits) != std::string::npos)
     return false;
   for (std::size_t i = 0; i < digits; ++i)
     if (!((n[i] >= 'a' && n[i] <= 'z') || (n[i] >= 'A' && n[i] <= 'Z'))) return false;
-  return n.compare(digits, std::string::npos, id) == 0;
+  return n.substr(digits) == id;
 }
 
 std::string PadTo8(const std::string& n) { return n.size() < 8 ? std::string(8 - n.size(), '0') + n : n; }
@@ -122,7 +124,7 @@ bool RulexClassUtf8::SearchStandardNumberRows(const std::string& tag, const std:
           row.retrieved = true;
         }
         if (!BibDupAllOwning_ && row.library != VgerBibOwningLibrary_) continue;
-        found += " " + row.id + suffix;
+        found.append(1, ' ').append(row.id).append(suffix);
       }
       return true;
     }
@@ -163,7 +165,7 @@ bool RulexClassUtf8::SearchStandardNumberRows(const std::string& tag, const std:
         continue;
       }
     }
-    found += " " + id + suffix;
+    found.append(1, ' ').append(id).append(suffix);
   }
   if (keptRows) {
     if (m_oStandardNumberRows.size() >= kStandardNumberSearchesKept) m_oStandardNumberRows.clear();
@@ -237,6 +239,6 @@ void RulexClassUtf8::CheckStandardNumberDuplicates(std::int16_t position, const 
 
   found = platform::Trim(found);
   if (found.empty()) return;
-  found = m_oMarcRecord.ReplaceCharacters(found, "  ", ", ", false);
+  if (!validation::commasForBlankPairs(found)) found = m_oMarcRecord.ReplaceCharacters(found, "  ", ", ", false);
   ReportInternalError(51, tag, 0, 0, tag + " (" + written + ") also occurs in " + found);
 }

@@ -22,4 +22,8 @@ std::string excerpt(const std::string& text, std::size_t n, bool utf8);
 // blanks with the hyphens and blanks taken out; the text unchanged when that leaves nothing.
 std::string isbnDigits(const std::string& number);
 
+// ReplaceCharacters(text, "  ", ", ", false) in place where no three blanks stand together (the
+// pairs are apart and a comma forms no new one); false, the text unchanged, where three do.
+bool commasForBlankPairs(std::string& text);
+
 }  // namespace validation
