@@ -1,6 +1,7 @@
 // The validation object's own database reader, and the search for other bibliographic records
 // that carry a record's standard numbers (built-in error 51).
 #include <algorithm>
+#include <cstring>
 #include <string_view>
 
 #include "db/tolbiner_class7.h"
@@ -53,11 +54,13 @@ bool IsOwnRecord(std::string_view id, std::string_view number001) {
   while (!n.empty() && n.front() == ' ') n.remove_prefix(1);
   while (!n.empty() && n.back() == ' ') n.remove_suffix(1);
   if (id == n) return true;
-  const std::size_t digits = n.find_first_of("0123456789");
-  if (digits == std::string::npos || digits == 0 || n.find_first_not_of("0123456789", digits) != std::string::npos)
-    return false;
-  for (std::size_t i = 0; i < digits; ++i)
-    if (!((n[i] >= 'a' && n[i] <= 'z') || (n[i] >= 'A' && n[i] <= 'Z'))) return false;
+  // Letters, then digits to the end.
+  std::size_t digits = 0;
+  while (digits < n.size() && ((n[digits] >= 'a' && n[digits] <= 'z') || (n[digits] >= 'A' && n[digits] <= 'Z')))
+    ++digits;
+  if (digits == 0 || digits == n.size()) return false;
+  for (std::size_t i = digits; i < n.size(); ++i)
+    if (!searchIsDigit(n[i])) return false;
   return n.substr(digits) == id;
 }
 
@@ -101,9 +104,16 @@ bool RulexClassUtf8::SearchStandardNumberRows(const std::string& tag, const std:
   keptRows = keptRows && !m_bDebugging;
   std::string key;
   if (keptRows) {
-    key.reserve(tag.size() + code.size() + displayMustHold.size() + number.size() + 4);
-    key.append(tag).append(1, '\x1F').append(code).append(1, truncated ? '1' : '0');
-    key.append(displayMustHold).append(1, '\x1F').append(number);
+    key.resize(tag.size() + code.size() + displayMustHold.size() + number.size() + 3);
+    char* at = key.data();
+    const auto put = [&at](std::string_view piece) {
+      if (!piece.empty()) std::memcpy(at, piece.data(), piece.size());
+      at += piece.size();
+    };
+    for (const std::string_view piece : {std::string_view(tag), std::string_view("\x1F"), std::string_view(code),
+                                         std::string_view(truncated ? "1" : "0"), std::string_view(displayMustHold),
+                                         std::string_view("\x1F"), std::string_view(number)})
+      put(piece);
     const auto kept = m_oStandardNumberRows.find(key);
     // A row the search passed over as the record's own has no display text for another record.
     auto usable = [&](const StandardNumberRow& row) {
