@@ -1007,6 +1007,10 @@ class RulexClassUtf8 : public SpecialTestPort {
   };
   static constexpr std::size_t kStandardNumberSearchesKept = 20000;
   std::unordered_map<std::string, std::vector<StandardNumberRow>> m_oStandardNumberRows;
+  // Positions of the field tags in the rule sets' tag lists and in the standard-number list.
+  TagListPositions m_oEvaluatedTagPositions;
+  TagListPositions m_oForcedTagPositions;
+  TagListPositions m_oDuplicateTagPositions;
 
   // ---- Special-test slots (validate/special/) ----
   std::vector<CodedValue> aCodedValues = std::vector<CodedValue>(1);  // from index 1

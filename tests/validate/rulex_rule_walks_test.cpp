@@ -118,6 +118,33 @@ TEST_F(RuleWalksTest, CommasForBlankPairsAreTheReplacement) {
   EXPECT_GE(replaced, 3000);
 }
 
+TEST(TagListPositions, FindAsTheListFinds) {
+  std::mt19937 random(61);
+  const std::string alphabet = "0125X* a";
+  std::uniform_int_distribution<std::size_t> listLength(0, 16), tagLength(0, 4), pick(0, alphabet.size() - 1),
+      coin(0, 9);
+  TagListPositions positions;
+  std::string list;
+  int found = 0;
+  for (int n = 0; n < 20000; ++n) {
+    if (coin(random) == 0) {  // another list now and then, an earlier one again at times
+      static const std::vector<std::string> kept = {"", "*245*100*", "020 022 024"};
+      list.clear();
+      if (coin(random) < 3) {
+        list = kept[coin(random) % kept.size()];
+      } else {
+        for (std::size_t k = listLength(random); k > 0; --k) list += alphabet[pick(random)];
+      }
+    }
+    positions.Use(list);
+    std::string tag;
+    for (std::size_t k = tagLength(random); k > 0; --k) tag += alphabet[pick(random) % 4];
+    ASSERT_EQ(positions.Find(tag), list.find(tag)) << "list: " << list << " tag: " << tag;
+    found += list.find(tag) != std::string::npos;
+  }
+  EXPECT_GE(found, 2000);
+}
+
 TEST_F(RuleWalksTest, CapitalsByCharacterAreSafeUCase) {
   std::mt19937 random(7);
   for (const std::string& leader : {marc_test::kBookLeader, marc_test::kBookLeader8Bit}) {
