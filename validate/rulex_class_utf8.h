@@ -1064,6 +1064,8 @@ class RulexClassUtf8 : public SpecialTestPort {
   // Kind 41's form octet of each octet that is a character of its own with a one-octet form
   // (ASCII, not the delimiter); -1 for the others.
   std::array<std::int16_t, 256> m_aSearchPlainOctet{};
+  // Kind 41's forms of the two-octet UTF-8 characters met, by their 11 bits (null: not yet met).
+  std::array<const std::string*, 2048> m_aTwoOctetSearchForms{};
   // Initial-article keys found missing from codes.cfg: asked again after a settings file is
   // written or the settings cache cleared, or under another configuration folder.
   std::unordered_set<std::string> m_oInitialArticlesAbsent;

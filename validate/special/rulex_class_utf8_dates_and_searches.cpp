@@ -153,6 +153,7 @@ bool RulexClassUtf8::SettleCharacterSearchForms() {
       if (b != static_cast<unsigned char>(kDelimiter)) m_aSearchPlainOctet[b] = m_aAsciiSearchOctet[b];
     }
     m_dCharacterSearchForms.clear();
+    m_aTwoOctetSearchForms.fill(nullptr);
     m_sCharacterSearchFormsMode = (utf8 ? "U" : "L") + scheme;
   }
   return true;
@@ -171,10 +172,17 @@ const std::string& RulexClassUtf8::CharacterSearchForm(std::string_view text, st
         if ((static_cast<unsigned char>(text[k]) & 0xC0) != 0x80) n = 1;
     }
   }
+  // A two-octet character's form is kept by its bits as well (the map's entries stay put).
+  const std::size_t bits = n == 2 ? (lead & 0x1Fu) << 6 | (static_cast<unsigned char>(text[i + 1]) & 0x3Fu) : 0;
+  if (n == 2 && m_aTwoOctetSearchForms[bits] != nullptr) {
+    i += 2;
+    return *m_aTwoOctetSearchForms[bits];
+  }
   std::uint64_t key = n;
   for (std::size_t k = i; k < i + n; ++k) key = key << 8 | static_cast<unsigned char>(text[k]);
   auto [at, added] = m_dCharacterSearchForms.try_emplace(key);
   if (added) at->second = m_oMarcRecord.NormString(std::string(text.substr(i, n)), false);
+  if (n == 2) m_aTwoOctetSearchForms[bits] = &at->second;
   i += n;
   return at->second;
 }
@@ -244,6 +252,16 @@ std::int16_t RulexClassUtf8::SearchFormHolds(std::string_view text, std::string_
     const auto* p = reinterpret_cast<const unsigned char*>(in + i);
     const auto* const last = reinterpret_cast<const unsigned char*>(in + size);
     char* o = out + w;
+    while (last - p >= 4) {
+      const std::int16_t a = plain[p[0]], b = plain[p[1]], c = plain[p[2]], d = plain[p[3]];
+      if ((a | b | c | d) < 0) break;
+      o[0] = static_cast<char>(a);
+      o[1] = static_cast<char>(b);
+      o[2] = static_cast<char>(c);
+      o[3] = static_cast<char>(d);
+      o += 4;
+      p += 4;
+    }
     std::int16_t octet = 0;
     while (p != last && (octet = plain[*p]) >= 0) {
       *o++ = static_cast<char>(octet);
@@ -276,7 +294,8 @@ std::int16_t RulexClassUtf8::SearchFormHolds(std::string_view text, std::string_
   for (const char* at = out; static_cast<std::size_t>(end - at) >= search.size(); ++at) {
     at = static_cast<const char*>(std::memchr(at, search[0], static_cast<std::size_t>(end - at) - search.size() + 1));
     if (at == nullptr) return 0;
-    if (std::memcmp(at + 1, search.data() + 1, search.size() - 1) == 0) return 1;
+    if (search.size() == 1 || (at[1] == search[1] && std::memcmp(at + 2, search.data() + 2, search.size() - 2) == 0))
+      return 1;
   }
   return 0;
 }
