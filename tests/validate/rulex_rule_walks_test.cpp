@@ -31,68 +31,68 @@ std::string randomText(std::mt19937& random, std::size_t maxPieces) {
   return text;
 }
 
-class RuleWalksTest : public SpecialKindsTest {};
-
-TEST_F(RuleWalksTest, SearchFormsByCharacterAreTheWholeTextForms) {
-  std::mt19937 random(82);
-  struct Mode {
-    std::string leader, set;
-  };
-  int compared = 0;
-  for (const Mode& mode : {Mode{marc_test::kBookLeader, ""}, Mode{marc_test::kBookLeader8Bit, "L"},
-                           Mode{marc_test::kBookLeader8Bit, ""}}) {
-    load({{"001", "x"}, {"245", "10$aTitle"}}, mode.leader);
-    if (!mode.set.empty()) record().setCharacterSetOut(mode.set);
-    const bool byCharacter = record().IsUtf8() || record().CharacterSetOut() == "L";
-    for (const char* scheme : {"V", "P"}) {
-      record().setNormalizationScheme(scheme);
-      for (int n = 0; n < 1500; ++n) {
-        const std::string text = randomText(random, 12);
-        std::string form;
-        ASSERT_EQ(WalksAccess::searchFormByCharacter(r_, text, form), byCharacter);
-        if (!byCharacter) continue;
-        ASSERT_EQ(form, record().NormString(record().RemoveDelimiters(text, " "), true)) << "text: " << text;
-        ++compared;
+class RuleWalksTest : public SpecialKindsTest {
+ protected:
+  // Calls each(byCharacter) under every output set and normalization scheme the forms know.
+  template <typename Each>
+  void forEachFormMode(Each each) {
+    struct Mode {
+      std::string leader, set;
+    };
+    for (const Mode& mode : {Mode{marc_test::kBookLeader, ""}, Mode{marc_test::kBookLeader8Bit, "L"},
+                             Mode{marc_test::kBookLeader8Bit, ""}}) {
+      load({{"001", "x"}, {"245", "10$aTitle"}}, mode.leader);
+      if (!mode.set.empty()) record().setCharacterSetOut(mode.set);
+      const bool byCharacter = record().IsUtf8() || record().CharacterSetOut() == "L";
+      for (const char* scheme : {"V", "P"}) {
+        record().setNormalizationScheme(scheme);
+        each(byCharacter);
+        if (HasFatalFailure()) return;
       }
     }
   }
+};
+
+TEST_F(RuleWalksTest, SearchFormsByCharacterAreTheWholeTextForms) {
+  std::mt19937 random(82);
+  int compared = 0;
+  forEachFormMode([&](bool byCharacter) {
+    for (int n = 0; n < 1500; ++n) {
+      const std::string text = randomText(random, 12);
+      std::string form;
+      ASSERT_EQ(WalksAccess::searchFormByCharacter(r_, text, form), byCharacter);
+      if (!byCharacter) continue;
+      ASSERT_EQ(form, record().NormString(record().RemoveDelimiters(text, " "), true)) << "text: " << text;
+      ++compared;
+    }
+  });
   EXPECT_GE(compared, 6000);
 }
 
 TEST_F(RuleWalksTest, SearchesInFormsAnswerAsTheWholeTextForms) {
   std::mt19937 random(41);
-  struct Mode {
-    std::string leader, set;
-  };
   const std::vector<std::string> fixed = {"T", "TBD", "E", "A", "L", "AE", "0", "9", "B D", " ", "", "\xC3\xA9"};
   int found = 0, missed = 0;
-  for (const Mode& mode : {Mode{marc_test::kBookLeader, ""}, Mode{marc_test::kBookLeader8Bit, "L"},
-                           Mode{marc_test::kBookLeader8Bit, ""}}) {
-    load({{"001", "x"}, {"245", "10$aTitle"}}, mode.leader);
-    if (!mode.set.empty()) record().setCharacterSetOut(mode.set);
-    const bool byCharacter = record().IsUtf8() || record().CharacterSetOut() == "L";
-    for (const char* scheme : {"V", "P"}) {
-      record().setNormalizationScheme(scheme);
-      for (int n = 0; n < 1500; ++n) {
-        const std::string text = randomText(random, 14);
-        const std::string form = record().NormString(record().RemoveDelimiters(text, " "), true);
-        std::vector<std::string> searches = fixed;
-        std::uniform_int_distribution<std::size_t> at(0, form.size()), length(1, 4);
-        const std::size_t from = at(random);
-        searches.push_back(form.substr(from, length(random)));  // mostly found
-        for (const std::string& search : searches) {
-          const std::int16_t holds = WalksAccess::searchFormHolds(r_, text, search);
-          if (!byCharacter || search.empty() || search.find(' ') != std::string::npos) {
-            ASSERT_EQ(holds, -1) << "text: " << text << " search: " << search;
-            continue;
-          }
-          const bool inForm = form.find(search) != std::string::npos;
-          ASSERT_EQ(holds, inForm ? 1 : 0) << "text: " << text << " search: " << search;
-          ++(inForm ? found : missed);
+  forEachFormMode([&](bool byCharacter) {
+    for (int n = 0; n < 1500; ++n) {
+      const std::string text = randomText(random, 14);
+      const std::string form = record().NormString(record().RemoveDelimiters(text, " "), true);
+      std::vector<std::string> searches = fixed;
+      std::uniform_int_distribution<std::size_t> at(0, form.size()), length(1, 4);
+      const std::size_t from = at(random);
+      searches.push_back(form.substr(from, length(random)));  // mostly found
+      for (const std::string& search : searches) {
+        const std::int16_t holds = WalksAccess::searchFormHolds(r_, text, search);
+        if (!byCharacter || search.empty() || search.find(' ') != std::string::npos) {
+          ASSERT_EQ(holds, -1) << "text: " << text << " search: " << search;
+          continue;
         }
+        const bool inForm = form.find(search) != std::string::npos;
+        ASSERT_EQ(holds, inForm ? 1 : 0) << "text: " << text << " search: " << search;
+        ++(inForm ? found : missed);
       }
     }
-  }
+  });
   EXPECT_GE(found, 3000);
   EXPECT_GE(missed, 10000);
 }
