@@ -736,6 +736,13 @@ class RulexClassUtf8 : public SpecialTestPort {
   bool SearchFormByCharacter(std::string_view text, std::string& out);
   // SafeUCase of the text, from the capitals of its characters, each taken once.
   std::string CapitalsByCharacter(const std::string& text);
+  // Kind 41's look for a search of no blanks in a field text's form, without the form: 1 found,
+  // 0 not, -1 where the forms do not go by character or the search is empty or holds a blank.
+  std::int16_t SearchFormHolds(std::string_view text, std::string_view search);
+  // The per-character forms made for the record's set and scheme; false where they do not go by
+  // character. The form of the character at text[i] (not a plain octet); i moves past it.
+  bool SettleCharacterSearchForms();
+  const std::string& CharacterSearchForm(std::string_view text, std::size_t& i);
   // ---- Validation driver (validation/rulex_class_utf8_driver.cpp) ----
   void RunValidationPasses();
   void TestAllFields();
@@ -1011,6 +1018,10 @@ class RulexClassUtf8 : public SpecialTestPort {
   };
   static constexpr std::size_t kStandardNumberSearchesKept = 20000;
   std::unordered_map<std::string, std::vector<StandardNumberRow>> m_oStandardNumberRows;
+  // Positions of the field tags in the rule sets' tag lists and in the standard-number list.
+  TagListPositions m_oEvaluatedTagPositions;
+  TagListPositions m_oForcedTagPositions;
+  TagListPositions m_oDuplicateTagPositions;
 
   // ---- Special-test slots (validate/special/) ----
   std::vector<CodedValue> aCodedValues = std::vector<CodedValue>(1);  // from index 1
@@ -1061,6 +1072,11 @@ class RulexClassUtf8 : public SpecialTestPort {
   std::unordered_map<std::uint64_t, std::string> m_dCharacterCapitals;
   std::string m_sWalkFieldText;
   std::string m_sSearchFieldForm;
+  // Kind 41's form octet of each octet that is a character of its own with a one-octet form
+  // (ASCII, not the delimiter); -1 for the others.
+  std::array<std::int16_t, 256> m_aSearchPlainOctet{};
+  // Kind 41's forms of the two-octet UTF-8 characters met, by their 11 bits (null: not yet met).
+  std::array<const std::string*, 2048> m_aTwoOctetSearchForms{};
   // Initial-article keys found missing from codes.cfg: asked again after a settings file is
   // written or the settings cache cleared, or under another configuration folder.
   std::unordered_set<std::string> m_oInitialArticlesAbsent;
