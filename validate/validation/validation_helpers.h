@@ -29,6 +29,7 @@ inline std::size_t findOctet(const std::string& text, char c, std::size_t from) 
   const void* at = std::memchr(text.data() + from, c, text.size() - from);
   return at == nullptr ? std::string::npos : static_cast<std::size_t>(static_cast<const char*>(at) - text.data());
 }
+
 // ReplaceCharacters(text, "  ", ", ", false) in place where no three blanks stand together (the
 // pairs are apart and a comma forms no new one); false, the text unchanged, where three do.
 bool commasForBlankPairs(std::string& text);
