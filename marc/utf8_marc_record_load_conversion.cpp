@@ -66,18 +66,22 @@ bool Utf8MarcRecordClass::AddFieldConverting(LoadConversion& c, const std::strin
   for (char& ch : indicators)
     if (ch != ' ' && !isDigit(ch)) ch = ' ';
   std::string& converted = c.converted;
-  converted = text;
-  std::string convertedIndicators = indicators;
+  std::string convertedIndicators;
   bool changed = false;
   bool error = false;
-  UseLoadOutputSet(c, true);
-  try {
-    TranslateMarc2Utf8OneField(marcRecordFormat_, tag, convertedIndicators, converted, changed, error);
-  } catch (...) {
+  // A text that reads as itself is not copied and translated only to be found unchanged.
+  if (!marc8FastPaths_ || !marc2Utf8KeepsField(marcRecordFormat_, tag, indicators, text)) {
+    converted = text;
+    convertedIndicators = indicators;
+    UseLoadOutputSet(c, true);
+    try {
+      TranslateMarc2Utf8OneField(marcRecordFormat_, tag, convertedIndicators, converted, changed, error);
+    } catch (...) {
+      UseLoadOutputSet(c, false);
+      throw;
+    }
     UseLoadOutputSet(c, false);
-    throw;
   }
-  UseLoadOutputSet(c, false);
 
   // Subfields in their order slots one after the other: the split moved none.
   const auto inSlotOrder = [this] {
