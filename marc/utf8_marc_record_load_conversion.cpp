@@ -73,14 +73,15 @@ bool Utf8MarcRecordClass::AddFieldConverting(LoadConversion& c, const std::strin
   if (!marc8FastPaths_ || !marc2Utf8KeepsField(marcRecordFormat_, tag, indicators, text)) {
     converted = text;
     convertedIndicators = indicators;
-    UseLoadOutputSet(c, true);
+    // Of the output set the translation reads only whether it is UTF-8 with the LC pattern.
+    isUtf8Lc_ = c.utf8Lc;
     try {
       TranslateMarc2Utf8OneField(marcRecordFormat_, tag, convertedIndicators, converted, changed, error);
     } catch (...) {
-      UseLoadOutputSet(c, false);
+      isUtf8Lc_ = c.inputUtf8Lc;
       throw;
     }
-    UseLoadOutputSet(c, false);
+    isUtf8Lc_ = c.inputUtf8Lc;
   }
 
   // Subfields in their order slots one after the other: the split moved none.

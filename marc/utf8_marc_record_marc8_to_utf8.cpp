@@ -303,9 +303,9 @@ void Utf8MarcRecordClass::appendMarc2Utf8Piece(std::string_view piece, const std
   if (piece.empty()) return;
   const bool eastAsian = sameOctets(g0, "$1") || sameOctets(g0, "$,1");
   const std::string& inSet = characterSetInLoaded_.empty() ? characterSetInDeclared_ : characterSetInLoaded_;
-  const bool g0Default = isDefaultDesignation(g0);
-  const bool g1Default = isDefaultDesignation(g1);
   const bool g0Ascii = sameOctets(g0, "s");
+  const bool g0Default = g0Ascii || isDefaultDesignation(g0);
+  const bool g1Default = sameOctets(g1, "s") || isDefaultDesignation(g1);
   const bool voyager = sameOctets(inSet, "V");  // the one input set whose default tables differ
   const std::size_t width = eastAsian ? 3 : 1;
   const std::size_t n = piece.size();
@@ -370,9 +370,18 @@ void Utf8MarcRecordClass::appendMarc2Utf8Piece(std::string_view piece, const std
           out.append(o.Utf8, o.Length);
           flushInto();
         } else if (o.Kind == kOctetMark) {
+          bChanged = true;
+          if (g0Ascii && combiningMarkQueue_.empty() && i < n && kPlainRunOctet[static_cast<unsigned char>(piece[i])]) {
+            // The one mark waiting for a plain ASCII base: the base, the mark, then the rest of the run.
+            out += piece[i];
+            out.append(o.Utf8, o.Length);
+            const std::size_t end = plainRunEnd(piece, i + 1);
+            out.append(piece.data() + i + 1, end - i - 1);
+            i = end;
+            continue;
+          }
           combiningMarkQueue_.push_back({std::string(o.Utf8, o.Length), o.Class,
                                          static_cast<std::int32_t>(combiningMarkQueue_.size() + 1)});
-          bChanged = true;
         } else if (o.Kind == kOctetMarkUnlisted) {
           bChanged = true;
         } else {
