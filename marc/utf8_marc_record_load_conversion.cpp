@@ -49,7 +49,8 @@ bool Utf8MarcRecordClass::AddFieldConverting(LoadConversion& c, const std::strin
   text += body;
   if (!splitsAsItStands(text, c.codes)) return false;
   // Every delimiter starts a subfield: only a text with a $6 is linked.
-  const bool linked = c.codes.find('6') != std::string::npos;
+  bool linked = false;
+  for (const char code : c.codes) linked = linked || code == '6';
   // The tag as FldAdd stores it; the fields before 011 keep their blanks and are left as they are.
   const std::string tag(linked ? storedFieldTag(tagIn, body) : std::string_view(tagIn));
   if (compareBytes(tag, "011") < 0) return false;

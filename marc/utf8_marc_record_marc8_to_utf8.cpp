@@ -7,6 +7,9 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "charset/marc8_sets.h"
 #include "charset/utf8_char_class.h"
@@ -24,9 +27,27 @@ constexpr std::array<bool, 256> kPlainRunOctet = [] {
   return t;
 }();
 
-// The end of the run of such octets that starts at end: eight octets at a time while none of
-// them is below 0x20, above 0x7E or '&', then octet by octet.
+#if defined(__SSE2__)
+// The offset of the first of the 16 octets at p that is below low (as signed octets: those of
+// 0x80 and above too), above 0x7E or '&'; 16 when there is none.
+unsigned firstStopOf16(const char* p, char low) {
+  const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  const __m128i outside = _mm_or_si128(_mm_cmplt_epi8(x, _mm_set1_epi8(low)), _mm_cmpgt_epi8(x, _mm_set1_epi8(0x7E)));
+  const auto mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(outside, _mm_cmpeq_epi8(x, _mm_set1_epi8('&')))));
+  return mask == 0 ? 16u : static_cast<unsigned>(__builtin_ctz(mask));
+}
+#endif
+
+// The end of the run of such octets that starts at end: sixteen or eight octets at a time while
+// none of them is below 0x20, above 0x7E or '&', then octet by octet.
 std::size_t plainRunEnd(std::string_view s, std::size_t end) {
+#if defined(__SSE2__)
+  while (s.size() - end >= 16) {
+    const unsigned stop = firstStopOf16(s.data() + end, 0x20);
+    if (stop < 16) return end + stop;
+    end += 16;
+  }
+#endif
   constexpr std::uint64_t ones = 0x0101010101010101ull;
   constexpr std::uint64_t highs = 0x8080808080808080ull;
   while (s.size() - end >= 8) {
@@ -47,6 +68,10 @@ bool readsAsItself(std::string_view s) {
   constexpr std::uint64_t ones = 0x0101010101010101ull;
   constexpr std::uint64_t highs = 0x8080808080808080ull;
   std::size_t at = 0;
+#if defined(__SSE2__)
+  for (; s.size() - at >= 16; at += 16)
+    if (firstStopOf16(s.data() + at, kDelimiter) < 16) return false;
+#endif
   // Eight octets at a time while none is below the delimiter, above 0x7E or '&'.
   for (; s.size() - at >= 8; at += 8) {
     std::uint64_t x;
