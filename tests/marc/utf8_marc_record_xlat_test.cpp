@@ -382,6 +382,17 @@ TEST(XlatRoundTrip, Marc8AsWrittenComesBackByteIdentical) {
   }
 }
 
+// Fewer than maxCount pieces drawn at random and joined, the stand-in turned into the delimiter.
+template <std::size_t N>
+std::string randomPieces(std::mt19937& rng, const std::string (&pieces)[N], std::size_t maxCount, char standIn) {
+  std::string text;
+  const std::size_t count = rng() % maxCount;
+  for (std::size_t i = 0; i < count; ++i) text += pieces[rng() % N];
+  for (char& c : text)
+    if (c == standIn) c = '\x1F';
+  return text;
+}
+
 // Random UTF-8 field texts of ASCII runs, marks, other scripts, references, escapes, stray and
 // invalid octets, empty subfields and multi-octet codes; "$" is the delimiter.
 std::string randomUtf8FieldText(std::mt19937& rng) {
@@ -391,12 +402,7 @@ std::string randomUtf8FieldText(std::mt19937& rng) {
       u(0x4E00), u(0x263A), u(0x1F600), u(0x200E), u(0xB2),  u(0x2082), "\x1B(B", "\x1B", "\x01",
       "\x1C",  "\x7F",  "\xFF",  "\x80",        "\xC3",    "$\xC3\xA9", "&#x263a;", " ",
   };
-  std::string text;
-  const std::size_t count = rng() % 14;
-  for (std::size_t i = 0; i < count; ++i) text += pieces[rng() % std::size(pieces)];
-  for (char& c : text)
-    if (c == '$') c = '\x1F';
-  return text;
+  return randomPieces(rng, pieces, 14, '$');
 }
 
 // The plain-ASCII fast paths give what the general path gives: each field's text, flags and set
@@ -461,12 +467,7 @@ std::string randomMarc8FieldText(std::mt19937& rng) {
       "\x1B" "b", "\x1Bs", "\x1B(2",  "\x1B(B",  "\x1B)!E",       "\x1B$1", "\x1Bg",  "ab",     " ",
       "|\xE1",  "\xE1|c",
   };
-  std::string text;
-  const std::size_t count = rng() % 12;
-  for (std::size_t i = 0; i < count; ++i) text += pieces[rng() % std::size(pieces)];
-  for (char& c : text)
-    if (c == '|') c = '\x1F';
-  return text;
+  return randomPieces(rng, pieces, 12, '|');
 }
 
 // The MARC-8 fast paths (octets looked up once, a field without escapes read as one piece, a
