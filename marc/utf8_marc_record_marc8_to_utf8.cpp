@@ -98,10 +98,7 @@ enum DefaultSetOctetKind : std::uint8_t {
 };
 
 // The designation of the default sets, for a piece read in them.
-const std::string& defaultDesignationS() {
-  static const std::string s(1, 's');
-  return s;
-}
+const std::string kDefaultDesignationS(1, 's');
 
 // A designation of the default sets: ASCII and the technique-1 sets, or ANSEL designated
 // explicitly (ESC ( ! E or ESC ) ! E), whose marks precede their base as in the default G1.
@@ -387,7 +384,8 @@ void Utf8MarcRecordClass::appendMarc2Utf8Piece(std::string_view piece, const std
     const bool useG0 = eastAsian || b < 0x80;
     const std::string& designation = useG0 ? g0 : g1;
     if (marc8FastPaths_ && width == 1 && designation.size() == 1 && designation[0] == 's') {
-      const DefaultSetOctet& o = defaultSetOctet(voyager, b, inSet);
+      const DefaultSetOctet& known = defaultSetOctets_[(voyager ? 256u : 0u) + b];
+      const DefaultSetOctet& o = known.Kind != kOctetNotLookedUp ? known : defaultSetOctet(voyager, b, inSet);
       if (o.Kind != kOctetGeneral) {
         if (o.Changed) bChanged = true;
         ++i;
@@ -585,7 +583,7 @@ void Utf8MarcRecordClass::TranslateMarc2Utf8OneField(const std::string& sMarcRec
     // No escape: the whole field is one piece in the default sets, read straight into the result.
     std::string_view piece = work;
     takeTrailingMarks(piece);
-    appendMarc2Utf8Piece(piece, defaultDesignationS(), defaultDesignationS(), is880, result, pieceChanged, bError);
+    appendMarc2Utf8Piece(piece, kDefaultDesignationS, kDefaultDesignationS, is880, result, pieceChanged, bError);
     result += pending;
   } else {
     std::string g0 = "s", g1 = "s", nextG0 = "s", nextG1 = "s";
