@@ -1082,6 +1082,8 @@ class Utf8MarcRecordClass {
   bool isQueuedMark(const std::string& utf8) const;
   // The class of a mark in a class table, -2 when the table does not list it.
   std::int16_t combiningClassOf(const std::string& mark, const std::string& classTable);
+  // Classes of one-octet marks in the MARC-8 table by octet, as class + 3 (0: not looked up yet).
+  std::array<std::int16_t, 256> marc8MarkClasses_{};
   // Whether TranslateMarc2Utf8OneField leaves the field and its indicators as they are and
   // reports no change.
   bool marc2Utf8KeepsField(const std::string& format, const std::string& tag, const std::string& indicators,

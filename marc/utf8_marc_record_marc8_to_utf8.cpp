@@ -220,6 +220,10 @@ std::int16_t Utf8MarcRecordClass::combiningClassOf(const std::string& mark, cons
                    : &classTable == &tables_.CombiningClassTableUtf8 ? 1
                                                                      : -1;
   const int slot = memo == 1 ? utf8MarkSlot(mark) : -1;
+  // A one-octet mark of the MARC-8 table by its octet.
+  const int octet = memo == 0 && mark.size() == 1 ? static_cast<unsigned char>(mark[0]) : -1;
+  if (octet >= 0 && marc8MarkClasses_[static_cast<std::size_t>(octet)] != 0)
+    return static_cast<std::int16_t>(marc8MarkClasses_[static_cast<std::size_t>(octet)] - 3);
   std::int16_t cls = -1;
   if (slot >= 0 && utf8MarkClasses_[static_cast<std::size_t>(slot)] != 0) {
     cls = static_cast<std::int16_t>(utf8MarkClasses_[static_cast<std::size_t>(slot)] - 3);
@@ -238,6 +242,8 @@ std::int16_t Utf8MarcRecordClass::combiningClassOf(const std::string& mark, cons
     }
     if (slot >= 0)
       utf8MarkClasses_[static_cast<std::size_t>(slot)] = static_cast<std::int16_t>(cls + 3);
+    else if (octet >= 0)
+      marc8MarkClasses_[static_cast<std::size_t>(octet)] = static_cast<std::int16_t>(cls + 3);
     else if (memo >= 0)
       markClasses_[static_cast<std::size_t>(memo)].emplace(mark, cls);
   }
