@@ -1094,6 +1094,30 @@ class Utf8MarcRecordClass {
   // the general path (tests compare). The field test serves the decomposition too.
   bool fieldTextOctetsWithin(const FldEntry& f, unsigned char low, unsigned char high) const;
   bool xlatPlainAsciiFastPaths_ = true;
+  // MARC-8 -> UTF-8 fast paths (utf8_marc_record_marc8_to_utf8.cpp): what the piece loop does with
+  // one octet read in the default sets, looked up once per octet and input set as
+  // defaultSetCharacters_; a field without escapes read as one piece; a field that reads as itself
+  // taken by the converting load as it stands. Off, the general paths (tests compare).
+  struct DefaultSetOctet {
+    char Utf8[4] = {};
+    std::uint8_t Length = 0;
+    std::uint8_t Kind = 0;  // DefaultSetOctetKind
+    bool Changed = false;
+    std::int16_t Class = 0;  // of a mark queued
+  };
+  std::array<DefaultSetOctet, 512> defaultSetOctets_{};
+  const DefaultSetOctet& defaultSetOctet(bool voyager, unsigned char b, const std::string& inSet);
+  // Whether a character in UTF-8 is a mark the piece loop queues for its base.
+  bool isQueuedMark(const std::string& utf8) const;
+  // The class of a mark in a class table, -2 when the table does not list it.
+  std::int16_t combiningClassOf(const std::string& mark, const std::string& classTable);
+  // Classes of one-octet marks in the MARC-8 table by octet, as class + 3 (0: not looked up yet).
+  std::array<std::int16_t, 256> marc8MarkClasses_{};
+  // Whether TranslateMarc2Utf8OneField leaves the field and its indicators as they are and
+  // reports no change.
+  bool marc2Utf8KeepsField(const std::string& format, const std::string& tag, const std::string& indicators,
+                           std::string_view text) const;
+  bool marc8FastPaths_ = true;
 
   Variant variant_;
   Utf8CharClass charObject_;
