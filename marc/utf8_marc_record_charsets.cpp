@@ -239,6 +239,99 @@ void Utf8MarcRecordClass::TranslateRecordMsoftAscii2Utf8() {
   isUtf8_ = wasUtf8;
 }
 
+// ---- Subfield texts stored where they stand ----------------------------------------------------
+
+// Subfields in slots 0..SfdHigh linked one after the other, none deleted, each coded by one
+// printable octet other than 6: a split of the field's text with other texts (each standing as
+// the split stores it) stores the same codes in the same slots, placed as the first split placed
+// them. Fields before 011 keep outer blanks, and an 880 or a $6 is placed by its link.
+bool Utf8MarcRecordClass::subfieldsReplaceableInPlace(const FldEntry& f) const {
+  if (!textsInPlaceAtLoad_ || eagerNormForms_ || f.Deleted || f.IsControl || f.Indicators.size() != 2) return false;
+  if (!isThreeDigitTag(f.Tag) || compareBytes(f.Tag, "011") < 0 || sameOctets(f.Tag, "880")) return false;
+  if (f.SfdHigh < 0 || f.FirstSfd != 0 || f.LastSfd != f.SfdHigh || !f.OrderKey6.empty()) return false;
+  if (static_cast<std::size_t>(f.SfdHigh) >= f.Subfields.size()) return false;
+  for (std::int16_t j = 0; j <= f.SfdHigh; ++j) {
+    const SfdEntry& s = f.Subfields[static_cast<std::size_t>(j)];
+    if (s.Deleted || s.PrevSfd != j - 1 || s.NextSfd != (j == f.SfdHigh ? -1 : j + 1) || s.Code.size() != 1)
+      return false;
+    const auto c = static_cast<unsigned char>(s.Code[0]);
+    if (c <= 0x20 || c >= 0x7F || c == '6') return false;
+  }
+  return true;
+}
+
+std::string& Utf8MarcRecordClass::nextSlotText() {
+  if (slotTextsUsed_ == slotTexts_.size()) slotTexts_.emplace_back();
+  std::string& t = slotTexts_[slotTextsUsed_++];
+  t.clear();
+  return t;
+}
+
+bool Utf8MarcRecordClass::slotTextStandsAsSplit(std::string_view text) {
+  return !text.empty() && text.front() != ' ' && text.back() != ' ' && text.find(kDelimiter) == std::string_view::npos;
+}
+
+std::string Utf8MarcRecordClass::joinedSlotTexts(const FldEntry& f, std::int32_t firstText) const {
+  std::string out;
+  for (std::int16_t j = 0; j <= f.SfdHigh; ++j) {
+    out += kDelimiter;
+    out += f.Subfields[static_cast<std::size_t>(j)].Code;
+    out += slotTexts_[static_cast<std::size_t>(firstText + j)];
+  }
+  return out;
+}
+
+bool Utf8MarcRecordClass::replaceSubfieldTextsInPlace(std::int16_t field, std::int32_t firstText) {
+  FldEntry& f = fields_[static_cast<std::size_t>(field)];
+  // The replace keeps the field where it stands only under the same key; its key and pattern
+  // selection as the replace makes them.
+  if (orderKeyReadsText(f.Tag, f.Indicators, false)) {
+    std::string k;
+    std::string s;
+    splitKey(FldOrderKey(f.Tag, f.Indicators, joinedSlotTexts(f, firstText)), k, s);
+    if (k != f.OrderKey || s != f.OrderKey6) return false;
+  }
+  SelectSfdOrderPattern(f.Tag);
+  f.Changed = true;
+  noteOrderKey(f.OrderKey);
+  // Each slot as the split stores it again: code, order values and links as they are.
+  for (std::int16_t j = 0; j <= f.SfdHigh; ++j) {
+    SfdEntry& s = f.Subfields[static_cast<std::size_t>(j)];
+    s.Text.swap(slotTexts_[static_cast<std::size_t>(firstText + j)]);
+    s.Norm.clear();
+    s.NormNaco.clear();
+    s.NormFrom = NormSource{};
+    s.Boolean1 = s.Boolean2 = false;
+    noteNormSource(s, j == 0 ? 2 : 3);
+    if (j == 0 && charObject_.NormalizationScheme() != normalizationScheme_)
+      charObject_.setNormalizationScheme(normalizationScheme_);
+  }
+  return true;
+}
+
+void Utf8MarcRecordClass::applySubfieldTextsChanges(std::vector<SubfieldTextsChange>& changes, bool translated) {
+  for (SubfieldTextsChange& change : changes) {
+    setFldPointer(change.Field);
+    if (!hasField()) continue;
+    if (change.FirstText >= 0) {
+      if (replaceSubfieldTextsInPlace(change.Field, change.FirstText)) {
+        if (translated) marcRecordTranslated_ = true;
+        continue;
+      }
+      change.Text = joinedSlotTexts(cur(), change.FirstText);
+    }
+    if (translated) {
+      const std::string tag = cur().Tag;
+      const std::string indicators = cur().Indicators;
+      FldChange(tag, indicators, change.Text);
+      marcRecordTranslated_ = true;
+    } else {
+      setFldText(change.Text);
+    }
+  }
+  slotTextsUsed_ = 0;
+}
+
 // ---- Detection ---------------------------------------------------------------------------------
 
 std::string Utf8MarcRecordClass::CharacterizeCharacterSet(const std::string& sMarcRecord) const {
@@ -285,6 +378,15 @@ std::string Utf8MarcRecordClass::CharacterSetsAfterFormatTest(const std::string&
 }
 
 void Utf8MarcRecordClass::CharacterSetsAfterParse(const std::string& callerOutputSet) {
+  // The load moves the cursor afterwards: the walks below may store texts in place.
+  struct InPlaceScope {
+    Utf8MarcRecordClass& r;
+    explicit InPlaceScope(Utf8MarcRecordClass& record) : r(record) { r.textsInPlaceAtLoad_ = r.replaceTextsInPlace_; }
+    ~InPlaceScope() {
+      r.textsInPlaceAtLoad_ = false;
+      r.slotTextsUsed_ = 0;
+    }
+  } scope(*this);
   if (characterSetInLoaded_ == "U") DecomposeUnicodeCharactersInRecord();
   if (callerOutputSet != characterSetOut_) setCharacterSetOut(callerOutputSet);
 }

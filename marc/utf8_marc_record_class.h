@@ -1013,6 +1013,35 @@ class Utf8MarcRecordClass {
   void DecomposeUnicodeCharactersInRecord();
   std::string ReadRegistryValueText(std::uint32_t hRootKey, const std::string& sSubKey,
                                     const std::string& sValueName) const;
+  // Whole-record walks of a load into another set (the decomposition, UTF-8 into MARC-8) store
+  // new subfield texts in the slots they stand in, where the replace of the field by its new text
+  // would store the same codes in the same slots; the load's cursor moves put the cursor back.
+  // Off: every changed field is replaced (tests compare).
+  struct SubfieldTextsChange {
+    std::int16_t Field;
+    std::int32_t FirstText;  // the field's texts in slotTexts_ from here on; -1: Text is the field's
+    std::string Text;
+  };
+  bool replaceTextsInPlace_ = true;
+  bool textsInPlaceAtLoad_ = false;             // set while the load's character-set steps run
+  std::vector<std::string> slotTexts_;          // new subfield texts, kept for their room
+  std::size_t slotTextsUsed_ = 0;
+  std::string slotChunk_;                       // delimiter, code and text of one subfield
+  bool subfieldsReplaceableInPlace(const FldEntry& f) const;
+  std::string& nextSlotText();
+  // Whether the split of a field text stores text as it stands in a subfield.
+  static bool slotTextStandsAsSplit(std::string_view text);
+  std::string joinedSlotTexts(const FldEntry& f, std::int32_t firstText) const;
+  // Stores the field's new texts as ReplaceCurrentField of the joined text would, when that keeps
+  // the field's key; false (nothing changed) otherwise.
+  bool replaceSubfieldTextsInPlace(std::int16_t field, std::int32_t firstText);
+  // The changes in order: texts in place, else the whole field replaced (translated: the
+  // retranslation's replace, else the decomposition's).
+  void applySubfieldTextsChanges(std::vector<SubfieldTextsChange>& changes, bool translated);
+  void decomposeUtf8Into(std::string_view text, std::string& out, bool& changed);  // appends to out
+  std::string decomposeReplacement_;
+  bool decomposeSkipsUnlisted_ = true;  // characters the table cannot list are not looked up
+  std::string slotFieldCodes_;  // set codes a subfield notes for its field (none outside an 880)
 
   // MARC-8 <-> UTF-8 translation internals (utf8_marc_record_marc8_to_utf8.cpp,
   // utf8_marc_record_utf8_to_marc8.cpp).
@@ -1065,6 +1094,30 @@ class Utf8MarcRecordClass {
   // the general path (tests compare). The field test serves the decomposition too.
   bool fieldTextOctetsWithin(const FldEntry& f, unsigned char low, unsigned char high) const;
   bool xlatPlainAsciiFastPaths_ = true;
+  // MARC-8 -> UTF-8 fast paths (utf8_marc_record_marc8_to_utf8.cpp): what the piece loop does with
+  // one octet read in the default sets, looked up once per octet and input set as
+  // defaultSetCharacters_; a field without escapes read as one piece; a field that reads as itself
+  // taken by the converting load as it stands. Off, the general paths (tests compare).
+  struct DefaultSetOctet {
+    char Utf8[4] = {};
+    std::uint8_t Length = 0;
+    std::uint8_t Kind = 0;  // DefaultSetOctetKind
+    bool Changed = false;
+    std::int16_t Class = 0;  // of a mark queued
+  };
+  std::array<DefaultSetOctet, 512> defaultSetOctets_{};
+  const DefaultSetOctet& defaultSetOctet(bool voyager, unsigned char b, const std::string& inSet);
+  // Whether a character in UTF-8 is a mark the piece loop queues for its base.
+  bool isQueuedMark(const std::string& utf8) const;
+  // The class of a mark in a class table, -2 when the table does not list it.
+  std::int16_t combiningClassOf(const std::string& mark, const std::string& classTable);
+  // Classes of one-octet marks in the MARC-8 table by octet, as class + 3 (0: not looked up yet).
+  std::array<std::int16_t, 256> marc8MarkClasses_{};
+  // Whether TranslateMarc2Utf8OneField leaves the field and its indicators as they are and
+  // reports no change.
+  bool marc2Utf8KeepsField(const std::string& format, const std::string& tag, const std::string& indicators,
+                           std::string_view text) const;
+  bool marc8FastPaths_ = true;
 
   Variant variant_;
   Utf8CharClass charObject_;
@@ -1234,7 +1287,7 @@ class Utf8MarcRecordClass {
   // Steps: the key of an unlinked text; the entry appended and linked at the end of the list
   // (-1, nothing changed: its key is below the last one or has a link part); the first subfield
   // of a field without one, stored as SfdAdd stores it (utf8_marc_record_subfield_edit.cpp).
-  std::string bulkOrderKey(const std::string& tag, const std::string& indicators, const std::string& text);
+  const std::string& bulkOrderKey(const std::string& tag, const std::string& indicators, const std::string& text);
   std::int16_t bulkAppendField(const std::string& tag, bool control, const std::string& key);
   void storeFirstSubfield(FldEntry& f, std::string_view code, std::string_view text);
   bool bulkLoad_ = true;
@@ -1246,6 +1299,16 @@ class Utf8MarcRecordClass {
   };
   std::vector<BulkSubfield> bulkSubfields_;
   std::string bulkIndicators_;
+  // The subfield-order pattern of the field in hand and its code table, taken once per field
+  // (none: subfield order ignored); the key of the field in hand.
+  struct BulkOrder {
+    const SfdOrderPattern* pattern = nullptr;
+    const SfdCodeGroups* table = nullptr;
+  };
+  void bulkSettleOrder(BulkOrder& order);
+  void bulkOrderGroup(const BulkOrder& order, char code, bool tRule, SfdEntry& e) const;
+  bool bulkSurelyInOrder(const BulkOrder& order, const FldEntry& f, std::int16_t prev, char c, bool afterT) const;
+  std::string bulkKey_;
 
  public:
   // ---- Constant tables built by the constructor (utf8_marc_record_tables.cpp) --------------

@@ -1,6 +1,7 @@
 // Decomposition of precomposed characters after a UTF-8 load, with the per-user preference
 // that turns it off.
 #include "marc/utf8_marc_record_class.h"
+#include "marc/utf8_marc_record_internal.h"
 #include "platform/preferences.h"
 #include "platform/runtime.h"
 
@@ -16,9 +17,17 @@ constexpr const char* kBypassValue = "BypassAutoDecompose";
 
 bool isContinuation(unsigned char c) { return (c & 0xC0) == 0x80; }
 
-bool decomposeAscii(std::string_view s) {
-  for (const char c : s)
-    if (static_cast<unsigned char>(c) >= 0x80) return false;
+bool decomposeAscii(std::string_view s) { return marc_record_internal::skipAscii(s, 0) == s.size(); }
+
+// Whether the substitution table may list a whole character: only U+0000 to U+01FF and U+2000 to
+// U+20FF are listed (four-octet characters are always looked up).
+bool decomposeMayReplace(std::string_view character) {
+  const auto lead = static_cast<unsigned char>(character[0]);
+  if (character.size() == 2) return lead < 0xC8;
+  if (character.size() == 3) {
+    const auto second = static_cast<unsigned char>(character[1]);
+    return (lead == 0xE2 && second <= 0x83) || (lead == 0xE0 && second <= 0x87);
+  }
   return true;
 }
 
@@ -57,20 +66,35 @@ void Utf8MarcRecordClass::DecomposeUnicodeCharactersInRecord() {
       return;
     }
   }
-  std::vector<FieldTextChange> changes;
+  std::vector<SubfieldTextsChange> changes;
   for (std::int16_t i : LiveFieldsInOrder()) {
     const FldEntry& f = fields_[static_cast<std::size_t>(i)];
     if (f.Tag >= "000" && f.Tag <= "009") continue;
     // A field whose codes and texts are all ASCII has nothing to decompose.
     if (!decomposeEveryField_ && fieldSlotsAscii(f)) continue;
+    if (subfieldsReplaceableInPlace(f)) {
+      // Each subfield on its own: the codes are ASCII, so no character spans two of them.
+      const std::size_t first = slotTextsUsed_;
+      bool changed = false;
+      bool stands = true;
+      for (std::int16_t j = 0; j <= f.SfdHigh; ++j) {
+        std::string& text = nextSlotText();
+        decomposeUtf8Into(f.Subfields[static_cast<std::size_t>(j)].Text, text, changed);
+        stands = stands && slotTextStandsAsSplit(text);
+      }
+      if (!changed) slotTextsUsed_ = first;
+      if (!changed) continue;
+      if (stands) {
+        changes.push_back({i, static_cast<std::int32_t>(first), {}});
+        continue;
+      }
+      slotTextsUsed_ = first;
+    }
     bool changed = false;
     std::string text = DecomposeUnicodeCharactersInString(fieldText(f), changed);
-    if (changed) changes.push_back({i, std::move(text)});
+    if (changed) changes.push_back({i, -1, std::move(text)});
   }
-  for (const FieldTextChange& change : changes) {
-    setFldPointer(change.Field);
-    setFldText(change.Text);
-  }
+  applySubfieldTextsChanges(changes, false);
   // The walk ends past the last field.
   setFldPointer(-1);
   clearArmed();
@@ -88,40 +112,53 @@ bool Utf8MarcRecordClass::fieldSlotsAscii(const FldEntry& f) {
 // without all the continuation octets it announces, and stray continuation octets, are copied
 // unchanged.
 std::string Utf8MarcRecordClass::DecomposeUnicodeCharactersInString(const std::string& sField, bool& bChanged) {
-  const std::size_t n = sField.size();
-  std::size_t i = 0;
-  while (i < n && static_cast<unsigned char>(sField[i]) < 0x80) ++i;
-  if (i == n) return sField;
+  if (marc_record_internal::skipAscii(sField, 0) == sField.size()) return sField;
+  std::string out;
+  decomposeUtf8Into(sField, out, bChanged);
+  return out;
+}
 
-  std::string out(sField, 0, i);
-  out.reserve(n + n / 4);
-  std::string replacement;
+// Appends the decomposed text to out.
+void Utf8MarcRecordClass::decomposeUtf8Into(std::string_view text, std::string& out, bool& changed) {
+  const std::size_t n = text.size();
+  std::size_t i = marc_record_internal::skipAscii(text, 0);
+  out.append(text.data(), i);
+  if (i == n) return;
+  out.reserve(out.size() + (n - i) + (n - i) / 4);
+  std::string& replacement = decomposeReplacement_;
+  std::string_view skipped;  // the last character passed over without the look-up
   while (i < n) {
-    const auto lead = static_cast<unsigned char>(sField[i]);
+    const auto lead = static_cast<unsigned char>(text[i]);
     if (lead < 0x80) {
       // An ASCII run goes in at once.
-      std::size_t end = i + 1;
-      while (end < n && static_cast<unsigned char>(sField[end]) < 0x80) ++end;
-      out.append(sField, i, end - i);
+      const std::size_t end = marc_record_internal::skipAscii(text, i + 1);
+      out.append(text.data() + i, end - i);
       i = end;
       continue;
     }
     const std::size_t count = announcedOctets(lead);
     bool complete = count > 1 && i + count <= n;
     for (std::size_t k = 1; complete && k < count; ++k)
-      complete = isContinuation(static_cast<unsigned char>(sField[i + k]));
+      complete = isContinuation(static_cast<unsigned char>(text[i + k]));
     if (!complete) {
-      out += sField[i++];
+      out += text[i++];
       continue;
     }
-    const std::string_view character(sField.data() + i, count);
+    const std::string_view character(text.data() + i, count);
+    i += count;
+    if (decomposeSkipsUnlisted_ && !decomposeMayReplace(character)) {
+      out.append(character);
+      skipped = character;
+      continue;
+    }
+    skipped = {};
     if (charObject_.SubstituteUtf8Char(character, replacement)) {
       out += replacement;
-      bChanged = true;
+      changed = true;
     } else {
       out.append(character);
     }
-    i += count;
   }
-  return out;
+  // The character object holds the last character looked up, as if every one had been.
+  if (!skipped.empty()) charObject_.setUtf8Char(skipped);
 }

@@ -2,6 +2,7 @@
 // Constants and small helpers shared by the record class's source files.
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -166,6 +167,44 @@ inline std::int32_t valOfOctets(std::string_view octets) {
     value = value * 10 + (c - '0');
   }
   return value;
+}
+
+// ---- Octet runs looked at eight at a time ----
+// Whether all eight octets of a word lie in [0x1D, 0x7E] (plain ASCII of a MARC-8 text, the
+// delimiter included), and whether all are below 0x80.
+inline bool wordPlainAscii(std::uint64_t x) {
+  constexpr std::uint64_t kHigh = 0x8080808080808080ull;
+  const std::uint64_t low = x & 0x7F7F7F7F7F7F7F7Full;
+  return (x & kHigh) == 0 && ((low + 0x6363636363636363ull) & kHigh) == kHigh &&
+         ((low + 0x0101010101010101ull) & kHigh) == 0;
+}
+inline bool wordAscii(std::uint64_t x) { return (x & 0x8080808080808080ull) == 0; }
+inline std::uint64_t loadWord(const char* at) {
+  std::uint64_t x = 0;
+  std::memcpy(&x, at, sizeof x);
+  return x;
+}
+// Position of the first octet of text at or after from outside [0x1D, 0x7E] (text.size(): none).
+inline std::size_t skipPlainAscii(std::string_view text, std::size_t from) {
+  while (from + 8 <= text.size() && wordPlainAscii(loadWord(text.data() + from))) from += 8;
+  while (from < text.size() && static_cast<unsigned char>(text[from]) >= 0x1D &&
+         static_cast<unsigned char>(text[from]) <= 0x7E)
+    ++from;
+  return from;
+}
+// Position of the first octet of text at or after from that is 0x80 or above (text.size(): none).
+inline std::size_t skipAscii(std::string_view text, std::size_t from) {
+  while (from + 8 <= text.size() && wordAscii(loadWord(text.data() + from))) from += 8;
+  while (from < text.size() && static_cast<unsigned char>(text[from]) < 0x80) ++from;
+  return from;
+}
+// Start of the run of octets in [0x1D, 0x7E] that ends at end, going back no further than floor.
+inline std::size_t plainAsciiRunStart(std::string_view text, std::size_t end, std::size_t floor) {
+  while (end >= floor + 8 && wordPlainAscii(loadWord(text.data() + end - 8))) end -= 8;
+  while (end > floor && static_cast<unsigned char>(text[end - 1]) >= 0x1D &&
+         static_cast<unsigned char>(text[end - 1]) <= 0x7E)
+    --end;
+  return end;
 }
 
 }  // namespace marc_record_internal

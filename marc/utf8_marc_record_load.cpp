@@ -15,7 +15,11 @@ namespace {
 // Decimal value of the leading digits of a number field, blanks ignored; 0 when there is none.
 std::size_t numberField(std::string_view s) {
   std::size_t n = 0;
-  for (char c : s) {
+  std::size_t i = 0;
+  // The leading digits (a directory's numbers are all digits), then the rest with its blanks.
+  for (; i < s.size() && static_cast<unsigned char>(s[i] - '0') < 10; ++i) n = n * 10 + static_cast<std::size_t>(s[i] - '0');
+  for (; i < s.size(); ++i) {
+    const char c = s[i];
     if (c == ' ') continue;
     if (c < '0' || c > '9') break;
     n = n * 10 + static_cast<std::size_t>(c - '0');

@@ -16,14 +16,35 @@ bool bulkHoldsCode(std::string_view codes, char code) {
 
 }  // namespace
 
-std::string Utf8MarcRecordClass::bulkOrderKey(const std::string& tag, const std::string& indicators,
-                                              const std::string& text) {
+const std::string& Utf8MarcRecordClass::bulkOrderKey(const std::string& tag, const std::string& indicators,
+                                                     const std::string& text) {
   // FldOrderKey of an unlinked text: the rule's key. Its pattern selection is left to the
   // cursor's move to the field; the key of the REFERENCE method is left to FldOrderKey itself.
   std::int16_t position = 0;
   std::int16_t method = 0;
   fieldOrderRule(tag, position, method);
-  return method == 5 ? FldOrderKey(tag, indicators, text) : FldOrderKeyForRule(position, method, tag, indicators, text);
+  std::string& key = bulkKey_;
+  switch (method) {
+    case 1:
+    case 3:
+    case 4:
+    case 7:
+    case 9: key = FldOrderKeyForRule(position, method, tag, indicators, text); break;
+    case 5: key = FldOrderKey(tag, indicators, text); break;
+    default: {
+      // Keys that read neither text nor indicators: the position's last three digits, then the
+      // tag's first octet (2) or the tag (6).
+      unsigned long v = position < 0 ? 0ul - static_cast<unsigned long>(position) : static_cast<unsigned long>(position);
+      key.assign(3, '0');
+      for (std::size_t i = 3; i > 0 && v != 0; --i, v /= 10) key[i - 1] = static_cast<char>('0' + v % 10);
+      if (method == 2)
+        key.append(tag, 0, 1);
+      else if (method == 6)
+        key += tag;
+      break;
+    }
+  }
+  return key;
 }
 
 std::int16_t Utf8MarcRecordClass::bulkAppendField(const std::string& tag, bool control, const std::string& key) {
@@ -54,7 +75,8 @@ bool Utf8MarcRecordClass::bulkAddControlField(const std::string& tag, const std:
   if (tag[0] != '0' || tag[1] != '0' || text.empty() || text.find(kDelimiter) != std::string::npos) return false;
   const bool is008 = tag[2] == '8';
   if (is008 && fld008Index_ != -1) return false;
-  const std::int16_t added = bulkAppendField(tag, true, bulkOrderKey(tag, std::string(), text));
+  static const std::string noIndicators;
+  const std::int16_t added = bulkAppendField(tag, true, bulkOrderKey(tag, noIndicators, text));
   if (added < 0) return false;
   if (is008) fld008Index_ = added;
   noteOrderKey(fields_[static_cast<std::size_t>(added)].OrderKey);
@@ -107,37 +129,112 @@ bool Utf8MarcRecordClass::bulkAddDataField(const std::string& tag, std::string_v
   noteLoadPlacement(added);
 
   // The subfields, as the split adds them: the first one stored, each further one inserted
-  // after the last and placed by the subfield-order test.
+  // after the last and placed by the subfield-order test. The pattern is the field's throughout.
   FldEntry& f = fields_[static_cast<std::size_t>(added)];
+  BulkOrder order;
+  if (!ignoreSfdOrder_) bulkSettleOrder(order);
   bool seenT = false;
   splittingField_ = true;
   for (std::size_t i = 0; i < subs.size(); ++i) {
-    const std::string_view code(&subs[i].code, 1);
+    const char code = subs[i].code;
     const std::string_view t = all.substr(subs[i].from, subs[i].length);
-    if (i == 0) {
-      storeFirstSubfield(f, code, t);
-    } else {
+    const std::int16_t point = f.LastSfd;
+    if (i > 0) {
       f.Changed = true;
       sfdTopArmed_ = sfdBottomArmed_ = false;
-      setSfdPointer(f.LastSfd);
-      const std::int16_t point = sfdPointer_;
-      // The $t scan reaches the last subfield, so it sees every one stored.
-      const bool afterT = seenT && !ignoreSfdOrder_ && bulkHoldsCode(CurrentSfdOrderPattern().RepeatedCodes, code[0]);
-      const std::int16_t slot = takeSubfieldSlot(f);
-      SfdEntry& e = f.Subfields[static_cast<std::size_t>(slot)];
-      FindSfdOrderGroup(code, afterT, e.OrderValue1, e.OrderValue2, e.OrderPattern);
-      e.Code.append(code);
-      e.Text.append(t);
+    }
+    const std::int16_t slot = takeSubfieldSlot(f);
+    SfdEntry& e = f.Subfields[static_cast<std::size_t>(slot)];
+    // The $t scan reaches the last subfield, so it sees every one stored.
+    const bool tRule = seenT && order.pattern != nullptr && bulkHoldsCode(order.pattern->RepeatedCodes, code);
+    bulkOrderGroup(order, code, tRule, e);
+    e.Code.push_back(code);
+    e.Text.append(t);
+    if (i == 0) {
+      noteNormSource(e, 2);
+      if (charObject_.NormalizationScheme() != normalizationScheme_) charObject_.setNormalizationScheme(normalizationScheme_);
+      f.FirstSfd = f.LastSfd = 0;
+      setSfdPointer(0);
+    } else {
       noteNormSource(e, 3);
       setSfdPointer(slot);
       // Linked after the last subfield, which has none after it.
       e.PrevSfd = point;
       f.Subfields[static_cast<std::size_t>(point)].NextSfd = slot;
       f.LastSfd = slot;
-      placeInsertedSubfield(true);
+      if (!bulkSurelyInOrder(order, f, point, code, tRule)) {
+        placeInsertedSubfield(true);
+        if (order.pattern != nullptr) bulkSettleOrder(order);
+      }
     }
-    if (subs[i].code == 't') seenT = true;
+    if (code == 't') seenT = true;
   }
   splittingField_ = false;
+  return true;
+}
+
+void Utf8MarcRecordClass::bulkSettleOrder(BulkOrder& order) {
+  // The pattern owed for the field in hand is selected by its tag as it stands.
+  if (sfdPatternOwed_ && fldPointer_ >= 0 && fldPointer_ < FldCount()) {
+    const std::string& tag = cur().Tag;
+    const auto octet = [&tag](std::size_t i) { return static_cast<std::uint32_t>(static_cast<unsigned char>(tag[i])); };
+    const int format = marcRecordFormat_.size() == 1 ? static_cast<unsigned char>(marcRecordFormat_[0]) : -1;
+    if (tag.size() == 3 && sfdPatternOwedTag_ == (octet(0) | octet(1) << 8 | octet(2) << 16) &&
+        sfdPatternOwedFormat_ == format) {
+      sfdPatternOwed_ = false;
+      selectSfdOrderPatternIn(GroupOfFormat(marcRecordFormat_), tag);
+    }
+  }
+  order.pattern = &CurrentSfdOrderPattern();
+  order.table = currentSfdOrderPattern_ ? &sfdCodeGroups(currentSfdOrderPattern_) : nullptr;
+}
+
+void Utf8MarcRecordClass::bulkOrderGroup(const BulkOrder& order, char code, bool tRule, SfdEntry& e) const {
+  // FindSfdOrderGroup of a one-octet code: the pattern's code table gives the group.
+  e.OrderValue1 = 1;
+  e.OrderValue2 = kLeadFirst;
+  if (order.table == nullptr) return;
+  const auto at = static_cast<unsigned char>(code);
+  const std::int16_t found = tRule ? order.table->withT[at] : order.table->first[at];
+  if (found < 0) return;
+  const SfdOrderGroup& g = order.pattern->Groups[static_cast<std::size_t>(found)];
+  e.OrderValue1 = found;
+  e.OrderValue2 = g.Kind;
+  e.OrderPattern = g.Codes;
+}
+
+bool Utf8MarcRecordClass::bulkSurelyInOrder(const BulkOrder& order, const FldEntry& f, std::int16_t prev, char c,
+                                            bool afterT) const {
+  // SfdOrderTest of the last subfield (after prev, none after it) by the code table: 0 where
+  // it would be; false leaves the decision to the test itself.
+  if (ignoreSfdOrder_) return true;
+  if (order.pattern == nullptr || order.pattern->Groups.empty()) return order.pattern != nullptr;
+  if (order.table == nullptr || !sfdOrderTestByTable_) return false;
+  const std::string& prevCode = f.Subfields[static_cast<std::size_t>(prev)].Code;
+  if (prevCode.size() != 1) return false;
+  const char p = prevCode[0];
+  if (p == 'k' && c == 'l') return false;
+  const SfdOrderPattern& pattern = *order.pattern;
+  const std::size_t last = pattern.Groups.size() - 1;
+  const auto groupOf = [&pattern, &order, last](char x, bool tRule) {
+    const auto at = static_cast<unsigned char>(x);
+    const std::int16_t g = tRule ? order.table->withT[at] : order.table->first[at];
+    if (g < 0 || static_cast<std::size_t>(g) >= last) return last;
+    if (tRule && pattern.Groups[static_cast<std::size_t>(g)].Codes.find('t') == std::string::npos) return last;
+    return static_cast<std::size_t>(g);
+  };
+  const std::size_t gs = groupOf(c, afterT);
+  const std::size_t gp = groupOf(p, afterT && bulkHoldsCode(pattern.RepeatedCodes, p));
+  if (gs < gp) return false;
+  if (gs == gp && gs > 0) {
+    const SfdOrderGroup& g = pattern.Groups[gs];
+    if (g.Kind == kInOrder) {
+      const std::size_t pc = g.Codes.find(c);
+      const std::size_t pp = g.Codes.find(p);
+      if (pc != std::string::npos && pp != std::string::npos && pc < pp) return false;
+    } else if (g.Kind == kLeadFirst) {
+      if (c != p && !g.Codes.empty() && c == g.Codes[0]) return false;
+    }
+  }
   return true;
 }

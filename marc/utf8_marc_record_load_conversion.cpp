@@ -49,7 +49,8 @@ bool Utf8MarcRecordClass::AddFieldConverting(LoadConversion& c, const std::strin
   text += body;
   if (!splitsAsItStands(text, c.codes)) return false;
   // Every delimiter starts a subfield: only a text with a $6 is linked.
-  const bool linked = c.codes.find('6') != std::string::npos;
+  bool linked = false;
+  for (const char code : c.codes) linked = linked || code == '6';
   // The tag as FldAdd stores it; the fields before 011 keep their blanks and are left as they are.
   const std::string tag(linked ? storedFieldTag(tagIn, body) : std::string_view(tagIn));
   if (compareBytes(tag, "011") < 0) return false;
@@ -66,18 +67,23 @@ bool Utf8MarcRecordClass::AddFieldConverting(LoadConversion& c, const std::strin
   for (char& ch : indicators)
     if (ch != ' ' && !isDigit(ch)) ch = ' ';
   std::string& converted = c.converted;
-  converted = text;
-  std::string convertedIndicators = indicators;
+  std::string convertedIndicators;
   bool changed = false;
   bool error = false;
-  UseLoadOutputSet(c, true);
-  try {
-    TranslateMarc2Utf8OneField(marcRecordFormat_, tag, convertedIndicators, converted, changed, error);
-  } catch (...) {
-    UseLoadOutputSet(c, false);
-    throw;
+  // A text that reads as itself is not copied and translated only to be found unchanged.
+  if (!marc8FastPaths_ || !marc2Utf8KeepsField(marcRecordFormat_, tag, indicators, text)) {
+    converted = text;
+    convertedIndicators = indicators;
+    // Of the output set the translation reads only whether it is UTF-8 with the LC pattern.
+    isUtf8Lc_ = c.utf8Lc;
+    try {
+      TranslateMarc2Utf8OneField(marcRecordFormat_, tag, convertedIndicators, converted, changed, error);
+    } catch (...) {
+      isUtf8Lc_ = c.inputUtf8Lc;
+      throw;
+    }
+    isUtf8Lc_ = c.inputUtf8Lc;
   }
-  UseLoadOutputSet(c, false);
 
   // Subfields in their order slots one after the other: the split moved none.
   const auto inSlotOrder = [this] {

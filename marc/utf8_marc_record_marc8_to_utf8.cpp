@@ -7,6 +7,9 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "charset/marc8_sets.h"
 #include "charset/utf8_char_class.h"
@@ -24,9 +27,27 @@ constexpr std::array<bool, 256> kPlainRunOctet = [] {
   return t;
 }();
 
-// The end of the run of such octets that starts at end: eight octets at a time while none of
-// them is below 0x20, above 0x7E or '&', then octet by octet.
+#if defined(__SSE2__)
+// The offset of the first of the 16 octets at p that is below low (as signed octets: those of
+// 0x80 and above too), above 0x7E or '&'; 16 when there is none.
+unsigned firstStopOf16(const char* p, char low) {
+  const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  const __m128i outside = _mm_or_si128(_mm_cmplt_epi8(x, _mm_set1_epi8(low)), _mm_cmpgt_epi8(x, _mm_set1_epi8(0x7E)));
+  const auto mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(outside, _mm_cmpeq_epi8(x, _mm_set1_epi8('&')))));
+  return mask == 0 ? 16u : static_cast<unsigned>(__builtin_ctz(mask));
+}
+#endif
+
+// The end of the run of such octets that starts at end: sixteen or eight octets at a time while
+// none of them is below 0x20, above 0x7E or '&', then octet by octet.
 std::size_t plainRunEnd(std::string_view s, std::size_t end) {
+#if defined(__SSE2__)
+  while (s.size() - end >= 16) {
+    const unsigned stop = firstStopOf16(s.data() + end, 0x20);
+    if (stop < 16) return end + stop;
+    end += 16;
+  }
+#endif
   constexpr std::uint64_t ones = 0x0101010101010101ull;
   constexpr std::uint64_t highs = 0x8080808080808080ull;
   while (s.size() - end >= 8) {
@@ -47,6 +68,10 @@ bool readsAsItself(std::string_view s) {
   constexpr std::uint64_t ones = 0x0101010101010101ull;
   constexpr std::uint64_t highs = 0x8080808080808080ull;
   std::size_t at = 0;
+#if defined(__SSE2__)
+  for (; s.size() - at >= 16; at += 16)
+    if (firstStopOf16(s.data() + at, kDelimiter) < 16) return false;
+#endif
   // Eight octets at a time while none is below the delimiter, above 0x7E or '&'.
   for (; s.size() - at >= 8; at += 8) {
     std::uint64_t x;
@@ -61,6 +86,19 @@ bool readsAsItself(std::string_view s) {
 }
 
 constexpr std::string_view kDefaultSets = "1234sgbp";
+
+// What the piece loop does with an octet read in the default sets.
+enum DefaultSetOctetKind : std::uint8_t {
+  kOctetNotLookedUp = 0,
+  kOctetCharacter,     // appended, then the marks that wait for it
+  kOctetMark,          // queued
+  kOctetMarkUnlisted,  // a mark the class table does not list: dropped
+  kOctetError,         // appended as its octet in hexadecimal
+  kOctetGeneral,       // longer than the memo holds: translated each time
+};
+
+// The designation of the default sets, for a piece read in them.
+const std::string kDefaultDesignationS(1, 's');
 
 // A designation of the default sets: ASCII and the technique-1 sets, or ANSEL designated
 // explicitly (ESC ( ! E or ESC ) ! E), whose marks precede their base as in the default G1.
@@ -156,17 +194,36 @@ int nonfilingIndicator(std::string_view format, std::string_view tag) {
   return (a == '4' && b == '4' && c == '0') || (a == '8' && b == '3' && c == '0') ? 2 : 0;
 }
 
+// The part of a nonfiling zone of count octets (after the indicators' two) that stays: marks
+// that end it belong to the first filing character.
+std::size_t nonfilingZoneKept(std::string_view field, std::size_t count) {
+  const std::size_t start = std::min<std::size_t>(2, field.size());
+  std::size_t zone = std::min(count, field.size() - start);
+  while (zone > 0 && static_cast<unsigned char>(field[start + zone - 1]) >= 0xE0) --zone;
+  return zone;
+}
+
 }  // namespace
 
 // ---- Combining-mark queue ----------------------------------------------------------------------
 
 void Utf8MarcRecordClass::QueueCombiningCharacter(const std::string& mark, const std::string& classTable) {
   if (mark.empty()) return;
+  const std::int16_t cls = combiningClassOf(mark, classTable);
+  if (cls == -2) return;  // not in the table: not queued
+  combiningMarkQueue_.push_back({mark, cls, static_cast<std::int32_t>(combiningMarkQueue_.size() + 1)});
+}
+
+std::int16_t Utf8MarcRecordClass::combiningClassOf(const std::string& mark, const std::string& classTable) {
   // The built-in tables never change: a mark's class is looked up in them once.
   const int memo = &classTable == &tables_.CombiningClassTableMarc8 ? 0
                    : &classTable == &tables_.CombiningClassTableUtf8 ? 1
                                                                      : -1;
   const int slot = memo == 1 ? utf8MarkSlot(mark) : -1;
+  // A one-octet mark of the MARC-8 table by its octet.
+  const int octet = memo == 0 && mark.size() == 1 ? static_cast<unsigned char>(mark[0]) : -1;
+  if (octet >= 0 && marc8MarkClasses_[static_cast<std::size_t>(octet)] != 0)
+    return static_cast<std::int16_t>(marc8MarkClasses_[static_cast<std::size_t>(octet)] - 3);
   std::int16_t cls = -1;
   if (slot >= 0 && utf8MarkClasses_[static_cast<std::size_t>(slot)] != 0) {
     cls = static_cast<std::int16_t>(utf8MarkClasses_[static_cast<std::size_t>(slot)] - 3);
@@ -181,15 +238,16 @@ void Utf8MarcRecordClass::QueueCombiningCharacter(const std::string& mark, const
       for (char c : std::string_view(classTable).substr(at + mark.size(), 3))
         cls = static_cast<std::int16_t>(cls * 10 + (isDigit(c) ? c - '0' : 0));
     } else {
-      cls = -2;  // not in the table: not queued
+      cls = -2;
     }
     if (slot >= 0)
       utf8MarkClasses_[static_cast<std::size_t>(slot)] = static_cast<std::int16_t>(cls + 3);
+    else if (octet >= 0)
+      marc8MarkClasses_[static_cast<std::size_t>(octet)] = static_cast<std::int16_t>(cls + 3);
     else if (memo >= 0)
       markClasses_[static_cast<std::size_t>(memo)].emplace(mark, cls);
   }
-  if (cls == -2) return;
-  combiningMarkQueue_.push_back({mark, cls, static_cast<std::int32_t>(combiningMarkQueue_.size() + 1)});
+  return cls;
 }
 
 // Ascending class; class 230 newest first; other equal classes in arrival order.
@@ -202,6 +260,11 @@ std::string Utf8MarcRecordClass::FlushCombiningCharacters() {
 void Utf8MarcRecordClass::FlushCombiningCharactersInto(std::string& out) {
   std::vector<QueuedMark>& q = combiningMarkQueue_;
   if (q.empty()) return;
+  if (q.size() == 1) {
+    out += q[0].Mark;
+    q.clear();
+    return;
+  }
   const auto before = [](const QueuedMark& a, const QueuedMark& b) {
     return a.Class < b.Class || (a.Class == 230 && b.Class == 230 && a.Arrival > b.Arrival);
   };
@@ -212,6 +275,54 @@ void Utf8MarcRecordClass::FlushCombiningCharactersInto(std::string& out) {
   q.clear();
 }
 
+// ---- One octet in the default sets -------------------------------------------------------------
+
+bool Utf8MarcRecordClass::isQueuedMark(const std::string& utf8) const {
+  const auto lead = static_cast<unsigned char>(utf8.empty() ? 0 : utf8[0]);
+  if (lead != 0xCC && lead != 0xCD && lead != 0xEF) return false;
+  if (const int slot = utf8MarkSlot(utf8); slot >= 0) return tables_.Utf8MarkAtSlot[static_cast<std::size_t>(slot)];
+  bool isMark = false;
+  for (const std::string& m : tables_.Utf8MarksAbove) isMark = isMark || m == utf8;
+  for (const std::string& m : tables_.Utf8MarksBelow) isMark = isMark || m == utf8;
+  return isMark;
+}
+
+const Utf8MarcRecordClass::DefaultSetOctet& Utf8MarcRecordClass::defaultSetOctet(bool voyager, unsigned char b,
+                                                                               const std::string& inSet) {
+  const std::size_t at = (voyager ? 256u : 0u) + b;
+  DefaultSetOctet& o = defaultSetOctets_[at];
+  if (o.Kind != kOctetNotLookedUp) return o;
+  DefaultSetCharacter& known = defaultSetCharacters_[at];
+  if (!known.Known) {
+    std::string utf8;
+    const char octet = static_cast<char>(b);
+    Utf8CharClass::TranslateMarc2Utf8OneCharacter(inSet, "s", std::string_view(&octet, 1), utf8, known.Changed,
+                                                  known.Error);
+    known.Length = static_cast<std::uint8_t>(std::min<std::size_t>(utf8.size(), sizeof known.Utf8));
+    std::memcpy(known.Utf8, utf8.data(), known.Length);
+    known.Known = utf8.size() <= sizeof known.Utf8;
+  }
+  if (!known.Known) {
+    o.Kind = kOctetGeneral;
+    return o;
+  }
+  std::memcpy(o.Utf8, known.Utf8, sizeof o.Utf8);
+  o.Length = known.Length;
+  o.Changed = known.Changed;
+  if (known.Error) {
+    o.Kind = kOctetError;
+    return o;
+  }
+  const std::string utf8(known.Utf8, known.Length);
+  if (!isQueuedMark(utf8)) {
+    o.Kind = kOctetCharacter;
+    return o;
+  }
+  o.Class = combiningClassOf(utf8, tables_.CombiningClassTableUtf8);
+  o.Kind = o.Class == -2 ? kOctetMarkUnlisted : kOctetMark;
+  return o;
+}
+
 // ---- One piece ---------------------------------------------------------------------------------
 
 void Utf8MarcRecordClass::appendMarc2Utf8Piece(std::string_view piece, const std::string& g0, const std::string& g1,
@@ -220,9 +331,9 @@ void Utf8MarcRecordClass::appendMarc2Utf8Piece(std::string_view piece, const std
   if (piece.empty()) return;
   const bool eastAsian = sameOctets(g0, "$1") || sameOctets(g0, "$,1");
   const std::string& inSet = characterSetInLoaded_.empty() ? characterSetInDeclared_ : characterSetInLoaded_;
-  const bool g0Default = isDefaultDesignation(g0);
-  const bool g1Default = isDefaultDesignation(g1);
   const bool g0Ascii = sameOctets(g0, "s");
+  const bool g0Default = g0Ascii || isDefaultDesignation(g0);
+  const bool g1Default = sameOctets(g1, "s") || isDefaultDesignation(g1);
   const bool voyager = sameOctets(inSet, "V");  // the one input set whose default tables differ
   const std::size_t width = eastAsian ? 3 : 1;
   const std::size_t n = piece.size();
@@ -257,11 +368,16 @@ void Utf8MarcRecordClass::appendMarc2Utf8Piece(std::string_view piece, const std
       continue;
     }
     if (g0Ascii && b >= 0x20 && b < 0x7F) {  // ASCII in the default G0 reads as itself
-      out += static_cast<char>(b);
-      flushInto();
-      // The rest of the run at once: no mark waits, no reference starts in it.
-      const std::size_t end = plainRunEnd(piece, ++i);
-      out.append(piece.data() + i, end - i);
+      // The octet, the marks that wait for it, then the rest of the run at once: no mark waits,
+      // no reference starts in it.
+      std::size_t from = i;
+      if (!combiningMarkQueue_.empty()) {
+        out += static_cast<char>(b);
+        FlushCombiningCharactersInto(out);
+        from = i + 1;
+      }
+      const std::size_t end = plainRunEnd(piece, i + 1);
+      out.append(piece.data() + from, end - from);
       i = end;
       continue;
     }
@@ -273,6 +389,37 @@ void Utf8MarcRecordClass::appendMarc2Utf8Piece(std::string_view piece, const std
     const std::string_view character = piece.substr(i, width);
     const bool useG0 = eastAsian || b < 0x80;
     const std::string& designation = useG0 ? g0 : g1;
+    if (marc8FastPaths_ && width == 1 && designation.size() == 1 && designation[0] == 's') {
+      const DefaultSetOctet& known = defaultSetOctets_[(voyager ? 256u : 0u) + b];
+      const DefaultSetOctet& o = known.Kind != kOctetNotLookedUp ? known : defaultSetOctet(voyager, b, inSet);
+      if (o.Kind != kOctetGeneral) {
+        if (o.Changed) bChanged = true;
+        ++i;
+        if (o.Kind == kOctetCharacter) {
+          out.append(o.Utf8, o.Length);
+          flushInto();
+        } else if (o.Kind == kOctetMark) {
+          bChanged = true;
+          if (g0Ascii && combiningMarkQueue_.empty() && i < n && kPlainRunOctet[static_cast<unsigned char>(piece[i])]) {
+            // The one mark waiting for a plain ASCII base: the base, the mark, then the rest of the run.
+            out += piece[i];
+            out.append(o.Utf8, o.Length);
+            const std::size_t end = plainRunEnd(piece, i + 1);
+            out.append(piece.data() + i + 1, end - i - 1);
+            i = end;
+            continue;
+          }
+          combiningMarkQueue_.push_back({std::string(o.Utf8, o.Length), o.Class,
+                                         static_cast<std::int32_t>(combiningMarkQueue_.size() + 1)});
+        } else if (o.Kind == kOctetMarkUnlisted) {
+          bChanged = true;
+        } else {
+          bError = true;
+          appendHexBytes(out, character);
+        }
+        continue;
+      }
+    }
     bool changed = false;
     bool error = false;
     if (width == 1 && designation.size() == 1 && designation[0] == 's') {
@@ -306,18 +453,7 @@ void Utf8MarcRecordClass::appendMarc2Utf8Piece(std::string_view piece, const std
       flushInto();
       continue;
     }
-    const auto lead = static_cast<unsigned char>(utf8.empty() ? 0 : utf8[0]);
-    const bool maybeMark = lead == 0xCC || lead == 0xCD || lead == 0xEF;
-    bool isMark = false;
-    if (maybeMark) {
-      if (const int slot = utf8MarkSlot(utf8); slot >= 0) {
-        isMark = tables_.Utf8MarkAtSlot[static_cast<std::size_t>(slot)];
-      } else {
-        for (const std::string& m : tables_.Utf8MarksAbove) isMark = isMark || m == utf8;
-        for (const std::string& m : tables_.Utf8MarksBelow) isMark = isMark || m == utf8;
-      }
-    }
-    if (isMark) {
+    if (isQueuedMark(utf8)) {
       QueueCombiningCharacter(utf8, tables_.CombiningClassTableUtf8);
       bChanged = true;
     } else {
@@ -417,9 +553,7 @@ void Utf8MarcRecordClass::TranslateMarc2Utf8OneField(const std::string& sMarcRec
     const char ind = sIndicators[static_cast<std::size_t>(which - 1)];
     const std::size_t count = isDigit(ind) ? static_cast<std::size_t>(ind - '0') : 0;
     if (count > 0) {
-      const std::size_t start = std::min<std::size_t>(2, sField.size());
-      std::size_t zone = std::min(count, sField.size() - start);
-      while (zone > 0 && static_cast<unsigned char>(sField[start + zone - 1]) >= 0xE0) --zone;
+      const std::size_t zone = nonfilingZoneKept(sField, count);
       if (zone < count) {
         sIndicators[static_cast<std::size_t>(which - 1)] = static_cast<char>('0' + zone);
         bChanged = true;
@@ -431,59 +565,69 @@ void Utf8MarcRecordClass::TranslateMarc2Utf8OneField(const std::string& sMarcRec
 
   const std::string_view work = sField;
   const bool is880 = sameOctets(sTag, "880");
-  std::string g0 = "s", g1 = "s", nextG0 = "s", nextG1 = "s";
   // The result is built in the room the previous field's text left.
   std::string& result = xlatResult_;
   result.clear();
   result.reserve(sField.size() + sField.size() / 2 + 8);
-  std::string& pieceOut = xlatScratch_;
-  std::string carried;
   std::string pending;
   std::string mark;
   bool pieceChanged = false;
-  std::size_t position = 0;
+  // Marks that end a piece read with the default G1 precede the first character after the
+  // escape sequence: they wait in pending.
+  const auto takeTrailingMarks = [&](std::string_view& piece) {
+    while (!piece.empty() && isMarc8Mark(static_cast<unsigned char>(piece.back()))) {
+      bool c = false;
+      bool e = false;
+      Utf8CharClass::TranslateMarc2Utf8OneCharacter("V", "1", piece.substr(piece.size() - 1), mark, c, e);
+      QueueCombiningCharacter(mark, tables_.CombiningClassTableUtf8);
+      piece.remove_suffix(1);
+    }
+    if (!combiningMarkQueue_.empty()) FlushCombiningCharactersInto(pending);
+  };
   std::size_t nextEscape = work.find(kEscape);
-  std::string_view piece;
-  TranslateMarc2Utf8OneFieldFindBreak(work, position, piece, g0, nextG0, nextG1, nextEscape);
-  for (;;) {
-    if (sameOctets(g1, "s")) {
-      // Marks that end the piece precede the first character after the escape sequence.
-      while (!piece.empty() && isMarc8Mark(static_cast<unsigned char>(piece.back()))) {
-        bool c = false;
-        bool e = false;
-        Utf8CharClass::TranslateMarc2Utf8OneCharacter("V", "1", piece.substr(piece.size() - 1), mark, c, e);
-        QueueCombiningCharacter(mark, tables_.CombiningClassTableUtf8);
-        piece.remove_suffix(1);
-      }
-      if (!combiningMarkQueue_.empty()) FlushCombiningCharactersInto(pending);
-    }
-    pieceOut.clear();
-    appendMarc2Utf8Piece(piece, g0, g1, is880, pieceOut, pieceChanged, bError);
-    if (!carried.empty()) {
-      if (pieceOut.empty()) {
-        pending.insert(0, carried);  // nothing to carry them to yet
-      } else if (pieceOut[0] == kDelimiter) {
-        // Never between a delimiter and its code: after the subfield's first character, or
-        // right after the code when the subfield has none.
-        std::size_t at = std::min<std::size_t>(2, pieceOut.size());
-        if (at < pieceOut.size() && pieceOut[at] != kDelimiter)
-          at += std::min(leadOctets(static_cast<unsigned char>(pieceOut[at])), pieceOut.size() - at);
-        pieceOut.insert(at, carried);
-      } else {
-        pieceOut.insert(std::min(leadOctets(static_cast<unsigned char>(pieceOut[0])), pieceOut.size()), carried);
-      }
-      carried.clear();
-    }
-    result += pieceOut;
-    if (position >= work.size()) {
-      result += pending;
-      break;
-    }
-    g0 = nextG0;
-    g1 = nextG1;
+  if (marc8FastPaths_ && nextEscape == std::string_view::npos) {
+    // No escape: the whole field is one piece in the default sets, read straight into the result.
+    std::string_view piece = work;
+    takeTrailingMarks(piece);
+    appendMarc2Utf8Piece(piece, kDefaultDesignationS, kDefaultDesignationS, is880, result, pieceChanged, bError);
+    result += pending;
+  } else {
+    std::string g0 = "s", g1 = "s", nextG0 = "s", nextG1 = "s";
+    std::string& pieceOut = xlatScratch_;
+    std::string carried;
+    std::size_t position = 0;
+    std::string_view piece;
     TranslateMarc2Utf8OneFieldFindBreak(work, position, piece, g0, nextG0, nextG1, nextEscape);
-    carried = std::move(pending);
-    pending.clear();
+    for (;;) {
+      if (sameOctets(g1, "s")) takeTrailingMarks(piece);
+      pieceOut.clear();
+      appendMarc2Utf8Piece(piece, g0, g1, is880, pieceOut, pieceChanged, bError);
+      if (!carried.empty()) {
+        if (pieceOut.empty()) {
+          pending.insert(0, carried);  // nothing to carry them to yet
+        } else if (pieceOut[0] == kDelimiter) {
+          // Never between a delimiter and its code: after the subfield's first character, or
+          // right after the code when the subfield has none.
+          std::size_t at = std::min<std::size_t>(2, pieceOut.size());
+          if (at < pieceOut.size() && pieceOut[at] != kDelimiter)
+            at += std::min(leadOctets(static_cast<unsigned char>(pieceOut[at])), pieceOut.size() - at);
+          pieceOut.insert(at, carried);
+        } else {
+          pieceOut.insert(std::min(leadOctets(static_cast<unsigned char>(pieceOut[0])), pieceOut.size()), carried);
+        }
+        carried.clear();
+      }
+      result += pieceOut;
+      if (position >= work.size()) {
+        result += pending;
+        break;
+      }
+      g0 = nextG0;
+      g1 = nextG1;
+      TranslateMarc2Utf8OneFieldFindBreak(work, position, piece, g0, nextG0, nextG1, nextEscape);
+      carried = std::move(pending);
+      pending.clear();
+    }
   }
 
   if (result.find("&#") != std::string::npos) TranslateHexReferences(result);
@@ -492,6 +636,16 @@ void Utf8MarcRecordClass::TranslateMarc2Utf8OneField(const std::string& sMarcRec
     bChanged = true;
     sField.swap(result);
   }
+}
+
+bool Utf8MarcRecordClass::marc2Utf8KeepsField(const std::string& format, const std::string& tag,
+                                              const std::string& indicators, std::string_view text) const {
+  if (!combiningMarkQueue_.empty() || !readsAsItself(text)) return false;
+  const int which = nonfilingIndicator(format, tag);
+  if (which == 0 || indicators.size() < static_cast<std::size_t>(which)) return true;
+  const char ind = indicators[static_cast<std::size_t>(which - 1)];
+  const std::size_t count = isDigit(ind) ? static_cast<std::size_t>(ind - '0') : 0;
+  return count == 0 || nonfilingZoneKept(text, count) == count;
 }
 
 // ---- References --------------------------------------------------------------------------------

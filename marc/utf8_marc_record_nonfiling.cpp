@@ -1,6 +1,8 @@
 // Nonfiling characters: zones between the nonsort marks, and the count of the nonfiling
 // indicator applied to $a.
 #include <algorithm>
+#include <array>
+#include <string_view>
 
 #include "marc/utf8_marc_record_class.h"
 #include "marc/utf8_marc_record_internal.h"
@@ -34,13 +36,27 @@ std::size_t nonfilingIndicator(std::string_view table, const std::string& tag) {
 
 }  // namespace
 
+namespace {
+
+// The three-digit tags named by any nonfiling table, by number.
+constexpr std::array<bool, 1000> kNonfilingTagNumbers = [] {
+  std::array<bool, 1000> named{};
+  for (const std::string_view table : {kAuthorityNonfiling, kQNonfiling, kBibliographicNonfiling})
+    for (std::size_t i = 0; i + 3 <= table.size(); ++i) {
+      const char a = table[i], b = table[i + 1], c = table[i + 2];
+      if (a >= '0' && a <= '9' && b >= '0' && b <= '9' && c >= '0' && c <= '9')
+        named[static_cast<std::size_t>((a - '0') * 100 + (b - '0') * 10 + (c - '0'))] = true;
+    }
+  return named;
+}();
+
+}  // namespace
+
 bool marc_record_internal::mayHaveNonfilingCount(std::string_view tag) {
   if (tag.size() != 3 || !std::all_of(tag.begin(), tag.end(), [](char c) { return c >= '0' && c <= '9'; }))
     return true;
   // Three digits are found in a table text only as one of its tags.
-  for (const std::string_view table : {kAuthorityNonfiling, kQNonfiling, kBibliographicNonfiling})
-    if (table.find(tag) != std::string_view::npos) return true;
-  return false;
+  return kNonfilingTagNumbers[static_cast<std::size_t>((tag[0] - '0') * 100 + (tag[1] - '0') * 10 + (tag[2] - '0'))];
 }
 
 bool Utf8MarcRecordClass::RemoveNonfilingZone(std::string& text) {

@@ -23,40 +23,78 @@ std::int32_t numberAt(std::string_view text, std::size_t at, std::size_t length)
   return at >= text.size() ? 0 : valOfOctets(text.substr(at, length));
 }
 
+// The value of an octet as a digit; above 9 for any other octet.
+inline unsigned loadedDigit(char c) { return static_cast<unsigned char>(c) - unsigned{'0'}; }
+
+// numberAt of the four-digit length and the five-digit start of a directory entry that lies
+// wholly within the directory.
+inline std::int32_t directoryLengthAt(std::string_view directory, std::size_t at) {
+  const char* p = directory.data() + at;
+  const unsigned a = loadedDigit(p[0]), b = loadedDigit(p[1]), c = loadedDigit(p[2]), d = loadedDigit(p[3]);
+  if ((a > 9) | (b > 9) | (c > 9) | (d > 9)) return valOfOctets(directory.substr(at, 4));
+  return static_cast<std::int32_t>(a * 1000 + b * 100 + c * 10 + d);
+}
+inline std::int32_t directoryStartAt(std::string_view directory, std::size_t at) {
+  const char* p = directory.data() + at;
+  const unsigned a = loadedDigit(p[0]), b = loadedDigit(p[1]), c = loadedDigit(p[2]), d = loadedDigit(p[3]),
+                 e = loadedDigit(p[4]);
+  if ((a > 9) | (b > 9) | (c > 9) | (d > 9) | (e > 9)) return valOfOctets(directory.substr(at, 5));
+  return static_cast<std::int32_t>(a * 10000 + b * 1000 + c * 100 + d * 10 + e);
+}
+
+// Whether a tag of three octets begins with "00".
+bool loadedControlTag(std::string_view tag) { return tag[0] == '0' && tag[1] == '0'; }
+
 struct LoadedField {
   std::string_view tag;
   std::int32_t length = 0;
   std::string_view text;  // from the first delimiter, without indicators and terminator
 };
 
-// The directory entries of a record string with their texts; entries shorter than minLength
-// are left out.
-std::vector<LoadedField> loadedFields(std::string_view record, std::int32_t minLength) {
-  std::vector<LoadedField> fields;
+// Calls visit with each directory entry of a record string and its text; entries shorter than
+// minLength are left out.
+template <typename Visit>
+void forEachLoadedField(std::string_view record, std::int32_t minLength, Visit&& visit) {
   const std::int32_t base = numberAt(record, 12, 5);
-  if (base < 25 || static_cast<std::size_t>(base) > record.size()) return fields;
+  if (base < 25 || static_cast<std::size_t>(base) > record.size()) return;
   const std::string_view directory = record.substr(24, static_cast<std::size_t>(base - 25));
   const std::string_view data =
       record.substr(static_cast<std::size_t>(base), record.size() - static_cast<std::size_t>(base) - 1);
-  fields.reserve(directory.size() / 12);
   for (std::size_t at = 0; at + 12 <= directory.size(); at += 12) {
     LoadedField f;
     f.tag = directory.substr(at, 3);
-    f.length = numberAt(directory, at + 3, 4);
+    f.length = directoryLengthAt(directory, at + 3);
     if (f.length < minLength) continue;
-    const std::int32_t start = numberAt(directory, at + 7, 5) + 2;
+    const std::int32_t start = directoryStartAt(directory, at + 7) + 2;
     if (static_cast<std::size_t>(start) < data.size())
       f.text = data.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(f.length - 3));
-    fields.push_back(f);
+    visit(f);
   }
-  return fields;
 }
 
 bool inRange(std::string_view tag, std::string_view low, std::string_view high) { return tag >= low && tag <= high; }
 
-bool bibliographicTagTested(std::string_view tag) {
+bool bibliographicTagTestedByText(std::string_view tag) {
   return inRange(tag, "100", "130") || tag == "222" || tag == "240" || tag == "245" || inRange(tag, "400", "440") ||
          inRange(tag, "600", "651") || tag == "655" || inRange(tag, "700", "740") || inRange(tag, "800", "830");
+}
+
+// bibliographicTagTestedByText answered by number for a tag of three digits (their order as
+// text is their order as numbers).
+bool bibliographicTagTested(std::string_view tag) {
+  if (tag.size() != 3) return bibliographicTagTestedByText(tag);
+  const unsigned a = loadedDigit(tag[0]), b = loadedDigit(tag[1]), c = loadedDigit(tag[2]);
+  if ((a > 9) | (b > 9) | (c > 9)) return bibliographicTagTestedByText(tag);
+  const unsigned n = a * 100 + b * 10 + c;
+  switch (a) {
+    case 1: return n <= 130;
+    case 2: return n == 222 || n == 240 || n == 245;
+    case 4: return n <= 440;
+    case 6: return n <= 651 || n == 655;
+    case 7: return n <= 740;
+    case 8: return n <= 830;
+    default: return false;
+  }
 }
 
 char authorityExpectedCode(std::string_view tag) {
@@ -110,19 +148,43 @@ bool Utf8MarcRecordClass::TestRecordForEmptySubfields(std::string& sReturnMessag
   const std::int16_t field = FldPointer();
   const std::int16_t subfield = SfdPointer();
   const std::string& format = MarcRecordFormat();
-  const std::string list = format == "A"   ? FieldsToTestForEmptySubfieldsAuth()
-                           : format == "H" ? FieldsToTestForEmptySubfieldsHold()
-                                           : FieldsToTestForEmptySubfieldsBib();
+  // The member as its getter gives it, "*" for an empty one: a list that short tests every field.
+  const std::string& list = format == "A"   ? fieldsToTestForEmptySubfieldsAuth_
+                            : format == "H" ? fieldsToTestForEmptySubfieldsHold_
+                                            : fieldsToTestForEmptySubfieldsBib_;
   const bool everyField = list.size() < 3;
+  // The live fields in list order, read in place; the cursor then goes where a walk with
+  // FldMoveNext leaves it (from the last live field on).
   FldMoveTop();
-  while (FldMoveNext(true)) {
-    const std::string tag = FldTag();
-    if (startsWith(tag, "00")) continue;
-    if (!everyField && list.find(tag) == std::string::npos) continue;
-    do {
-      if (emptySubfieldsByOctets_ && hasSubfield() && sfdNormSurelyNotEmpty(cur(), curSfd())) continue;
-      if (SfdNormFirstOctet() < 0) addLine(sReturnMessages, tag + " $" + SfdCode() + " normalizes to nothing");
-    } while (SfdMoveNext());
+  if (FldMoveNext(true)) {
+    std::int16_t i = fldPointer_;
+    std::int16_t last = i;
+    for (;;) {
+      const FldEntry& f = fields_[static_cast<std::size_t>(i)];
+      last = i;
+      if (!startsWith(f.Tag, "00") && (everyField || list.find(f.Tag) != std::string::npos)) {
+        // The subfields as SfdMoveNext steps through them from the first, deleted ones included;
+        // a field without one is read once, with no subfield.
+        const auto inField = [&f](std::int16_t s) { return s >= 0 && s <= f.SfdHigh; };
+        std::int16_t s = inField(f.FirstSfd) ? f.FirstSfd : std::int16_t{-1};
+        do {
+          if (s < 0) {
+            addLine(sReturnMessages, f.Tag + " $ normalizes to nothing");
+            break;
+          }
+          const SfdEntry& e = f.Subfields[static_cast<std::size_t>(s)];
+          if (!(emptySubfieldsByOctets_ && sfdNormSurelyNotEmpty(f, e)) && sfdNormFirstOctetOf(f, e) < 0)
+            addLine(sReturnMessages, f.Tag + " $" + e.Code + " normalizes to nothing");
+          s = e.NextSfd;
+        } while (inField(s));
+      }
+      do {
+        i = fields_[static_cast<std::size_t>(i)].NextFld;
+      } while (i >= 0 && i < FldCount() && fields_[static_cast<std::size_t>(i)].Deleted);
+      if (i < 0 || i >= FldCount()) break;
+    }
+    setFldPointer(last);
+    FldMoveNext(true);
   }
   setFldPointer(field);
   setSfdPointer(subfield);
@@ -135,23 +197,23 @@ bool Utf8MarcRecordClass::TestRecordForLeadingSubfield(std::string& sReturnMessa
   const bool authority = format == "A";
   if (marcRecordIn_.empty() || (!authority && !isBibliographicFormat(format))) return false;
   const bool correctionLibrary = IsCorrectionLibraryVariant();
-  for (const LoadedField& f : loadedFields(marcRecordIn_, 4)) {
+  forEachLoadedField(marcRecordIn_, 4, [&](const LoadedField& f) {
     char expected = 'a';
     std::string_view allowed = "68";
     bool firstOnly = true;
     if (authority) {
       const char group = f.tag.empty() ? '\0' : f.tag[0];
-      if (group != '1' && group != '4' && group != '5') continue;
+      if (group != '1' && group != '4' && group != '5') return;
       expected = authorityExpectedCode(f.tag);
       if (group != '1') allowed = correctionLibrary ? "w68" : "wi68";
       firstOnly = correctionLibrary;
-    } else if (startsWith(f.tag, "00") || !bibliographicTagTested(f.tag)) {
-      continue;
+    } else if (loadedControlTag(f.tag) || !bibliographicTagTested(f.tag)) {
+      return;
     }
     std::string code;
     if (leadingSubfieldFinding(f.text, expected, allowed, firstOnly, code))
       addLine(sReturnMessages, std::string(f.tag) + " began with unexpected subfield $" + code);
-  }
+  });
   return !sReturnMessages.empty();
 }
 
@@ -159,14 +221,14 @@ bool Utf8MarcRecordClass::TestRecordForBlankSubfieldCodes(std::string& sReturnMe
   sReturnMessages.clear();
   if (marcRecordIn_.empty()) return false;
   // An entry too short for its indicators and terminator (length 2) holds no subfield.
-  for (const LoadedField& f : loadedFields(marcRecordIn_, 3)) {
-    if (startsWith(f.tag, "00")) continue;
+  forEachLoadedField(marcRecordIn_, 3, [&](const LoadedField& f) {
+    if (loadedControlTag(f.tag)) return;
     for (std::size_t at = f.text.find(kDelimiter); at != std::string_view::npos; at = f.text.find(kDelimiter, at + 1)) {
       if (at + 1 < f.text.size() && f.text[at + 1] == ' ') {
         addLine(sReturnMessages, std::string(f.tag) + " has 'blank' subfield");
         break;
       }
     }
-  }
+  });
   return !sReturnMessages.empty();
 }

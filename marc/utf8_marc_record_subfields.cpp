@@ -1,7 +1,9 @@
 // The subfield cursor: moves within the current field, finds by code list and normalized text,
 // tests, and the values of the current subfield.
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
+#include <string_view>
 
 #include "marc/utf8_marc_record_class.h"
 #include "marc/utf8_marc_record_internal.h"
@@ -69,6 +71,21 @@ bool Utf8MarcRecordClass::SfdMoveBottom() {
 }
 
 namespace {
+
+// Whether every octet is in 0x20-0x7F, eight at a time: a subtraction of 0x20 from each octet
+// sets the top bit of one below 0x20 (any borrow comes from such an octet too), the octet's own
+// top bit one of 0x80 or above.
+bool sfdTextPrintableAsciiOnly(std::string_view text) {
+  std::size_t i = 0;
+  for (; i + 8 <= text.size(); i += 8) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, text.data() + i, 8);
+    if (((word - 0x2020202020202020ull) | word) & 0x8080808080808080ull) return false;
+  }
+  for (; i < text.size(); ++i)
+    if (static_cast<unsigned char>(text[i]) < 0x20 || static_cast<unsigned char>(text[i]) >= 0x80) return false;
+  return true;
+}
 
 struct SfdFindCondition {
   std::string_view codes;  // the object's find codes, unchanged during the find
@@ -169,15 +186,18 @@ bool Utf8MarcRecordClass::sfdNormSurelyNotEmpty(const FldEntry& f, const SfdEntr
       if (shows(text[i])) return true;
     return false;
   };
-  if (n.Path != 2 || s.Code != "a") return walkShows(0);
-  const auto holds = [&text](char c) { return std::memchr(text.data(), c, text.size()) != nullptr; };
-  if (holds(kDelimiter) || holds(kEscape)) return false;
-  static const std::string kMarks[2][2] = {{Utf8CharClass::MarcNonSortBegin(), Utf8CharClass::MarcNonSortEnd()},
-                                            {Utf8CharClass::Utf8NonSortBegin(), Utf8CharClass::Utf8NonSortEnd()}};
-  const std::string(&marks)[2] = kMarks[n.Utf8 ? 1 : 0];
-  if ((holds(marks[0][0]) && text.find(marks[0]) != std::string::npos) ||
-      (holds(marks[1][0]) && text.find(marks[1]) != std::string::npos))
-    return false;
+  if (n.Path != 2 || s.Code.size() != 1 || s.Code[0] != 'a') return walkShows(0);
+  // Delimiter, escape and the nonsort marks all begin outside 0x20-0x7F.
+  if (!sfdTextPrintableAsciiOnly(text)) {
+    const auto holds = [&text](char c) { return std::memchr(text.data(), c, text.size()) != nullptr; };
+    if (holds(kDelimiter) || holds(kEscape)) return false;
+    static const std::string kMarks[2][2] = {{Utf8CharClass::MarcNonSortBegin(), Utf8CharClass::MarcNonSortEnd()},
+                                              {Utf8CharClass::Utf8NonSortBegin(), Utf8CharClass::Utf8NonSortEnd()}};
+    const std::string(&marks)[2] = kMarks[n.Utf8 ? 1 : 0];
+    if ((holds(marks[0][0]) && text.find(marks[0]) != std::string::npos) ||
+        (holds(marks[1][0]) && text.find(marks[1]) != std::string::npos))
+      return false;
+  }
   if (!mayHaveNonfilingCount(f.Tag)) return walkShows(0);
   std::size_t cut = 0;
   for (int k = 0; k < 9 && cut < text.size(); ++k)

@@ -65,11 +65,7 @@ bool isScriptDesignation(std::string_view d) { return d == "(2" || d == "(N" || 
 // delimiter is one of them.
 bool isPlainAsciiOctet(unsigned char c) { return c >= 0x1D && c <= 0x7E; }
 
-bool isPlainAsciiText(std::string_view text) {
-  for (char c : text)
-    if (!isPlainAsciiOctet(static_cast<unsigned char>(c))) return false;
-  return true;
-}
+bool isPlainAsciiText(std::string_view text) { return skipPlainAscii(text, 0) == text.size(); }
 
 }  // namespace
 
@@ -226,9 +222,11 @@ void Utf8MarcRecordClass::TranslateUtf82MarcSubfield(const std::string& tag, std
       // The rest of the ASCII run before it goes in as it is: the set stays the default one and
       // no mark is pending.
       std::size_t runStart = pos;
-      while (xlatPlainAsciiFastPaths_ && runStart > 0 &&
-             (isPlainAsciiOctet(static_cast<unsigned char>(chunk[runStart - 1])) || runStart - 1 < textStart))
-        --runStart;
+      if (xlatPlainAsciiFastPaths_) {
+        // The head's octets join the run once it reaches them.
+        runStart = plainAsciiRunStart(chunk, pos, textStart);
+        if (runStart <= textStart) runStart = 0;
+      }
       const std::size_t at = rb.size();
       rb.append(chunk.data() + runStart, pos - runStart);
       reverseOctetsInPlace(rb.data() + at, rb.data() + rb.size());
@@ -441,7 +439,9 @@ void Utf8MarcRecordClass::TranslateUtf82MarcOneField(std::string& sMarc8Characte
 // false for a control-like tag and where the subfield links do not give the whole text.
 bool Utf8MarcRecordClass::fieldTextOctetsWithin(const FldEntry& f, unsigned char low, unsigned char high) const {
   if (startsWith(f.Tag, "00")) return false;
-  const auto within = [low, high](const std::string& text) {
+  const bool plain = low == 0x1D && high == 0x7E;
+  const auto within = [low, high, plain](const std::string& text) {
+    if (plain) return skipPlainAscii(text, 0) == text.size();
     for (char c : text)
       if (static_cast<unsigned char>(c) < low || static_cast<unsigned char>(c) > high) return false;
     return true;
@@ -459,7 +459,7 @@ bool Utf8MarcRecordClass::fieldTextOctetsWithin(const FldEntry& f, unsigned char
 void Utf8MarcRecordClass::TranslateRecordUtf82Marc() {
   const std::int16_t cursor = fldPointer_;
   std::string recordCodes;
-  std::vector<FieldTextChange> changes;
+  std::vector<SubfieldTextsChange> changes;
   for (std::int16_t i : LiveFieldsInOrder()) {
     const FldEntry& f = fields_[static_cast<std::size_t>(i)];
     if (compareBytes(f.Tag, "000") >= 0 && compareBytes(f.Tag, "009") <= 0) continue;
@@ -468,13 +468,48 @@ void Utf8MarcRecordClass::TranslateRecordUtf82Marc() {
       combiningMarkQueue_.clear();
       continue;
     }
+    if (subfieldsReplaceableInPlace(f)) {
+      // The field's translation is its subfields' one after the other (no 880: no set codes).
+      const std::size_t first = slotTextsUsed_;
+      bool changed = false;
+      bool error = false;
+      bool stands = true;
+      combiningMarkQueue_.clear();
+      for (std::int16_t j = 0; j <= f.SfdHigh; ++j) {
+        const SfdEntry& sfd = f.Subfields[static_cast<std::size_t>(j)];
+        std::string& text = nextSlotText();
+        if (xlatPlainAsciiFastPaths_ && isPlainAsciiText(sfd.Text)) {
+          text.append(sfd.Text);
+        } else {
+          std::string& chunk = slotChunk_;
+          chunk.assign(1, kDelimiter);
+          chunk += sfd.Code;
+          chunk += sfd.Text;
+          std::string& out = xlatScratch_;
+          out.clear();
+          TranslateUtf82MarcSubfield(f.Tag, chunk, out, changed, error, recordCodes, slotFieldCodes_);
+          // The head comes out first, as it went in.
+          if (out.size() < 2 || out[0] != kDelimiter || out[1] != sfd.Code[0]) stands = false;
+          if (stands) text.append(out, 2);
+        }
+        stands = stands && slotTextStandsAsSplit(text);
+      }
+      if (!changed) slotTextsUsed_ = first;
+      if (!changed) continue;
+      if (stands && slotFieldCodes_.empty()) {
+        changes.push_back({i, static_cast<std::int32_t>(first), {}});
+        continue;
+      }
+      slotTextsUsed_ = first;
+      slotFieldCodes_.clear();
+    }
     std::string text = fieldText(f);
     bool changed = false;
     bool error = false;
     TranslateUtf82MarcOneField(recordCodes, f.Tag, text, changed, error);
-    if (changed) changes.push_back({i, std::move(text)});
+    if (changed) changes.push_back({i, -1, std::move(text)});
   }
-  ApplyFieldTextChanges(changes);
+  applySubfieldTextsChanges(changes, true);
   DeleteFieldsTagged("066");
   const std::string codes = RemoveRepeatedCharacters(platform::Trim(recordCodes), " ");
   const std::string designations = ShortCodesToDesignations(codes, std::string(1, kDelimiter) + "c");

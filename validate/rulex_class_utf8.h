@@ -736,6 +736,13 @@ class RulexClassUtf8 : public SpecialTestPort {
   bool SearchFormByCharacter(std::string_view text, std::string& out);
   // SafeUCase of the text, from the capitals of its characters, each taken once.
   std::string CapitalsByCharacter(const std::string& text);
+  // Kind 41's look for a search of no blanks in a field text's form, without the form: 1 found,
+  // 0 not, -1 where the forms do not go by character or the search is empty or holds a blank.
+  std::int16_t SearchFormHolds(std::string_view text, std::string_view search);
+  // The per-character forms made for the record's set and scheme; false where they do not go by
+  // character. The form of the character at text[i] (not a plain octet); i moves past it.
+  bool SettleCharacterSearchForms();
+  const std::string& CharacterSearchForm(std::string_view text, std::size_t& i);
   // ---- Validation driver (validation/rulex_class_utf8_driver.cpp) ----
   void RunValidationPasses();
   void TestAllFields();
@@ -866,7 +873,7 @@ class RulexClassUtf8 : public SpecialTestPort {
   std::int16_t ValidateMarcControlSubfield(const std::string& tag, const std::string& code,
                                            const std::string& subfieldText, const std::string& fieldText);
   void ValidateMarc539Field(const std::string& fieldText);
-  void TestUrlSubfield(const std::string& tag, const std::string& code, const std::string& subfieldText,
+  void TestUrlSubfield(const std::string& tag, const std::string& code, std::string_view subfieldText,
                        bool formatTests);
   // Coded subfields (validation/rulex_class_utf8_coded_subfields.cpp): 1 when the code is valid
   // only without its final full stop.
@@ -880,6 +887,14 @@ class RulexClassUtf8 : public SpecialTestPort {
                                    std::int16_t start);
   // The places of CodedSubfieldList as a set, built after each load.
   void BuildCodedPlaces();
+  // Field tests (validation/rulex_class_utf8_variable_field_test.cpp): the coded-place index.
+  static int CodedPlaceKindSlot(std::string_view kind);
+  void NoteCodedPlace(std::string_view key);
+  bool CodedPlacesMayHold(const std::string& tag) const;
+  // TagsSeenHold(tag, false), then AddTagSeen(tag, false) (validation/rulex_class_utf8_driver.cpp).
+  bool TagSeenThenAdd(const std::string& tag);
+  // contains(codes, value), kept by value (validation/rulex_class_utf8_fixed_field_test.cpp).
+  bool LanguageCodesHold(const std::string& codes, const std::string& value);
   // Medium terms of $h and the 041 pattern (validation/rulex_class_utf8_medium_and_041.cpp).
   void TestSubfieldHMedium(const std::string& tag, std::string& fieldText, bool& changed);
   void ReadSubfieldHCodes();
@@ -893,6 +908,9 @@ class RulexClassUtf8 : public SpecialTestPort {
   std::string DiacriticContext(const std::string& fieldText, std::size_t position, std::size_t length);
   std::string CharacterDisplayForm(const std::string& text);
   std::string DiacriticNames(const std::string& characters);
+  // The start of the messages' normalized text (Trim of FldNorm's first 20 characters) for the
+  // field at the cursor, whose text is fieldText, from its leading subfields where they suffice.
+  std::string DiacriticMessageStart(const std::string& fieldText);
 
   // ---- Punctuation of headings and records, 670 citations ----
   // Name headings (validation/rulex_class_utf8_name_punctuation.cpp): built-in error slot n, the
@@ -1000,6 +1018,10 @@ class RulexClassUtf8 : public SpecialTestPort {
   };
   static constexpr std::size_t kStandardNumberSearchesKept = 20000;
   std::unordered_map<std::string, std::vector<StandardNumberRow>> m_oStandardNumberRows;
+  // Positions of the field tags in the rule sets' tag lists and in the standard-number list.
+  TagListPositions m_oEvaluatedTagPositions;
+  TagListPositions m_oForcedTagPositions;
+  TagListPositions m_oDuplicateTagPositions;
 
   // ---- Special-test slots (validate/special/) ----
   std::vector<CodedValue> aCodedValues = std::vector<CodedValue>(1);  // from index 1
@@ -1050,6 +1072,11 @@ class RulexClassUtf8 : public SpecialTestPort {
   std::unordered_map<std::uint64_t, std::string> m_dCharacterCapitals;
   std::string m_sWalkFieldText;
   std::string m_sSearchFieldForm;
+  // Kind 41's form octet of each octet that is a character of its own with a one-octet form
+  // (ASCII, not the delimiter); -1 for the others.
+  std::array<std::int16_t, 256> m_aSearchPlainOctet{};
+  // Kind 41's forms of the two-octet UTF-8 characters met, by their 11 bits (null: not yet met).
+  std::array<const std::string*, 2048> m_aTwoOctetSearchForms{};
   // Initial-article keys found missing from codes.cfg: asked again after a settings file is
   // written or the settings cache cleared, or under another configuration folder.
   std::unordered_set<std::string> m_oInitialArticlesAbsent;
@@ -1059,6 +1086,8 @@ class RulexClassUtf8 : public SpecialTestPort {
   std::array<std::int64_t, 1000> m_aArticleListPositions{};
   std::string m_sArticleListPositionsOf;
   bool m_bArticleListPositionsMade = false;
+  // Lower case of the base characters under diacritics in UTF-8 records, by their octets.
+  std::unordered_map<std::uint64_t, std::string> m_dDiacriticBaseLowerCase;
 
   // ---- Validation state ----
   std::string m_sSaved008Date;
@@ -1106,6 +1135,11 @@ class RulexClassUtf8 : public SpecialTestPort {
   bool m_bTagsSeenDigits = true;
   int m_iTagsSeenLast = -1;
   bool m_bTagsSeenLastFixed = false;
+  // Field tests: the three-digit tags of m_oCodedPlaces by record kind A, B, H, built with it.
+  std::array<std::array<bool, 1000>, 3> m_aCodedPlaceTags{};
+  // Fixed-field test: whether the 008 language codes hold a value, by value, for the codes text.
+  std::string m_sLanguageCodesHeldOf;
+  std::unordered_map<std::string, bool> m_dLanguageCodesHeld;
 
   // ---- Working values ----
   std::string m_sDateCharacters;

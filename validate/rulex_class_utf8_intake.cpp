@@ -1,5 +1,6 @@
 #include <bitset>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -13,8 +14,17 @@ namespace {
 constexpr std::string_view kPrefix = "Invalid value for MarcRecordIn property: ";
 
 bool allDigits(std::string_view s) {
-  for (char c : s)
-    if (c < '0' || c > '9') return false;
+  // Eight octets at a time: none at or above 0x80, none above '9', none below '0'.
+  constexpr std::uint64_t ones = 0x0101010101010101ull;
+  constexpr std::uint64_t highs = 0x8080808080808080ull;
+  std::size_t at = 0;
+  for (; s.size() - at >= 8; at += 8) {
+    std::uint64_t x;
+    std::memcpy(&x, s.data() + at, 8);
+    if ((x & highs) != 0 || (((x + ones * 0x46) | ~((x | highs) - ones * 0x30)) & highs) != 0) return false;
+  }
+  for (; at < s.size(); ++at)
+    if (s[at] < '0' || s[at] > '9') return false;
   return true;
 }
 
@@ -32,6 +42,13 @@ std::size_t statedLength(std::string_view s) {
 std::size_t number(std::string_view digits) {
   std::size_t n = 0;
   for (char c : digits) n = n * 10 + static_cast<std::size_t>(c - '0');
+  return n;
+}
+
+// The number of count digits at p.
+std::size_t digitsAt(const char* p, std::size_t count) {
+  std::size_t n = 0;
+  for (std::size_t i = 0; i < count; ++i) n = n * 10 + static_cast<std::size_t>(p[i] - '0');
   return n;
 }
 
@@ -71,22 +88,26 @@ Fault checkStructure(const std::string& s, std::string& tagsPresent) {
   std::bitset<1000> listed;  // the directory is all digits: a tag is a number below 1000
   listed.set(0);
   for (std::size_t e = 0; e < directory.size(); e += 12) {
-    const std::string tag(directory.substr(e, 3));
-    const std::size_t length = number(directory.substr(e + 3, 4));
-    const std::size_t start = number(directory.substr(e + 7, 5));
+    const char* entry = directory.data() + e;
+    const std::string_view tag(entry, 3);
+    const std::size_t length = digitsAt(entry + 3, 4);
+    const std::size_t start = digitsAt(entry + 7, 5);
     // A field that runs past the data cannot end with its terminator inside the record.
     if (length == 0 || start > data.size() || length > data.size() - start || data[start + length - 1] != rulex::kEndOfField)
-      return fault(12, "field " + tag + " does not end with end-of-field marker");
-    if (const std::size_t n = number(tag); !listed.test(n)) {
+      return fault(12, "field " + std::string(tag) + " does not end with end-of-field marker");
+    if (const std::size_t n = digitsAt(entry, 3); !listed.test(n)) {
       listed.set(n);
       tagsPresent += '*';
       tagsPresent += tag;
     }
     const std::string_view field = data.substr(start, length);
-    if (tag.compare(0, 2, "00") == 0) {
-      if (field.find(rulex::kDelimiter) != std::string_view::npos) return fault(10, "field " + tag + " contains delimiter");
-    } else if (field.find(rulex::kDelimiter) != 2) {
-      return fault(11, "field " + tag + " does not contain first delimiter in correct location");
+    if (tag[0] == '0' && tag[1] == '0') {
+      if (field.find(rulex::kDelimiter) != std::string_view::npos)
+        return fault(10, "field " + std::string(tag) + " contains delimiter");
+    } else if (field.size() < 3 || field[2] != rulex::kDelimiter || field[0] == rulex::kDelimiter ||
+               field[1] == rulex::kDelimiter) {
+      // The first delimiter stands right after the indicators.
+      return fault(11, "field " + std::string(tag) + " does not contain first delimiter in correct location");
     }
   }
   return {};

@@ -57,6 +57,10 @@ struct Utf8MarcRecordClassTestAccess {
   static void SetFindByCompiledTags(Utf8MarcRecordClass& r, bool on) { r.fldFindByCompiledTags_ = on; }
   // Data fields stored by the bulk load (on) or every field by fieldAdd.
   static void SetBulkLoad(Utf8MarcRecordClass& r, bool on) { r.bulkLoad_ = on; }
+  // Loads into another set that replace every changed field (off) or store texts in place.
+  static void SetReplaceTextsInPlace(Utf8MarcRecordClass& r, bool on) { r.replaceTextsInPlace_ = on; }
+  // Decomposition that looks up every character (off) or only those its table may list.
+  static void SetDecomposeSkipsUnlisted(Utf8MarcRecordClass& r, bool on) { r.decomposeSkipsUnlisted_ = on; }
   // Every member a load sets, as text: flags, cursor, list ends, and each entry with its subfield slots.
   static std::string RawState(const Utf8MarcRecordClass& r) {
     const auto b = [](bool v) { return v ? '1' : '0'; };

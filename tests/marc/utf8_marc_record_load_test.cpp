@@ -464,6 +464,49 @@ TEST(RecordLoad, FastPathsLoadAsTheGeneralPaths) {
   }
 }
 
+// The bulk load takes each subfield's order group and its order test from the pattern's code
+// table: the same entries and placements as the split, for codes out of order, $t before
+// repeated codes, $k then $l, each way of running the test, and the subfield order ignored.
+TEST(RecordLoad, BulkSubfieldOrderAsTheSplit) {
+  std::mt19937 rng(821);
+  const char* tags[] = {"100", "130", "240", "245", "250", "260", "300", "490", "600", "610", "611",
+                        "630", "650", "700", "710", "711", "730", "740", "800", "830", "856", "999"};
+  const char* codes = "aabcdefghklmnoprstuvxyz0234t";
+  Utf8MarcRecordClass bulk;
+  Utf8MarcRecordClass split;
+  Utf8MarcRecordClassTestAccess::SetBulkLoad(split, false);
+  for (int round = 0; round < 800; ++round) {
+    std::vector<IsoField> fields{{"001", "1"}, {"008", "860506s1985    nyu           000 0 eng  "}};
+    for (std::size_t n = 1 + rng() % 25; n > 0; --n) {
+      std::string data = rng() % 2 ? "10" : " 0";
+      for (std::size_t k = 1 + rng() % 6; k > 0; --k)
+        data += "$" + std::string(1, codes[rng() % std::strlen(codes)]) + "Text" + std::to_string(k);
+      fields.push_back({tags[rng() % std::size(tags)], data});
+    }
+    std::stable_sort(fields.begin() + 2, fields.end(), [](const IsoField& a, const IsoField& b) { return a.tag < b.tag; });
+    const std::string record = isoRecord(round % 2 ? marc_test::kBookLeader8Bit : marc_test::kBookLeader, fields);
+    for (Utf8MarcRecordClass* r : {&bulk, &split}) {
+      r->setCharacterSetIn(round % 2 ? "M" : "U");
+      r->setCharacterSetOut("U");
+      r->setIgnoreSfdOrder(round % 5 == 0);
+      r->setTestSubfieldOrder(round % 3 != 0);
+      r->setMakeNoChange(round % 7 == 0);
+      Utf8MarcRecordClassTestAccess::SetLoadFastPaths(*r, round % 4 != 0);
+      r->setMarcRecordIn(record);
+    }
+    // With the order ignored the split selects a pattern that the bulk load leaves owed.
+    const auto state = [ignored = round % 5 == 0](Utf8MarcRecordClass& r) {
+      if (!ignored) return Utf8MarcRecordClassTestAccess::RawState(r);
+      std::string out = std::to_string(r.MarcRecordModified()) + std::to_string(r.SubfieldsOutOfOrder()) +
+                        std::to_string(r.SfdOrderChanged()) + r.FldsWithSfdsOutOfOrder() + "\n";
+      for (bool more = r.FldMoveFirst(true); more; more = r.FldMoveNext(true))
+        for (bool sfd = r.SfdMoveFirst(); sfd; sfd = r.SfdMoveNext()) out += "|" + r.SfdCode() + r.SfdText();
+      return out + r.MarcRecordOut();
+    };
+    ASSERT_EQ(state(bulk), state(split)) << "round " << round;
+  }
+}
+
 TEST(Subfield6Pieces, SplitsTheLinkage) {
   struct Case {
     const char *in, *tag, *sequence, *suffix;

@@ -211,6 +211,96 @@ TEST(RecordLevelTests, EmptySubfieldsByOctetsMatchTheWalk) {
   EXPECT_GT(findings, 60u);
 }
 
+// The empty-subfield test as a walk of the cursors, subfield by subfield.
+std::string emptySubfieldsByCursorWalk(Utf8MarcRecordClass& r) {
+  std::string lines;
+  const std::int16_t field = r.FldPointer();
+  const std::int16_t subfield = r.SfdPointer();
+  const std::string list = r.FieldsToTestForEmptySubfieldsBib();
+  r.FldMoveTop();
+  while (r.FldMoveNext(true)) {
+    const std::string tag = r.FldTag();
+    if (tag.starts_with("00") || (list.size() >= 3 && list.find(tag) == std::string::npos)) continue;
+    do {
+      if (r.SfdNormFirstOctet() >= 0) continue;
+      if (!lines.empty()) lines += "\r\n";
+      lines += tag + " $" + r.SfdCode() + " normalizes to nothing";
+    } while (r.SfdMoveNext());
+  }
+  r.setFldPointer(field);
+  r.setSfdPointer(subfield);
+  return lines;
+}
+
+// Seeded records with deleted fields and subfields, fields without subfields and the cursors
+// anywhere: the test's walk of the entries finds what the cursor walk finds and leaves the
+// object as that walk leaves it.
+TEST(RecordLevelTests, EmptySubfieldsMatchTheCursorWalk) {
+  const std::vector<std::string> texts = {"$a.", "$aTitle$b...", "$a--$x.", "$b$c ", "$aThe", "$6880-01$a:"};
+  const std::vector<std::string> tags = {"100", "245", "500", "650", "700", "880", "035"};
+  std::mt19937 random(282);
+  const auto pick = [&random](std::size_t n) { return static_cast<std::size_t>(random() % n); };
+  std::size_t findings = 0;
+  for (int round = 0; round < 300; ++round) {
+    std::vector<IsoField> fields = {{"001", "1"}};
+    for (std::size_t k = 1 + pick(6); k > 0; --k)
+      fields.push_back({tags[pick(tags.size())], "10" + sf(texts[pick(texts.size())])});
+    const std::uint32_t seed = random();
+    std::string lines[2], state[2];
+    for (int way = 0; way < 2; ++way) {
+      std::mt19937 edits(seed);
+      Utf8MarcRecordClass r;
+      if (round % 4 == 1) r.setFieldsToTestForEmptySubfieldsBib("245 650 880");
+      r.setMarcRecordIn(isoRecord(marc_test::kBookLeader8Bit, fields));
+      if (edits() % 3 == 0) r.FldAdd("650", " 0", edits() % 2 == 0 ? "" : sf("$x. y"));
+      if (edits() % 3 == 0 && r.FldFindFirst("245 500 700", "")) r.FldDelete();
+      if (edits() % 3 == 0 && r.FldFindFirst("100 650", "") && r.SfdMoveLast()) r.SfdDelete();
+      if (edits() % 2 == 0) {
+        r.FldFindFirst("650 700 880", "");
+        r.SfdMoveNext();
+      } else {
+        r.FldMoveBottom();
+      }
+      if (way == 0)
+        lines[way] = emptySubfieldsByCursorWalk(r);
+      else
+        r.TestRecordForEmptySubfields(lines[way]);
+      state[way] = Utf8MarcRecordClassTestAccess::RawState(r);
+    }
+    EXPECT_EQ(lines[1], lines[0]) << "round " << round;
+    EXPECT_EQ(state[1], state[0]) << "round " << round;
+    findings += lines[0].empty() ? 0 : 1;
+  }
+  EXPECT_GT(findings, 100u);
+}
+
+// The tags of a book whose data fields are tested for their first subfield, for every tag of
+// three digits and some others: as the ranges of tags compared as text give them.
+TEST(RecordLevelTests, LeadingSubfieldTagsAsRangesOfText) {
+  const auto tested = [](const std::string& t) {
+    const auto in = [&t](const char* low, const char* high) { return t >= low && t <= high; };
+    return !t.starts_with("00") && (in("100", "130") || t == "222" || t == "240" || t == "245" || in("400", "440") ||
+                                    in("600", "651") || t == "655" || in("700", "740") || in("800", "830"));
+  };
+  std::vector<std::string> tags = {"1A0", "13X", "2X2", "44 ", "8~0", "65:", "7/0"};
+  for (int n = 10; n < 1000; ++n) tags.push_back(std::string{static_cast<char>('0' + n / 100),
+                                                             static_cast<char>('0' + n / 10 % 10),
+                                                             static_cast<char>('0' + n % 10)});
+  std::vector<IsoField> fields = {{"001", "1"}};
+  std::string expected;
+  for (const std::string& tag : tags) {
+    fields.push_back({tag, "  " + sf("$bX")});
+    if (!tested(tag)) continue;
+    if (!expected.empty()) expected += "\r\n";
+    expected += tag + " began with unexpected subfield $b";
+  }
+  Utf8MarcRecordClass r;
+  r.setMarcRecordIn(isoRecord(marc_test::kBookLeader8Bit, fields));
+  std::string lines;
+  EXPECT_TRUE(r.TestRecordForLeadingSubfield(lines));
+  EXPECT_EQ(lines, expected);
+}
+
 // Directory numbers: a seeded set of short octet runs reads as Val reads them.
 TEST(RecordLevelTests, DirectoryNumbersReadAsVal) {
   const std::string alphabet = "0123456789 +-.eEdD&hHoO\tx";

@@ -382,6 +382,17 @@ TEST(XlatRoundTrip, Marc8AsWrittenComesBackByteIdentical) {
   }
 }
 
+// Fewer than maxCount pieces drawn at random and joined, the stand-in turned into the delimiter.
+template <std::size_t N>
+std::string randomPieces(std::mt19937& rng, const std::string (&pieces)[N], std::size_t maxCount, char standIn) {
+  std::string text;
+  const std::size_t count = rng() % maxCount;
+  for (std::size_t i = 0; i < count; ++i) text += pieces[rng() % N];
+  for (char& c : text)
+    if (c == standIn) c = '\x1F';
+  return text;
+}
+
 // Random UTF-8 field texts of ASCII runs, marks, other scripts, references, escapes, stray and
 // invalid octets, empty subfields and multi-octet codes; "$" is the delimiter.
 std::string randomUtf8FieldText(std::mt19937& rng) {
@@ -391,12 +402,7 @@ std::string randomUtf8FieldText(std::mt19937& rng) {
       u(0x4E00), u(0x263A), u(0x1F600), u(0x200E), u(0xB2),  u(0x2082), "\x1B(B", "\x1B", "\x01",
       "\x1C",  "\x7F",  "\xFF",  "\x80",        "\xC3",    "$\xC3\xA9", "&#x263a;", " ",
   };
-  std::string text;
-  const std::size_t count = rng() % 14;
-  for (std::size_t i = 0; i < count; ++i) text += pieces[rng() % std::size(pieces)];
-  for (char& c : text)
-    if (c == '$') c = '\x1F';
-  return text;
+  return randomPieces(rng, pieces, 14, '$');
 }
 
 // The plain-ASCII fast paths give what the general path gives: each field's text, flags and set
@@ -441,6 +447,82 @@ TEST(XlatUtf8ToMarc8, FastPathsMatchTheGeneralPath) {
       std::string data = tag < "010" ? "" : "  ";
       // Mostly plain fields, as records come.
       data += rng() % 3 == 0 ? randomUtf8FieldText(rng) : "$aPlain text " + std::to_string(i);
+      fields.push_back({tag, data});
+    }
+    const std::string record = marc_test::isoRecord(marc_test::kBookLeader, fields);
+    fast.setMarcRecordIn(record);
+    general.setMarcRecordIn(record);
+    ASSERT_EQ(state(fast), state(general)) << "round " << round;
+  }
+}
+
+// Random MARC-8 field texts: ASCII runs, marks before bases, at the end and before delimiters,
+// ANSEL and Voyager characters, undefined and control octets, references, escapes to other sets
+// and back, codes beyond ASCII; "|" is the delimiter.
+std::string randomMarc8FieldText(std::mt19937& rng) {
+  static const std::string pieces[] = {
+      "|a",     "|b",      "|6",      "880-01",  "Plain words, ", "x",      "1990.",  "&",      "&#x00E9;",
+      "&#x1F;", "&#x",     "\xE1",    "\xE2",    "\xE8",          "\xF0",   "\xFE",   "\xEB",   "\xEC",
+      "\xA1",   "\xB2",    "\xC0",    "\xCD",    "\x90",          "\x80",   "\xFF",   "\x01",   "\x7F",
+      "\x1B" "b", "\x1Bs", "\x1B(2",  "\x1B(B",  "\x1B)!E",       "\x1B$1", "\x1Bg",  "ab",     " ",
+      "|\xE1",  "\xE1|c",
+  };
+  return randomPieces(rng, pieces, 12, '|');
+}
+
+// The MARC-8 fast paths (octets looked up once, a field without escapes read as one piece, a
+// text that reads as itself stored as it stands) give what the general paths give: each field's
+// text, indicators and flags, and whole records loaded into UTF-8.
+TEST(XlatMarc8ToUtf8, FastPathsMatchTheGeneralPath) {
+  std::mt19937 rng(8282);
+  const char* tags[] = {"245", "500", "880", "130", "650", "830"};
+  const char* sets[] = {"M", "V", "O"};
+  Utf8MarcRecordClass fast;
+  Utf8MarcRecordClass general;
+  Utf8MarcRecordXlatTestAccess::SetMarc8FastPaths(general, false);
+  for (int round = 0; round < 3000; ++round) {
+    if (round % 500 == 0) {
+      for (Utf8MarcRecordClass* r : {&fast, &general}) {
+        r->setCharacterSetIn(sets[(round / 500) % 3]);
+        r->setCharacterSetOut(round % 1000 == 0 ? "ULC" : "U");
+      }
+    }
+    const std::string tag = tags[rng() % std::size(tags)];
+    const std::string indicators = {static_cast<char>('0' + rng() % 10), static_cast<char>('0' + rng() % 10)};
+    const std::string text = randomMarc8FieldText(rng);
+    std::string a = text, b = text, indA = indicators, indB = indicators;
+    bool changedA = false, errorA = false, changedB = false, errorB = false;
+    fast.TranslateMarc2Utf8OneField("B", tag, indA, a, changedA, errorA);
+    general.TranslateMarc2Utf8OneField("B", tag, indB, b, changedB, errorB);
+    ASSERT_EQ(a, b) << tag << " " << text;
+    ASSERT_EQ(indA, indB) << tag << " " << text;
+    ASSERT_EQ(changedA, changedB) << tag << " " << text;
+    ASSERT_EQ(errorA, errorB) << tag << " " << text;
+  }
+
+  const auto state = [](Utf8MarcRecordClass& r) {
+    std::string out = std::to_string(r.MarcRecordTranslated()) + std::to_string(r.MarcRecordModified()) +
+                      r.CharacterSetIn() + r.CharacterSetOut() + "\n";
+    for (const auto& f : r.FieldEntries()) out += f.Tag + "|" + f.Indicators + "|" + f.OrderKey + "\n";
+    for (bool more = r.FldMoveFirst(true); more; more = r.FldMoveNext(true)) {
+      out += r.FldTag() + r.FldInd() + ":";
+      for (bool sfd = r.SfdMoveFirst(); sfd; sfd = r.SfdMoveNext()) out += " " + r.SfdCode() + "|" + r.SfdText();
+      out += "\n";
+    }
+    return out + r.MarcRecordOut();
+  };
+  const char* recordTags[] = {"001", "008", "066", "100", "245", "500", "650", "880", "880"};
+  for (Utf8MarcRecordClass* r : {&fast, &general}) {
+    r->setCharacterSetIn("M");
+    r->setCharacterSetOut("U");
+  }
+  for (int round = 0; round < 300; ++round) {
+    std::vector<marc_test::IsoField> fields;
+    const std::size_t count = 1 + rng() % 12;
+    for (std::size_t i = 0; i < count; ++i) {
+      const std::string tag = recordTags[rng() % std::size(recordTags)];
+      std::string data = tag < "010" ? "" : std::string(1, static_cast<char>('0' + rng() % 10)) + " ";
+      data += tag < "010" ? "c" + std::to_string(i) : "$aTitle " + std::to_string(i) + randomMarc8FieldText(rng);
       fields.push_back({tag, data});
     }
     const std::string record = marc_test::isoRecord(marc_test::kBookLeader, fields);

@@ -30,6 +30,7 @@ struct Utf8MarcRecordXlatTestAccess {
     return text;
   }
   static void SetPlainAsciiFastPaths(Utf8MarcRecordClass& r, bool on) { r.xlatPlainAsciiFastPaths_ = on; }
+  static void SetMarc8FastPaths(Utf8MarcRecordClass& r, bool on) { r.marc8FastPaths_ = on; }
 };
 
 namespace xlat_test {

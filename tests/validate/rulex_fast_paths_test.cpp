@@ -1,5 +1,6 @@
 // Answers kept beside the validation's plain forms agree with them: the tags met in a record
-// and the positions of tags in an initial-article list.
+// and the positions of tags in an initial-article list; the field tests' finds, coded-place
+// index and kept language answers.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -9,6 +10,7 @@
 
 #include "rulex_test_support.h"
 #include "validate/validation/tag_number.h"
+#include "validate/validation/validation_helpers.h"
 
 using A = RulexClassUtf8TestAccess;
 
@@ -23,6 +25,24 @@ std::string seededTag(std::mt19937& random) {
   return kSeenTags[random() % kSeenTags.size()];
 }
 
+// Every tag of up to three octets from the digits and their neighbours ("/", ":"), and octets
+// above 0x7F: a number exactly for three digits.
+TEST(RulexFastPaths, TagNumbersOfThreeDigitsOnly) {
+  const std::string octets = "0123456789/:\xD0 ";
+  for (std::size_t length = 0; length <= 4; ++length) {
+    std::vector<std::size_t> at(length, 0);
+    for (;;) {
+      std::string tag;
+      for (std::size_t k : at) tag += octets[k];
+      const bool digits = tag.size() == 3 && tag.find_first_not_of("0123456789") == std::string::npos;
+      EXPECT_EQ(validation::tagNumber(tag), digits ? std::stoi(tag) : -1) << "[" << tag << "]";
+      std::size_t k = 0;
+      while (k < length && ++at[k] == octets.size()) at[k++] = 0;
+      if (k == length) break;
+    }
+  }
+}
+
 TEST(RulexFastPaths, TagsSeenAnswerAsTheirList) {
   RulexClassUtf8 r;
   for (std::uint32_t seed = 1; seed <= 400; ++seed) {
@@ -33,7 +53,16 @@ TEST(RulexFastPaths, TagsSeenAnswerAsTheirList) {
     for (int step = 0; step < 20; ++step) {
       std::string tag = seededTag(random);
       if (!hostile && validation::tagNumber(tag) < 0) tag = "650";
-      A::addTagSeen(r, tag, random() % 3 == 0);
+      const bool fixed = random() % 3 == 0;
+      if (!fixed && random() % 2 == 0) {
+        // The variable-field step asks and adds in one.
+        const bool plain = A::tagsSeen(r).find("*" + tag) != std::string::npos;
+        const std::string before = A::tagsSeen(r);
+        ASSERT_EQ(A::tagSeenThenAdd(r, tag), plain) << "seed " << seed << " list " << before << " tag " << tag;
+        ASSERT_EQ(A::tagsSeen(r), before + "*" + tag);
+      } else {
+        A::addTagSeen(r, tag, fixed);
+      }
       for (int q = 0; q < 6; ++q) {
         const std::string asked = seededTag(random);
         for (const bool fixed : {false, true}) {
@@ -61,3 +90,61 @@ TEST(RulexFastPaths, ArticleListPositionsAreTheFirstFinds) {
 }
 
 }  // namespace
+
+std::string seededText(std::mt19937& random, std::string_view octets, std::size_t most) {
+  std::string text(random() % (most + 1), ' ');
+  for (char& c : text) c = octets[random() % octets.size()];
+  return text;
+}
+
+TEST(RulexFastPaths, OctetFindsAsTheStringFinds) {
+  for (std::uint32_t seed = 1; seed <= 2000; ++seed) {
+    std::mt19937 random(seed);
+    const std::string text = seededText(random, "ab|\x1F-", 24);
+    const char c = "ab|\x1F-"[random() % 5];
+    const std::size_t from = random() % 30;
+    ASSERT_EQ(validation::findOctet(text, c, from), text.find(c, from)) << "text " << text << " from " << from;
+  }
+}
+
+TEST(RulexFastPaths, CodedPlaceTagsAnswerAsTheSet) {
+  RulexClassUtf8 r;
+  const std::vector<std::string> keys = {"B043/a", "B041/b", "A043/a", "H852/x", "B24/a", "B0435/a", "X043/a",
+                                         "BB043/a", "B043a",  "B650/2", "A650/2", "B043/",  ""};
+  const std::vector<std::string> kinds = {"A", "B", "H", "X", "", "BB"};
+  const std::vector<std::string> tags = {"043", "041", "852", "650", "24", "0435", "245", "04a", ""};
+  const std::string codes = "abx2/ ";
+  for (std::uint32_t seed = 1; seed <= 300; ++seed) {
+    std::mt19937 random(seed);
+    std::string list;
+    for (int i = static_cast<int>(random() % 6); i > 0; --i) list += keys[random() % keys.size()] + ",";
+    A::buildCodedPlaces(r, list);
+    for (const std::string& kind : kinds) {
+      for (const std::string& tag : tags) {
+        bool any = false;
+        for (const char c : codes) any = any || A::codedPlaceHeld(r, kind + tag + "/" + c);
+        // A tag without places is never looked up; one with places always is.
+        if (any) {
+          ASSERT_TRUE(A::codedPlacesMayHold(r, kind, tag)) << list << " " << kind << tag;
+        }
+        if (kind.size() == 1 && validation::tagNumber(tag) >= 0 && kind != "X") {
+          ASSERT_EQ(A::codedPlacesMayHold(r, kind, tag), any) << list << " " << kind << tag;
+        }
+      }
+    }
+  }
+}
+
+TEST(RulexFastPaths, LanguageAnswersAsTheCodes) {
+  RulexClassUtf8 r;
+  for (std::uint32_t seed = 1; seed <= 300; ++seed) {
+    std::mt19937 random(seed);
+    // The codes text changes now and then, as a reloaded table does.
+    const std::string codes = seededText(random, "engfrgerx ", 12 + seed % 3);
+    for (int q = 0; q < 20; ++q) {
+      const std::string value = seededText(random, "engfrx ", 3);
+      ASSERT_EQ(A::languageCodesHold(r, codes, value), codes.find(value) != std::string::npos)
+          << "codes " << codes << " value " << value;
+    }
+  }
+}

@@ -454,6 +454,64 @@ TEST_F(DiacriticTest, ContextFromTheStretchAroundTheMark) {
   EXPECT_GT(compared, 19000);
 }
 
+// The messages' normalized start made from the leading subfields is what the whole field's
+// FldNorm gives, for short and long fields, nonfiling counts, blanks and marks in both sets.
+TEST_F(DiacriticTest, MessageStartFromTheLeadingSubfields) {
+  const std::vector<std::string> pieces = {
+      "a", "e", "The ", "Der ", "x", "7", " ", "   ", ",", ".", "--", "-", "(", ")", "[", "'", "\"", "&",
+      "\xCC\x81", "\xC3\xA6", "\xD0\x96", "\xCE\xB1", "\xE4\xB8\x80", "\xE2", "\xE1", "\xC2\x98", "\xC2\x9C",
+      "\x88", "\x89", "abcdefghij", "Qu\xCC\x81" "ebec", "\x1B(B"};
+  const std::string tags[] = {"245", "130", "100", "505", "650", "240", "520"};
+  const std::string codes = "aabcdtvxz68";
+  std::mt19937 rng(82);
+  int compared = 0;
+  for (int round = 0; round < 1500; ++round) {
+    std::vector<marc_test::IsoField> fields;
+    for (int k = 0; k < 4; ++k) {
+      std::string data = std::string(1, "0123 "[rng() % 5]) + std::string(1, "0123459 "[rng() % 8]);
+      const std::size_t subfields = 1 + rng() % (k == 0 ? 3 : 14);
+      for (std::size_t s = 0; s < subfields; ++s) {
+        data += "$" + std::string(1, codes[rng() % codes.size()]);
+        const std::size_t length = rng() % (round % 4 == 0 ? 40 : 10);
+        for (std::size_t q = 0; q < length; ++q) data += pieces[rng() % pieces.size()];
+      }
+      fields.push_back({tags[rng() % std::size(tags)], data});
+    }
+    r_.setCharacterSetOut(round % 3 == 0 ? "U" : "");
+    load(round % 2 == 0 ? kBook : kBook8, fields);
+    Utf8MarcRecordClass& m = A::record(r_);
+    for (bool more = m.FldMoveFirst(false); more; more = m.FldMoveNext(false)) {
+      if (m.FldTag() == "008") continue;
+      const std::string text = m.FldText();
+      const std::string expected = platform::Trim(m.SafeMid(m.FldNorm(), 1, 20));
+      ASSERT_EQ(A::diacriticMessageStart(r_, text), expected) << round << ": " << ::testing::PrintToString(text);
+      ++compared;
+    }
+  }
+  EXPECT_GT(compared, 5000);
+  // Long subfields with nonsort marks and nonfiling counts far from their start.
+  const std::string words = "Word and more words, with some, 12 more words and so on to the end ";
+  for (const std::string& leader : {kBook, kBook8}) {
+    const bool utf8 = leader == kBook;
+    const std::string begin = utf8 ? "\xC2\x98" : "\x88", end = utf8 ? "\xC2\x9C" : "\x89";
+    const std::vector<std::string> texts = {
+        "04$a" + words + words + end + words + words,
+        "04$aThe " + begin + words + words + words + end + words,
+        "00$a" + words + "$b" + words + words + begin + words + words,
+        "09$a" + words + "$a" + words + words + words + end + "$c" + words,
+        "00$a" + words + words + "$a  " + words + words};
+    for (const std::string& text : texts) {
+      load(leader, {{"245", text}, {"500", "  " + text.substr(2)}});
+      Utf8MarcRecordClass& m = A::record(r_);
+      for (bool more = m.FldMoveFirst(false); more; more = m.FldMoveNext(false)) {
+        if (m.FldTag() == "008") continue;
+        EXPECT_EQ(A::diacriticMessageStart(r_, m.FldText()), platform::Trim(m.SafeMid(m.FldNorm(), 1, 20)))
+            << ::testing::PrintToString(m.FldText());
+      }
+    }
+  }
+}
+
 // ---- URL subfields ---------------------------------------------------------------------------------
 
 // A fetcher that answers from a table, notes every call and the status caption it saw, and

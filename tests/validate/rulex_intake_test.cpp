@@ -79,6 +79,34 @@ TEST_F(RulexTest, StructuralFaultsAreRejectedWithTheirNumbers) {
   }
 }
 
+TEST_F(RulexTest, DirectoryOctetsAndFirstDelimiterAreTestedEverywhere) {
+  const std::string good = book();
+  const std::size_t dirEnd = good.find('\x1E');
+  RulexClassUtf8 r;
+  // Every directory position, with octets just outside the digits, a blank and octets beyond ASCII.
+  for (std::size_t at = 24; at < dirEnd; ++at) {
+    for (const char* octet : {"/", ":", " ", "\x80", "\xB0", "\xFF"}) {
+      const platform::Error e = raised([&] { r.setMarcRecordIn(withAt(good, at, octet)); });
+      EXPECT_EQ(e.number(), platform::comErrorNumber(22)) << at << " " << octet;
+    }
+  }
+  // The first delimiter of a data field stands right after its two indicators, and only there.
+  struct Case {
+    const char* data;
+    bool sound;
+  };
+  for (const Case& c : {Case{"10$abc", true}, Case{"$a0bc", false}, Case{"1$abc", false}, Case{"10abc$d", false},
+                        Case{"10", false}, Case{"1", false}, Case{"10$", true}}) {
+    const std::string record = isoRecord(kBook, {{"001", "x"}, {"245", c.data}});
+    if (c.sound) {
+      r.setMarcRecordIn(record);
+    } else {
+      const platform::Error e = raised([&] { r.setMarcRecordIn(record); });
+      EXPECT_EQ(e.number(), platform::comErrorNumber(11)) << c.data;
+    }
+  }
+}
+
 TEST_F(RulexTest, SoundRecordIsLoadedWithItsValues) {
   RulexClassUtf8 r;
   r.setBibUrlSubfields("856/u");

@@ -7,6 +7,7 @@
 #include "special_kinds_support.h"
 #include "validate/rules/live_fields.h"
 #include "validate/special/special_test_helpers.h"
+#include "validate/validation/validation_helpers.h"
 
 // The rule passes' read-only field walks and the per-character forms against the cursor walks and
 // the whole-text forms they stand in for, over seeded random records and texts.
@@ -30,32 +31,118 @@ std::string randomText(std::mt19937& random, std::size_t maxPieces) {
   return text;
 }
 
-class RuleWalksTest : public SpecialKindsTest {};
-
-TEST_F(RuleWalksTest, SearchFormsByCharacterAreTheWholeTextForms) {
-  std::mt19937 random(82);
-  struct Mode {
-    std::string leader, set;
-  };
-  int compared = 0;
-  for (const Mode& mode : {Mode{marc_test::kBookLeader, ""}, Mode{marc_test::kBookLeader8Bit, "L"},
-                           Mode{marc_test::kBookLeader8Bit, ""}}) {
-    load({{"001", "x"}, {"245", "10$aTitle"}}, mode.leader);
-    if (!mode.set.empty()) record().setCharacterSetOut(mode.set);
-    const bool byCharacter = record().IsUtf8() || record().CharacterSetOut() == "L";
-    for (const char* scheme : {"V", "P"}) {
-      record().setNormalizationScheme(scheme);
-      for (int n = 0; n < 1500; ++n) {
-        const std::string text = randomText(random, 12);
-        std::string form;
-        ASSERT_EQ(WalksAccess::searchFormByCharacter(r_, text, form), byCharacter);
-        if (!byCharacter) continue;
-        ASSERT_EQ(form, record().NormString(record().RemoveDelimiters(text, " "), true)) << "text: " << text;
-        ++compared;
+class RuleWalksTest : public SpecialKindsTest {
+ protected:
+  // Calls each(byCharacter) under every output set and normalization scheme the forms know.
+  template <typename Each>
+  void forEachFormMode(Each each) {
+    struct Mode {
+      std::string leader, set;
+    };
+    for (const Mode& mode : {Mode{marc_test::kBookLeader, ""}, Mode{marc_test::kBookLeader8Bit, "L"},
+                             Mode{marc_test::kBookLeader8Bit, ""}}) {
+      load({{"001", "x"}, {"245", "10$aTitle"}}, mode.leader);
+      if (!mode.set.empty()) record().setCharacterSetOut(mode.set);
+      const bool byCharacter = record().IsUtf8() || record().CharacterSetOut() == "L";
+      for (const char* scheme : {"V", "P"}) {
+        record().setNormalizationScheme(scheme);
+        each(byCharacter);
+        if (HasFatalFailure()) return;
       }
     }
   }
+};
+
+TEST_F(RuleWalksTest, SearchFormsByCharacterAreTheWholeTextForms) {
+  std::mt19937 random(82);
+  int compared = 0;
+  forEachFormMode([&](bool byCharacter) {
+    for (int n = 0; n < 1500; ++n) {
+      const std::string text = randomText(random, 12);
+      std::string form;
+      ASSERT_EQ(WalksAccess::searchFormByCharacter(r_, text, form), byCharacter);
+      if (!byCharacter) continue;
+      ASSERT_EQ(form, record().NormString(record().RemoveDelimiters(text, " "), true)) << "text: " << text;
+      ++compared;
+    }
+  });
   EXPECT_GE(compared, 6000);
+}
+
+TEST_F(RuleWalksTest, SearchesInFormsAnswerAsTheWholeTextForms) {
+  std::mt19937 random(41);
+  const std::vector<std::string> fixed = {"T", "TBD", "E", "A", "L", "AE", "0", "9", "B D", " ", "", "\xC3\xA9"};
+  int found = 0, missed = 0;
+  forEachFormMode([&](bool byCharacter) {
+    for (int n = 0; n < 1500; ++n) {
+      const std::string text = randomText(random, 14);
+      const std::string form = record().NormString(record().RemoveDelimiters(text, " "), true);
+      std::vector<std::string> searches = fixed;
+      std::uniform_int_distribution<std::size_t> at(0, form.size()), length(1, 4);
+      const std::size_t from = at(random);
+      searches.push_back(form.substr(from, length(random)));  // mostly found
+      for (const std::string& search : searches) {
+        const std::int16_t holds = WalksAccess::searchFormHolds(r_, text, search);
+        if (!byCharacter || search.empty() || search.find(' ') != std::string::npos) {
+          ASSERT_EQ(holds, -1) << "text: " << text << " search: " << search;
+          continue;
+        }
+        const bool inForm = form.find(search) != std::string::npos;
+        ASSERT_EQ(holds, inForm ? 1 : 0) << "text: " << text << " search: " << search;
+        ++(inForm ? found : missed);
+      }
+    }
+  });
+  EXPECT_GE(found, 3000);
+  EXPECT_GE(missed, 10000);
+}
+
+TEST_F(RuleWalksTest, CommasForBlankPairsAreTheReplacement) {
+  load({{"001", "x"}, {"245", "10$aTitle"}}, marc_test::kBookLeader);
+  std::mt19937 random(51);
+  const std::string alphabet = "  a1,(";
+  std::uniform_int_distribution<std::size_t> length(0, 14), pick(0, alphabet.size() - 1);
+  int replaced = 0;
+  for (int n = 0; n < 20000; ++n) {
+    std::string text;
+    for (std::size_t k = length(random); k > 0; --k) text += alphabet[pick(random)];
+    std::string fast = text;
+    if (!validation::commasForBlankPairs(fast)) {
+      ASSERT_NE(text.find("   "), std::string::npos);
+      ASSERT_EQ(fast, text);
+      continue;
+    }
+    ASSERT_EQ(fast, record().ReplaceCharacters(text, "  ", ", ", false)) << "text: " << text;
+    replaced += fast != text;
+  }
+  EXPECT_GE(replaced, 3000);
+}
+
+TEST(TagListPositions, FindAsTheListFinds) {
+  std::mt19937 random(61);
+  const std::string alphabet = "0125X* a";
+  std::uniform_int_distribution<std::size_t> listLength(0, 16), tagLength(0, 4), pick(0, alphabet.size() - 1),
+      coin(0, 9);
+  TagListPositions positions;
+  std::string list;
+  int found = 0;
+  for (int n = 0; n < 20000; ++n) {
+    if (coin(random) == 0) {  // another list now and then, an earlier one again at times
+      static const std::vector<std::string> kept = {"", "*245*100*", "020 022 024"};
+      list.clear();
+      if (coin(random) < 3) {
+        list = kept[coin(random) % kept.size()];
+      } else {
+        for (std::size_t k = listLength(random); k > 0; --k) list += alphabet[pick(random)];
+      }
+    }
+    positions.Use(list);
+    std::string tag;
+    for (std::size_t k = tagLength(random); k > 0; --k) tag += alphabet[pick(random) % 4];
+    ASSERT_EQ(positions.Find(tag), list.find(tag)) << "list: " << list << " tag: " << tag;
+    found += list.find(tag) != std::string::npos;
+  }
+  EXPECT_GE(found, 2000);
 }
 
 TEST_F(RuleWalksTest, CapitalsByCharacterAreSafeUCase) {

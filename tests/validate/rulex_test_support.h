@@ -186,6 +186,9 @@ struct RulexClassUtf8TestAccess {
                                       std::size_t length) {
     return r.DiacriticContext(text, position, length);
   }
+  static std::string diacriticMessageStart(RulexClassUtf8& r, const std::string& text) {
+    return r.DiacriticMessageStart(text);
+  }
   static void checkLinkage(RulexClassUtf8& r) { r.CheckSubfield6Linkage(); }
   static void testUrl(RulexClassUtf8& r, const std::string& tag, const std::string& code, bool formatTests) {
     r.TestUrlSubfield(tag, code, "", formatTests);
@@ -272,6 +275,9 @@ struct RulexClassUtf8TestAccess {
   static bool searchFormByCharacter(RulexClassUtf8& r, std::string_view text, std::string& out) {
     return r.SearchFormByCharacter(text, out);
   }
+  static std::int16_t searchFormHolds(RulexClassUtf8& r, std::string_view text, std::string_view search) {
+    return r.SearchFormHolds(text, search);
+  }
   static std::string capitalsByCharacter(RulexClassUtf8& r, const std::string& text) { return r.CapitalsByCharacter(text); }
   // Tags met and the article-list positions, beside their plain forms.
   static void clearTagsSeen(RulexClassUtf8& r) { r.ClearTagsSeen(); }
@@ -280,9 +286,23 @@ struct RulexClassUtf8TestAccess {
     return r.TagsSeenHold(tag, fixed);
   }
   static const std::string& tagsSeen(const RulexClassUtf8& r) { return r.m_sTagsSeen; }
+  static bool tagSeenThenAdd(RulexClassUtf8& r, const std::string& tag) { return r.TagSeenThenAdd(tag); }
   static std::size_t articleListPosition(RulexClassUtf8& r, const std::string& list, const std::string& tag) {
     r.m_sInitialArticlesToTest = list;
     return r.ArticleListPosition(tag);
+  }
+  // The coded-place index and the kept language answers of the field tests.
+  static void buildCodedPlaces(RulexClassUtf8& r, const std::string& list) {
+    r.CodedSubfieldList = list;
+    r.BuildCodedPlaces();
+  }
+  static bool codedPlaceHeld(const RulexClassUtf8& r, const std::string& key) { return r.m_oCodedPlaces.count(key) != 0; }
+  static bool codedPlacesMayHold(RulexClassUtf8& r, const std::string& kind, const std::string& tag) {
+    r.m_sRecordKind = kind;
+    return r.CodedPlacesMayHold(tag);
+  }
+  static bool languageCodesHold(RulexClassUtf8& r, const std::string& codes, const std::string& value) {
+    return r.LanguageCodesHold(codes, value);
   }
 };
 

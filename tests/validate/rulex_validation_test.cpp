@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include <filesystem>
 #include <tuple>
 #include <vector>
@@ -650,6 +652,38 @@ TEST_F(ValidationTest, BalanceOfBracketsInUtf8Text) {
     A::checkBalance(r_, "245", text);
     EXPECT_EQ(r_.ErrorMessageCount(), unbalanced ? 1 : 0) << text;
   }
+}
+
+// The walk may begin at the first octet of interest after ASCII text, and a short text is looked
+// at by a table: the verdicts are those of the walk from the start, which a leading escape back
+// to basic Latin forces, and of a long text.
+TEST_F(ValidationTest, BalanceWalkFromTheFirstMarkAsFromTheStart) {
+  r_.setCharacterSetOut("U");
+  r_.setMarcRecordIn(isoRecord(kBook, {{"008", k008}}));
+  const std::vector<std::string> pieces = {"(", ")", "[", "]", "{", "}", "a", " ", "xy", "\x1B(B", "\x1Bs", "\x1B(N",
+                                           "\x1Bg", "\xC3\xA9", "\xE2\x80", "\xF0", "\xC3", "\xC2\x98", "\xC2\x9C",
+                                           "\x1F" "a", "\x1F" "b", "\x98"};
+  std::mt19937 rng(82);
+  int unbalanced = 0;
+  for (int round = 0; round < 4000; ++round) {
+    std::string text;
+    const std::size_t count = 1 + rng() % 24;
+    for (std::size_t k = 0; k < count; ++k) text += pieces[rng() % (k < 4 ? 9 : pieces.size())];
+    for (const bool nonfiling : {false, true}) {
+      const auto check = nonfiling ? &A::checkNonfiling : &A::checkBalance;
+      A::clearMessages(r_);
+      check(r_, "245", text);
+      const int fast = r_.ErrorMessageCount();
+      A::clearMessages(r_);
+      check(r_, "245", "\x1Bs" + text);
+      ASSERT_EQ(fast, r_.ErrorMessageCount()) << nonfiling << ::testing::PrintToString(text);
+      A::clearMessages(r_);
+      check(r_, "245", text + std::string(300, 'z'));  // a long text is searched octet by octet
+      ASSERT_EQ(fast, r_.ErrorMessageCount()) << nonfiling << ::testing::PrintToString(text);
+      unbalanced += fast;
+    }
+  }
+  EXPECT_GT(unbalanced, 1000);
 }
 
 TEST_F(ValidationTest, BalanceOfNonfilingMarks) {

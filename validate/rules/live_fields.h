@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "marc/utf8_marc_record_class.h"
+#include "validate/rules/rule_store.h"
 #include "validate/rulex_internal.h"
 
 namespace rules {
@@ -64,12 +65,15 @@ inline void PlaceCursorAfterWalk(Utf8MarcRecordClass& record, std::int16_t lastV
 
 // Calls visit(index, tag) for each live field whose tag the list holds as a text ("*245*100*"),
 // with the cursor on it, in the order the cursor walk reaches them; the cursor then ends as that
-// walk ends. visit leaves the cursor on the field it was given.
+// walk ends. visit leaves the cursor on the field it was given. The tags are looked for through
+// the positions kept for the list.
 template <typename Visit>
-void ForEachFieldOfTags(Utf8MarcRecordClass& record, std::string_view tagList, Visit visit) {
+void ForEachFieldOfTags(Utf8MarcRecordClass& record, std::string_view tagList, TagListPositions& positions,
+                        Visit visit) {
+  positions.Use(tagList);
   LiveFieldWalk walk(record);
   for (std::int16_t p = walk.Next(); p >= 0; p = walk.Next()) {
-    if (tagList.find(walk.Field(p).Tag) == std::string_view::npos) continue;
+    if (positions.Find(walk.Field(p).Tag) == std::string_view::npos) continue;
     const std::string tag = walk.Field(p).Tag;
     PlaceCursorAfterWalk(record, walk.LastVisited(), p);
     visit(p, tag);

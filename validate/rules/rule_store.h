@@ -117,3 +117,29 @@ struct FieldInvolved {
   std::int16_t Changed = 0;  // 0 unchanged, 1 write back, 2 delete
   std::string Text;
 };
+
+// list.find(tag) for the tags of the fields met, kept by three-digit tag while the list stays
+// the same; other tags are looked for each time.
+class TagListPositions {
+ public:
+  TagListPositions() { known_.fill(kUnknown); }
+  // The list the positions are of: those kept go when it differs from the last one.
+  void Use(std::string_view list) {
+    if (list == list_) return;
+    list_.assign(list);
+    known_.fill(kUnknown);
+  }
+  std::size_t Find(std::string_view tag) {
+    if (tag.size() != 3 || !isDigit(tag[0]) || !isDigit(tag[1]) || !isDigit(tag[2]))
+      return std::string_view(list_).find(tag);
+    std::size_t& at = known_[static_cast<std::size_t>((tag[0] - '0') * 100 + (tag[1] - '0') * 10 + (tag[2] - '0'))];
+    if (at == kUnknown) at = std::string_view(list_).find(tag);
+    return at;
+  }
+
+ private:
+  static constexpr std::size_t kUnknown = std::string_view::npos - 1;
+  static bool isDigit(char c) { return c >= '0' && c <= '9'; }
+  std::string list_;
+  std::array<std::size_t, 1000> known_;
+};

@@ -31,7 +31,8 @@ void RulexClassUtf8::ApplyForceRuleSet(RuleSet& set) {
 
   // The cursor stands only on the fields of the rules' tags, and ends as the walk with it would end.
   if (!set.sTagList.empty()) {
-    rules::ForEachFieldOfTags(m_oMarcRecord, set.sTagList, [&](std::int16_t pointer, const std::string& tag) {
+    rules::ForEachFieldOfTags(m_oMarcRecord, set.sTagList, m_oForcedTagPositions,
+                              [&](std::int16_t pointer, const std::string& tag) {
       bool gone = false;
       for (std::int16_t i = 1; i <= set.iLast && !gone; ++i) {
         RuleGroup& g = set.a[static_cast<std::size_t>(i)];

@@ -97,9 +97,10 @@ void RulexClassUtf8::EvaluateRuleSet(RuleSet& set, std::int16_t forceFlag) {
     if (!m_bReaderPrimed) PrimeDatabaseReader();
     // The cursor stands only on the fields looked at, and ends as the walk with it would end.
     if (m_bReaderPrimed) {
+      m_oDuplicateTagPositions.Use(StandardNumbersToTestForDuplication_);
       rules::LiveFieldWalk walk(m_oMarcRecord);
       for (std::int16_t p = walk.Next(); p >= 0; p = walk.Next()) {
-        const std::size_t at = StandardNumbersToTestForDuplication_.find(walk.Field(p).Tag);
+        const std::size_t at = m_oDuplicateTagPositions.Find(walk.Field(p).Tag);
         if (at == std::string::npos) continue;
         rules::PlaceCursorAfterWalk(m_oMarcRecord, walk.LastVisited(), p);
         CheckStandardNumberDuplicates(static_cast<std::int16_t>(at + 1), m_oMarcRecord.FldInd(),
@@ -111,7 +112,8 @@ void RulexClassUtf8::EvaluateRuleSet(RuleSet& set, std::int16_t forceFlag) {
 
   // Field phase: only fields whose tag begins a rule.
   if (!set.sTagList.empty()) {
-    rules::ForEachFieldOfTags(m_oMarcRecord, set.sTagList, [&](std::int16_t pointer, const std::string& tag) {
+    rules::ForEachFieldOfTags(m_oMarcRecord, set.sTagList, m_oEvaluatedTagPositions,
+                              [&](std::int16_t pointer, const std::string& tag) {
       for (std::int16_t i = 1; i <= set.iLast; ++i) {
         RuleGroup& g = set.a[static_cast<std::size_t>(i)];
         if (g.Tag != tag || !fits(g.Formats, format)) continue;

@@ -11,7 +11,8 @@
 // joins the involved entries.
 
 bool RulexClassUtf8::SpecTagMatches(const std::string& specTag, const std::string& tag) const {
-  return !tag.empty() && m_oMarcRecord.TagCompare(specTag, tag);
+  if (tag.empty()) return false;
+  return rules::PlainTagList(specTag) ? rules::PlainTagFits(specTag, tag) : m_oMarcRecord.TagCompare(specTag, tag);
 }
 
 FieldInvolved RulexClassUtf8::CurrentFieldInvolved() const {

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -116,8 +117,11 @@ void RulexClassUtf8::TestTextInTagRange() {
     if (tag < low || tag > high) continue;
     rules::FieldTextInto(walk.Field(i), text);
     bool found = false;
+    std::int16_t holds = -1;
     if (!normalized) {
       found = text.find(search) != std::string::npos;
+    } else if ((holds = SearchFormHolds(text, search)) >= 0) {
+      found = holds == 1;
     } else if (SearchFormByCharacter(text, m_sSearchFieldForm)) {
       found = m_sSearchFieldForm.find(search) != std::string::npos;
     } else {
@@ -133,7 +137,7 @@ void RulexClassUtf8::TestTextInTagRange() {
   rules::PlaceCursorAfterWalk(m_oMarcRecord, walk.LastVisited(), -1);
 }
 
-bool RulexClassUtf8::SearchFormByCharacter(std::string_view text, std::string& out) {
+bool RulexClassUtf8::SettleCharacterSearchForms() {
   // NormString's forms go by character in UTF-8 and in the Windows set: a character's form
   // depends on its own octets only (one octet each in the Windows set).
   const bool utf8 = m_oMarcRecord.IsUtf8();
@@ -141,14 +145,50 @@ bool RulexClassUtf8::SearchFormByCharacter(std::string_view text, std::string& o
   const std::string& scheme = m_oMarcRecord.CharObject().NormalizationScheme();
   const std::string_view made = m_sCharacterSearchFormsMode;
   if (made.empty() || made[0] != (utf8 ? 'U' : 'L') || made.substr(1) != scheme) {
+    m_aSearchPlainOctet.fill(-1);
     for (std::size_t b = 0; b < m_aAsciiSearchForms.size(); ++b) {
       m_aAsciiSearchForms[b] = m_oMarcRecord.NormString(std::string(1, static_cast<char>(b)), false);
       const std::string& form = m_aAsciiSearchForms[b];
       m_aAsciiSearchOctet[b] = form.size() == 1 ? static_cast<std::int16_t>(static_cast<unsigned char>(form[0])) : -1;
+      if (b != static_cast<unsigned char>(kDelimiter)) m_aSearchPlainOctet[b] = m_aAsciiSearchOctet[b];
     }
     m_dCharacterSearchForms.clear();
+    m_aTwoOctetSearchForms.fill(nullptr);
     m_sCharacterSearchFormsMode = (utf8 ? "U" : "L") + scheme;
   }
+  return true;
+}
+
+const std::string& RulexClassUtf8::CharacterSearchForm(std::string_view text, std::size_t& i) {
+  // A character's octets: as many as its first announces when that many follow as
+  // continuation octets, else the first alone (a delimiter is none).
+  const auto lead = static_cast<unsigned char>(text[i]);
+  std::size_t n = 1;
+  if (m_oMarcRecord.IsUtf8() && lead >= 0xC0) {
+    const std::size_t announced = lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+    if (i + announced <= text.size()) {
+      n = announced;
+      for (std::size_t k = i + 1; k < i + announced; ++k)
+        if ((static_cast<unsigned char>(text[k]) & 0xC0) != 0x80) n = 1;
+    }
+  }
+  // A two-octet character's form is kept by its bits as well (the map's entries stay put).
+  const std::size_t bits = n == 2 ? (lead & 0x1Fu) << 6 | (static_cast<unsigned char>(text[i + 1]) & 0x3Fu) : 0;
+  if (n == 2 && m_aTwoOctetSearchForms[bits] != nullptr) {
+    i += 2;
+    return *m_aTwoOctetSearchForms[bits];
+  }
+  std::uint64_t key = n;
+  for (std::size_t k = i; k < i + n; ++k) key = key << 8 | static_cast<unsigned char>(text[k]);
+  auto [at, added] = m_dCharacterSearchForms.try_emplace(key);
+  if (added) at->second = m_oMarcRecord.NormString(std::string(text.substr(i, n)), false);
+  if (n == 2) m_aTwoOctetSearchForms[bits] = &at->second;
+  i += n;
+  return at->second;
+}
+
+bool RulexClassUtf8::SearchFormByCharacter(std::string_view text, std::string& out) {
+  if (!SettleCharacterSearchForms()) return false;
   // The forms are put one after another; blank runs collapse and a leading blank goes as they
   // are put, a trailing one at the end. Room: w + octets still to read <= out.size(), so a form
   // of one octet always fits.
@@ -188,27 +228,76 @@ bool RulexClassUtf8::SearchFormByCharacter(std::string_view text, std::string& o
         put(m_aAsciiSearchForms[lead], text.size() - i);
       continue;
     }
-    // A character's octets: as many as its first announces when that many follow as
-    // continuation octets, else the first alone (a delimiter is none).
-    std::size_t n = 1;
-    if (utf8 && lead >= 0xC0) {
-      const std::size_t announced = lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-      if (i + announced <= text.size()) {
-        n = announced;
-        for (std::size_t k = i + 1; k < i + announced; ++k)
-          if ((static_cast<unsigned char>(text[k]) & 0xC0) != 0x80) n = 1;
-      }
-    }
-    std::uint64_t key = n;
-    for (std::size_t k = i; k < i + n; ++k) key = key << 8 | static_cast<unsigned char>(text[k]);
-    auto [at, added] = m_dCharacterSearchForms.try_emplace(key);
-    if (added) at->second = m_oMarcRecord.NormString(std::string(text.substr(i, n)), false);
-    i += n;
-    put(at->second, text.size() - i);
+    const std::string& form = CharacterSearchForm(text, i);
+    put(form, text.size() - i);
   }
   out.resize(w);
   if (!out.empty() && out.back() == ' ') out.pop_back();
   return true;
+}
+
+std::int16_t RulexClassUtf8::SearchFormHolds(std::string_view text, std::string_view search) {
+  if (search.empty() || search.find(' ') != std::string_view::npos || !SettleCharacterSearchForms()) return -1;
+  // A search of no blanks lies within a run of non-blanks, and the form's runs of non-blanks are
+  // those of the forms put one after another as they are: the blanks need no collapsing.
+  std::string& raw = m_sSearchFieldForm;
+  raw.resize(text.size() + 16);
+  char* out = raw.data();
+  const std::int16_t* plain = m_aSearchPlainOctet.data();
+  const char* const in = text.data();
+  const std::size_t size = text.size();
+  std::size_t w = 0;
+  for (std::size_t i = 0; i < size;) {
+    // The plain octets in one run; room: w + octets still to read <= raw.size().
+    const auto* p = reinterpret_cast<const unsigned char*>(in + i);
+    const auto* const last = reinterpret_cast<const unsigned char*>(in + size);
+    char* o = out + w;
+    while (last - p >= 4) {
+      const std::int16_t a = plain[p[0]], b = plain[p[1]], c = plain[p[2]], d = plain[p[3]];
+      if ((a | b | c | d) < 0) break;
+      o[0] = static_cast<char>(a);
+      o[1] = static_cast<char>(b);
+      o[2] = static_cast<char>(c);
+      o[3] = static_cast<char>(d);
+      o += 4;
+      p += 4;
+    }
+    std::int16_t octet = 0;
+    while (p != last && (octet = plain[*p]) >= 0) {
+      *o++ = static_cast<char>(octet);
+      ++p;
+    }
+    i = static_cast<std::size_t>(reinterpret_cast<const char*>(p) - in);
+    w = static_cast<std::size_t>(o - out);
+    if (i == size) break;
+    const auto lead = static_cast<unsigned char>(in[i]);
+    const std::string* form;
+    if (lead == static_cast<unsigned char>(kDelimiter)) {
+      i += 2;
+      form = &m_aAsciiSearchForms[' '];
+    } else if (lead < 0x80) {
+      ++i;
+      form = &m_aAsciiSearchForms[lead];
+    } else {
+      form = &CharacterSearchForm(text, i);
+    }
+    const std::size_t rest = size - std::min(i, size);
+    if (w + form->size() + rest > raw.size()) {
+      raw.resize(w + form->size() + rest + 16);
+      out = raw.data();
+    }
+    if (!form->empty()) std::memcpy(out + w, form->data(), form->size());
+    w += form->size();
+  }
+  // The search's first octet by memchr, then the rest.
+  const char* const end = out + w;
+  for (const char* at = out; static_cast<std::size_t>(end - at) >= search.size(); ++at) {
+    at = static_cast<const char*>(std::memchr(at, search[0], static_cast<std::size_t>(end - at) - search.size() + 1));
+    if (at == nullptr) return 0;
+    if (search.size() == 1 || (at[1] == search[1] && std::memcmp(at + 2, search.data() + 2, search.size() - 2) == 0))
+      return 1;
+  }
+  return 0;
 }
 
 void RulexClassUtf8::TestDate1AgainstImprint() {

@@ -1,5 +1,8 @@
 // The balance test of brackets and nonfiling marks, and the switches that choose the brackets.
+#include <algorithm>
 #include <array>
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -8,6 +11,32 @@
 #include "validate/validation/validation_helpers.h"
 
 namespace {
+
+// Whether every octet of s is ASCII (eight at once).
+bool balanceAllAscii(std::string_view s) {
+  std::size_t i = 0;
+  for (std::uint64_t eight = 0; i + 8 <= s.size(); i += 8) {
+    std::memcpy(&eight, s.data() + i, 8);
+    if ((eight & 0x8080808080808080ULL) != 0) return false;
+  }
+  for (; i < s.size(); ++i)
+    if (static_cast<unsigned char>(s[i]) >= 0x80) return false;
+  return true;
+}
+
+// Whether an octet of text is marked in the table, eight octets at a time.
+bool balanceHoldsOctetOf(std::string_view text, const std::array<bool, 256>& marked) {
+  std::size_t i = 0;
+  for (; i + 8 <= text.size(); i += 8) {
+    const auto* p = reinterpret_cast<const unsigned char*>(text.data() + i);
+    if (marked[p[0]] | marked[p[1]] | marked[p[2]] | marked[p[3]] | marked[p[4]] | marked[p[5]] | marked[p[6]] |
+        marked[p[7]])
+      return true;
+  }
+  for (; i < text.size(); ++i)
+    if (marked[static_cast<unsigned char>(text[i])]) return true;
+  return false;
+}
 
 char partnerOf(char open) { return open == '(' ? ')' : open == '[' ? ']' : open == '{' ? '}' : '\0'; }
 
@@ -42,19 +71,29 @@ void RulexClassUtf8::CheckBalancedMarks(const std::string& tag, const std::strin
                                         const std::string& closing) {
   if (tag == "880" || tag == "066") return;
   // The record's nonsort marks (MarcNonSortBegin and MarcNonSortEnd), made once.
-  static const std::string utf8Begin = Utf8CharClass::Utf8NonSortBegin(), utf8End = Utf8CharClass::Utf8NonSortEnd();
-  static const std::string marcBegin = Utf8CharClass::MarcNonSortBegin(), marcEnd = Utf8CharClass::MarcNonSortEnd();
-  const std::string& begin = m_oMarcRecord.IsUtf8() ? utf8Begin : marcBegin;
-  const std::string& end = m_oMarcRecord.IsUtf8() ? utf8End : marcEnd;
+  static const std::array<std::string, 4> kMarks = {Utf8CharClass::Utf8NonSortBegin(), Utf8CharClass::Utf8NonSortEnd(),
+                                                    Utf8CharClass::MarcNonSortBegin(), Utf8CharClass::MarcNonSortEnd()};
+  const bool utf8Record = m_oMarcRecord.IsUtf8();
+  const std::string& begin = kMarks[utf8Record ? 0 : 2];
+  const std::string& end = kMarks[utf8Record ? 1 : 3];
   const bool nonfiling = closing == end || opening == begin;
   if (nonfiling) {
     // Neither mark without its first octet.
-    if (text.find(begin[0]) == std::string::npos && text.find(end[0]) == std::string::npos) return;
+    if (text.find(begin[0]) == std::string::npos && (end[0] == begin[0] || text.find(end[0]) == std::string::npos))
+      return;
     if (text.find(end) == std::string::npos && text.find(begin) == std::string::npos) return;
   } else {
+    // Any octet of the marks, by a table where the text is short.
     bool any = false;
-    for (std::size_t i = 0; i < opening.size() && !any; ++i)
-      any = text.find(opening[i]) != std::string::npos || (i < closing.size() && text.find(closing[i]) != std::string::npos);
+    if (text.size() <= 256) {
+      std::array<bool, 256> mark{};
+      for (const char c : opening) mark[static_cast<unsigned char>(c)] = true;
+      for (std::size_t i = 0; i < closing.size() && i < opening.size(); ++i) mark[static_cast<unsigned char>(closing[i])] = true;
+      any = balanceHoldsOctetOf(text, mark);
+    } else {
+      for (std::size_t i = 0; i < opening.size() && !any; ++i)
+        any = text.find(opening[i]) != std::string::npos || (i < closing.size() && text.find(closing[i]) != std::string::npos);
+    }
     if (!any) return;
   }
 
@@ -68,14 +107,22 @@ void RulexClassUtf8::CheckBalancedMarks(const std::string& tag, const std::strin
   // anything; the others are stepped over (8-bit text octet by octet, UTF-8 by lead octet).
   std::array<bool, 256> ofInterest{};
   ofInterest[0x1B] = true;
+  std::size_t i = text.find('\x1B');
   for (const std::string* marks : {nonfiling ? &begin : &opening, nonfiling ? &end : &closing})
-    for (const char c : *marks) ofInterest[static_cast<unsigned char>(c)] = true;
-  std::size_t i = 0;
+    for (const char c : *marks) {
+      if (ofInterest[static_cast<unsigned char>(c)]) continue;
+      ofInterest[static_cast<unsigned char>(c)] = true;
+      i = std::min(i, text.find(c));
+    }
+  // Nothing before the first octet of interest changes anything: the walk begins there when the
+  // octets before it are characters of their own.
+  if (i == std::string::npos || (utf8 && !balanceAllAscii(std::string_view(text).substr(0, i)))) i = 0;
+  // Where the walk stops: an octet of interest, or in UTF-8 text any octet beyond ASCII.
+  std::array<bool, 256> stop = ofInterest;
+  if (utf8) std::fill(stop.begin() + 0x80, stop.end(), true);
   while (i < text.size() && !unbalanced) {
     // ASCII octets (every octet of 8-bit text) are characters of their own.
-    while (i < text.size() && !ofInterest[static_cast<unsigned char>(text[i])] &&
-           (!utf8 || static_cast<unsigned char>(text[i]) < 0x80))
-      ++i;
+    while (i < text.size() && !stop[static_cast<unsigned char>(text[i])]) ++i;
     if (i == text.size()) break;
     const auto lead = static_cast<unsigned char>(text[i]);
     std::size_t n = 1;

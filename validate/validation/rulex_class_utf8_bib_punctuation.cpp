@@ -1,12 +1,14 @@
 // Punctuation of bibliographic records: name headings, internal ISBD punctuation of 245 and 250,
 // terminal punctuation of headings and descriptive fields, full stops and parentheses of 246,
 // 247 and 4XX. The correcting mode repairs terminal punctuation in place.
+#include <bitset>
 #include <string>
 #include <string_view>
 
 #include "platform/runtime.h"
 #include "validate/rulex_class_utf8.h"
 #include "validate/validation/field_walk.h"
+#include "validate/validation/tag_number.h"
 
 namespace {
 
@@ -33,16 +35,36 @@ std::string listMessage(std::string_view head, const std::string& list, std::str
   return text;
 }
 
+// " : ", " / ", " -- " or " ; " in the text without its outer blanks.
+bool hasInternalIsbdPunctuation(std::string_view text) {
+  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+  for (std::size_t at = text.find(' '); at != std::string_view::npos; at = text.find(' ', at + 1)) {
+    const std::string_view rest = text.substr(at);
+    if (rest.size() >= 3 && rest[2] == ' ' && (rest[1] == ':' || rest[1] == '/' || rest[1] == ';')) return true;
+    if (rest.starts_with(" -- ")) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 bool RulexClassUtf8::FindLastTextSubfield() {
   Utf8MarcRecordClass& r = m_oMarcRecord;
-  if (!r.SfdMoveBottom()) return false;
-  while (r.SfdMovePrev()) {
-    if (r.SfdDeleted()) continue;
-    const std::string code = r.SfdCode();
-    if (!code.empty() && !bibHas(kControlCodes, code)) return true;
+  // SfdMoveBottom and SfdMovePrev from the last subfield back, read in place; the cursor ends
+  // where they leave it.
+  if (!r.SfdMoveLast()) return false;
+  const Utf8MarcRecordClass::FldEntry& f = r.FieldEntries()[static_cast<std::size_t>(r.FldPointer())];
+  const auto& subfields = f.Subfields;
+  for (std::int16_t i = r.SfdPointer(); i >= 0 && i <= f.SfdHigh; i = subfields[static_cast<std::size_t>(i)].PrevSfd) {
+    const Utf8MarcRecordClass::SfdEntry& s = subfields[static_cast<std::size_t>(i)];
+    if (s.Deleted) continue;
+    if (!s.Code.empty() && !bibHas(kControlCodes, s.Code)) {
+      r.setSfdPointer(i);
+      return true;
+    }
   }
+  r.setSfdPointer(-1);
   return false;
 }
 
@@ -118,7 +140,7 @@ void RulexClassUtf8::CheckBibliographicPunctuation(bool correct) {
   };
 
   // The fields the switch below passes over are not visited.
-  auto wanted = [&](const Utf8MarcRecordClass::FldEntry& e) {
+  auto wantedByText = [&](const Utf8MarcRecordClass::FldEntry& e) {
     const std::string& t = e.Tag;
     if (t == "880") return true;
     if (bibHas(exclusions, t)) return false;
@@ -132,14 +154,36 @@ void RulexClassUtf8::CheckBibliographicPunctuation(bool correct) {
       default: return false;
     }
   };
+  // wantedByText answered by number for a tag of three digits (their order as text is their
+  // order as numbers); the runs of three digits of the exclusions are marked once.
+  std::bitset<1000> excluded;
+  for (std::size_t i = 0; i + 3 <= exclusions.size(); ++i)
+    if (const int n = validation::tagNumber(std::string_view(exclusions).substr(i, 3)); n >= 0)
+      excluded.set(static_cast<std::size_t>(n));
+  auto wanted = [&](const Utf8MarcRecordClass::FldEntry& e) {
+    const int n = validation::tagNumber(e.Tag);
+    if (n < 0) return wantedByText(e);
+    if (n == 880) return true;
+    if (excluded.test(static_cast<std::size_t>(n))) return false;
+    switch (n / 100) {
+      case 1: return isbd;
+      case 2: return isbd && (n == 245 || n == 250 || n == 246 || n == 247);
+      case 4: return true;
+      case 6: return n < 656 && n != 653;
+      case 7: return isbd && n < 741;
+      case 8: return isbd && n < 841;
+      default: return false;
+    }
+  };
 
+  std::string tag;
   validation::walkWantedFields(r, wanted, [&] {
     const std::int16_t field = r.FldPointer();
-    const std::string own = r.FldTag();
-    std::string tag;
+    const std::string& own = r.FieldEntries()[static_cast<std::size_t>(field)].Tag;
     if (own == "880") {
       if (!PunctuationEffectiveTag(tag)) return;
-    } else if (bibHas(exclusions, own)) {
+    } else if (const int n = validation::tagNumber(own);
+               n >= 0 ? excluded.test(static_cast<std::size_t>(n)) : bibHas(exclusions, own)) {
       return;
     } else {
       tag = own;
@@ -152,8 +196,9 @@ void RulexClassUtf8::CheckBibliographicPunctuation(bool correct) {
         if (!isbd) break;
         if (tag == "245" || tag == "250") {
           if (r.SfdFindFirst("a", "")) {
-            const std::string a = platform::Trim(r.SfdText());
-            if (bibHas(a, " : ") || bibHas(a, " / ") || bibHas(a, " -- ") || bibHas(a, " ; "))
+            if (hasInternalIsbdPunctuation(r.FieldEntries()[static_cast<std::size_t>(field)]
+                                               .Subfields[static_cast<std::size_t>(r.SfdPointer())]
+                                               .Text))
               report("245 $a contains internal ISBD punctuation");
           }
           terminal(tag);

@@ -28,12 +28,16 @@ std::unordered_set<std::string> keySet(const std::string& file, const std::strin
 
 void RulexClassUtf8::BuildCodedPlaces() {
   m_oCodedPlaces.clear();
+  for (auto& tags : m_aCodedPlaceTags) tags.fill(false);
   std::size_t p = 0;
   const std::string& list = CodedSubfieldList;
   while (p <= list.size()) {
     const std::size_t comma = list.find(',', p);
     const std::size_t end = comma == std::string::npos ? list.size() : comma;
-    if (end > p) m_oCodedPlaces.insert(list.substr(p, end - p));
+    if (end > p) {
+      m_oCodedPlaces.insert(list.substr(p, end - p));
+      NoteCodedPlace(std::string_view(list).substr(p, end - p));
+    }
     if (comma == std::string::npos) break;
     p = comma + 1;
   }

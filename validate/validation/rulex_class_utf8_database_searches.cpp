@@ -1,6 +1,7 @@
 // The validation object's own database reader, and the search for other bibliographic records
 // that carry a record's standard numbers (built-in error 51).
 #include <algorithm>
+#include <cstring>
 #include <string_view>
 
 #include "db/tolbiner_class7.h"
@@ -48,15 +49,19 @@ std::vector<std::string> NumbersFromTheEnd(const std::string& fieldText, std::st
 
 // Whether a found record ID names the record itself: its 001, trimmed, or the digits of an 001
 // that is letters followed by digits (a prefixed control number such as "tes96000005").
-bool IsOwnRecord(const std::string& id, const std::string& number001) {
-  const std::string n = platform::Trim(number001);
+bool IsOwnRecord(std::string_view id, std::string_view number001) {
+  std::string_view n = number001;
+  while (!n.empty() && n.front() == ' ') n.remove_prefix(1);
+  while (!n.empty() && n.back() == ' ') n.remove_suffix(1);
   if (id == n) return true;
-  const std::size_t digits = n.find_first_of("0123456789");
-  if (digits == std::string::npos || digits == 0 || n.find_first_not_of("0123456789", digits) != std::string::npos)
-    return false;
-  for (std::size_t i = 0; i < digits; ++i)
-    if (!((n[i] >= 'a' && n[i] <= 'z') || (n[i] >= 'A' && n[i] <= 'Z'))) return false;
-  return n.compare(digits, std::string::npos, id) == 0;
+  // Letters, then digits to the end.
+  std::size_t digits = 0;
+  while (digits < n.size() && ((n[digits] >= 'a' && n[digits] <= 'z') || (n[digits] >= 'A' && n[digits] <= 'Z')))
+    ++digits;
+  if (digits == 0 || digits == n.size()) return false;
+  for (std::size_t i = digits; i < n.size(); ++i)
+    if (!searchIsDigit(n[i])) return false;
+  return n.substr(digits) == id;
 }
 
 std::string PadTo8(const std::string& n) { return n.size() < 8 ? std::string(8 - n.size(), '0') + n : n; }
@@ -99,9 +104,16 @@ bool RulexClassUtf8::SearchStandardNumberRows(const std::string& tag, const std:
   keptRows = keptRows && !m_bDebugging;
   std::string key;
   if (keptRows) {
-    key.reserve(tag.size() + code.size() + displayMustHold.size() + number.size() + 4);
-    key.append(tag).append(1, '\x1F').append(code).append(1, truncated ? '1' : '0');
-    key.append(displayMustHold).append(1, '\x1F').append(number);
+    key.resize(tag.size() + code.size() + displayMustHold.size() + number.size() + 3);
+    char* at = key.data();
+    const auto put = [&at](std::string_view piece) {
+      if (!piece.empty()) std::memcpy(at, piece.data(), piece.size());
+      at += piece.size();
+    };
+    for (const std::string_view piece : {std::string_view(tag), std::string_view("\x1F"), std::string_view(code),
+                                         std::string_view(truncated ? "1" : "0"), std::string_view(displayMustHold),
+                                         std::string_view("\x1F"), std::string_view(number)})
+      put(piece);
     const auto kept = m_oStandardNumberRows.find(key);
     // A row the search passed over as the record's own has no display text for another record.
     auto usable = [&](const StandardNumberRow& row) {
@@ -122,7 +134,7 @@ bool RulexClassUtf8::SearchStandardNumberRows(const std::string& tag, const std:
           row.retrieved = true;
         }
         if (!BibDupAllOwning_ && row.library != VgerBibOwningLibrary_) continue;
-        found += " " + row.id + suffix;
+        found.append(1, ' ').append(row.id).append(suffix);
       }
       return true;
     }
@@ -163,7 +175,7 @@ bool RulexClassUtf8::SearchStandardNumberRows(const std::string& tag, const std:
         continue;
       }
     }
-    found += " " + id + suffix;
+    found.append(1, ' ').append(id).append(suffix);
   }
   if (keptRows) {
     if (m_oStandardNumberRows.size() >= kStandardNumberSearchesKept) m_oStandardNumberRows.clear();
@@ -237,6 +249,6 @@ void RulexClassUtf8::CheckStandardNumberDuplicates(std::int16_t position, const 
 
   found = platform::Trim(found);
   if (found.empty()) return;
-  found = m_oMarcRecord.ReplaceCharacters(found, "  ", ", ", false);
+  if (!validation::commasForBlankPairs(found)) found = m_oMarcRecord.ReplaceCharacters(found, "  ", ", ", false);
   ReportInternalError(51, tag, 0, 0, tag + " (" + written + ") also occurs in " + found);
 }

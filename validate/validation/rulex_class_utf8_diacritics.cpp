@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "charset/utf8_char_class.h"
 #include "platform/events.h"
 #include "platform/runtime.h"
 #include "validate/rulex_class_utf8.h"
@@ -41,6 +42,23 @@ std::size_t diacriticCharWidth(std::string_view s, std::size_t i) {
   const std::size_t n = lead < 0xC0 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
   return i + n > s.size() ? 1 : n;
 }
+
+// Whether the listed diacritic d stands at octet p of text, whose octet p is d's first.
+bool diacriticStandsAt(std::string_view text, std::size_t p, std::string_view d) {
+  if (d.size() > text.size() - p) return false;
+  for (std::size_t q = 1; q < d.size(); ++q)
+    if (text[p + q] != d[q]) return false;
+  return true;
+}
+
+// A character of at most seven octets as a number: its length, then its octets.
+std::uint64_t diacriticCharacterKey(std::string_view c) {
+  std::uint64_t key = c.size();
+  for (const char o : c) key = key << 8 | static_cast<unsigned char>(o);
+  return key;
+}
+
+const std::string kDiacriticScriptCode = "a";
 
 // ---- The message's context near the mark ------------------------------------------------------
 
@@ -132,16 +150,61 @@ void RulexClassUtf8::CheckDiacritics() {
   const std::int16_t saved = m_oMarcRecord.FldPointer();
   const auto entryCount = static_cast<std::size_t>(SingleDiacriticsCount);
 
-  // First octets of the listed diacritics, as a table and as a list.
+  // First octets of the listed diacritics, as a table and as a list, and the entries by first
+  // octet (those of octet o at byFirst[byFirstAt[o]] up to byFirstAt[o + 1], set from the lowest
+  // first octet to the one after the highest) in the order of their second octets (-1 for a
+  // diacritic of one octet, first), then of the list.
   std::array<bool, 256> firstOctet{};
   std::string firstOctets;
+  std::array<std::uint16_t, 257> byFirstAt{};
+  std::size_t lowest = 256, highest = 0;
   for (std::size_t k = 1; k <= entryCount; ++k) {
     const std::string& d = SingleDiacritics[k].Diacritic;
-    if (d.empty() || firstOctet[static_cast<unsigned char>(d[0])]) continue;
-    firstOctet[static_cast<unsigned char>(d[0])] = true;
+    if (d.empty()) continue;
+    const auto o = static_cast<std::size_t>(static_cast<unsigned char>(d[0]));
+    ++byFirstAt[o + 1];
+    lowest = std::min(lowest, o);
+    highest = std::max(highest, o);
+    if (firstOctet[o]) continue;
+    firstOctet[o] = true;
     firstOctets += d[0];
   }
+  for (std::size_t o = lowest; o <= highest; ++o) byFirstAt[o + 1] = static_cast<std::uint16_t>(byFirstAt[o + 1] + byFirstAt[o]);
+  std::vector<std::int16_t> byFirst(lowest <= highest ? byFirstAt[highest + 1] : 0);
+  std::vector<std::int16_t> secondOf(byFirst.size());
+  if (lowest <= highest) {
+    std::array<std::uint16_t, 257> next = byFirstAt;
+    for (std::size_t k = 1; k <= entryCount; ++k) {
+      const std::string& d = SingleDiacritics[k].Diacritic;
+      if (d.empty()) continue;
+      const std::uint16_t x = next[static_cast<unsigned char>(d[0])]++;
+      byFirst[x] = static_cast<std::int16_t>(k);
+    }
+    auto secondOctet = [this](std::int16_t k) -> std::int16_t {
+      const std::string& d = SingleDiacritics[static_cast<std::size_t>(k)].Diacritic;
+      return d.size() > 1 ? static_cast<std::int16_t>(static_cast<unsigned char>(d[1])) : std::int16_t{-1};
+    };
+    for (std::size_t o = lowest; o <= highest; ++o)
+      std::stable_sort(byFirst.begin() + byFirstAt[o], byFirst.begin() + byFirstAt[o + 1],
+                       [&](std::int16_t x, std::int16_t y) { return secondOctet(x) < secondOctet(y); });
+    for (std::size_t x = 0; x < byFirst.size(); ++x) secondOf[x] = secondOctet(byFirst[x]);
+  }
+  const bool allHigh = std::all_of(firstOctets.begin(), firstOctets.end(),
+                                   [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
   auto holdsFirstOctet = [&](std::string_view piece) {
+    if (allHigh) {
+      // Eight ASCII octets at once, then octet by octet from the first eight that are not.
+      std::size_t i = 0;
+      for (std::uint64_t eight = 0; i + 8 <= piece.size(); i += 8) {
+        std::memcpy(&eight, piece.data() + i, 8);
+        if ((eight & 0x8080808080808080ULL) == 0) continue;
+        for (std::size_t q = i; q < i + 8; ++q)
+          if (firstOctet[static_cast<unsigned char>(piece[q])]) return true;
+      }
+      for (; i < piece.size(); ++i)
+        if (firstOctet[static_cast<unsigned char>(piece[i])]) return true;
+      return false;
+    }
     if (firstOctets.size() <= 4) {
       for (const char c : firstOctets)
         if (piece.find(c) != std::string_view::npos) return true;
@@ -188,7 +251,13 @@ void RulexClassUtf8::CheckDiacritics() {
     std::size_t nextStop = 0;
     for (std::size_t p = 0; p < text.size(); ++p) {
       if (!utf8 || p == nextStop) {
-        // ASCII octets are characters of their own.
+        // ASCII octets are characters of their own (eight at once where none is listed first).
+        if (allHigh) {
+          for (std::uint64_t eight = 0; p + 8 <= text.size(); p += 8) {
+            std::memcpy(&eight, text.data() + p, 8);
+            if ((eight & 0x8080808080808080ULL) != 0) break;
+          }
+        }
         while (p < text.size() && static_cast<unsigned char>(text[p]) < 0x80 &&
                !firstOctet[static_cast<unsigned char>(text[p])])
           ++p;
@@ -198,10 +267,18 @@ void RulexClassUtf8::CheckDiacritics() {
       const bool stop = !utf8 || p == nextStop;
       if (utf8 && stop) nextStop = p + diacriticCharWidth(text, p);
       if (!firstOctet[static_cast<unsigned char>(text[p])]) continue;
-      for (std::size_t k = 1; k <= entryCount; ++k) {
-        const std::string& d = SingleDiacritics[k].Diacritic;
-        if (!d.empty() && d[0] == text[p] && text.compare(p, d.size(), d) == 0)
-          hits.push_back({static_cast<std::int16_t>(k), slot, p, stop});
+      const auto o = static_cast<unsigned char>(text[p]);
+      const std::int16_t second = p + 1 < text.size() ? static_cast<std::int16_t>(static_cast<unsigned char>(text[p + 1]))
+                                                      : std::int16_t{-2};
+      // Those of one octet, then those whose second octet follows (the hits at one octet are
+      // put in the list's order by the sort below).
+      const auto bucketEnd = secondOf.begin() + byFirstAt[o + 1u];
+      auto x = secondOf.begin() + byFirstAt[o];
+      for (; x != bucketEnd && *x < 0; ++x) hits.push_back({byFirst[static_cast<std::size_t>(x - secondOf.begin())], slot, p, stop});
+      for (x = std::lower_bound(x, bucketEnd, second); x != bucketEnd && *x == second; ++x) {
+        const std::int16_t k = byFirst[static_cast<std::size_t>(x - secondOf.begin())];
+        if (diacriticStandsAt(text, p, SingleDiacritics[static_cast<std::size_t>(k)].Diacritic))
+          hits.push_back({k, slot, p, stop});
       }
     }
     if (hits.size() == hitsBefore) continue;
@@ -227,7 +304,21 @@ void RulexClassUtf8::CheckDiacritics() {
     if (!utf8) return i - 1;
     return static_cast<std::size_t>(Utf8CharClass::Utf8CharFindFirstOctet(s, static_cast<std::int32_t>(i)) - 1);
   };
-  auto isDiacritic = [&](std::string_view c) { return !c.empty() && contains(all, c); };
+  // Whether the list holds c: an octet by the table, longer characters once each.
+  std::array<bool, 256> octetListed{};
+  for (const char c : all) octetListed[static_cast<unsigned char>(c)] = true;
+  std::vector<std::pair<std::uint64_t, bool>> charactersListed;
+  auto isDiacritic = [&](std::string_view c) {
+    if (c.empty()) return false;
+    if (c.size() == 1) return octetListed[static_cast<unsigned char>(c[0])];
+    if (c.size() > 7) return contains(all, c);
+    const std::uint64_t key = diacriticCharacterKey(c);
+    for (const auto& [known, listed] : charactersListed)
+      if (known == key) return listed;
+    const bool listed = contains(all, c);
+    charactersListed.emplace_back(key, listed);
+    return listed;
+  };
   auto isMark = [&](std::string_view c) {
     m_oChar.setUtf8Char(c);
     return m_oChar.Utf8CharCategory() == "Mn";
@@ -237,9 +328,15 @@ void RulexClassUtf8::CheckDiacritics() {
   const InternalMessageSlot& slot = gblaInternalError[52];
   const bool leftOut = slot.SeverityCode1 < MinimumSeverityLevel1_ && slot.SeverityCode2 < MinimumSeverityLevel2_;
 
-  // Lower case of the base characters met, each taken once.
+  // Lower case of the base characters met: of a UTF-8 record's characters kept for the run, of
+  // others taken once per record.
   std::vector<std::pair<std::string, std::string>> lowered;
   auto lowerCase = [&](std::string_view base) -> std::string {
+    if (m_oMarcRecord.IsUtf8() && !base.empty() && base.size() <= 7) {
+      auto [at, added] = m_dDiacriticBaseLowerCase.try_emplace(diacriticCharacterKey(base));
+      if (added) at->second = m_oMarcRecord.SafeLCase(std::string(base));
+      return at->second;
+    }
     for (const auto& [character, lower] : lowered)
       if (character == base) return lower;
     std::string character(base);
@@ -248,7 +345,22 @@ void RulexClassUtf8::CheckDiacritics() {
     return lower;
   };
 
+  // Whether the field's text is tested: not when its subfield $a is in a non-Latin script. Asked
+  // before the field's first message or character category, as that is all the answer changes.
+  bool scriptAsked = false;
+  auto latin = [&](DiacriticField& f) {
+    if (f.NonLatin < 0) {
+      scriptAsked = true;
+      f.NonLatin = 0;
+      if (m_oMarcRecord.SfdFindFirst(kDiacriticScriptCode, std::string())) {
+        f.NonLatin = m_oMarcRecord.SfdNormFirstOctet() > 127 ? 1 : 0;
+      }
+    }
+    return f.NonLatin != 1;
+  };
+
   // One diacritic of entry k at octet i of field f.
+  std::string run;
   auto check = [&](std::int16_t k, DiacriticField& f, std::size_t i) {
     const DiacriticEntry& entry = SingleDiacritics[static_cast<std::size_t>(k)];
     const std::string& d = entry.Diacritic;
@@ -256,7 +368,7 @@ void RulexClassUtf8::CheckDiacritics() {
     const std::size_t n = text.size();
 
     // Base character and run.
-    std::string run = d;
+    run.assign(d);
     std::size_t runStart = i;  // where the run's octets begin (UTF-8: the run precedes d)
     std::size_t baseAt = std::string::npos;
     if (!utf8) {
@@ -279,17 +391,15 @@ void RulexClassUtf8::CheckDiacritics() {
     }
     const bool several = run.size() > d.size();
 
-    auto report = [&](const std::string& middle, std::size_t markAt, std::size_t markLength) {
-      if (leftOut) return;
-      if (f.Prefix.empty()) {
-        const std::string norm = m_oMarcRecord.FldNorm();
-        f.Prefix = f.Tag + " (" + platform::Trim(m_oMarcRecord.SafeMid(norm, 1, 20));
-      }
-      ReportInternalError(52, f.Tag, 0, 0, f.Prefix + middle + DiacriticContext(text, markAt + 1, markLength));
+    // The message's middle is made only when it is reported.
+    auto report = [&](auto middle, std::size_t markAt, std::size_t markLength) {
+      if (leftOut || !latin(f)) return;
+      if (f.Prefix.empty()) f.Prefix = f.Tag + " (" + DiacriticMessageStart(text);
+      ReportInternalError(52, f.Tag, 0, 0, f.Prefix + middle() + DiacriticContext(text, markAt + 1, markLength));
     };
 
     if (baseAt == std::string::npos) {
-      report(") contains '" + entry.Name + "' with no associated base character", i, d.size());
+      report([&] { return ") contains '" + entry.Name + "' with no associated base character"; }, i, d.size());
       return;
     }
     const std::string b = lowerCase(charAt(text, baseAt));
@@ -298,12 +408,14 @@ void RulexClassUtf8::CheckDiacritics() {
 
     if (!entry.PairFlag) {
       if (!contains(bases, b) || b == " ") {
-        report(") contains '" + entry.Name + "' on unrecognized base character " + shown(), i, d.size());
+        report([&] { return ") contains '" + entry.Name + "' on unrecognized base character " + shown(); }, i,
+               d.size());
         return;
       }
     } else if (entry.FirstHalf) {
       if (!contains(bases, " " + b)) {
-        report(") contains '" + entry.Name + " left half' on unrecognized base character " + shown(), i, d.size());
+        report([&] { return ") contains '" + entry.Name + " left half' on unrecognized base character " + shown(); },
+               i, d.size());
         return;
       }
       const std::string_view second = k < SingleDiacriticsCount
@@ -313,6 +425,7 @@ void RulexClassUtf8::CheckDiacritics() {
       if (!utf8) {
         found = baseAt + 1 < n && !second.empty() && text.compare(baseAt + 1, second.size(), second) == 0;
       } else {
+        if (!latin(f)) return;
         std::size_t r = i + d.size();
         while (r < n && isMark(charAt(text, r))) r += width(text, r);
         if (r < n) {
@@ -328,12 +441,13 @@ void RulexClassUtf8::CheckDiacritics() {
         }
       }
       if (!found) {
-        report(") has first half of '" + entry.Name + "' not followed by second half", i, d.size());
+        report([&] { return ") has first half of '" + entry.Name + "' not followed by second half"; }, i, d.size());
         return;
       }
     } else if (entry.SecondHalf) {
       if (!contains(bases, b + " ")) {
-        report(") contains '" + entry.Name + " right half' on unrecognized base character " + shown(), i, d.size());
+        report([&] { return ") contains '" + entry.Name + " right half' on unrecognized base character " + shown(); },
+               i, d.size());
         return;
       }
       const std::string& first = SingleDiacritics[static_cast<std::size_t>(k) - 1].Diacritic;
@@ -341,6 +455,7 @@ void RulexClassUtf8::CheckDiacritics() {
       if (!utf8) {
         found = i >= 2 && text.compare(i - 2, first.size(), first) == 0;
       } else if (baseAt >= 2) {
+        if (!latin(f)) return;
         std::size_t q = previousStart(text, baseAt);
         for (;;) {
           const std::string_view c = charAt(text, q);
@@ -353,22 +468,24 @@ void RulexClassUtf8::CheckDiacritics() {
         }
       }
       if (!found) {
-        report(") has second half of '" + entry.Name + "' not preceded by first half ", i, d.size());
+        report([&] { return ") has second half of '" + entry.Name + "' not preceded by first half "; }, i, d.size());
         return;
       }
     } else {
       if (!contains(bases, " " + b)) {
-        report(") contains '" + entry.Name + "' on unrecognized base character " + shown(), i, d.size());
+        report([&] { return ") contains '" + entry.Name + "' on unrecognized base character " + shown(); }, i,
+               d.size());
         return;
       }
       const std::size_t at = utf8 ? i + d.size() : i + 2;
       const std::string_view next = at < n ? charAt(text, at) : std::string_view();
       if (next.empty() || !contains(bases, " " + b + std::string(next) + " ")) {
         if (utf8)
-          report(") contains '" + entry.Name + "' accompanied by undefined base character pair '" + b + "'", i,
-                 d.size());
+          report([&] { return ") contains '" + entry.Name + "' accompanied by undefined base character pair '" + b + "'"; },
+                 i, d.size());
         else
-          report(") contains '" + entry.Name + "' not accompanied by defined base character pair" + b, i, d.size());
+          report([&] { return ") contains '" + entry.Name + "' not accompanied by defined base character pair" + b; }, i,
+                 d.size());
         return;
       }
     }
@@ -391,13 +508,13 @@ void RulexClassUtf8::CheckDiacritics() {
         contains(combination->BaseCharacters, b))
       return;
     const std::size_t markAt = combination != nullptr ? runStart : i;
-    report(") contains unknown diacritic combination (" + DiacriticNames(run) + ") on base character " + shown(),
-           markAt, combination != nullptr ? run.size() : d.size());
+    const std::size_t markLength = combination != nullptr ? run.size() : d.size();
+    report([&] { return ") contains unknown diacritic combination (" + DiacriticNames(run) + ") on base character " + shown(); },
+           markAt, markLength);
   };
 
   // Diacritic by diacritic in the list's order, then field by field, then along the text; the
-  // first diacritic of a field looked at sets the cursor on it and decides on its subfield $a
-  // whether the field is in a non-Latin script.
+  // first diacritic of a field looked at sets the cursor on it.
   std::stable_sort(hits.begin(), hits.end(),
                    [](const DiacriticHit& x, const DiacriticHit& y) { return x.Entry < y.Entry; });
   for (std::size_t h = 0; h < hits.size();) {
@@ -405,15 +522,12 @@ void RulexClassUtf8::CheckDiacritics() {
     while (end < hits.size() && hits[end].Entry == hits[h].Entry && hits[end].Field == hits[h].Field) ++end;
     DiacriticField& f = fields[hits[h].Field];
     m_oMarcRecord.setFldPointer(f.Index);
-    if (f.NonLatin < 0) {
-      f.NonLatin = 0;
-      if (m_oMarcRecord.SfdFindFirst("a", "")) f.NonLatin = m_oMarcRecord.SfdNormFirstOctet() > 127 ? 1 : 0;
-    }
-    if (f.NonLatin != 1)
-      for (std::size_t x = h; x < end; ++x)
-        if (hits[x].Walked) check(hits[x].Entry, f, hits[x].At);
+    for (std::size_t x = h; x < end && f.NonLatin != 1; ++x)
+      if (hits[x].Walked) check(hits[x].Entry, f, hits[x].At);
     h = end;
   }
+  // The subfield find the script question leaves behind, asked or not.
+  if (!scriptAsked) m_oMarcRecord.SfdFindFirst(kDiacriticScriptCode, std::string());
   m_oMarcRecord.setFldPointer(saved);
 }
 
@@ -430,6 +544,63 @@ std::string RulexClassUtf8::DiacriticContext(const std::string& fieldText, std::
   s = m_oMarcRecord.ReplaceCharacters(s, marker, "#", false);
   const std::size_t start = at != std::string::npos && at > 6 ? at - 7 : 0;
   return " (" + platform::Trim(start < s.size() ? s.substr(start, 21) : std::string()) + ")";
+}
+
+// FldNorm reads the subfields one by one from the first $a on, each apart from those after it,
+// and a subfield character by character (ASCII octets and delimiters or escapes with the octet
+// after them as units of their own), a subfield $a after its nonfiling characters go: at most
+// nine characters at its start, or a zone about nonsort marks. The first 20 characters of a text
+// take at most 80 octets. So the field cut just before a later delimiter, or at a blank after a
+// plain ASCII octet in a subfield with no nonsort mark and 40 octets past its start, gives a form
+// that begins as the whole's once it is longer than that.
+std::string RulexClassUtf8::DiacriticMessageStart(const std::string& fieldText) {
+  constexpr std::size_t kShownOctets = 20 * 4;
+  constexpr std::size_t kNonfilingOctets = 40;
+  const std::int16_t at = m_oMarcRecord.FldPointer();
+  const std::vector<Utf8MarcRecordClass::FldEntry>& entries = m_oMarcRecord.FieldEntries();
+  const std::size_t a = fieldText.find("\x1F" "a");
+  if (a != std::string::npos && at >= 0 && static_cast<std::size_t>(at) < entries.size()) {
+    const Utf8MarcRecordClass::FldEntry& e = entries[static_cast<std::size_t>(at)];
+    const bool utf8 = m_oMarcRecord.IsUtf8();
+    static const std::string utf8Begin = Utf8CharClass::Utf8NonSortBegin(), utf8End = Utf8CharClass::Utf8NonSortEnd();
+    static const std::string marcBegin = Utf8CharClass::MarcNonSortBegin(), marcEnd = Utf8CharClass::MarcNonSortEnd();
+    const std::string& begin = utf8 ? utf8Begin : marcBegin;
+    const std::string& end = utf8 ? utf8End : marcEnd;
+    auto markFree = [&](std::size_t from, std::size_t to) {
+      const std::string_view sub = std::string_view(fieldText).substr(from, to - from);
+      return sub.find(begin) == std::string_view::npos && sub.find(end) == std::string_view::npos;
+    };
+    // A place the field may be cut at, from `from` on; npos for none.
+    auto cutFrom = [&](std::size_t from) -> std::size_t {
+      for (std::size_t c = from; c < fieldText.size(); ++c) {
+        const char o = fieldText[c];
+        if (o == '\x1F') return c;
+        if (o != ' ') continue;
+        const auto before = static_cast<unsigned char>(fieldText[c - 1]);
+        if (before >= 0x80 || before == 0x1B || before == 0x1F) continue;
+        const std::size_t start = fieldText.rfind('\x1F', c);
+        const std::size_t lead = fieldText.find_first_not_of(' ', start + 2);
+        if (lead == std::string::npos || c < lead + kNonfilingOctets) continue;
+        std::size_t end = fieldText.find('\x1F', c);
+        if (end == std::string::npos) end = fieldText.size();
+        if (!markFree(start, end)) {
+          c = end - 1;
+          continue;
+        }
+        return c;
+      }
+      return std::string::npos;
+    };
+    std::string unused;
+    for (std::size_t reach = 96; a + 2 + reach < fieldText.size(); reach *= 4) {
+      const std::size_t cut = cutFrom(a + 2 + reach);
+      if (cut == std::string::npos) break;
+      const std::string norm = m_oMarcRecord.NormalizeWholeField("V", m_oMarcRecord.MarcRecordFormat(), e.Tag,
+                                                                 e.Indicators, fieldText.substr(0, cut), unused);
+      if (norm.size() > kShownOctets) return platform::Trim(m_oMarcRecord.SafeMid(norm, 1, 20));
+    }
+  }
+  return platform::Trim(m_oMarcRecord.SafeMid(m_oMarcRecord.FldNorm(), 1, 20));
 }
 
 std::string RulexClassUtf8::CharacterDisplayForm(const std::string& text) {

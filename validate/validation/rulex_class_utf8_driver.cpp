@@ -210,11 +210,17 @@ void RulexClassUtf8::ClearTagsSeen() {
 }
 
 void RulexClassUtf8::AddTagSeen(const std::string& tag, bool fixed) {
-  m_sTagsSeen += '*';
-  m_sTagsSeen += tag;
-  if (fixed) m_sTagsSeen += '*';
-  if (!m_bTagsSeenDigits) return;
   const int n = validation::tagNumber(tag);
+  if (n >= 0) {
+    // "*tag" or "*tag*" in one append.
+    const char token[5] = {'*', tag[0], tag[1], tag[2], '*'};
+    m_sTagsSeen.append(token, fixed ? 5 : 4);
+  } else {
+    m_sTagsSeen += '*';
+    m_sTagsSeen += tag;
+    if (fixed) m_sTagsSeen += '*';
+  }
+  if (!m_bTagsSeenDigits) return;
   if (n < 0) {
     m_bTagsSeenDigits = false;
     return;
@@ -223,6 +229,23 @@ void RulexClassUtf8::AddTagSeen(const std::string& tag, bool fixed) {
   if (count < 2) ++count;
   m_iTagsSeenLast = n;
   m_bTagsSeenLastFixed = fixed;
+}
+
+bool RulexClassUtf8::TagSeenThenAdd(const std::string& tag) {
+  const int n = m_bTagsSeenDigits ? validation::tagNumber(tag) : -1;
+  if (n < 0) {
+    const bool held = TagsSeenHold(tag, false);
+    AddTagSeen(tag, false);
+    return held;
+  }
+  const auto at = static_cast<std::size_t>(n);
+  const bool held = m_aTagsSeenFixed[at] != 0 || m_aTagsSeenVariable[at] != 0;
+  const char token[4] = {'*', tag[0], tag[1], tag[2]};
+  m_sTagsSeen.append(token, 4);
+  if (m_aTagsSeenVariable[at] < 2) ++m_aTagsSeenVariable[at];
+  m_iTagsSeenLast = n;
+  m_bTagsSeenLastFixed = false;
+  return held;
 }
 
 bool RulexClassUtf8::TagsSeenHold(const std::string& tag, bool fixed) const {
@@ -314,19 +337,27 @@ void RulexClassUtf8::DispatchFixedFieldTest(const std::string& tag, const std::s
 void RulexClassUtf8::DispatchVariableFieldTest(const std::string& tag, std::string& indicators, std::string& text,
                                                std::int16_t fieldIndex) {
   if (!m_sOpeningMarks.empty()) CheckBalancedMarks(tag, text, m_sOpeningMarks, m_sClosingMarks);
-  if (TestForUnmatchedNonfiling_)
-    CheckBalancedMarks(tag, text, m_oMarcRecord.MarcNonSortBegin(), m_oMarcRecord.MarcNonSortEnd());
+  if (TestForUnmatchedNonfiling_) {
+    // The record's MarcNonSortBegin and MarcNonSortEnd, made once.
+    static const std::string utf8Begin = Utf8CharClass::Utf8NonSortBegin(), utf8End = Utf8CharClass::Utf8NonSortEnd();
+    static const std::string marcBegin = Utf8CharClass::MarcNonSortBegin(), marcEnd = Utf8CharClass::MarcNonSortEnd();
+    const bool utf8 = m_oMarcRecord.IsUtf8();
+    CheckBalancedMarks(tag, text, utf8 ? utf8Begin : marcBegin, utf8 ? utf8End : marcEnd);
+  }
+  static const std::string holdingsLetter = "H", bibLetter = "B";
   const ConfigTags* table = nullptr;
-  std::string letter = m_sMarcRecordFormat;
-  if (m_sRecordKind == "B") {
-    table = contains(ValidateBibAsHoldings_, tag) ? (letter = "H", &gblsConfigHTags) : &gblsConfigBTags;
-  } else if (m_sRecordKind == "A") {
-    table = contains(ValidateAuthAsHoldings_, tag) ? (letter = "H", &gblsConfigHTags) : &gblsConfigATags;
+  const std::string* letter = &m_sMarcRecordFormat;
+  const std::string& kind = m_sRecordKind;
+  const char k = kind.size() == 1 ? kind[0] : '\0';
+  if (k == 'B') {
+    table = contains(ValidateBibAsHoldings_, tag) ? (letter = &holdingsLetter, &gblsConfigHTags) : &gblsConfigBTags;
+  } else if (k == 'A') {
+    table = contains(ValidateAuthAsHoldings_, tag) ? (letter = &holdingsLetter, &gblsConfigHTags) : &gblsConfigATags;
   } else {
-    table = contains(ValidateHoldingsAsBib_, tag) ? (letter = "B", &gblsConfigBTags) : &gblsConfigHTags;
+    table = contains(ValidateHoldingsAsBib_, tag) ? (letter = &bibLetter, &gblsConfigBTags) : &gblsConfigHTags;
   }
   bool changed = false;
-  ValidateMarcVariableField(tag, indicators, text, *table, letter, changed);
+  ValidateMarcVariableField(tag, indicators, text, *table, *letter, changed);
   if (!changed) return;
   m_oMarcRecord.setFldPointer(fieldIndex);
   m_oMarcRecord.FldReset(tag, indicators, text);

@@ -37,6 +37,9 @@ void RulexClassUtf8::ValidateMarcFixedField(const std::string& tag, std::string&
   // The tests read a working copy: padding and cutting never reach the record; a blanking
   // writes into the field at its own length.
   std::string work = text;
+  const bool leader = tag == "000";
+  const bool is008 = tag == "008";
+  std::string value, kind, date;
   bool applied = false;
   std::int16_t offset = -1, length = 0;
   if (range.Last != 0) {
@@ -48,7 +51,7 @@ void RulexClassUtf8::ValidateMarcFixedField(const std::string& tag, std::string&
       if (ForceUndefinedFixedFieldsToBlank_ && !mask.empty() && mask[0] != ' ') {
         const std::size_t n = std::min(mask.size(), work.size());
         for (std::size_t p = 1; p <= n; ++p) {
-          if (mask[p - 1] != ' ' || work[p - 1] == ' ' || (tag == "000" && p == 10)) continue;
+          if (mask[p - 1] != ' ' || work[p - 1] == ' ' || (leader && p == 10)) continue;
           work[p - 1] = ' ';
           if (p <= text.size()) text[p - 1] = ' ';
           ReportInternalChange(5, tag, static_cast<std::int16_t>(p), 1,
@@ -58,7 +61,7 @@ void RulexClassUtf8::ValidateMarcFixedField(const std::string& tag, std::string&
         offset = static_cast<std::int16_t>(work.size() - 1);
         length = static_cast<std::int16_t>(n);
       }
-      if (tag != "000") {
+      if (!leader) {
         const auto minLength = static_cast<std::size_t>(std::max<std::int16_t>(element.MinLength, 0));
         if (work.size() < minLength) {
           if (TestFixedFieldLength_) ReportInternalError(2, tag, offset, length, tag + " field (" + work + ") is too short");
@@ -73,10 +76,12 @@ void RulexClassUtf8::ValidateMarcFixedField(const std::string& tag, std::string&
         offset = static_cast<std::int16_t>(position.Start - 1);
         length = position.Length;
         const auto start = static_cast<std::size_t>(position.Start);
-        const std::string value =
-            start > work.size() + 1 || start == 0 ? std::string()
-                                                  : work.substr(start - 1, static_cast<std::size_t>(position.Length));
-        std::string kind, date;
+        if (start > work.size() + 1 || start == 0)
+          value.clear();
+        else
+          value.assign(work, start - 1, static_cast<std::size_t>(position.Length));
+        kind.clear();
+        date.clear();
         auto undefined = [&](const std::string& v) {
           kind = "Undefined";
           ReportFixedFieldCode(v, position.Label, tag, position.Start, position.Length, kind, date, text);
@@ -103,12 +108,11 @@ void RulexClassUtf8::ValidateMarcFixedField(const std::string& tag, std::string&
         };
         const std::string& codes = position.Codes;
         const std::string& dc = m_sDateCharacters;
-        const std::string fill = "|";
         switch (position.Kind) {
           case 1: {
             const std::size_t found = codes.find(value);
             if (found == std::string::npos ||
-                (tag == "008" && position.Start == 36 && value == "   " && !contains("DFM", selection))) {
+                (is008 && position.Start == 36 && value == "   " && !contains("DFM", selection))) {
               undefined(value);
               break;
             }
@@ -157,7 +161,7 @@ void RulexClassUtf8::ValidateMarcFixedField(const std::string& tag, std::string&
             if (FindLanguagePosition()) {
               const FfdValue& language = gblsConfigBTags.Ffd[static_cast<std::size_t>(m_iLanguageElement)]
                                              .Data[static_cast<std::size_t>(m_iLanguagePosition)];
-              if (!contains(language.Codes, value)) undefined(value);
+              if (!LanguageCodesHold(language.Codes, value)) undefined(value);
             }
             break;
           case 8:
@@ -166,7 +170,7 @@ void RulexClassUtf8::ValidateMarcFixedField(const std::string& tag, std::string&
             break;
           case 9: {
             if (value == "||||||") break;
-            const std::string digits = "-0123456789";
+            constexpr std::string_view digits = "-0123456789";
             bool ok = true;
             const char c1 = at(value, 1);
             if (c1 == '1') ok = inSet(value, 2, "9-");
@@ -194,7 +198,7 @@ void RulexClassUtf8::ValidateMarcFixedField(const std::string& tag, std::string&
           }
           case 11: {
             if (value == "000000" || value == "||||||") break;
-            const std::string digits = "0123456789";
+            constexpr std::string_view digits = "0123456789";
             bool ok = inSet(value, 1, digits) && inSet(value, 2, digits);
             if (ok) {
               const char c3 = at(value, 3);
@@ -211,7 +215,7 @@ void RulexClassUtf8::ValidateMarcFixedField(const std::string& tag, std::string&
             break;
           }
           case 12:
-            if (value != fill + fill + fill && !validation::readsAsNumber(value)) undefined(value);
+            if (value != "|||" && !validation::readsAsNumber(value)) undefined(value);
             break;
           default:
             break;
@@ -224,6 +228,20 @@ void RulexClassUtf8::ValidateMarcFixedField(const std::string& tag, std::string&
                                            : tag + " (" + text + ") not defined for record type >" +
                                                  m_sMarcRecordFormat + "<";
   ReportInternalError(3, tag, -1, 0, message);
+}
+
+bool RulexClassUtf8::LanguageCodesHold(const std::string& codes, const std::string& value) {
+  // Answers are kept for the codes text they were found in.
+  if (m_sLanguageCodesHeldOf.size() != codes.size() || m_sLanguageCodesHeldOf != codes) {
+    m_sLanguageCodesHeldOf = codes;
+    m_dLanguageCodesHeld.clear();
+  }
+  const auto kept = m_dLanguageCodesHeld.find(value);
+  if (kept != m_dLanguageCodesHeld.end()) return kept->second;
+  const bool held = contains(codes, value);
+  // A run meets few values; past a bound the answers are found afresh.
+  if (m_dLanguageCodesHeld.size() < 4096) m_dLanguageCodesHeld.emplace(value, held);
+  return held;
 }
 
 bool RulexClassUtf8::FindLanguagePosition() {

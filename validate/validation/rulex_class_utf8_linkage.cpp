@@ -99,10 +99,10 @@ void RulexClassUtf8::CheckSubfield6Linkage() {
   // A field without a $6 is not visited; the find's code list is still left as the walk leaves it.
   bool askedFor6 = false;
   auto wanted = [&](const Utf8MarcRecordClass::FldEntry& e) {
-    if (e.Tag == "880") return false;
+    if (e.Tag.size() == 3 && e.Tag[0] == '8' && e.Tag[1] == '8' && e.Tag[2] == '0') return false;
     askedFor6 = true;
     for (const Utf8MarcRecordClass::SfdEntry& s : e.Subfields)
-      if (s.Code == "6") return true;
+      if (s.Code.size() == 1 && s.Code[0] == '6') return true;
     return false;
   };
   validation::walkWantedFields(m_oMarcRecord, wanted, [&] {

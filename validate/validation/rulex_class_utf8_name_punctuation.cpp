@@ -37,6 +37,7 @@ class PunctuationTagList {
     const int n = validation::tagNumber(tag);
     return n >= 0 ? listed_.test(static_cast<std::size_t>(n)) : punctuationHas(list_, tag);
   }
+  const std::bitset<1000>& listed() const { return listed_; }
 
  private:
   std::string_view list_;
@@ -50,6 +51,11 @@ bool namePunctuationIsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // Ends with a full stop, or a full stop and a closing quotation mark.
 bool endsWithStop(std::string_view s) { return endsWith(s, ".") || endsWith(s, ".\"") || endsWith(s, ".'"); }
+
+// prevCode followed by code spells pair.
+bool codePairIs(std::string_view prevCode, std::string_view code, std::string_view pair) {
+  return prevCode.size() + code.size() == pair.size() && pair.starts_with(prevCode) && pair.ends_with(code);
+}
 
 // " d'." or " D'." at the end: an elided particle, not a closing quotation mark.
 bool endsInElidedD(std::string_view s) {
@@ -104,113 +110,180 @@ void RulexClassUtf8::CheckAuthorityPunctuation() {
 
 void RulexClassUtf8::CheckNameHeadingPunctuation(std::int16_t slot, std::string_view digits, std::string_view x00,
                                                  std::string_view x10, std::string_view x11) {
+  using FldEntry = Utf8MarcRecordClass::FldEntry;
   const InternalMessageSlot& s = gblaInternalError[static_cast<std::size_t>(slot)];
   Utf8MarcRecordClass& r = m_oMarcRecord;
-  std::string own, tag, code, text, prev, prevCode;
+  std::string_view own, tag;  // the visited field's tag and the tag its tests go by
+  std::string tagOf880;
   auto report = [&](const std::string& message) {
-    ReportOneError(static_cast<std::int16_t>(-slot), s.SeverityCode1, s.SeverityCode2, own, 0, 0, own + message, "");
+    const std::string ownTag(own);
+    ReportOneError(static_cast<std::int16_t>(-slot), s.SeverityCode1, s.SeverityCode2, ownTag, 0, 0, ownTag + message,
+                   "");
+  };
+
+  // The subfield cursor of the visited field, stepped here as SfdMoveFirst and SfdMoveNext step
+  // the record's and put back on the record when the visit ends (`owed`).
+  const FldEntry* field = nullptr;
+  std::int16_t at = -1;
+  bool owed = false;
+  std::string_view code, text;
+  auto stepTo = [&](std::int16_t i) {
+    at = i >= 0 && i <= field->SfdHigh ? i : std::int16_t{-1};
+    return at >= 0;
+  };
+  auto subfieldAt = [&]() -> const Utf8MarcRecordClass::SfdEntry& {
+    return field->Subfields[static_cast<std::size_t>(at)];
   };
   // Steps to the next subfield that is not deleted, reading its code and text.
   auto next = [&](bool first) {
-    for (bool ok = first ? r.SfdMoveFirst() && r.SfdWasFound() : r.SfdMoveNext(); ok; ok = r.SfdMoveNext()) {
-      if (r.SfdDeleted()) continue;
-      code = r.SfdCode();
-      text = r.SfdText();
+    owed = true;
+    const std::int16_t from = first ? field->FirstSfd : at >= 0 ? subfieldAt().NextSfd : std::int16_t{-1};
+    for (bool ok = stepTo(from); ok; ok = stepTo(subfieldAt().NextSfd)) {
+      if (subfieldAt().Deleted) continue;
+      code = subfieldAt().Code;
+      text = subfieldAt().Text;
       return true;
     }
     return false;
   };
+  // The record's subfield cursor after a find of its own.
+  auto fromCursor = [&] {
+    at = r.SfdPointer();
+    owed = false;
+  };
+  // Starts a visit of the field under the cursor; the visit ends with the cursor put back.
+  auto visiting = [&](auto&& visit) {
+    return [&, visit] {
+      field = &r.FieldEntries()[static_cast<std::size_t>(r.FldPointer())];
+      own = field->Tag;
+      fromCursor();
+      visit();
+      if (owed) r.setSfdPointer(at);
+      owed = false;
+    };
+  };
+  const bool nonRomanRule = IgnoreNonRoman4xxFields_ && m_sMarcRecordFormat == "A";
+  // PunctuationEffectiveTag without its copies for a field that is not an 880.
+  auto effectiveTag = [&] {
+    tag = own;
+    if (own != "880") return true;
+    if (!PunctuationEffectiveTag(tagOf880)) return false;
+    tag = tagOf880;
+    return true;
+  };
+  // PassedOverAsNonRoman, answered at once where the rule is off.
+  auto passedOverAsNonRoman = [&](bool& atFirstA) {
+    atFirstA = false;
+    return nonRomanRule && PassedOverAsNonRoman(std::string(tag), atFirstA);
+  };
 
   // Fields the tests below pass over at once are not visited: an 880, a 4XX the non-Roman rule
-  // looks at and a tag of the lists are.
+  // looks at and a tag of the lists are. Tags of three digits are answered by number.
   const PunctuationTagList x10s(x10), x11s(x11), x00s(x00);
-  const bool nonRomanRule = IgnoreNonRoman4xxFields_ && m_sMarcRecordFormat == "A";
-  auto insideWanted = [&](const Utf8MarcRecordClass::FldEntry& e) {
+  std::bitset<1000> insideTags = x10s.listed() | x11s.listed() | x00s.listed();
+  insideTags.set(880);
+  if (nonRomanRule)
+    for (std::size_t n = 400; n <= 499; ++n) insideTags.set(n);
+  bool titleHundreds[10] = {};
+  for (int h = 0; h < 10; ++h) titleHundreds[h] = digits.find(static_cast<char>('0' + h)) != std::string_view::npos;
+  auto insideWanted = [&](const FldEntry& e) {
+    if (const int n = validation::tagNumber(e.Tag); n >= 0) return insideTags.test(static_cast<std::size_t>(n));
     return e.Tag == "880" || (nonRomanRule && MayPassOverAsNonRoman(e.Tag)) || x10s.has(e.Tag) || x11s.has(e.Tag) ||
            x00s.has(e.Tag);
   };
-  auto titleWanted = [&](const Utf8MarcRecordClass::FldEntry& e) {
+  auto titleWanted = [&](const FldEntry& e) {
     platform::doEvents();
+    if (const int n = validation::tagNumber(e.Tag); n >= 0)
+      return n == 880 || (nonRomanRule && n >= 400 && n <= 499) || (titleHundreds[n / 100] && !(n >= 760 && n <= 799));
     if (e.Tag == "880" || (nonRomanRule && MayPassOverAsNonRoman(e.Tag))) return true;
     return !e.Tag.empty() && digits.find(e.Tag[0]) != std::string_view::npos && !(e.Tag >= "760" && e.Tag <= "799");
   };
 
   // Punctuation inside the headings.
-  validation::walkWantedFields(r, insideWanted, [&] {
-    own = r.FldTag();
+  validation::walkWantedFields(r, insideWanted, visiting([&] {
     bool atFirstA = false;
-    if (!PunctuationEffectiveTag(tag) || PassedOverAsNonRoman(tag, atFirstA)) return;
-    if (punctuationHas(x10, tag) || punctuationHas(x11, tag)) {
+    if (!effectiveTag() || passedOverAsNonRoman(atFirstA)) return;
+    fromCursor();
+    if (x10s.has(tag) || x11s.has(tag)) {
       // Each subfield of the first run of $b (or $e) after a subfield that ends with a full stop.
-      const std::string wanted = punctuationHas(x10, tag) ? "b" : "e";
+      const std::string_view wanted = x10s.has(tag) ? "b" : "e";
       bool inRun = false;
-      prev.clear();
+      std::string_view prev;
       for (bool ok = next(true); ok; ok = next(false)) {
         if (code == wanted) {
           inRun = true;
           if (!endsWithStop(prev)) {
-            report("(" + prev + ") Expected punctuation not found before $" + wanted);
+            report("(" + std::string(prev) + ") Expected punctuation not found before $" + std::string(wanted));
             break;
           }
         } else if (inRun) {
           break;
         }
-        prev.swap(text);
+        prev = text;
       }
-    } else if (punctuationHas(x00, tag)) {
-      if (!r.SfdFindFirst("a", "")) return;
-      prevCode = "a";
-      prev = r.SfdText();
+    } else if (x00s.has(tag)) {
+      const bool found = r.SfdFindFirst("a", "");
+      fromCursor();
+      if (!found) return;
+      std::string_view prevCode = "a";
+      std::string_view prev = subfieldAt().Text;
       while (next(false)) {
-        if (code == "d" && punctuationHas(text, "--")) report(" $d contains double hyphen: " + text);
+        if (code == "d" && punctuationHas(text, "--")) report(" $d contains double hyphen: " + std::string(text));
         if (code == "q") {
           if (text.empty() || text[0] != '(') {
-            if (lastOf(text) != ')') report(" $q does not contain proper punctuation: " + text);
+            if (lastOf(text) != ')') report(" $q does not contain proper punctuation: " + std::string(text));
           } else if (!endsWith(text, ")") && !endsWith(text, "),") && !endsWith(text, ").")) {
             if (punctuationHas(text, ")"))
-              report(" $q is not correct (Adjust punct.? Add'l. sfd. code needed?): " + text);
+              report(" $q is not correct (Adjust punct.? Add'l. sfd. code needed?): " + std::string(text));
             else
-              report(" $q does not contain proper punctuation: " + text);
+              report(" $q does not contain proper punctuation: " + std::string(text));
           }
         }
-        const std::string pair = prevCode + code;
-        if (pair == "ad" || pair == "bc" || pair == "cd" || pair == "qd") {
-          if (lastOf(prev) != ',' && !(pair == "ad" && endsWith(prev, ",\"")))
-            report(" Comma missing before $" + code);
-        } else if ((pair == "aq" || pair == "cq") && lastOf(prev) == ',') {
-          report(" Comma present before $" + code);
+        if (codePairIs(prevCode, code, "ad") || codePairIs(prevCode, code, "bc") || codePairIs(prevCode, code, "cd") ||
+            codePairIs(prevCode, code, "qd")) {
+          if (lastOf(prev) != ',' && !(codePairIs(prevCode, code, "ad") && endsWith(prev, ",\"")))
+            report(" Comma missing before $" + std::string(code));
+        } else if ((codePairIs(prevCode, code, "aq") || codePairIs(prevCode, code, "cq")) && lastOf(prev) == ',') {
+          report(" Comma present before $" + std::string(code));
         }
-        prevCode.swap(code);
-        prev.swap(text);
+        prevCode = code;
+        prev = text;
       }
     }
-  });
+  }));
 
   // Punctuation before the title parts.
-  validation::walkWantedFields(r, titleWanted, [&] {
-    own = r.FldTag();
+  validation::walkWantedFields(r, titleWanted, visiting([&] {
     bool atFirstA = false;
-    if (!PunctuationEffectiveTag(tag) || (tag >= "760" && tag <= "799")) return;
-    if (PassedOverAsNonRoman(tag, atFirstA) || tag.empty() || !punctuationHas(digits, tag.substr(0, 1))) return;
+    if (!effectiveTag() || (tag >= "760" && tag <= "799")) return;
+    if (passedOverAsNonRoman(atFirstA) || tag.empty() || digits.find(tag[0]) == std::string_view::npos) return;
+    fromCursor();
     // From the $6 of an 880, the first $a the non-Roman rule looked at, or the first subfield.
-    bool ok = own == "880" ? r.SfdFindFirst("6", "") : atFirstA ? r.SfdFindFirst("a", "") : next(true);
+    bool ok = false;
+    if (own == "880" || atFirstA) {
+      ok = r.SfdFindFirst(own == "880" ? "6" : "a", "");
+      fromCursor();
+    } else {
+      ok = next(true);
+    }
     if (!ok) return;
-    prev = r.SfdText();
+    std::string_view prev = subfieldAt().Text;
     while (next(false)) {
       if (code == "k" || code == "t" || code == "l") {
         const char p = lastOf(prev);
         if (p == '.') {
           const bool outside = endsWith(prev, "\".") || (endsWith(prev, "'.") && !endsInElidedD(prev));
-          if (outside) report(" Punctuation before $" + code + " incorrect: full stop goes inside quote");
+          if (outside) report(" Punctuation before $" + std::string(code) + " incorrect: full stop goes inside quote");
         } else if (p == '"' || p == '\'') {
-          if (!endsWith(prev, std::string{'.', p})) report(" Expected punctuation not found before $" + code);
+          if (!endsWith(prev, std::string{'.', p}))
+            report(" Expected punctuation not found before $" + std::string(code));
         } else if (p != '-' && p != '?' && p != '!') {
-          report(" Expected punctuation not found before $" + code);
+          report(" Expected punctuation not found before $" + std::string(code));
         }
       }
-      prev.swap(text);
+      prev = text;
     }
-  });
+  }));
 }
 
 void RulexClassUtf8::CompareAuthorityNamesWith1XX(std::int16_t slot) {

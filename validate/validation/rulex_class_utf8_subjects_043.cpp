@@ -102,6 +102,15 @@ void RulexClassUtf8::CheckSubjectsAgainst043() {
     validation::walkWantedFields(m_oMarcRecord, wanted, [&] {
       const std::string tag = m_oMarcRecord.FldTag();
       if (tag.empty() || tag[0] != '6') return;
+      // A subject the steps below pass over is taken only for the debug file; the cursor is left
+      // as the walk of its subfields leaves it.
+      const std::string ind2 = m_oMarcRecord.FldInd2();
+      const bool passedOver =
+          ind2.empty() || SubjectIndicatorsOfInterest_.find(ind2) == std::string::npos || ind2 == "7";
+      if (passedOver && !m_bDebugging) {
+        m_oMarcRecord.setSfdPointer(-1);
+        return;
+      }
       Subject& s = subjects.emplace_back(Subject{tag, m_oMarcRecord.FldInd1(), m_oMarcRecord.FldInd2(),
                                                  m_oMarcRecord.FldText(), {}});
       for (bool more = m_oMarcRecord.SfdMoveFirst(); more; more = m_oMarcRecord.SfdMoveNext())

@@ -17,12 +17,15 @@ using rulex::contains;
 
 }  // namespace
 
-void RulexClassUtf8::TestUrlSubfield(const std::string& tag, const std::string& code, const std::string&,
+void RulexClassUtf8::TestUrlSubfield(const std::string& tag, const std::string& code, std::string_view,
                                      bool formatTests) {
   Seam("TestUrlSubfield");
   const bool retrieve = InternetTransferControlActive() && m_oInternetTransferControl != nullptr;
   if (!formatTests && !retrieve) return;
-  if (tag.size() + code.size() < 8) {
+  if (tag.size() == 3 && code.size() == 1) {
+    const char key[5] = {tag[0], tag[1], tag[2], '/', code[0]};
+    if (!contains(m_sUrlSubfields, std::string_view(key, 5))) return;
+  } else if (tag.size() + code.size() < 8) {
     // The key in a small buffer: most subfields end here.
     char key[8];
     tag.copy(key, tag.size());

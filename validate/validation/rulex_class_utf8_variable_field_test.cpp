@@ -1,5 +1,6 @@
 // The test of one variable field against the variable-field entries of a tag table.
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -8,6 +9,7 @@
 #include "validate/rulex_class_utf8.h"
 #include "validate/rulex_internal.h"
 #include "validate/validation/tag_number.h"
+#include "validate/validation/validation_helpers.h"
 
 namespace {
 
@@ -21,8 +23,12 @@ std::size_t tagHundred(const std::string& tag) {
 }
 
 bool sameTagText(const std::string& a, const std::string& b) {
-  return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size()) == 0;
+  if (a.size() != b.size()) return false;
+  if (a.size() == 3) return a[0] == b[0] && a[1] == b[1] && a[2] == b[2];
+  return std::memcmp(a.data(), b.data(), a.size()) == 0;
 }
+
+bool isOneOctet(const std::string& text, char c) { return text.size() == 1 && text[0] == c; }
 
 }  // namespace
 
@@ -31,6 +37,26 @@ std::string RulexClassUtf8::DatedMessage(const std::string& base, const std::str
     return base + " for records created after " + year + " (this record created " + m_sYearOfEntry + ")";
   if (ReportAllObsolete_) return base;
   return base + " for records created after " + year;
+}
+
+int RulexClassUtf8::CodedPlaceKindSlot(std::string_view kind) {
+  if (kind.size() != 1) return -1;
+  return kind[0] == 'A' ? 0 : kind[0] == 'B' ? 1 : kind[0] == 'H' ? 2 : -1;
+}
+
+void RulexClassUtf8::NoteCodedPlace(std::string_view key) {
+  // Only a key of kind, three digits, "/" and a code can match a field of such a tag.
+  if (key.size() != 6 || key[4] != '/') return;
+  const int slot = CodedPlaceKindSlot(key.substr(0, 1));
+  const int n = validation::tagNumber(key.substr(1, 3));
+  if (slot >= 0 && n >= 0) m_aCodedPlaceTags[static_cast<std::size_t>(slot)][static_cast<std::size_t>(n)] = true;
+}
+
+bool RulexClassUtf8::CodedPlacesMayHold(const std::string& tag) const {
+  const int slot = CodedPlaceKindSlot(m_sRecordKind);
+  const int n = validation::tagNumber(tag);
+  if (slot < 0 || n < 0) return !m_oCodedPlaces.empty();
+  return m_aCodedPlaceTags[static_cast<std::size_t>(slot)][static_cast<std::size_t>(n)];
 }
 
 void RulexClassUtf8::ValidateMarcVariableField(const std::string& tag, std::string& indicators, std::string& text,
@@ -46,8 +72,7 @@ void RulexClassUtf8::ValidateMarcVariableField(const std::string& tag, std::stri
     WriteDebugLine("");
     WriteDebugLine("Tag pointers: " + std::to_string(range.First) + " " + std::to_string(range.Last));
   }
-  const bool met = TagsSeenHold(tag, false);
-  AddTagSeen(tag, false);
+  const bool met = TagSeenThenAdd(tag);
   std::int16_t index = 0;
   for (std::int16_t i = range.First; i >= 1 && i <= range.Last; ++i) {
     const VfdEntry& e = table.Vfd[static_cast<std::size_t>(i)];
@@ -67,11 +92,11 @@ void RulexClassUtf8::ValidateMarcVariableField(const std::string& tag, std::stri
   }
   const VfdEntry& entry = table.Vfd[static_cast<std::size_t>(index)];
 
-  if (met && entry.Repeatable != "Y") {
+  if (met && !isOneOctet(entry.Repeatable, 'Y')) {
     WriteDebugLine("Reporting repeatability problem");
     ReportInternalError(11, tag, 0, 0, tag + " not repeatable");
   }
-  if (ReportObsolete_ && entry.FieldObsolete == "Y") {
+  if (ReportObsolete_ && isOneOctet(entry.FieldObsolete, 'Y')) {
     for (std::int16_t i = 1; i <= entry.ObsoleteSpanLast && static_cast<std::size_t>(i) < entry.ObsoleteSpans.size();
          ++i) {
       const ObsoleteSpan& span = entry.ObsoleteSpans[static_cast<std::size_t>(i)];
@@ -80,7 +105,7 @@ void RulexClassUtf8::ValidateMarcVariableField(const std::string& tag, std::stri
       break;
     }
   }
-  if (tag < "010") return;
+  if (std::string_view(tag) < std::string_view("010")) return;
   const int number = validation::tagNumber(tag);
 
   if (TestIndicators_) {
@@ -92,7 +117,7 @@ void RulexClassUtf8::ValidateMarcVariableField(const std::string& tag, std::stri
   const char delimiter = rulex::kDelimiter;
   if (TestSubfields_) {
     // Series order of a bibliographic 4XX.
-    if (m_sRecordKind == "B" && tag[0] == '4' && text.size() > 2) {
+    if (isOneOctet(m_sRecordKind, 'B') && tag[0] == '4' && text.size() > 2) {
       std::string rest = text.substr(2);
       const std::size_t a = rest.find(std::string(1, delimiter) + "a");
       if (a != std::string::npos) rest.resize(a);
@@ -108,20 +133,27 @@ void RulexClassUtf8::ValidateMarcVariableField(const std::string& tag, std::stri
       }
     }
 
-    std::string codesMet;
+    // Codes met so far, by octet.
+    std::array<bool, 256> codesMet{};
     bool ran539 = false;
     // The walk reads the field as it came: a correction below first takes a copy to walk on.
     std::string copy;
     const std::string* walk = &text;
-    std::string subfieldText;
+    std::string code;
+    std::string subfieldString;
     std::string codedKey;
-    if (TestCodedFields_) codedKey = m_sRecordKind + tag + "/";
+    // Whether any coded place is kept for this kind and tag: when not, no subfield is looked up.
+    bool codedTag = false;
+    if (TestCodedFields_) {
+      codedTag = CodedPlacesMayHold(tag);
+      if (codedTag) codedKey = m_sRecordKind + tag + "/";
+    }
     const std::size_t codedStem = codedKey.size();
     std::size_t from = 0;
     const std::string& subfields = entry.Subfields;
     for (;;) {
       const std::string& work = *walk;
-      const std::size_t d = work.find(delimiter, from);
+      const std::size_t d = validation::findOctet(work, delimiter, from);
       if (d == std::string::npos) break;
       from = d + 1;
       if (d + 1 >= work.size()) {
@@ -130,9 +162,10 @@ void RulexClassUtf8::ValidateMarcVariableField(const std::string& tag, std::stri
         break;
       }
       const char c = work[d + 1];
-      const std::string code(1, c);
-      const std::size_t next = work.find(delimiter, d + 2);
-      subfieldText.assign(work, d + 2, next == std::string::npos ? std::string::npos : next - d - 2);
+      code.assign(1, c);
+      const std::size_t next = validation::findOctet(work, delimiter, d + 2);
+      const std::string_view subfieldText =
+          std::string_view(work).substr(d + 2, next == std::string::npos ? std::string::npos : next - d - 2);
       if (d + 2 >= work.size() || work[d + 2] == delimiter) {
         ReportInternalError(37, tag, 0, 0, tag + "/" + code + " contains no data");
       } else if (work[d + 2] == ' ' && tag != "010" && subfieldText.find_first_not_of(' ') == std::string::npos) {
@@ -140,7 +173,7 @@ void RulexClassUtf8::ValidateMarcVariableField(const std::string& tag, std::stri
       }
 
       bool coded = false;
-      if (TestCodedFields_) {
+      if (codedTag) {
         codedKey.resize(codedStem);
         codedKey += c;
         coded = m_oCodedPlaces.count(codedKey) != 0;
@@ -150,19 +183,20 @@ void RulexClassUtf8::ValidateMarcVariableField(const std::string& tag, std::stri
         walk = &copy;
       }
       if (coded) {
+        subfieldString.assign(subfieldText);
         if (number == 43) {
-          if (!IgnoreExisting043Field_) ValidateMarc04XSubfield(tag, code, subfieldText, text, changed);
+          if (!IgnoreExisting043Field_) ValidateMarc04XSubfield(tag, code, subfieldString, text, changed);
         } else if (number == 40 || number == 41 || number == 44 || number == 47 || number == 48) {
-          ValidateMarc04XSubfield(tag, code, subfieldText, text, changed);
+          ValidateMarc04XSubfield(tag, code, subfieldString, text, changed);
         } else if (number == 539) {
           if (!ran539) ValidateMarc539Field(text);
           ran539 = true;
-        } else if (ValidateMarcCodedSubfield(tag, code, subfieldText, text) == 1) {
-          const std::string whole = std::string(1, delimiter) + code + subfieldText;
+        } else if (ValidateMarcCodedSubfield(tag, code, subfieldString, text) == 1) {
+          const std::string whole = std::string(1, delimiter) + code + subfieldString;
           const std::size_t at = text.find(whole);
-          if (MakeNoChange_ || at == std::string::npos || subfieldText.empty()) {
+          if (MakeNoChange_ || at == std::string::npos || subfieldString.empty()) {
             ReportInternalError(17, tag, 0, 0,
-                                "Code (" + subfieldText + ") in subfield $" + code + " of " + tag +
+                                "Code (" + subfieldString + ") in subfield $" + code + " of " + tag +
                                     " field should not have terminal full stop");
           } else {
             text.erase(at + whole.size() - 1, 1);
@@ -173,20 +207,21 @@ void RulexClassUtf8::ValidateMarcVariableField(const std::string& tag, std::stri
         TestUrlSubfield(tag, code, subfieldText, TestCodedFields_);
       }
 
-      const std::size_t p = c == '*' ? std::string::npos : subfields.find(c);
+      const std::size_t p = c == '*' ? std::string::npos : validation::findOctet(subfields, c, 0);
       if (p == std::string::npos) {
-        if (code == " ")
+        if (c == ' ')
           ReportInternalError(41, tag, 0, 0, "Subfield delimiter followed by 'blank' in " + tag + " field");
         else
           ReportInternalError(8, tag, 0, 0, "Subfield $" + code + " in " + tag + " field not defined");
         continue;
       }
-      if (codesMet.find(c) != std::string::npos) {
+      bool& seen = codesMet[static_cast<unsigned char>(c)];
+      if (seen) {
         const char repeat = p + 1 < subfields.size() ? subfields[p + 1] : '\0';
-        const std::string message = "Subfield $" + code + " not repeatable in " + tag + " field";
         if (repeat == 'N') {
-          ReportInternalError(9, tag, 0, 0, message);
+          ReportInternalError(9, tag, 0, 0, "Subfield $" + code + " not repeatable in " + tag + " field");
         } else if (repeat == 'X') {
+          const std::string message = "Subfield $" + code + " not repeatable in " + tag + " field";
           bool found = false;
           for (std::int16_t j = entry.SfdObsoleteFrom; j >= 1 && j <= entry.SfdObsoleteTo; ++j) {
             const ObsoleteEntry& o = table.Obsolete[static_cast<std::size_t>(j)];
@@ -198,7 +233,7 @@ void RulexClassUtf8::ValidateMarcVariableField(const std::string& tag, std::stri
           if (!found) ReportInternalError(9, tag, 0, 0, message);
         }
       } else {
-        codesMet += c;
+        seen = true;
       }
       const char mark = p + 2 < subfields.size() ? subfields[p + 2] : '\0';
       if (mark == '*' || !ReportObsolete_) continue;
@@ -217,8 +252,8 @@ void RulexClassUtf8::ValidateMarcVariableField(const std::string& tag, std::stri
 
     const std::string& mandatory = entry.MandatorySubfields;
     for (std::size_t i = 0; i < mandatory.size(); i += 2) {
+      if (codesMet[static_cast<unsigned char>(mandatory[i])]) continue;
       const std::string code(1, mandatory[i]);
-      if (contains(codesMet, code)) continue;
       const char mark = i + 1 < mandatory.size() ? mandatory[i + 1] : '\0';
       if (mark == '+') {
         bool found = false;
@@ -253,7 +288,8 @@ void RulexClassUtf8::ValidateMarcVariableField(const std::string& tag, std::stri
       if (TestInitialArticles_) DispatchInitialArticleTest(tag, indicators, text);
     }
   }
-  if (TestSubfieldH_ && tag > "099" && contains(entry.Subfields, "h")) TestSubfieldHMedium(tag, text, changed);
+  if (TestSubfieldH_ && std::string_view(tag) > std::string_view("099") && entry.Subfields.find('h') != std::string::npos)
+    TestSubfieldHMedium(tag, text, changed);
 }
 
 void RulexClassUtf8::ValidateMarcIndicator(const std::string& format, const ConfigTags& table, const std::string& tag,

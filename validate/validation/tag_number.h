@@ -8,12 +8,11 @@ namespace validation {
 // The number of a tag of three digits; -1 for any other tag.
 inline int tagNumber(std::string_view tag) {
   if (tag.size() != 3) return -1;
-  int n = 0;
-  for (const char c : tag) {
-    if (c < '0' || c > '9') return -1;
-    n = n * 10 + (c - '0');
-  }
-  return n;
+  const unsigned a = static_cast<unsigned char>(tag[0]) - unsigned{'0'};
+  const unsigned b = static_cast<unsigned char>(tag[1]) - unsigned{'0'};
+  const unsigned c = static_cast<unsigned char>(tag[2]) - unsigned{'0'};
+  if (a > 9 || b > 9 || c > 9) return -1;
+  return static_cast<int>(a * 100 + b * 10 + c);
 }
 
 }  // namespace validation

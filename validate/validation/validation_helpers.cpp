@@ -51,4 +51,10 @@ std::string isbnDigits(const std::string& number) {
   return digits.empty() ? number : digits;
 }
 
+bool commasForBlankPairs(std::string& text) {
+  if (text.find("   ") != std::string::npos) return false;
+  for (std::size_t at = text.find("  "); at != std::string::npos; at = text.find("  ", at + 2)) text[at] = ',';
+  return true;
+}
+
 }  // namespace validation

@@ -2,6 +2,7 @@
 // Small text helpers of the validation tests.
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -21,5 +22,16 @@ std::string excerpt(const std::string& text, std::size_t n, bool utf8);
 // An ISBN without hyphens, blanks and qualifier: the leading run of digits, "X", hyphens and
 // blanks with the hyphens and blanks taken out; the text unchanged when that leaves nothing.
 std::string isbnDigits(const std::string& number);
+
+// As text.find(c, from), through memchr.
+inline std::size_t findOctet(const std::string& text, char c, std::size_t from) {
+  if (from >= text.size()) return std::string::npos;
+  const void* at = std::memchr(text.data() + from, c, text.size() - from);
+  return at == nullptr ? std::string::npos : static_cast<std::size_t>(static_cast<const char*>(at) - text.data());
+}
+
+// ReplaceCharacters(text, "  ", ", ", false) in place where no three blanks stand together (the
+// pairs are apart and a comma forms no new one); false, the text unchanged, where three do.
+bool commasForBlankPairs(std::string& text);
 
 }  // namespace validation
