@@ -164,7 +164,13 @@ void Utf8MarcRecordClass::ParseDirectory(const std::string* convertTo) {
       start = entry.size() > 7 ? numberField(entry.substr(7, 5)) : 0;
     }
     if (length < 2) continue;
-    setKept(tag, entry.substr(0, 3));
+    if (tag.size() == 3 && entry.size() >= 3) {
+      tag[0] = entry[0];  // kept from the last entry: the octets set in place
+      tag[1] = entry[1];
+      tag[2] = entry[2];
+    } else {
+      setKept(tag, entry.substr(0, 3));
+    }
     const std::string_view field =
         start < recordData_.size() ? std::string_view(recordData_).substr(start, length - 1) : std::string_view();
 

@@ -37,12 +37,11 @@ const std::string& Utf8MarcRecordClass::bulkOrderKey(const std::string& tag, con
       // Keys that read neither text nor indicators: the position's last three digits, then the
       // tag's first octet (2) or the tag (6).
       unsigned long v = position < 0 ? 0ul - static_cast<unsigned long>(position) : static_cast<unsigned long>(position);
-      key.assign(3, '0');
-      for (std::size_t i = 3; i > 0 && v != 0; --i, v /= 10) key[i - 1] = static_cast<char>('0' + v % 10);
-      if (method == 2)
-        key.append(tag, 0, 1);
-      else if (method == 6)
-        key += tag;
+      const std::size_t tagPart = method == 2 ? std::min<std::size_t>(1, tag.size()) : method == 6 ? tag.size() : 0;
+      // Written in place: the kept key mostly has the size already.
+      if (key.size() != 3 + tagPart) key.resize(3 + tagPart);
+      for (std::size_t i = 3; i > 0; --i, v /= 10) key[i - 1] = static_cast<char>('0' + v % 10);
+      tag.copy(key.data() + 3, tagPart);
       break;
     }
   }
@@ -129,9 +128,9 @@ bool Utf8MarcRecordClass::bulkAddDataField(const std::string& tag, std::string_v
 
   // The indicators as stored, and the key of the field under them.
   std::string& indicators = bulkIndicators_;
-  indicators.assign(2, ' ');
-  for (std::size_t i = 0; i < 2 && i < indicatorsIn.size(); ++i)
-    if (indicatorsIn[i] == ' ' || isDigit(indicatorsIn[i])) indicators[i] = indicatorsIn[i];
+  if (indicators.size() != 2) indicators.assign(2, ' ');  // kept across fields: set in place
+  for (std::size_t i = 0; i < 2; ++i)
+    indicators[i] = i < indicatorsIn.size() && (indicatorsIn[i] == ' ' || isDigit(indicatorsIn[i])) ? indicatorsIn[i] : ' ';
   const std::int16_t added = bulkAppendField(tag, false, key != nullptr ? *key : bulkOrderKey(tag, indicators, text));
   if (added < 0) return false;
   noteOrderKey(fields_[static_cast<std::size_t>(added)].OrderKey);
