@@ -1281,13 +1281,13 @@ class Utf8MarcRecordClass {
   // unlinked (a data field with well-formed subfields, a control field without delimiters), is
   // stored directly; false (nothing changed) leaves it to fieldAdd. key: the field's order key
   // when known. Off: fieldAdd stores every field (tests compare).
-  bool bulkAddDataField(const std::string& tag, std::string_view indicators, const std::string& text,
+  bool bulkAddDataField(const std::string& tag, std::string_view indicators, std::string_view text,
                         const std::string* key);
   bool bulkAddControlField(const std::string& tag, const std::string& text);
   // Steps: the key of an unlinked text; the entry appended and linked at the end of the list
   // (-1, nothing changed: its key is below the last one or has a link part); the first subfield
   // of a field without one, stored as SfdAdd stores it (utf8_marc_record_subfield_edit.cpp).
-  const std::string& bulkOrderKey(const std::string& tag, const std::string& indicators, const std::string& text);
+  const std::string& bulkOrderKey(const std::string& tag, const std::string& indicators, std::string_view text);
   std::int16_t bulkAppendField(const std::string& tag, bool control, const std::string& key);
   void storeFirstSubfield(FldEntry& f, std::string_view code, std::string_view text);
   bool bulkLoad_ = true;
@@ -1309,6 +1309,8 @@ class Utf8MarcRecordClass {
   void bulkOrderGroup(const BulkOrder& order, char code, bool tRule, SfdEntry& e) const;
   bool bulkSurelyInOrder(const BulkOrder& order, const FldEntry& f, std::int16_t prev, char c, bool afterT) const;
   std::string bulkKey_;
+  // The text of the field in hand, copied for the keys that read it.
+  std::string bulkText_;
 
  public:
   // ---- Constant tables built by the constructor (utf8_marc_record_tables.cpp) --------------
