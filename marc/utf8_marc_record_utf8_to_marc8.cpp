@@ -191,17 +191,22 @@ void Utf8MarcRecordClass::TranslateUtf82MarcSubfield(const std::string& tag, std
     if (s == '1' && (before == ':' || before == ';')) return std::string("\x1B)B\x1B(B");
     return std::string(1, kEscape) + TranslateUtf82MarcShortCodeToLong(std::string(1, s));
   };
+  const bool cached = xlatPlainAsciiFastPaths_;
   const auto marksBeforeBase = [&] {
     if (set != 0 && set != '1') {
       rb.put(escapeOf(set, '1'));
       set = '1';
     }
-    flushed.clear();
-    FlushCombiningCharactersInto(flushed);
-    rb.put(flushed);
+    if (cached && combiningMarkQueue_.size() == 1) {
+      rb.put(combiningMarkQueue_[0].Mark);
+      combiningMarkQueue_.clear();
+    } else {
+      flushed.clear();
+      FlushCombiningCharactersInto(flushed);
+      rb.put(flushed);
+    }
     pending = false;
   };
-  const bool cached = xlatPlainAsciiFastPaths_;
   if (cached && utf82MarcCharactersSet_ != characterSetOut_) {
     utf82MarcCharacters_.fill({});
     utf82MarcCharactersSet_ = characterSetOut_;
@@ -283,7 +288,14 @@ void Utf8MarcRecordClass::TranslateUtf82MarcSubfield(const std::string& tag, std
     }
     if (marc8.empty()) continue;
     if (code == '1' && marc8.size() == 1 && isMarc8Mark(static_cast<unsigned char>(marc8[0]))) {
-      QueueCombiningCharacter(marc8, tables_.CombiningClassTableMarc8);
+      // A mark whose class was looked up (class + 3; 1: not listed, not queued) goes into the
+      // queue as QueueCombiningCharacter puts it.
+      const std::int16_t markClass = cached ? marc8MarkClasses_[static_cast<unsigned char>(marc8[0])] : 0;
+      if (markClass > 1)
+        combiningMarkQueue_.push_back(
+            {marc8, static_cast<std::int16_t>(markClass - 3), static_cast<std::int32_t>(combiningMarkQueue_.size() + 1)});
+      else if (markClass == 0)
+        QueueCombiningCharacter(marc8, tables_.CombiningClassTableMarc8);
       pending = true;
       continue;
     }
