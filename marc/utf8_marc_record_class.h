@@ -1090,7 +1090,7 @@ class Utf8MarcRecordClass {
   std::string ShortCodesToDesignations(const std::string& codes, const std::string& separator,
                                        bool forScript = false) const;
   // UTF-8 -> MARC-8 fast paths (utf8_marc_record_utf8_to_marc8.cpp): plain ASCII fields,
-  // subfields and runs copied as they are, texts turned round by words; off, every character takes
+  // subfields and runs copied as they are, characters looked up once; off, every character takes
   // the general path (tests compare). The field test serves the decomposition too.
   bool fieldTextOctetsWithin(const FldEntry& f, unsigned char low, unsigned char high) const;
   bool xlatPlainAsciiFastPaths_ = true;
