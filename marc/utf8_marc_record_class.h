@@ -1090,7 +1090,7 @@ class Utf8MarcRecordClass {
   std::string ShortCodesToDesignations(const std::string& codes, const std::string& separator,
                                        bool forScript = false) const;
   // UTF-8 -> MARC-8 fast paths (utf8_marc_record_utf8_to_marc8.cpp): plain ASCII fields,
-  // subfields and runs copied as they are, texts turned round by words; off, every character takes
+  // subfields and runs copied as they are, characters looked up once; off, every character takes
   // the general path (tests compare). The field test serves the decomposition too.
   bool fieldTextOctetsWithin(const FldEntry& f, unsigned char low, unsigned char high) const;
   bool xlatPlainAsciiFastPaths_ = true;
@@ -1118,6 +1118,15 @@ class Utf8MarcRecordClass {
   bool marc2Utf8KeepsField(const std::string& format, const std::string& tag, const std::string& indicators,
                            std::string_view text) const;
   bool marc8FastPaths_ = true;
+  // UTF-8 -> MARC-8 of the two-octet characters (U+0080 to U+07FF) under the output set
+  // utf82MarcCharactersSet_, looked up once per code point; with the plain-ASCII fast paths only.
+  struct Utf82MarcCharacter {
+    std::uint8_t Kind = 0;  // 0 not looked up, 1 one octet Octet of set Code, 2 the general path
+    char Code = 0;
+    char Octet = 0;
+  };
+  std::array<Utf82MarcCharacter, 0x800> utf82MarcCharacters_{};
+  std::string utf82MarcCharactersSet_;
 
   Variant variant_;
   Utf8CharClass charObject_;
