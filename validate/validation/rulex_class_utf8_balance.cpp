@@ -29,9 +29,9 @@ bool balanceHoldsOctetOf(std::string_view text, const std::array<bool, 256>& mar
   std::size_t i = 0;
   for (; i + 8 <= text.size(); i += 8) {
     const auto* p = reinterpret_cast<const unsigned char*>(text.data() + i);
-    if (marked[p[0]] | marked[p[1]] | marked[p[2]] | marked[p[3]] | marked[p[4]] | marked[p[5]] | marked[p[6]] |
-        marked[p[7]])
-      return true;
+    const unsigned hit = static_cast<unsigned>(marked[p[0]]) | marked[p[1]] | marked[p[2]] | marked[p[3]] |
+                         marked[p[4]] | marked[p[5]] | marked[p[6]] | marked[p[7]];
+    if (hit != 0) return true;
   }
   for (; i < text.size(); ++i)
     if (marked[static_cast<unsigned char>(text[i])]) return true;
