@@ -1077,6 +1077,10 @@ class RulexClassUtf8 : public SpecialTestPort {
   std::array<std::int16_t, 256> m_aSearchPlainOctet{};
   // Kind 41's forms of the two-octet UTF-8 characters met, by their 11 bits (null: not yet met).
   std::array<const std::string*, 2048> m_aTwoOctetSearchForms{};
+  // Kind 41's plain form octets for the word-at-a-time pass: 0x80 for an octet that is not plain
+  // (no plain form is one of 0x80 or above when m_bSearchPlainWords).
+  std::array<std::uint8_t, 256> m_aSearchPlainOctet8{};
+  bool m_bSearchPlainWords = false;
   // Initial-article keys found missing from codes.cfg: asked again after a settings file is
   // written or the settings cache cleared, or under another configuration folder.
   std::unordered_set<std::string> m_oInitialArticlesAbsent;
