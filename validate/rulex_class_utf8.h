@@ -630,6 +630,35 @@ class RulexClassUtf8 : public SpecialTestPort {
   // accepts is read again with parse and used when parse still gives it. 0: return at once.
   std::int16_t DigestMatchSpec(const std::function<std::int16_t()>& parse,
                                const std::function<bool(std::int16_t)>& known);
+  // DigestMatchSpec with parse(spec) run once per code for each slot (the kind's number): the
+  // form and the parsed spec are kept and copied into spec on every later call.
+  template <typename Spec, typename Parse, typename Known>
+  std::int16_t DigestMatchSpecKept(std::size_t slot, Spec& spec, Parse parse, Known known) {
+    return DigestMatchSpec(
+        [&]() -> std::int16_t {
+          if (slot >= m_aKeptSpecDigests.size()) m_aKeptSpecDigests.resize(slot + 1);
+          auto& kept = m_aKeptSpecDigests[slot];
+          auto at = kept.find(std::string_view(m_sMatchSpecCode));
+          if (at == kept.end()) {
+            auto parsed = std::make_shared<Spec>();
+            const std::int16_t form = parse(*parsed);
+            at = kept.emplace(m_sMatchSpecCode, KeptSpecDigest{form, std::move(parsed)}).first;
+          }
+          spec = *static_cast<const Spec*>(at->second.Spec.get());
+          return at->second.Form;
+        },
+        known);
+  }
+  struct KeptSpecDigest {
+    std::int16_t Form = 0;
+    std::shared_ptr<const void> Spec;
+  };
+  struct KeptSpecCodeHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+  };
+  std::vector<std::unordered_map<std::string, KeptSpecDigest, KeptSpecCodeHash, std::equal_to<>>>
+      m_aKeptSpecDigests;
   // The first entry of aFieldsInvolved whose tag is exactly the tag; null when none.
   FieldInvolved* FirstFieldInvolved(std::string_view tag);
   // Outputs set by a kind.
