@@ -630,6 +630,35 @@ class RulexClassUtf8 : public SpecialTestPort {
   // accepts is read again with parse and used when parse still gives it. 0: return at once.
   std::int16_t DigestMatchSpec(const std::function<std::int16_t()>& parse,
                                const std::function<bool(std::int16_t)>& known);
+  // DigestMatchSpec with parse(spec) run once per code for each slot (the kind's number): the
+  // form and the parsed spec are kept and copied into spec on every later call.
+  template <typename Spec, typename Parse, typename Known>
+  std::int16_t DigestMatchSpecKept(std::size_t slot, Spec& spec, Parse parse, Known known) {
+    return DigestMatchSpec(
+        [&]() -> std::int16_t {
+          if (slot >= m_aKeptSpecDigests.size()) m_aKeptSpecDigests.resize(slot + 1);
+          auto& kept = m_aKeptSpecDigests[slot];
+          auto at = kept.find(std::string_view(m_sMatchSpecCode));
+          if (at == kept.end()) {
+            auto parsed = std::make_shared<Spec>();
+            const std::int16_t form = parse(*parsed);
+            at = kept.emplace(m_sMatchSpecCode, KeptSpecDigest{form, std::move(parsed)}).first;
+          }
+          spec = *static_cast<const Spec*>(at->second.Spec.get());
+          return at->second.Form;
+        },
+        known);
+  }
+  struct KeptSpecDigest {
+    std::int16_t Form = 0;
+    std::shared_ptr<const void> Spec;
+  };
+  struct KeptSpecCodeHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+  };
+  std::vector<std::unordered_map<std::string, KeptSpecDigest, KeptSpecCodeHash, std::equal_to<>>>
+      m_aKeptSpecDigests;
   // The first entry of aFieldsInvolved whose tag is exactly the tag; null when none.
   FieldInvolved* FirstFieldInvolved(std::string_view tag);
   // Outputs set by a kind.
@@ -1077,6 +1106,10 @@ class RulexClassUtf8 : public SpecialTestPort {
   std::array<std::int16_t, 256> m_aSearchPlainOctet{};
   // Kind 41's forms of the two-octet UTF-8 characters met, by their 11 bits (null: not yet met).
   std::array<const std::string*, 2048> m_aTwoOctetSearchForms{};
+  // Kind 41's plain form octets for the word-at-a-time pass: 0x80 for an octet that is not plain
+  // (no plain form is one of 0x80 or above when m_bSearchPlainWords).
+  std::array<std::uint8_t, 256> m_aSearchPlainOctet8{};
+  bool m_bSearchPlainWords = false;
   // Initial-article keys found missing from codes.cfg: asked again after a settings file is
   // written or the settings cache cleared, or under another configuration folder.
   std::unordered_set<std::string> m_oInitialArticlesAbsent;
