@@ -162,6 +162,7 @@ struct RulexClassUtf8TestAccess {
   static void checkNonfiling(RulexClassUtf8& r, const std::string& tag, const std::string& text) {
     r.CheckBalancedMarks(tag, text, r.m_oMarcRecord.MarcNonSortBegin(), r.m_oMarcRecord.MarcNonSortEnd());
   }
+  static bool balanceMarksMayMatter(RulexClassUtf8& r, const std::string& text) { return r.BalanceMarksMayMatter(text); }
   static const std::string& openingMarks(const RulexClassUtf8& r) { return r.m_sOpeningMarks; }
   static const std::string& closingMarks(const RulexClassUtf8& r) { return r.m_sClosingMarks; }
   static std::int16_t languagePosition(const RulexClassUtf8& r) { return r.m_iLanguagePosition; }

@@ -67,6 +67,25 @@ void RulexClassUtf8::setTestForUnmatchedBraces(bool v) {
   SwitchMarkPair(m_sOpeningMarks, m_sClosingMarks, '{', '}', v);
 }
 
+bool RulexClassUtf8::BalanceMarksMayMatter(const std::string& text) {
+  if (!m_bBalanceOctetsMade || m_sBalanceOctetsOpening != m_sOpeningMarks || m_sBalanceOctetsClosing != m_sClosingMarks) {
+    // The octets CheckBalancedMarks looks for before it walks the text.
+    m_aBalanceOctets.fill(false);
+    const std::string& opening = m_sOpeningMarks;
+    const std::string& closing = m_sClosingMarks;
+    for (const char c : opening) m_aBalanceOctets[static_cast<unsigned char>(c)] = true;
+    for (std::size_t i = 0; i < closing.size() && i < opening.size(); ++i)
+      m_aBalanceOctets[static_cast<unsigned char>(closing[i])] = true;
+    for (const std::string& mark : {Utf8CharClass::Utf8NonSortBegin(), Utf8CharClass::Utf8NonSortEnd(),
+                                    Utf8CharClass::MarcNonSortBegin(), Utf8CharClass::MarcNonSortEnd()})
+      m_aBalanceOctets[static_cast<unsigned char>(mark[0])] = true;
+    m_sBalanceOctetsOpening = opening;
+    m_sBalanceOctetsClosing = closing;
+    m_bBalanceOctetsMade = true;
+  }
+  return balanceHoldsOctetOf(text, m_aBalanceOctets);
+}
+
 void RulexClassUtf8::CheckBalancedMarks(const std::string& tag, const std::string& text, const std::string& opening,
                                         const std::string& closing) {
   if (tag == "880" || tag == "066") return;

@@ -501,11 +501,16 @@ void RulexClassUtf8::ValidateMarcVariableFieldCIA_Bib(const std::string& tag, co
     m_oMarcRecord.setFldPointer(saved);
   }
   if (m_sCurrentLanguageKey == "_") return;
-  const std::string language = m_oMarcRecord.SafeLCase(m_oMarcRecord.NormString(m_sCurrentLanguageKey, true));
+  // The language of the reports, lowered when the first one is made.
+  const std::string languageKey = m_sCurrentLanguageKey;
+  std::string language;
+  bool languageMade = false;
 
   for (bool firstPass = true;; firstPass = false) {
     pass.passText = pass.text;
     if (JudgeArticlePass(pass) && !ArticleReportCancelled(pass) && (firstPass || pass.number > 0)) {
+      if (!languageMade) language = m_oMarcRecord.SafeLCase(m_oMarcRecord.NormString(languageKey, true));
+      languageMade = true;
       const bool numeral = articleContains(pass.value, "*");
       const ArticleRow row = !firstPass ? ArticleRow::PPass
                              : tField   ? ArticleRow::TField
