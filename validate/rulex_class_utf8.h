@@ -1090,10 +1090,10 @@ class RulexClassUtf8 : public SpecialTestPort {
   bool m_bArticleListPositionsMade = false;
   // Lower case of the base characters under diacritics in UTF-8 records, by their octets.
   std::unordered_map<std::uint64_t, std::string> m_dDiacriticBaseLowerCase;
-  // Octets that can make the balance tests look further: the bracket marks of
-  // m_sBalanceOctetsOpening/Closing and the first octets of the nonfiling marks of both sets.
+  // Octets that can make the balance tests look further: the bracket marks of m_sOpeningMarks
+  // and m_sClosingMarks and the first octets of the nonfiling marks of both sets. Made again
+  // after a switch of the pairs.
   std::array<bool, 256> m_aBalanceOctets{};
-  std::string m_sBalanceOctetsOpening, m_sBalanceOctetsClosing;
   bool m_bBalanceOctetsMade = false;
 
   // ---- Validation state ----

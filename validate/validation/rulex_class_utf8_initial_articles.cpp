@@ -482,7 +482,7 @@ void RulexClassUtf8::ValidateMarcVariableFieldCIA_Bib(const std::string& tag, co
   ArticlePass pass;
   pass.fieldText = text;
   pass.nonfiling = nonfilingCount(indicators, indicatorNumber);
-  pass.text = platform::Trim(text.substr(at + 2));
+  pass.text = platform::Trim(std::string_view(text).substr(at + 2));
   const bool tField = code == 't';
 
   if (const std::size_t l = text.find(delimiter + "l"); l != std::string::npos) {
