@@ -1095,6 +1095,8 @@ class RulexClassUtf8 : public SpecialTestPort {
   // after a switch of the pairs.
   std::array<bool, 256> m_aBalanceOctets{};
   bool m_bBalanceOctetsMade = false;
+  // Set while TestAllFields walks the fields: the article list of the record is checked once.
+  bool m_bFieldWalkRunning = false, m_bArticleListSettled = false;
 
   // ---- Validation state ----
   std::string m_sSaved008Date;

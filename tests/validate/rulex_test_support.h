@@ -95,6 +95,7 @@ struct RulexClassUtf8TestAccess {
   static const std::array<std::string, 8>& initialArticles(const RulexClassUtf8& r) {
     return r.m_aInitialArticlesToTest;
   }
+  static std::array<std::string, 8>& initialArticlesToChange(RulexClassUtf8& r) { return r.m_aInitialArticlesToTest; }
   static bool urlIsNotToTest(RulexClassUtf8& r, const std::string& kind, const std::string& url) {
     return r.UrlIsNotToTest(kind, url);
   }

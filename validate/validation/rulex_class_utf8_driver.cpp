@@ -260,6 +260,13 @@ bool RulexClassUtf8::TagsSeenHold(const std::string& tag, bool fixed) const {
 }
 
 void RulexClassUtf8::TestAllFields() {
+  // The record's lists stay as they are during the walk, whichever way it ends.
+  struct FieldWalk {
+    RulexClassUtf8& r;
+    explicit FieldWalk(RulexClassUtf8& owner) : r(owner) { r.m_bFieldWalkRunning = r.m_bArticleListSettled = false; }
+    ~FieldWalk() { r.m_bFieldWalkRunning = r.m_bArticleListSettled = false; }
+  } walk(*this);
+  m_bFieldWalkRunning = true;
   const std::string format = m_sMarcRecordFormat;
   if (TestLeader_ && TestFixedFields_) DispatchFixedFieldTest("000", "", m_oMarcRecord.Leader(), format, 0);
 

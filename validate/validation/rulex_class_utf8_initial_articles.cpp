@@ -258,7 +258,7 @@ std::size_t RulexClassUtf8::ArticleListPosition(const std::string& tag) {
   const std::string& list = m_sInitialArticlesToTest;
   const int n = validation::tagNumber(tag);
   if (n < 0) return list.find(tag);
-  if (!m_bArticleListPositionsMade || m_sArticleListPositionsOf != list) {
+  if (!m_bArticleListSettled && (!m_bArticleListPositionsMade || m_sArticleListPositionsOf != list)) {
     // A three-digit tag is found only where the list has three digits.
     m_aArticleListPositions.fill(-1);
     for (std::size_t i = list.size() >= 3 ? list.size() - 3 + 1 : 0; i-- > 0;)
@@ -267,6 +267,7 @@ std::size_t RulexClassUtf8::ArticleListPosition(const std::string& tag) {
     m_sArticleListPositionsOf = list;
     m_bArticleListPositionsMade = true;
   }
+  m_bArticleListSettled = m_bFieldWalkRunning;
   const std::int64_t at = m_aArticleListPositions[static_cast<std::size_t>(n)];
   return at < 0 ? std::string::npos : static_cast<std::size_t>(at);
 }
