@@ -810,6 +810,8 @@ class RulexClassUtf8 : public SpecialTestPort {
   // Balance (validation/rulex_class_utf8_balance.cpp).
   void CheckBalancedMarks(const std::string& tag, const std::string& text, const std::string& opening,
                           const std::string& closing);
+  // False when no octet of text can make either balance test report.
+  bool BalanceMarksMayMatter(const std::string& text);
   static void SwitchMarkPair(std::string& opening, std::string& closing, char open, char close, bool on);
   // Tags met in the record (validation/rulex_class_utf8_driver.cpp): m_sTagsSeen and its counts.
   // TagsSeenHold answers whether m_sTagsSeen contains "*" + tag (and "*" after it when fixed).
@@ -1121,6 +1123,13 @@ class RulexClassUtf8 : public SpecialTestPort {
   bool m_bArticleListPositionsMade = false;
   // Lower case of the base characters under diacritics in UTF-8 records, by their octets.
   std::unordered_map<std::uint64_t, std::string> m_dDiacriticBaseLowerCase;
+  // Octets that can make the balance tests look further: the bracket marks of m_sOpeningMarks
+  // and m_sClosingMarks and the first octets of the nonfiling marks of both sets. Made again
+  // after a switch of the pairs.
+  std::array<bool, 256> m_aBalanceOctets{};
+  bool m_bBalanceOctetsMade = false;
+  // Set while TestAllFields walks the fields: the article list of the record is checked once.
+  bool m_bFieldWalkRunning = false, m_bArticleListSettled = false;
 
   // ---- Validation state ----
   std::string m_sSaved008Date;
