@@ -143,8 +143,8 @@ void RulexClassUtf8::CheckBalancedMarks(const std::string& tag, const std::strin
   while (i < text.size() && !unbalanced) {
     // ASCII octets (every octet of 8-bit text) are characters of their own: eight at a time first.
     for (const auto* p = reinterpret_cast<const unsigned char*>(text.data()); i + 8 <= text.size(); i += 8)
-      if (stop[p[i]] | stop[p[i + 1]] | stop[p[i + 2]] | stop[p[i + 3]] | stop[p[i + 4]] | stop[p[i + 5]] |
-          stop[p[i + 6]] | stop[p[i + 7]])
+      if ((static_cast<unsigned>(stop[p[i]]) | stop[p[i + 1]] | stop[p[i + 2]] | stop[p[i + 3]] | stop[p[i + 4]] |
+           stop[p[i + 5]] | stop[p[i + 6]] | stop[p[i + 7]]) != 0)
         break;
     while (i < text.size() && !stop[static_cast<unsigned char>(text[i])]) ++i;
     if (i == text.size()) break;
