@@ -1090,7 +1090,7 @@ class Utf8MarcRecordClass {
   std::string ShortCodesToDesignations(const std::string& codes, const std::string& separator,
                                        bool forScript = false) const;
   // UTF-8 -> MARC-8 fast paths (utf8_marc_record_utf8_to_marc8.cpp): plain ASCII fields,
-  // subfields and runs copied as they are, texts turned round by words; off, every character takes
+  // subfields and runs copied as they are, characters looked up once; off, every character takes
   // the general path (tests compare). The field test serves the decomposition too.
   bool fieldTextOctetsWithin(const FldEntry& f, unsigned char low, unsigned char high) const;
   bool xlatPlainAsciiFastPaths_ = true;
@@ -1118,6 +1118,15 @@ class Utf8MarcRecordClass {
   bool marc2Utf8KeepsField(const std::string& format, const std::string& tag, const std::string& indicators,
                            std::string_view text) const;
   bool marc8FastPaths_ = true;
+  // UTF-8 -> MARC-8 of the two-octet characters (U+0080 to U+07FF) under the output set
+  // utf82MarcCharactersSet_, looked up once per code point; with the plain-ASCII fast paths only.
+  struct Utf82MarcCharacter {
+    std::uint8_t Kind = 0;  // 0 not looked up, 1 one octet Octet of set Code, 2 the general path
+    char Code = 0;
+    char Octet = 0;
+  };
+  std::array<Utf82MarcCharacter, 0x800> utf82MarcCharacters_{};
+  std::string utf82MarcCharactersSet_;
 
   Variant variant_;
   Utf8CharClass charObject_;
@@ -1281,13 +1290,13 @@ class Utf8MarcRecordClass {
   // unlinked (a data field with well-formed subfields, a control field without delimiters), is
   // stored directly; false (nothing changed) leaves it to fieldAdd. key: the field's order key
   // when known. Off: fieldAdd stores every field (tests compare).
-  bool bulkAddDataField(const std::string& tag, std::string_view indicators, const std::string& text,
+  bool bulkAddDataField(const std::string& tag, std::string_view indicators, std::string_view text,
                         const std::string* key);
   bool bulkAddControlField(const std::string& tag, const std::string& text);
   // Steps: the key of an unlinked text; the entry appended and linked at the end of the list
   // (-1, nothing changed: its key is below the last one or has a link part); the first subfield
   // of a field without one, stored as SfdAdd stores it (utf8_marc_record_subfield_edit.cpp).
-  const std::string& bulkOrderKey(const std::string& tag, const std::string& indicators, const std::string& text);
+  const std::string& bulkOrderKey(const std::string& tag, const std::string& indicators, std::string_view text);
   std::int16_t bulkAppendField(const std::string& tag, bool control, const std::string& key);
   void storeFirstSubfield(FldEntry& f, std::string_view code, std::string_view text);
   bool bulkLoad_ = true;
@@ -1309,6 +1318,8 @@ class Utf8MarcRecordClass {
   void bulkOrderGroup(const BulkOrder& order, char code, bool tRule, SfdEntry& e) const;
   bool bulkSurelyInOrder(const BulkOrder& order, const FldEntry& f, std::int16_t prev, char c, bool afterT) const;
   std::string bulkKey_;
+  // The text of the field in hand, copied for the keys that read it.
+  std::string bulkText_;
 
  public:
   // ---- Constant tables built by the constructor (utf8_marc_record_tables.cpp) --------------

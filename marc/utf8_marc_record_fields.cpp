@@ -265,10 +265,12 @@ void Utf8MarcRecordClass::noteLoadPlacement(std::int16_t added) {
   }
   if (afterPrev == 0) return;
   // Keys mostly come in order: a key above the last one noted goes at the end.
-  auto at = firstFieldOfKey_.end();
-  if (!firstFieldOfKey_.empty() && compareBytes(firstFieldOfKey_.back().first, f.OrderKey) >= 0)
-    at = std::lower_bound(firstFieldOfKey_.begin(), firstFieldOfKey_.end(), f.OrderKey,
-                          [](const auto& e, const std::string& key) { return compareBytes(e.first, key) < 0; });
+  if (firstFieldOfKey_.empty() || compareBytes(firstFieldOfKey_.back().first, f.OrderKey) < 0) {
+    firstFieldOfKey_.emplace_back(f.OrderKey, added);
+    return;
+  }
+  const auto at = std::lower_bound(firstFieldOfKey_.begin(), firstFieldOfKey_.end(), f.OrderKey,
+                                   [](const auto& e, const std::string& key) { return compareBytes(e.first, key) < 0; });
   if (at != firstFieldOfKey_.end() && sameOctets(at->first, f.OrderKey))
     at->second = added;
   else

@@ -27,6 +27,22 @@ std::size_t numberField(std::string_view s) {
   return n;
 }
 
+// Length (octets 3-6) and start (7-11) of a directory entry of twelve octets whose numbers are
+// all digits, as numberField reads them; false for any other entry.
+bool digitEntryNumbers(std::string_view entry, std::size_t& length, std::size_t& start) {
+  if (entry.size() != 12) return false;
+  std::size_t n[2] = {0, 0};
+  for (std::size_t i = 3; i < 12; ++i) {
+    const unsigned d = static_cast<unsigned char>(entry[i]) - unsigned{'0'};
+    if (d > 9) return false;
+    std::size_t& v = n[i < 7 ? 0 : 1];
+    v = v * 10 + d;
+  }
+  length = n[0];
+  start = n[1];
+  return true;
+}
+
 // U+02BE (CA BE) becomes U+02BC (CA BC) in place; lengths do not change.
 void replaceRightHalfRing(std::string& text) {
   for (std::size_t i = text.find("\xCA\xBE"); i != std::string::npos; i = text.find("\xCA\xBE", i + 2))
@@ -141,10 +157,20 @@ void Utf8MarcRecordClass::ParseDirectory(const std::string* convertTo) {
   const std::string_view directory = directory_;
   for (std::size_t at = 0; at < directory.size(); at += 12) {
     const std::string_view entry = directory.substr(at, 12);
-    const std::size_t length = entry.size() > 3 ? numberField(entry.substr(3, 4)) : 0;
-    const std::size_t start = entry.size() > 7 ? numberField(entry.substr(7, 5)) : 0;
+    std::size_t length = 0;
+    std::size_t start = 0;
+    if (!digitEntryNumbers(entry, length, start)) {
+      length = entry.size() > 3 ? numberField(entry.substr(3, 4)) : 0;
+      start = entry.size() > 7 ? numberField(entry.substr(7, 5)) : 0;
+    }
     if (length < 2) continue;
-    setKept(tag, entry.substr(0, 3));
+    if (tag.size() == 3 && entry.size() >= 3) {
+      tag[0] = entry[0];  // kept from the last entry: the octets set in place
+      tag[1] = entry[1];
+      tag[2] = entry[2];
+    } else {
+      setKept(tag, entry.substr(0, 3));
+    }
     const std::string_view field =
         start < recordData_.size() ? std::string_view(recordData_).substr(start, length - 1) : std::string_view();
 
@@ -156,10 +182,12 @@ void Utf8MarcRecordClass::ParseDirectory(const std::string* convertTo) {
     } else {
       const std::string_view body = field.size() > 2 ? field.substr(2) : std::string_view();
       if (!conversion.active || !AddFieldConverting(conversion, tag, field.substr(0, 2), body)) {
-        setKept(indicators, field.substr(0, 2));
-        setKept(text, body);
-        if (!bulkLoad_ || !bulkAddDataField(tag, indicators, text, nullptr))
+        // The bulk load reads the record's own octets; fieldAdd takes copies.
+        if (!bulkLoad_ || !bulkAddDataField(tag, field.substr(0, 2), body, nullptr)) {
+          setKept(indicators, field.substr(0, 2));
+          setKept(text, body);
           fieldAdd(tag, indicators, text, false, nullptr, true);
+        }
       }
     }
     if (FldCount() > before) setKept(fields_.back().DirectoryEntry, entry);

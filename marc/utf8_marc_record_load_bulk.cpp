@@ -1,6 +1,8 @@
 // The bulk load: what fieldAdd and the split store for a field that the load appends in key
 // order, unlinked, stored directly. A data field's subfields each have a code and a text; a
 // control field holds no delimiter.
+#include <cstring>
+
 #include "marc/utf8_marc_record_class.h"
 #include "marc/utf8_marc_record_internal.h"
 
@@ -17,7 +19,7 @@ bool bulkHoldsCode(std::string_view codes, char code) {
 }  // namespace
 
 const std::string& Utf8MarcRecordClass::bulkOrderKey(const std::string& tag, const std::string& indicators,
-                                                     const std::string& text) {
+                                                     std::string_view text) {
   // FldOrderKey of an unlinked text: the rule's key. Its pattern selection is left to the
   // cursor's move to the field; the key of the REFERENCE method is left to FldOrderKey itself.
   std::int16_t position = 0;
@@ -29,18 +31,17 @@ const std::string& Utf8MarcRecordClass::bulkOrderKey(const std::string& tag, con
     case 3:
     case 4:
     case 7:
-    case 9: key = FldOrderKeyForRule(position, method, tag, indicators, text); break;
-    case 5: key = FldOrderKey(tag, indicators, text); break;
+    case 9: key = FldOrderKeyForRule(position, method, tag, indicators, bulkText_.assign(text)); break;
+    case 5: key = FldOrderKey(tag, indicators, bulkText_.assign(text)); break;
     default: {
       // Keys that read neither text nor indicators: the position's last three digits, then the
       // tag's first octet (2) or the tag (6).
       unsigned long v = position < 0 ? 0ul - static_cast<unsigned long>(position) : static_cast<unsigned long>(position);
-      key.assign(3, '0');
-      for (std::size_t i = 3; i > 0 && v != 0; --i, v /= 10) key[i - 1] = static_cast<char>('0' + v % 10);
-      if (method == 2)
-        key.append(tag, 0, 1);
-      else if (method == 6)
-        key += tag;
+      const std::size_t tagPart = method == 2 ? std::min<std::size_t>(1, tag.size()) : method == 6 ? tag.size() : 0;
+      // Written in place: the kept key mostly has the size already.
+      if (key.size() != 3 + tagPart) key.resize(3 + tagPart);
+      for (std::size_t i = 3; i > 0; --i, v /= 10) key[i - 1] = static_cast<char>('0' + v % 10);
+      tag.copy(key.data() + 3, tagPart);
       break;
     }
   }
@@ -82,19 +83,20 @@ bool Utf8MarcRecordClass::bulkAddControlField(const std::string& tag, const std:
   noteOrderKey(fields_[static_cast<std::size_t>(added)].OrderKey);
   noteLoadPlacement(added);
   // The split stores the whole text as one subfield coded 9; an 008 filled out with blanks.
-  std::string padded;
+  std::string_view stored = text;
   if (is008) {
-    padded = text;
-    padded.resize(marcRecordFormat_ == "H" ? 32 : 40, ' ');
+    bulkText_.assign(text);
+    bulkText_.resize(marcRecordFormat_ == "H" ? 32 : 40, ' ');
+    stored = bulkText_;
   }
   splittingField_ = true;
-  storeFirstSubfield(fields_[static_cast<std::size_t>(added)], "9", is008 ? padded : text);
+  storeFirstSubfield(fields_[static_cast<std::size_t>(added)], "9", stored);
   splittingField_ = false;
   return true;
 }
 
 bool Utf8MarcRecordClass::bulkAddDataField(const std::string& tag, std::string_view indicatorsIn,
-                                           const std::string& text, const std::string* key) {
+                                           std::string_view text, const std::string* key) {
   // A field before 011 is stored as it stands, an 880 or a linked text is placed by its link.
   if (!loadingFields_ || !loadIndexValid_ || FldCount() >= kMaxFields) return false;
   if (!isThreeDigitTag(tag) || compareBytes(tag, "011") < 0 || sameOctets(tag, "880")) return false;
@@ -106,23 +108,29 @@ bool Utf8MarcRecordClass::bulkAddDataField(const std::string& tag, std::string_v
   const std::string_view all(text);
   std::vector<BulkSubfield>& subs = bulkSubfields_;
   subs.clear();
-  for (std::size_t at = 0; at < all.size();) {
-    if (at + 1 >= all.size()) return false;
-    const char code = all[at + 1];
+  const char* const p = all.data();
+  const std::size_t size = all.size();
+  for (std::size_t at = 0; at < size;) {
+    if (at + 1 >= size) return false;
+    const char code = p[at + 1];
     if (code == ' ' || code == kDelimiter || code == '6') return false;
-    std::size_t end = all.find(kDelimiter, at + 2);
-    if (end == std::string_view::npos) end = all.size();
-    const std::string_view t = blankTrimmed(all.substr(at + 2, end - at - 2));
-    if (t.empty()) return false;
-    subs.push_back({code, static_cast<std::uint32_t>(t.data() - all.data()), static_cast<std::uint32_t>(t.size())});
+    const void* next = at + 2 < size ? std::memchr(p + at + 2, kDelimiter, size - at - 2) : nullptr;
+    const std::size_t end = next != nullptr ? static_cast<std::size_t>(static_cast<const char*>(next) - p) : size;
+    // The subfield's text without outer blanks.
+    std::size_t from = at + 2;
+    std::size_t to = end;
+    while (from < to && p[from] == ' ') ++from;
+    while (to > from && p[to - 1] == ' ') --to;
+    if (from == to) return false;
+    subs.push_back({code, static_cast<std::uint32_t>(from), static_cast<std::uint32_t>(to - from)});
     at = end;
   }
 
   // The indicators as stored, and the key of the field under them.
   std::string& indicators = bulkIndicators_;
-  indicators.assign(2, ' ');
-  for (std::size_t i = 0; i < 2 && i < indicatorsIn.size(); ++i)
-    if (indicatorsIn[i] == ' ' || isDigit(indicatorsIn[i])) indicators[i] = indicatorsIn[i];
+  if (indicators.size() != 2) indicators.assign(2, ' ');  // kept across fields: set in place
+  for (std::size_t i = 0; i < 2; ++i)
+    indicators[i] = i < indicatorsIn.size() && (indicatorsIn[i] == ' ' || isDigit(indicatorsIn[i])) ? indicatorsIn[i] : ' ';
   const std::int16_t added = bulkAppendField(tag, false, key != nullptr ? *key : bulkOrderKey(tag, indicators, text));
   if (added < 0) return false;
   noteOrderKey(fields_[static_cast<std::size_t>(added)].OrderKey);

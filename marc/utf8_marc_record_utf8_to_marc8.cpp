@@ -28,27 +28,43 @@ std::string lowerHex(std::string_view bytes) {
   return out;
 }
 
-// Turns the octets of [first, last) round, eight at a time from both ends.
-void reverseOctetsInPlace(char* first, char* last) {
-  while (last - first >= 16) {
-    std::uint64_t front = 0;
-    std::uint64_t back = 0;
-    std::memcpy(&front, first, 8);
-    std::memcpy(&back, last - 8, 8);
-    front = __builtin_bswap64(front);
-    back = __builtin_bswap64(back);
-    std::memcpy(first, &back, 8);
-    std::memcpy(last - 8, &front, 8);
-    first += 8;
-    last -= 8;
+// A text written from its end towards its start in the room behind what out holds; done()
+// moves it to the end of out's text.
+class BackFilledText {
+ public:
+  BackFilledText(std::string& out, std::size_t room) : out_(out), start_(out.size()) {
+    out_.resize(start_ + room);
+    front_ = out_.size();
   }
-  std::reverse(first, last);
-}
+  std::size_t size() const { return out_.size() - front_; }
+  void put(char c) {
+    makeRoom(1);
+    out_[--front_] = c;
+  }
+  void put(std::string_view s) {
+    makeRoom(s.size());
+    front_ -= s.size();
+    std::memcpy(out_.data() + front_, s.data(), s.size());
+  }
+  void done() {
+    const std::size_t n = size();
+    std::memmove(out_.data() + start_, out_.data() + front_, n);
+    out_.resize(start_ + n);
+  }
 
-// Prepends to a text kept reversed.
-void prepend(std::string& reversed, std::string_view s) {
-  for (std::size_t k = s.size(); k > 0; --k) reversed += s[k - 1];
-}
+ private:
+  void makeRoom(std::size_t n) {
+    if (front_ - start_ >= n) return;
+    const std::size_t held = size();
+    const std::size_t room = 2 * (held + n) + 16;
+    out_.resize(start_ + room + held);
+    std::memmove(out_.data() + start_ + room, out_.data() + front_, held);
+    front_ = start_ + room;
+  }
+  std::string& out_;
+  const std::size_t start_;
+  std::size_t front_ = 0;
+};
 
 // Outcome of a neutral run between two runs of a script (or at the end of the chunk).
 enum class RunOutcome { Keep, Merge, Split };
@@ -160,29 +176,41 @@ void Utf8MarcRecordClass::TranslateUtf82MarcSubfield(const std::string& tag, std
                                                      std::string& fieldCodes) {
   const bool is880 = tag == "880";
   const bool hasHead = !chunk.empty() && chunk[0] == kDelimiter;
-  // The subfield is written reversed behind what out holds, then turned round.
+  // The subfield is written from its end, behind what out holds.
   const std::size_t start = out.size();
-  std::string& rb = out;
-  rb.reserve(start + chunk.size() + 16);
+  BackFilledText rb(out, chunk.size() + 16);
   char set = 0;  // S: the short code of the text already written, 0 while none
   bool pending = false;
   char scriptCode = 0;
   bool asciiNoted = false;
   std::string setCode;
   std::string marc8;
+  std::string flushed;
   const auto escapeOf = [](char s, char before) {
     // Leaving extended Cyrillic or Arabic for the default set also returns G1 to ANSEL.
     if (s == '1' && (before == ':' || before == ';')) return std::string("\x1B)B\x1B(B");
     return std::string(1, kEscape) + TranslateUtf82MarcShortCodeToLong(std::string(1, s));
   };
+  const bool cached = xlatPlainAsciiFastPaths_;
   const auto marksBeforeBase = [&] {
     if (set != 0 && set != '1') {
-      prepend(rb, escapeOf(set, '1'));
+      rb.put(escapeOf(set, '1'));
       set = '1';
     }
-    prepend(rb, FlushCombiningCharacters());
+    if (cached && combiningMarkQueue_.size() == 1) {
+      rb.put(combiningMarkQueue_[0].Mark);
+      combiningMarkQueue_.clear();
+    } else {
+      flushed.clear();
+      FlushCombiningCharactersInto(flushed);
+      rb.put(flushed);
+    }
     pending = false;
   };
+  if (cached && utf82MarcCharactersSet_ != characterSetOut_) {
+    utf82MarcCharacters_.fill({});
+    utf82MarcCharactersSet_ = characterSetOut_;
+  }
 
   for (std::size_t pos = chunk.size(); pos > 0;) {
     // The delimiter and its code octet are never part of a character of the text.
@@ -195,10 +223,10 @@ void Utf8MarcRecordClass::TranslateUtf82MarcSubfield(const std::string& tag, std
     if (hasHead && first == 1 && pending) {
       // Marks right after the subfield code: never between the delimiter and the code. They go
       // before what follows, or stand as references when nothing follows in the subfield.
-      if (rb.size() == start) {
+      if (rb.size() == 0) {
         for (const QueuedMark& m : combiningMarkQueue_) {
           const char32_t cp = marc8::kAnselPlain[static_cast<unsigned char>(m.Mark[0])];
-          prepend(rb, "&#x" + lowerHex(Utf8CharClass::Utf82Ucs(Utf8CharClass::Utf8Of(cp))) + ";");
+          rb.put("&#x" + lowerHex(Utf8CharClass::Utf82Ucs(Utf8CharClass::Utf8Of(cp))) + ";");
         }
         combiningMarkQueue_.clear();
         pending = false;
@@ -214,10 +242,10 @@ void Utf8MarcRecordClass::TranslateUtf82MarcSubfield(const std::string& tag, std
       if (is880 && !asciiNoted && recordCodes.find(" 1 ") == std::string::npos) recordCodes += " 1 ";
       asciiNoted = true;
       if (set != '1') {
-        prepend(rb, escapeOf(set, '1'));
+        rb.put(escapeOf(set, '1'));
         set = '1';
       }
-      rb += static_cast<char>(b);
+      rb.put(static_cast<char>(b));
       if (pending) marksBeforeBase();
       // The rest of the ASCII run before it goes in as it is: the set stays the default one and
       // no mark is pending.
@@ -227,27 +255,47 @@ void Utf8MarcRecordClass::TranslateUtf82MarcSubfield(const std::string& tag, std
         runStart = plainAsciiRunStart(chunk, pos, textStart);
         if (runStart <= textStart) runStart = 0;
       }
-      const std::size_t at = rb.size();
-      rb.append(chunk.data() + runStart, pos - runStart);
-      reverseOctetsInPlace(rb.data() + at, rb.data() + rb.size());
+      rb.put(chunk.substr(runStart, pos - runStart));
       pos = runStart;
       continue;
     }
     bool changed = false;
     bool error = false;
-    Utf8CharClass::TranslateUtf82MarcOneCharacter(characterSetOut_, setCode, character, marc8, changed, error);
+    char code = '1';
+    Utf82MarcCharacter* known = nullptr;
+    if (cached && character.size() == 2 && b >= 0xC2 && b <= 0xDF)
+      known = &utf82MarcCharacters_[static_cast<std::size_t>(((b & 0x1F) << 6) |
+                                                             (static_cast<unsigned char>(character[1]) & 0x3F))];
+    if (known != nullptr && known->Kind == 1) {
+      marc8.assign(1, known->Octet);
+      code = known->Code;
+      changed = true;
+    } else {
+      Utf8CharClass::TranslateUtf82MarcOneCharacter(characterSetOut_, setCode, character, marc8, changed, error);
+      if (!setCode.empty()) code = setCode[0];
+      if (known != nullptr)
+        *known = !error && changed && marc8.size() == 1 && setCode.size() == 1
+                     ? Utf82MarcCharacter{1, setCode[0], marc8[0]}
+                     : Utf82MarcCharacter{2, 0, 0};
+    }
     if (changed) bChanged = true;
     if (error) {
       // The text changed: the whole-record pass must store the reference.
       bError = true;
       bChanged = true;
-      prepend(rb, "&#x" + lowerHex(Utf8CharClass::Utf82Ucs(character)) + ";");
+      rb.put("&#x" + lowerHex(Utf8CharClass::Utf82Ucs(character)) + ";");
       continue;
     }
     if (marc8.empty()) continue;
-    const char code = setCode.empty() ? '1' : setCode[0];
     if (code == '1' && marc8.size() == 1 && isMarc8Mark(static_cast<unsigned char>(marc8[0]))) {
-      QueueCombiningCharacter(marc8, tables_.CombiningClassTableMarc8);
+      // A mark whose class was looked up (class + 3; 1: not listed, not queued) goes into the
+      // queue as QueueCombiningCharacter puts it.
+      const std::int16_t markClass = cached ? marc8MarkClasses_[static_cast<unsigned char>(marc8[0])] : 0;
+      if (markClass > 1)
+        combiningMarkQueue_.push_back(
+            {marc8, static_cast<std::int16_t>(markClass - 3), static_cast<std::int32_t>(combiningMarkQueue_.size() + 1)});
+      else if (markClass == 0)
+        QueueCombiningCharacter(marc8, tables_.CombiningClassTableMarc8);
       pending = true;
       continue;
     }
@@ -258,23 +306,20 @@ void Utf8MarcRecordClass::TranslateUtf82MarcSubfield(const std::string& tag, std
       if (code < '1' || code > '4') scriptCode = code;
     }
     if (code != set) {
-      prepend(rb, escapeOf(set, code));
+      rb.put(escapeOf(set, code));
       set = code;
     }
-    prepend(rb, marc8);
+    rb.put(marc8);
     if (pending) marksBeforeBase();
   }
   if (pending) marksBeforeBase();
-  if (set != 0 && set != '1') prepend(rb, escapeOf(set, 0));
+  if (set != 0 && set != '1') rb.put(escapeOf(set, 0));
   if (scriptCode != 0) {
     fieldCodes += ' ';
     fieldCodes += scriptCode;
     fieldCodes += ' ';
   }
-  if (xlatPlainAsciiFastPaths_)
-    reverseOctetsInPlace(out.data() + start, out.data() + out.size());
-  else
-    std::reverse(out.begin() + static_cast<std::ptrdiff_t>(start), out.end());
+  rb.done();
 
   // Closing reset.
   const std::size_t lastEscape = out.rfind(kEscape);

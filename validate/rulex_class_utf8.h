@@ -630,6 +630,35 @@ class RulexClassUtf8 : public SpecialTestPort {
   // accepts is read again with parse and used when parse still gives it. 0: return at once.
   std::int16_t DigestMatchSpec(const std::function<std::int16_t()>& parse,
                                const std::function<bool(std::int16_t)>& known);
+  // DigestMatchSpec with parse(spec) run once per code for each slot (the kind's number): the
+  // form and the parsed spec are kept and copied into spec on every later call.
+  template <typename Spec, typename Parse, typename Known>
+  std::int16_t DigestMatchSpecKept(std::size_t slot, Spec& spec, Parse parse, Known known) {
+    return DigestMatchSpec(
+        [&]() -> std::int16_t {
+          if (slot >= m_aKeptSpecDigests.size()) m_aKeptSpecDigests.resize(slot + 1);
+          auto& kept = m_aKeptSpecDigests[slot];
+          auto at = kept.find(std::string_view(m_sMatchSpecCode));
+          if (at == kept.end()) {
+            auto parsed = std::make_shared<Spec>();
+            const std::int16_t form = parse(*parsed);
+            at = kept.emplace(m_sMatchSpecCode, KeptSpecDigest{form, std::move(parsed)}).first;
+          }
+          spec = *static_cast<const Spec*>(at->second.Spec.get());
+          return at->second.Form;
+        },
+        known);
+  }
+  struct KeptSpecDigest {
+    std::int16_t Form = 0;
+    std::shared_ptr<const void> Spec;
+  };
+  struct KeptSpecCodeHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+  };
+  std::vector<std::unordered_map<std::string, KeptSpecDigest, KeptSpecCodeHash, std::equal_to<>>>
+      m_aKeptSpecDigests;
   // The first entry of aFieldsInvolved whose tag is exactly the tag; null when none.
   FieldInvolved* FirstFieldInvolved(std::string_view tag);
   // Outputs set by a kind.
@@ -781,6 +810,8 @@ class RulexClassUtf8 : public SpecialTestPort {
   // Balance (validation/rulex_class_utf8_balance.cpp).
   void CheckBalancedMarks(const std::string& tag, const std::string& text, const std::string& opening,
                           const std::string& closing);
+  // False when no octet of text can make either balance test report.
+  bool BalanceMarksMayMatter(const std::string& text);
   static void SwitchMarkPair(std::string& opening, std::string& closing, char open, char close, bool on);
   // Tags met in the record (validation/rulex_class_utf8_driver.cpp): m_sTagsSeen and its counts.
   // TagsSeenHold answers whether m_sTagsSeen contains "*" + tag (and "*" after it when fixed).
@@ -1077,6 +1108,10 @@ class RulexClassUtf8 : public SpecialTestPort {
   std::array<std::int16_t, 256> m_aSearchPlainOctet{};
   // Kind 41's forms of the two-octet UTF-8 characters met, by their 11 bits (null: not yet met).
   std::array<const std::string*, 2048> m_aTwoOctetSearchForms{};
+  // Kind 41's plain form octets for the word-at-a-time pass: 0x80 for an octet that is not plain
+  // (no plain form is one of 0x80 or above when m_bSearchPlainWords).
+  std::array<std::uint8_t, 256> m_aSearchPlainOctet8{};
+  bool m_bSearchPlainWords = false;
   // Initial-article keys found missing from codes.cfg: asked again after a settings file is
   // written or the settings cache cleared, or under another configuration folder.
   std::unordered_set<std::string> m_oInitialArticlesAbsent;
@@ -1088,6 +1123,13 @@ class RulexClassUtf8 : public SpecialTestPort {
   bool m_bArticleListPositionsMade = false;
   // Lower case of the base characters under diacritics in UTF-8 records, by their octets.
   std::unordered_map<std::uint64_t, std::string> m_dDiacriticBaseLowerCase;
+  // Octets that can make the balance tests look further: the bracket marks of m_sOpeningMarks
+  // and m_sClosingMarks and the first octets of the nonfiling marks of both sets. Made again
+  // after a switch of the pairs.
+  std::array<bool, 256> m_aBalanceOctets{};
+  bool m_bBalanceOctetsMade = false;
+  // Set while TestAllFields walks the fields: the article list of the record is checked once.
+  bool m_bFieldWalkRunning = false, m_bArticleListSettled = false;
 
   // ---- Validation state ----
   std::string m_sSaved008Date;

@@ -138,6 +138,31 @@ TEST(RecordLoad, DirectoryOddities) {
   EXPECT_EQ(r.FieldEntries()[1].DirectoryEntry, s.substr(48, 12));
 }
 
+// Directory numbers are read by their digits, blanks passed over: an entry with blanks for its
+// leading zeros, or with a blank anywhere in a number, loads the fields the digits give.
+TEST(RecordLoad, DirectoryNumbersWithBlanks) {
+  const std::string digits =
+      isoRecord(marc_test::kBookLeader8Bit, {{"001", "1"}, {"245", "10$aT"}, {"500", "  $aNote"}, {"650", " 0$aA$xB"}});
+  struct Case {
+    std::size_t at;  // offset in the first entry's length and start (0-8)
+    char octet;
+  };
+  const Case cases[] = {{0, ' '}, {1, ' '}, {4, ' '}, {5, ' '}, {6, ' '}};
+  Utf8MarcRecordClass want;
+  want.setMarcRecordIn(digits);
+  const std::string written = want.MarcRecordOut();
+  for (const Case& c : cases) {
+    std::string s = digits;
+    // The same place in every entry, where it holds a zero.
+    for (std::size_t entry = 24; entry + 12 <= s.size() && s[entry] != '\x1E'; entry += 12)
+      if (s[entry + 3 + c.at] == '0') s[entry + 3 + c.at] = c.octet;
+    Utf8MarcRecordClass r;
+    r.setMarcRecordIn(s);
+    EXPECT_EQ(r.FldCount(), want.FldCount()) << c.at;
+    EXPECT_EQ(r.MarcRecordOut(), written) << c.at;
+  }
+}
+
 TEST(RecordLoad, RejectedStringsLeaveAnEmptyRecord) {
   Utf8MarcRecordClass r;
   r.setMarcRecordIn(orderedBook());

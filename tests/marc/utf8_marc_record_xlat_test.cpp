@@ -456,6 +456,32 @@ TEST(XlatUtf8ToMarc8, FastPathsMatchTheGeneralPath) {
   }
 }
 
+// Every two-octet character, as base and as mark, under each output set and after a change of
+// set: the looked-up-once translation gives what the general path gives, twice over.
+TEST(XlatUtf8ToMarc8, TwoOctetCharactersMatchTheGeneralPath) {
+  Utf8MarcRecordClass fast;
+  Utf8MarcRecordClass general;
+  Utf8MarcRecordXlatTestAccess::SetPlainAsciiFastPaths(general, false);
+  for (const char* set : {"M", "V", "O", "M"}) {
+    for (Utf8MarcRecordClass* r : {&fast, &general}) r->setCharacterSetOut(set);
+    for (int pass = 0; pass < 2; ++pass) {
+      for (char32_t cp = 0x80; cp < 0x800; ++cp) {
+        const std::string text = "\x1F" "ab" + u(cp) + "c" + u(cp) + u(0x301) + "\x1F" "6" + u(0x308) + u(cp);
+        for (const char* tag : {"245", "880"}) {
+          std::string a = text, b = text, codesA, codesB;
+          bool changedA = false, errorA = false, changedB = false, errorB = false;
+          fast.TranslateUtf82MarcOneField(codesA, tag, a, changedA, errorA);
+          general.TranslateUtf82MarcOneField(codesB, tag, b, changedB, errorB);
+          ASSERT_EQ(a, b) << set << " " << tag << " U+" << std::hex << static_cast<std::uint32_t>(cp);
+          ASSERT_EQ(changedA, changedB) << set << " " << std::hex << static_cast<std::uint32_t>(cp);
+          ASSERT_EQ(errorA, errorB) << set << " " << std::hex << static_cast<std::uint32_t>(cp);
+          ASSERT_EQ(codesA, codesB) << set << " " << std::hex << static_cast<std::uint32_t>(cp);
+        }
+      }
+    }
+  }
+}
+
 // Random MARC-8 field texts: ASCII runs, marks before bases, at the end and before delimiters,
 // ANSEL and Voyager characters, undefined and control octets, references, escapes to other sets
 // and back, codes beyond ASCII; "|" is the delimiter.

@@ -1,6 +1,7 @@
 // The initial-article test of bibliographic and authority records.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -210,6 +211,16 @@ TEST_F(InitialArticleTest, RecordStateIsBuiltAgainForEachRecord) {
   EXPECT_EQ(validate(kArticleBook, {{"008", book008("spa")}, {"245", "10$aLa Paz"}}),
             (std::vector<ArticleMsg>{{-29, "245", "Language code is 'spa'; check nonfiling for 245 (use 3?)", "245:2=3"}}));
   EXPECT_EQ(validate(kArticleBook, {{"008", book008("eng")}, {"245", "10$aThe cat"}}).size(), 1u);
+}
+
+TEST_F(InitialArticleTest, EachRecordTakesTheArticleListAsItStands) {
+  const std::vector<IsoField> fields = {{"008", book008("eng")}, {"245", "10$aThe cat"}};
+  EXPECT_EQ(validate(kArticleBook, fields).size(), 1u);
+  const std::array<std::string, 8> lists = A::initialArticles(r_);
+  for (std::size_t i = 0; i < 7; ++i) A::initialArticlesToChange(r_)[i] = "100/t";
+  EXPECT_TRUE(validate(kArticleBook, fields).empty());
+  A::initialArticlesToChange(r_) = lists;
+  EXPECT_EQ(validate(kArticleBook, fields).size(), 1u);
 }
 
 TEST_F(InitialArticleTest, SwitchesTurnTheTestOff) {

@@ -97,6 +97,36 @@ TEST_F(RuleWalksTest, SearchesInFormsAnswerAsTheWholeTextForms) {
   EXPECT_GE(missed, 10000);
 }
 
+TEST_F(RuleWalksTest, SearchesInLongPlainRunsAnswerAsTheWholeTextForms) {
+  // Long runs of ASCII between the random pieces, so the word-at-a-time pass meets runs of every
+  // length and stops at every kind of octet.
+  std::mt19937 random(4141);
+  const std::string plain = "abcdefTBDtbd XYZ0189.,;:()'-_{}[]/&!?\x7F";
+  std::uniform_int_distribution<std::size_t> runLength(0, 40), pick(0, plain.size() - 1), parts(1, 5);
+  int found = 0, missed = 0;
+  forEachFormMode([&](bool byCharacter) {
+    if (!byCharacter) return;
+    for (int n = 0; n < 800; ++n) {
+      std::string text;
+      for (std::size_t k = parts(random); k > 0; --k) {
+        for (std::size_t r = runLength(random); r > 0; --r) text += plain[pick(random)];
+        text += randomText(random, 2);
+      }
+      const std::string form = record().NormString(record().RemoveDelimiters(text, " "), true);
+      std::uniform_int_distribution<std::size_t> at(0, form.size()), length(1, 6);
+      for (const std::string& search : {std::string("TBD"), std::string("A"), form.substr(at(random), length(random))}) {
+        if (search.empty() || search.find(' ') != std::string::npos) continue;
+        const bool inForm = form.find(search) != std::string::npos;
+        ASSERT_EQ(WalksAccess::searchFormHolds(r_, text, search), inForm ? 1 : 0)
+            << "text: " << text << " search: " << search;
+        ++(inForm ? found : missed);
+      }
+    }
+  });
+  EXPECT_GE(found, 2000);
+  EXPECT_GE(missed, 1000);
+}
+
 TEST_F(RuleWalksTest, CommasForBlankPairsAreTheReplacement) {
   load({{"001", "x"}, {"245", "10$aTitle"}}, marc_test::kBookLeader);
   std::mt19937 random(51);

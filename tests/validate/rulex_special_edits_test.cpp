@@ -406,6 +406,9 @@ TEST_F(SpecialEditsTest, Kind49FindsCharactersOutsideTheLatinSet) {
       {{{"245", "10$a" + cyrillic}}, "100 245", 3},
       {{{"245", "10$a" + cyrillic}}, "100 250", 4},
       {{{"245", "10$a" + cyrillic}}, "245", 3},
+      {{{"245", "10$aA title of plain words$bmore of them"}}, "*", 4},
+      {{{"245", "10$aA title of plain words$bmore " + cyrillic}}, "*", 3},
+      {{{"245", "10$aA title of plain words \xCD$bmore"}}, "*", 4},  // the mark takes the delimiter with it
   };
   for (const Row& row : rows) {
     std::vector<marc_test::IsoField> fields = {{"001", "x"}};

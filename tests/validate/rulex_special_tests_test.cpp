@@ -421,6 +421,29 @@ TEST_F(SpecialTestsTest, CountsOfFieldsSubfieldsAndIndicators) {
   EXPECT_EQ(test(14, "6XX,=,3"), 3);
 }
 
+TEST_F(SpecialTestsTest, KeptSpecsAnswerAsFreshParsesWhateverTheOrder) {
+  // Parsed specs are kept per kind and code: codes met in any order, and a code shared by two
+  // kinds, answer as they did when first parsed.
+  load({{"001", "x"}, {"008", with008("    ")}, {"245", "10$aT"}, {"650", " 0$aArt$xHistory"}, {"650", " 7$aK$2gnd"}});
+  involve({involved("245", "10", "$aT"), involved("650", " 0", "$aArt$xHistory")});
+  const std::vector<std::pair<std::int16_t, std::string>> calls = {
+      {14, "6XX,>,1"}, {14, "650,=,2"}, {14, "650/x,=,1"}, {14, "245,=>,1"}, {14, "245"},
+      {4, "245"},      {4, "650,<,5"},  {4, "245,>,1"},    {4, "650/a,=,3"}, {4, "2450,=,1"},
+  };
+  std::vector<std::pair<std::int16_t, std::int16_t>> first;
+  for (const auto& [kind, code] : calls) {
+    const std::int16_t result = test(kind, code);
+    first.emplace_back(result, r_.MatchSpecDigestion());
+  }
+  for (int round = 0; round < 2; ++round)
+    for (std::size_t k = calls.size(); k-- > 0;) {
+      SCOPED_TRACE(std::to_string(calls[k].first) + " " + calls[k].second);
+      const std::int16_t digestion = round == 0 ? 0 : first[k].second;
+      EXPECT_EQ(test(calls[k].first, calls[k].second, digestion), first[k].first);
+      EXPECT_EQ(r_.MatchSpecDigestion(), first[k].second);
+    }
+}
+
 TEST_F(SpecialTestsTest, TwoTagsEquallyOften) {
   struct Row {
     std::vector<marc_test::IsoField> fields;

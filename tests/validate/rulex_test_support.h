@@ -95,6 +95,7 @@ struct RulexClassUtf8TestAccess {
   static const std::array<std::string, 8>& initialArticles(const RulexClassUtf8& r) {
     return r.m_aInitialArticlesToTest;
   }
+  static std::array<std::string, 8>& initialArticlesToChange(RulexClassUtf8& r) { return r.m_aInitialArticlesToTest; }
   static bool urlIsNotToTest(RulexClassUtf8& r, const std::string& kind, const std::string& url) {
     return r.UrlIsNotToTest(kind, url);
   }
@@ -162,6 +163,7 @@ struct RulexClassUtf8TestAccess {
   static void checkNonfiling(RulexClassUtf8& r, const std::string& tag, const std::string& text) {
     r.CheckBalancedMarks(tag, text, r.m_oMarcRecord.MarcNonSortBegin(), r.m_oMarcRecord.MarcNonSortEnd());
   }
+  static bool balanceMarksMayMatter(RulexClassUtf8& r, const std::string& text) { return r.BalanceMarksMayMatter(text); }
   static const std::string& openingMarks(const RulexClassUtf8& r) { return r.m_sOpeningMarks; }
   static const std::string& closingMarks(const RulexClassUtf8& r) { return r.m_sClosingMarks; }
   static std::int16_t languagePosition(const RulexClassUtf8& r) { return r.m_iLanguagePosition; }

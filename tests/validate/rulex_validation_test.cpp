@@ -686,6 +686,38 @@ TEST_F(ValidationTest, BalanceWalkFromTheFirstMarkAsFromTheStart) {
   EXPECT_GT(unbalanced, 1000);
 }
 
+// The driver skips both balance tests where the prefilter finds no octet of interest: over
+// random texts of both sets and any choice of pairs, neither test then reports.
+TEST_F(ValidationTest, BalancePrefilterSkipsOnlyWhatReportsNothing) {
+  const std::string octets = std::string("()[]{}\x1B\x88\x89\x98\x9C\xC2\xC3\xA9\xE2\x80\x1F") + "ab (B";
+  std::mt19937 rng(8282);
+  int skipped = 0, reported = 0;
+  for (const bool utf8 : {false, true}) {
+    if (utf8) r_.setCharacterSetOut("U");
+    r_.setMarcRecordIn(isoRecord(kBook, {{"008", k008}}));
+    for (int round = 0; round < 3000; ++round) {
+      r_.setTestForUnmatchedParentheses(rng() % 4 != 0);
+      r_.setTestForUnmatchedBrackets(rng() % 4 != 0);
+      r_.setTestForUnmatchedBraces(rng() % 4 != 0);
+      std::string text;
+      for (std::size_t k = 0, n = rng() % 40; k < n; ++k)
+        text += rng() % 3 == 0 ? static_cast<char>(rng() % 256) : octets[rng() % octets.size()];
+      if (rng() % 2 == 0) text += std::string(rng() % 300, 'z');
+      const bool may = A::balanceMarksMayMatter(r_, text);
+      A::clearMessages(r_);
+      if (!A::openingMarks(r_).empty()) A::checkBalance(r_, "245", text);
+      A::checkNonfiling(r_, "245", text);
+      if (!may) {
+        ASSERT_EQ(r_.ErrorMessageCount(), 0) << ::testing::PrintToString(text);
+        ++skipped;
+      }
+      reported += r_.ErrorMessageCount() > 0;
+    }
+  }
+  EXPECT_GT(skipped, 300);
+  EXPECT_GT(reported, 1000);
+}
+
 TEST_F(ValidationTest, BalanceOfNonfilingMarks) {
   struct Case {
     std::string text;

@@ -177,8 +177,9 @@ void RulexClassUtf8::CheckCodedPosition(std::int16_t correcting) {
 
 void RulexClassUtf8::TestFieldLength() {
   LengthSpec spec;
-  if (DigestMatchSpec([&] { return ParseLengthSpec(m_sMatchSpecCode, spec); },
-                      [](std::int16_t f) { return f >= 1 && f <= 6; }) == 0)
+  if (DigestMatchSpecKept(
+          4, spec, [&](LengthSpec& parsed) { return ParseLengthSpec(m_sMatchSpecCode, parsed); },
+          [](std::int16_t f) { return f >= 1 && f <= 6; }) == 0)
     return;
   const std::int16_t i = special_tests::FindFieldInvolved(aFieldsInvolved, iFieldsInvolvedLast, true,
                                                           [&](const std::string& t) { return t == spec.tag; });

@@ -107,7 +107,9 @@ std::int32_t CountSubfields(std::string text, const std::string& codes) {
 
 void RulexClassUtf8::TestOccurrenceCount() {
   CountSpec spec;
-  const std::int16_t form = DigestMatchSpec([&] { return ParseCountSpec(m_sMatchSpecCode, spec); }, KnownCountForm);
+  const std::int16_t form = DigestMatchSpecKept(
+      14, spec, [&](CountSpec& parsed) { return ParseCountSpec(m_sMatchSpecCode, parsed); },
+      KnownCountForm);
   if (form == 0) return;
   // Digits and capitals are their own capitals.
   const std::string pattern =

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -152,6 +153,12 @@ bool RulexClassUtf8::SettleCharacterSearchForms() {
       m_aAsciiSearchOctet[b] = form.size() == 1 ? static_cast<std::int16_t>(static_cast<unsigned char>(form[0])) : -1;
       if (b != static_cast<unsigned char>(kDelimiter)) m_aSearchPlainOctet[b] = m_aAsciiSearchOctet[b];
     }
+    m_bSearchPlainWords = true;
+    for (std::size_t b = 0; b < m_aSearchPlainOctet.size(); ++b) {
+      const std::int16_t octet = m_aSearchPlainOctet[b];
+      if (octet >= 0x80) m_bSearchPlainWords = false;
+      m_aSearchPlainOctet8[b] = octet < 0 ? 0x80 : static_cast<std::uint8_t>(octet);
+    }
     m_dCharacterSearchForms.clear();
     m_aTwoOctetSearchForms.fill(nullptr);
     m_sCharacterSearchFormsMode = (utf8 ? "U" : "L") + scheme;
@@ -252,6 +259,20 @@ std::int16_t RulexClassUtf8::SearchFormHolds(std::string_view text, std::string_
     const auto* p = reinterpret_cast<const unsigned char*>(in + i);
     const auto* const last = reinterpret_cast<const unsigned char*>(in + size);
     char* o = out + w;
+    if (std::endian::native == std::endian::little && m_bSearchPlainWords) {
+      // Eight plain octets at a time: the marker's bit is set in the word when any is not plain.
+      const std::uint8_t* t = m_aSearchPlainOctet8.data();
+      while (last - p >= 8) {
+        const std::uint64_t word = std::uint64_t{t[p[0]]} | std::uint64_t{t[p[1]]} << 8 |
+                                   std::uint64_t{t[p[2]]} << 16 | std::uint64_t{t[p[3]]} << 24 |
+                                   std::uint64_t{t[p[4]]} << 32 | std::uint64_t{t[p[5]]} << 40 |
+                                   std::uint64_t{t[p[6]]} << 48 | std::uint64_t{t[p[7]]} << 56;
+        if ((word & 0x8080808080808080u) != 0) break;
+        std::memcpy(o, &word, 8);
+        o += 8;
+        p += 8;
+      }
+    }
     while (last - p >= 4) {
       const std::int16_t a = plain[p[0]], b = plain[p[1]], c = plain[p[2]], d = plain[p[3]];
       if ((a | b | c | d) < 0) break;

@@ -63,8 +63,10 @@ bool IsSubfieldCode(char c) { return (c >= 'a' && c <= 'z') || (c >= '0' && c <=
 
 void RulexClassUtf8::CheckFieldWrappers(std::int16_t correcting) {
   FieldWrapperSpec spec;
-  const std::int16_t form = DigestMatchSpec([&] { return ParseFieldWrapperSpec(m_sMatchSpecCode, spec); },
-                                            [](std::int16_t f) { return f % kEditSubfieldOffset >= 1 && f % kEditSubfieldOffset <= 2 && f <= 12; });
+  const std::int16_t form = DigestMatchSpecKept(
+      13, spec,
+      [&](FieldWrapperSpec& parsed) { return ParseFieldWrapperSpec(m_sMatchSpecCode, parsed); },
+      [](std::int16_t f) { return f % kEditSubfieldOffset >= 1 && f % kEditSubfieldOffset <= 2 && f <= 12; });
   if (form == 0) return;
   const bool subfield = form > kEditSubfieldOffset;
   const bool recordOnly = form % kEditSubfieldOffset == kEditFieldRecordForm;

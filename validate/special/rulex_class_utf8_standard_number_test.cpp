@@ -70,11 +70,8 @@ void RulexClassUtf8::TestStandardNumbers(std::int16_t correcting) {
   }
   StandardNumberSpec spec;
   const std::string code = m_sMatchSpecCode;
-  std::int16_t form = DigestMatchSpec(
-      [&] {
-        spec = StandardNumberSpec{};
-        return ParseStandardNumberSpec(code, spec);
-      },
+  std::int16_t form = DigestMatchSpecKept(
+      10, spec, [&](StandardNumberSpec& parsed) { return ParseStandardNumberSpec(code, parsed); },
       KnownStandardNumberForm);
   if (form == 0) return;
   if (form > kRulesTagGiven) form = static_cast<std::int16_t>(form - kRulesTagGiven);

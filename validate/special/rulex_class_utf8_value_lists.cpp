@@ -1,3 +1,5 @@
+#include <cstdint>
+#include <cstring>
 #include <fstream>
 #include <string>
 #include <string_view>
@@ -81,6 +83,29 @@ std::size_t FirstOutsideOctet(std::string_view text) {
   return std::string_view::npos;
 }
 
+// Whether no octet of the text is above 0xCC: then FirstOutsideOctet finds none in it.
+bool OctetsAtMostCC(std::string_view text) {
+  std::size_t i = 0;
+  for (; i + 8 <= text.size(); i += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, text.data() + i, 8);
+    if ((word & 0x8080808080808080u) == 0) continue;
+    for (std::size_t k = i; k < i + 8; ++k)
+      if (static_cast<unsigned char>(text[k]) > 0xCC) return false;
+  }
+  for (; i < text.size(); ++i)
+    if (static_cast<unsigned char>(text[i]) > 0xCC) return false;
+  return true;
+}
+
+// Whether the field's text, as FieldTextInto gives it, surely has no outside octet: every code and
+// text of its subfields (whether in the text or not) has none above 0xCC.
+bool FieldSurelyInsideLatin(const Utf8MarcRecordClass::FldEntry& f) {
+  for (const Utf8MarcRecordClass::SfdEntry& s : f.Subfields)
+    if (!OctetsAtMostCC(s.Code) || !OctetsAtMostCC(s.Text)) return false;
+  return true;
+}
+
 }  // namespace
 
 void RulexClassUtf8::TestValueInListFile() {
@@ -152,6 +177,7 @@ void RulexClassUtf8::TestOutsideLatinScript() {
   for (std::int16_t p = walk.Next(); p >= 0; p = walk.Next()) {
     const std::string& tag = walk.Field(p).Tag;
     if (tag == "880" || !ScriptSelects(form, m_sMatchSpecCode, tag)) continue;
+    if (FieldSurelyInsideLatin(walk.Field(p))) continue;
     rules::FieldTextInto(walk.Field(p), text);
     if (FirstOutsideOctet(text) != std::string_view::npos) {
       rules::PlaceCursorAfterWalk(m_oMarcRecord, walk.LastVisited(), p);

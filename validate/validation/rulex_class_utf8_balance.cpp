@@ -29,9 +29,9 @@ bool balanceHoldsOctetOf(std::string_view text, const std::array<bool, 256>& mar
   std::size_t i = 0;
   for (; i + 8 <= text.size(); i += 8) {
     const auto* p = reinterpret_cast<const unsigned char*>(text.data() + i);
-    if (marked[p[0]] | marked[p[1]] | marked[p[2]] | marked[p[3]] | marked[p[4]] | marked[p[5]] | marked[p[6]] |
-        marked[p[7]])
-      return true;
+    const unsigned hit = static_cast<unsigned>(marked[p[0]]) | marked[p[1]] | marked[p[2]] | marked[p[3]] |
+                         marked[p[4]] | marked[p[5]] | marked[p[6]] | marked[p[7]];
+    if (hit != 0) return true;
   }
   for (; i < text.size(); ++i)
     if (marked[static_cast<unsigned char>(text[i])]) return true;
@@ -54,17 +54,37 @@ void RulexClassUtf8::SwitchMarkPair(std::string& opening, std::string& closing, 
 
 void RulexClassUtf8::setTestForUnmatchedParentheses(bool v) {
   TestForUnmatchedParentheses_ = v;
+  m_bBalanceOctetsMade = false;
   SwitchMarkPair(m_sOpeningMarks, m_sClosingMarks, '(', ')', v);
 }
 
 void RulexClassUtf8::setTestForUnmatchedBrackets(bool v) {
   TestForUnmatchedBrackets_ = v;
+  m_bBalanceOctetsMade = false;
   SwitchMarkPair(m_sOpeningMarks, m_sClosingMarks, '[', ']', v);
 }
 
 void RulexClassUtf8::setTestForUnmatchedBraces(bool v) {
   TestForUnmatchedBraces_ = v;
+  m_bBalanceOctetsMade = false;
   SwitchMarkPair(m_sOpeningMarks, m_sClosingMarks, '{', '}', v);
+}
+
+bool RulexClassUtf8::BalanceMarksMayMatter(const std::string& text) {
+  if (!m_bBalanceOctetsMade) {
+    // The octets CheckBalancedMarks looks for before it walks the text.
+    m_aBalanceOctets.fill(false);
+    const std::string& opening = m_sOpeningMarks;
+    const std::string& closing = m_sClosingMarks;
+    for (const char c : opening) m_aBalanceOctets[static_cast<unsigned char>(c)] = true;
+    for (std::size_t i = 0; i < closing.size() && i < opening.size(); ++i)
+      m_aBalanceOctets[static_cast<unsigned char>(closing[i])] = true;
+    for (const std::string& mark : {Utf8CharClass::Utf8NonSortBegin(), Utf8CharClass::Utf8NonSortEnd(),
+                                    Utf8CharClass::MarcNonSortBegin(), Utf8CharClass::MarcNonSortEnd()})
+      m_aBalanceOctets[static_cast<unsigned char>(mark[0])] = true;
+    m_bBalanceOctetsMade = true;
+  }
+  return balanceHoldsOctetOf(text, m_aBalanceOctets);
 }
 
 void RulexClassUtf8::CheckBalancedMarks(const std::string& tag, const std::string& text, const std::string& opening,
@@ -121,7 +141,11 @@ void RulexClassUtf8::CheckBalancedMarks(const std::string& tag, const std::strin
   std::array<bool, 256> stop = ofInterest;
   if (utf8) std::fill(stop.begin() + 0x80, stop.end(), true);
   while (i < text.size() && !unbalanced) {
-    // ASCII octets (every octet of 8-bit text) are characters of their own.
+    // ASCII octets (every octet of 8-bit text) are characters of their own: eight at a time first.
+    for (const auto* p = reinterpret_cast<const unsigned char*>(text.data()); i + 8 <= text.size(); i += 8)
+      if ((static_cast<unsigned>(stop[p[i]]) | stop[p[i + 1]] | stop[p[i + 2]] | stop[p[i + 3]] | stop[p[i + 4]] |
+           stop[p[i + 5]] | stop[p[i + 6]] | stop[p[i + 7]]) != 0)
+        break;
     while (i < text.size() && !stop[static_cast<unsigned char>(text[i])]) ++i;
     if (i == text.size()) break;
     const auto lead = static_cast<unsigned char>(text[i]);

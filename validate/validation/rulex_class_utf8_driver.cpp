@@ -260,6 +260,13 @@ bool RulexClassUtf8::TagsSeenHold(const std::string& tag, bool fixed) const {
 }
 
 void RulexClassUtf8::TestAllFields() {
+  // The record's lists stay as they are during the walk, whichever way it ends.
+  struct FieldWalk {
+    RulexClassUtf8& r;
+    explicit FieldWalk(RulexClassUtf8& owner) : r(owner) { r.m_bFieldWalkRunning = r.m_bArticleListSettled = false; }
+    ~FieldWalk() { r.m_bFieldWalkRunning = r.m_bArticleListSettled = false; }
+  } walk(*this);
+  m_bFieldWalkRunning = true;
   const std::string format = m_sMarcRecordFormat;
   if (TestLeader_ && TestFixedFields_) DispatchFixedFieldTest("000", "", m_oMarcRecord.Leader(), format, 0);
 
@@ -336,8 +343,10 @@ void RulexClassUtf8::DispatchFixedFieldTest(const std::string& tag, const std::s
 // Indicators and text are the caller's copies: the test works on them in place.
 void RulexClassUtf8::DispatchVariableFieldTest(const std::string& tag, std::string& indicators, std::string& text,
                                                std::int16_t fieldIndex) {
-  if (!m_sOpeningMarks.empty()) CheckBalancedMarks(tag, text, m_sOpeningMarks, m_sClosingMarks);
-  if (TestForUnmatchedNonfiling_) {
+  // Most fields hold no octet either test looks for.
+  const bool balance = (!m_sOpeningMarks.empty() || TestForUnmatchedNonfiling_) && BalanceMarksMayMatter(text);
+  if (balance && !m_sOpeningMarks.empty()) CheckBalancedMarks(tag, text, m_sOpeningMarks, m_sClosingMarks);
+  if (balance && TestForUnmatchedNonfiling_) {
     // The record's MarcNonSortBegin and MarcNonSortEnd, made once.
     static const std::string utf8Begin = Utf8CharClass::Utf8NonSortBegin(), utf8End = Utf8CharClass::Utf8NonSortEnd();
     static const std::string marcBegin = Utf8CharClass::MarcNonSortBegin(), marcEnd = Utf8CharClass::MarcNonSortEnd();

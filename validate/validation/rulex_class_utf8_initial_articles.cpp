@@ -258,7 +258,7 @@ std::size_t RulexClassUtf8::ArticleListPosition(const std::string& tag) {
   const std::string& list = m_sInitialArticlesToTest;
   const int n = validation::tagNumber(tag);
   if (n < 0) return list.find(tag);
-  if (!m_bArticleListPositionsMade || m_sArticleListPositionsOf != list) {
+  if (!m_bArticleListSettled && (!m_bArticleListPositionsMade || m_sArticleListPositionsOf != list)) {
     // A three-digit tag is found only where the list has three digits.
     m_aArticleListPositions.fill(-1);
     for (std::size_t i = list.size() >= 3 ? list.size() - 3 + 1 : 0; i-- > 0;)
@@ -267,6 +267,7 @@ std::size_t RulexClassUtf8::ArticleListPosition(const std::string& tag) {
     m_sArticleListPositionsOf = list;
     m_bArticleListPositionsMade = true;
   }
+  m_bArticleListSettled = m_bFieldWalkRunning;
   const std::int64_t at = m_aArticleListPositions[static_cast<std::size_t>(n)];
   return at < 0 ? std::string::npos : static_cast<std::size_t>(at);
 }
@@ -482,7 +483,7 @@ void RulexClassUtf8::ValidateMarcVariableFieldCIA_Bib(const std::string& tag, co
   ArticlePass pass;
   pass.fieldText = text;
   pass.nonfiling = nonfilingCount(indicators, indicatorNumber);
-  pass.text = platform::Trim(text.substr(at + 2));
+  pass.text = platform::Trim(std::string_view(text).substr(at + 2));
   const bool tField = code == 't';
 
   if (const std::size_t l = text.find(delimiter + "l"); l != std::string::npos) {
@@ -501,11 +502,16 @@ void RulexClassUtf8::ValidateMarcVariableFieldCIA_Bib(const std::string& tag, co
     m_oMarcRecord.setFldPointer(saved);
   }
   if (m_sCurrentLanguageKey == "_") return;
-  const std::string language = m_oMarcRecord.SafeLCase(m_oMarcRecord.NormString(m_sCurrentLanguageKey, true));
+  // The language of the reports, lowered when the first one is made.
+  const std::string languageKey = m_sCurrentLanguageKey;
+  std::string language;
+  bool languageMade = false;
 
   for (bool firstPass = true;; firstPass = false) {
     pass.passText = pass.text;
     if (JudgeArticlePass(pass) && !ArticleReportCancelled(pass) && (firstPass || pass.number > 0)) {
+      if (!languageMade) language = m_oMarcRecord.SafeLCase(m_oMarcRecord.NormString(languageKey, true));
+      languageMade = true;
       const bool numeral = articleContains(pass.value, "*");
       const ArticleRow row = !firstPass ? ArticleRow::PPass
                              : tField   ? ArticleRow::TField
