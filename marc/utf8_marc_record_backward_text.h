@@ -68,16 +68,8 @@ class BackwardText {
 // octets after the character up to p (continuations without a lead) are put back as they are,
 // the character's octets are taken as the in-place rewrite reads them and made current in
 // `chars`. Returns the character's 1-based start, 0 when there is none.
-inline std::int32_t stepBackOneCharacter(BackwardText& t, std::int32_t p, Utf8CharClass& chars, std::string& ch) {
+inline std::int32_t stepBackByLeadOctet(BackwardText& t, std::int32_t p, Utf8CharClass& chars, std::string& ch) {
   const std::string_view text = t.in();
-  // An ASCII octet at p is a character of its own, taken as it stands.
-  if (p >= 1 && static_cast<std::size_t>(p) <= text.size() &&
-      static_cast<unsigned char>(text[static_cast<std::size_t>(p - 1)]) < 0x80) {
-    ch.clear();
-    ch.push_back(text[static_cast<std::size_t>(p - 1)]);
-    chars.setUtf8Char(ch);
-    return p;
-  }
   const std::int32_t q = Utf8CharClass::Utf8CharFindFirstOctet(text.substr(0, static_cast<std::size_t>(p)), p);
   if (q < 1) return 0;
   const std::int32_t n = chars.Utf8CharOctets(text.substr(static_cast<std::size_t>(q - 1), 1));
@@ -87,6 +79,19 @@ inline std::int32_t stepBackOneCharacter(BackwardText& t, std::int32_t p, Utf8Ch
   if (n > own) t.dropDone(static_cast<std::size_t>(n - own));
   chars.setUtf8Char(ch);
   return q;
+}
+
+// stepBackByLeadOctet with an ASCII octet at p taken as a character of its own.
+inline std::int32_t stepBackOneCharacter(BackwardText& t, std::int32_t p, Utf8CharClass& chars, std::string& ch) {
+  const std::string_view text = t.in();
+  if (p >= 1 && static_cast<std::size_t>(p) <= text.size() &&
+      static_cast<unsigned char>(text[static_cast<std::size_t>(p - 1)]) < 0x80) {
+    ch.clear();
+    ch.push_back(text[static_cast<std::size_t>(p - 1)]);
+    chars.setUtf8Char(ch);
+    return p;
+  }
+  return stepBackByLeadOctet(t, p, chars, ch);
 }
 
 }  // namespace marc_record_internal

@@ -11,20 +11,7 @@
 namespace {
 
 using marc_record_internal::BackwardText;
-
-// The step as it reads without the ASCII shortcut.
-std::int32_t stepBackByLeadOctet(BackwardText& t, std::int32_t p, Utf8CharClass& chars, std::string& ch) {
-  const std::string_view text = t.in();
-  const std::int32_t q = Utf8CharClass::Utf8CharFindFirstOctet(text.substr(0, static_cast<std::size_t>(p)), p);
-  if (q < 1) return 0;
-  const std::int32_t n = chars.Utf8CharOctets(text.substr(static_cast<std::size_t>(q - 1), 1));
-  const std::int32_t own = p - q + 1;
-  if (n < own) t.put(text.substr(static_cast<std::size_t>(q - 1 + n), static_cast<std::size_t>(own - n)));
-  t.takeInto(ch, q, p, n);
-  if (n > own) t.dropDone(static_cast<std::size_t>(n - own));
-  chars.setUtf8Char(ch);
-  return q;
-}
+using marc_record_internal::stepBackByLeadOctet;
 
 // Walks text from its end, putting back each character as it was taken, and records every step.
 template <typename Step>

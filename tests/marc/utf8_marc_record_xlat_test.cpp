@@ -393,6 +393,39 @@ std::string randomPieces(std::mt19937& rng, const std::string (&pieces)[N], std:
   return text;
 }
 
+// What a load leaves that a caller can see: flags, sets, entries, subfields and the record written.
+std::string loadedRecordState(Utf8MarcRecordClass& r) {
+  std::string out = std::to_string(r.MarcRecordTranslated()) + std::to_string(r.MarcRecordModified()) +
+                    r.CharacterSetIn() + r.CharacterSetOut() + "\n";
+  for (const auto& f : r.FieldEntries()) out += f.Tag + "|" + f.Indicators + "|" + f.OrderKey + "\n";
+  for (bool more = r.FldMoveFirst(true); more; more = r.FldMoveNext(true)) {
+    out += r.FldTag() + r.FldInd() + ":";
+    for (bool sfd = r.SfdMoveFirst(); sfd; sfd = r.SfdMoveNext()) out += " " + r.SfdCode() + "|" + r.SfdText();
+    out += "\n";
+  }
+  return out + r.MarcRecordOut();
+}
+
+// Loads 300 seeded records into both objects and expects the same state; field i of a record
+// holds what fieldData(tag, i) gives (indicators included).
+template <typename FieldData>
+void expectSeededRecordsLoadAlike(Utf8MarcRecordClass& fast, Utf8MarcRecordClass& general, std::mt19937& rng,
+                                  FieldData fieldData) {
+  const char* recordTags[] = {"001", "008", "066", "100", "245", "500", "650", "880", "880"};
+  for (int round = 0; round < 300; ++round) {
+    std::vector<marc_test::IsoField> fields;
+    const std::size_t count = 1 + rng() % 12;
+    for (std::size_t i = 0; i < count; ++i) {
+      const std::string tag = recordTags[rng() % std::size(recordTags)];
+      fields.push_back({tag, fieldData(tag, i)});
+    }
+    const std::string record = marc_test::isoRecord(marc_test::kBookLeader, fields);
+    fast.setMarcRecordIn(record);
+    general.setMarcRecordIn(record);
+    ASSERT_EQ(loadedRecordState(fast), loadedRecordState(general)) << "round " << round;
+  }
+}
+
 // Random UTF-8 field texts of ASCII runs, marks, other scripts, references, escapes, stray and
 // invalid octets, empty subfields and multi-octet codes; "$" is the delimiter.
 std::string randomUtf8FieldText(std::mt19937& rng) {
@@ -432,28 +465,11 @@ TEST(XlatUtf8ToMarc8, FastPathsMatchTheGeneralPath) {
     if (round % 50 == 0) fastCodes.clear(), generalCodes.clear();
   }
 
-  const auto state = [](Utf8MarcRecordClass& r) {
-    std::string out = std::to_string(r.MarcRecordTranslated()) + r.CharacterSetIn() + r.CharacterSetOut() + "\n";
-    for (bool more = r.FldMoveFirst(true); more; more = r.FldMoveNext(true))
-      out += r.FldTag() + r.FldInd() + r.FldText() + "\n";
-    return out + r.MarcRecordOut();
-  };
-  const char* recordTags[] = {"001", "008", "066", "100", "245", "500", "650", "880", "880"};
-  for (int round = 0; round < 300; ++round) {
-    std::vector<marc_test::IsoField> fields;
-    const std::size_t count = 1 + rng() % 12;
-    for (std::size_t i = 0; i < count; ++i) {
-      const std::string tag = recordTags[rng() % std::size(recordTags)];
-      std::string data = tag < "010" ? "" : "  ";
-      // Mostly plain fields, as records come.
-      data += rng() % 3 == 0 ? randomUtf8FieldText(rng) : "$aPlain text " + std::to_string(i);
-      fields.push_back({tag, data});
-    }
-    const std::string record = marc_test::isoRecord(marc_test::kBookLeader, fields);
-    fast.setMarcRecordIn(record);
-    general.setMarcRecordIn(record);
-    ASSERT_EQ(state(fast), state(general)) << "round " << round;
-  }
+  expectSeededRecordsLoadAlike(fast, general, rng, [&](const std::string& tag, std::size_t i) {
+    // Mostly plain fields, as records come.
+    return std::string(tag < "010" ? "" : "  ") +
+           (rng() % 3 == 0 ? randomUtf8FieldText(rng) : "$aPlain text " + std::to_string(i));
+  });
 }
 
 // Every two-octet character, as base and as mark, under each output set and after a change of
@@ -526,36 +542,15 @@ TEST(XlatMarc8ToUtf8, FastPathsMatchTheGeneralPath) {
     ASSERT_EQ(errorA, errorB) << tag << " " << text;
   }
 
-  const auto state = [](Utf8MarcRecordClass& r) {
-    std::string out = std::to_string(r.MarcRecordTranslated()) + std::to_string(r.MarcRecordModified()) +
-                      r.CharacterSetIn() + r.CharacterSetOut() + "\n";
-    for (const auto& f : r.FieldEntries()) out += f.Tag + "|" + f.Indicators + "|" + f.OrderKey + "\n";
-    for (bool more = r.FldMoveFirst(true); more; more = r.FldMoveNext(true)) {
-      out += r.FldTag() + r.FldInd() + ":";
-      for (bool sfd = r.SfdMoveFirst(); sfd; sfd = r.SfdMoveNext()) out += " " + r.SfdCode() + "|" + r.SfdText();
-      out += "\n";
-    }
-    return out + r.MarcRecordOut();
-  };
-  const char* recordTags[] = {"001", "008", "066", "100", "245", "500", "650", "880", "880"};
   for (Utf8MarcRecordClass* r : {&fast, &general}) {
     r->setCharacterSetIn("M");
     r->setCharacterSetOut("U");
   }
-  for (int round = 0; round < 300; ++round) {
-    std::vector<marc_test::IsoField> fields;
-    const std::size_t count = 1 + rng() % 12;
-    for (std::size_t i = 0; i < count; ++i) {
-      const std::string tag = recordTags[rng() % std::size(recordTags)];
-      std::string data = tag < "010" ? "" : std::string(1, static_cast<char>('0' + rng() % 10)) + " ";
-      data += tag < "010" ? "c" + std::to_string(i) : "$aTitle " + std::to_string(i) + randomMarc8FieldText(rng);
-      fields.push_back({tag, data});
-    }
-    const std::string record = marc_test::isoRecord(marc_test::kBookLeader, fields);
-    fast.setMarcRecordIn(record);
-    general.setMarcRecordIn(record);
-    ASSERT_EQ(state(fast), state(general)) << "round " << round;
-  }
+  expectSeededRecordsLoadAlike(fast, general, rng, [&](const std::string& tag, std::size_t i) {
+    if (tag < "010") return "c" + std::to_string(i);
+    return std::string(1, static_cast<char>('0' + rng() % 10)) + " $aTitle " + std::to_string(i) +
+           randomMarc8FieldText(rng);
+  });
 }
 
 // ---- Whole records -------------------------------------------------------------------------------
