@@ -1,0 +1,49 @@
+// The program's entry. The headless main job runs here without the Qt libraries loaded (they
+// cost a batch run more start-up time than its tables do); a window session goes on in the front
+// end program that stands beside this one, with the same arguments.
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "app/batch_main.h"
+
+namespace {
+
+constexpr const char* kWindowProgram = "corvex-gui";
+
+// This program's own file, as the kernel names it; argv[0] when that cannot be read.
+std::string ownPath(const char* argv0) {
+  std::string path(4096, '\0');
+  const ssize_t length = ::readlink("/proc/self/exe", path.data(), path.size());
+  if (length > 0 && static_cast<std::size_t>(length) < path.size()) {
+    path.resize(static_cast<std::size_t>(length));
+    return path;
+  }
+  return argv0 ? argv0 : "";
+}
+
+std::string windowProgramBeside(const std::string& own) {
+  const std::size_t slash = own.rfind('/');
+  return slash == std::string::npos ? std::string("./") + kWindowProgram : own.substr(0, slash + 1) + kWindowProgram;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::vector<std::string> arguments(argv + 1, argv + argc);
+  if (IsBatchRequest(arguments)) return RunBatch(arguments, std::cerr);
+
+  std::string program = windowProgramBeside(ownPath(argc > 0 ? argv[0] : nullptr));
+  std::vector<char*> programArguments;
+  programArguments.push_back(program.data());
+  for (int i = 1; i < argc; ++i) programArguments.push_back(argv[i]);
+  programArguments.push_back(nullptr);
+  ::execv(program.c_str(), programArguments.data());
+  std::cerr << "corvex: the window program " << program << " cannot be started: " << std::strerror(errno) << '\n';
+  return 1;
+}
