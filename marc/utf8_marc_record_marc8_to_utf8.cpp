@@ -547,6 +547,15 @@ void Utf8MarcRecordClass::TranslateMarc2Utf8OneFieldFindBreak(std::string_view w
 void Utf8MarcRecordClass::TranslateMarc2Utf8OneField(const std::string& sMarcRecordFormat, const std::string& sTag,
                                                      std::string& sIndicators, std::string& sField, bool& bChanged,
                                                      bool& bError) {
+  if (marc2Utf8FieldResult(sMarcRecordFormat, sTag, sIndicators, sField, bChanged, bError) && xlatResult_ != sField) {
+    bChanged = true;
+    sField.swap(xlatResult_);
+  }
+}
+
+bool Utf8MarcRecordClass::marc2Utf8FieldResult(const std::string& sMarcRecordFormat, const std::string& sTag,
+                                               std::string& sIndicators, std::string_view sField, bool& bChanged,
+                                               bool& bError) {
   // Nonfiling zone: combining marks that end it belong to the first filing character.
   const int which = nonfilingIndicator(sMarcRecordFormat, sTag);
   if (which > 0 && sIndicators.size() >= static_cast<std::size_t>(which)) {
@@ -561,7 +570,7 @@ void Utf8MarcRecordClass::TranslateMarc2Utf8OneField(const std::string& sMarcRec
     }
   }
 
-  if (combiningMarkQueue_.empty() && readsAsItself(sField)) return;
+  if (combiningMarkQueue_.empty() && readsAsItself(sField)) return false;
 
   const std::string_view work = sField;
   const bool is880 = sameOctets(sTag, "880");
@@ -632,10 +641,7 @@ void Utf8MarcRecordClass::TranslateMarc2Utf8OneField(const std::string& sMarcRec
 
   if (result.find("&#") != std::string::npos) TranslateHexReferences(result);
   if (isUtf8Lc_) result = TranslateMarc2Utf8OneFieldLcPattern(sTag, result);
-  if (result != sField) {
-    bChanged = true;
-    sField.swap(result);
-  }
+  return true;
 }
 
 bool Utf8MarcRecordClass::marc2Utf8KeepsField(const std::string& format, const std::string& tag,
