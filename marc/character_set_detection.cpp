@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -51,6 +52,15 @@ std::string detectionOfSeen(const std::array<bool, 256>& seen) {
   bool escape = false, voyagerOnly = false, octetBE = false, specials = false;
   for (int v = 0; v < 256; ++v) {
     if (v == kFirstPlain) v = kLastPlain + 1;  // ordinary: they decide nothing
+    if (v % 8 == 0 && v + 8 <= 256) {
+      // Eight values none of which was seen at once.
+      std::uint64_t word;
+      std::memcpy(&word, seen.data() + v, sizeof word);
+      if (word == 0) {
+        v += 7;
+        continue;
+      }
+    }
     if (!seen[static_cast<std::size_t>(v)]) continue;
     switch (kClasses[static_cast<std::size_t>(v)]) {
       case kIllegal:

@@ -73,7 +73,9 @@ bool Utf8MarcRecordClass::AddFieldConverting(LoadConversion& c, const std::strin
     isUtf8Lc_ = c.utf8Lc;
     bool built = false;
     try {
-      built = marc2Utf8FieldResult(marcRecordFormat_, tag, convertedIndicators, text, changed, error);
+      // With the fast paths the keep test found a text that reads as itself or a falling
+      // nonfiling indicator: the translation builds such a text as itself.
+      built = marc2Utf8FieldResult(marcRecordFormat_, tag, convertedIndicators, text, changed, error, !marc8FastPaths_);
     } catch (...) {
       isUtf8Lc_ = c.inputUtf8Lc;
       throw;
@@ -117,6 +119,8 @@ bool Utf8MarcRecordClass::AddFieldConverting(LoadConversion& c, const std::strin
   if (!keyAtAdd) {
     key = FldOrderKey(tag, convertedIndicators, converted);
     if (keysMayDiffer && FldOrderKey(tag, indicators, std::string(body)) != key) return false;
+  } else {
+    SelectSfdOrderPattern(tag);  // the pattern choice FldOrderKey makes, which the object keeps
   }
   UseLoadOutputSet(c, true);
   try {

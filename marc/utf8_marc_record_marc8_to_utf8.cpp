@@ -555,7 +555,7 @@ void Utf8MarcRecordClass::TranslateMarc2Utf8OneField(const std::string& sMarcRec
 
 bool Utf8MarcRecordClass::marc2Utf8FieldResult(const std::string& sMarcRecordFormat, const std::string& sTag,
                                                std::string& sIndicators, std::string_view sField, bool& bChanged,
-                                               bool& bError) {
+                                               bool& bError, bool checkPlain) {
   // Nonfiling zone: combining marks that end it belong to the first filing character.
   const int which = nonfilingIndicator(sMarcRecordFormat, sTag);
   if (which > 0 && sIndicators.size() >= static_cast<std::size_t>(which)) {
@@ -570,7 +570,7 @@ bool Utf8MarcRecordClass::marc2Utf8FieldResult(const std::string& sMarcRecordFor
     }
   }
 
-  if (combiningMarkQueue_.empty() && readsAsItself(sField)) return false;
+  if (checkPlain && combiningMarkQueue_.empty() && readsAsItself(sField)) return false;
 
   const std::string_view work = sField;
   const bool is880 = sameOctets(sTag, "880");
@@ -792,11 +792,18 @@ void Utf8MarcRecordClass::TranslateRecordMarc2Utf8() {
   std::vector<Change> changes;
   isUtf8_ = true;
   try {
-    for (std::int16_t i : LiveFieldsInOrder()) {
+    // The live fields in order, as LiveFieldsInOrder lists them, walked by their links: this
+    // phase changes none.
+    const std::int16_t count = FldCount();
+    std::size_t live = 0;
+    for (std::int16_t i = fldFirst_; i >= 0 && i < count && live <= static_cast<std::size_t>(count);
+         i = fields_[static_cast<std::size_t>(i)].NextFld) {
+      const FldEntry& f = fields_[static_cast<std::size_t>(i)];
+      if (f.Deleted) continue;
+      ++live;
       // A field the load stored converted is as this walk leaves it.
       if (static_cast<std::size_t>(i) < convertedAtLoad_.size() && convertedAtLoad_[static_cast<std::size_t>(i)])
         continue;
-      const FldEntry& f = fields_[static_cast<std::size_t>(i)];
       // 005 to 008 stay as they are.
       if (f.Tag.size() == 3 && f.Tag[0] == '0' && f.Tag[1] == '0' && f.Tag[2] >= '5' && f.Tag[2] <= '8') continue;
       std::string indicators = f.Indicators;
