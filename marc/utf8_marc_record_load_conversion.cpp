@@ -73,8 +73,8 @@ bool Utf8MarcRecordClass::AddFieldConverting(LoadConversion& c, const std::strin
     isUtf8Lc_ = c.utf8Lc;
     bool built = false;
     try {
-      // With the fast paths the keep test found a text that reads as itself or a falling
-      // nonfiling indicator: the translation builds such a text as itself.
+      // With the fast paths the keep test has found a text that does not read as itself, or one
+      // whose nonfiling indicator falls: not looked at again, the latter is built as itself.
       built = marc2Utf8FieldResult(marcRecordFormat_, tag, convertedIndicators, text, changed, error, !marc8FastPaths_);
     } catch (...) {
       isUtf8Lc_ = c.inputUtf8Lc;
