@@ -1,9 +1,11 @@
 // The MARC file reader over any file: records come back whole, never more octets than the file,
-// each at an offset after the previous one.
+// each at an offset after the previous one; the detection of a record's set skipping plain
+// octets finds what the octet-by-octet detection finds.
 #include <cstdint>
 #include <string>
 
 #include "fuzz/fuzz_support.h"
+#include "marc/character_set_detection.h"
 #include "marc/utf8_marc_file_class.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -15,6 +17,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::int64_t end = 0;  // where the previous record of a plain file ends
   while (reader.ReadNextRecord(record)) {
     total += record.size();
+    if (marc::CharacterizeRecordString(record) != marc::CharacterizeRecordStringByOctet(record))
+      fuzz_support::fail("the two detections differ");
     if (reader.FileIsSegmented()) continue;
     if (total > size) fuzz_support::fail("more octets than the file holds");
     if (reader.RecordOffset() < end) fuzz_support::fail("a record begins before the previous one ends");

@@ -855,6 +855,11 @@ class Utf8MarcRecordClass {
   std::vector<bool> convertedAtLoad_;
   bool translatedAtLoad_ = false;
   bool convertAtLoad_ = true;  // off: every field is retranslated after the load (tests compare)
+  // TranslateMarc2Utf8OneField reading the text in place: false when the text reads as itself
+  // and no result is built; otherwise the translated text is in xlatResult_. checkPlain false:
+  // the caller found that it does not (a text that does would be built as itself).
+  bool marc2Utf8FieldResult(const std::string& format, const std::string& tag, std::string& indicators,
+                            std::string_view text, bool& changed, bool& error, bool checkPlain = true);
   // The load's field strings, kept so their room serves every load.
   std::string loadTag_;
   std::string loadIndicators_;

@@ -43,24 +43,19 @@ void Utf8MarcRecordClass::UseLoadOutputSet(const LoadConversion& c, bool convert
 bool Utf8MarcRecordClass::AddFieldConverting(LoadConversion& c, const std::string& tagIn, std::string_view indicatorsIn,
                                              std::string_view body) {
   if (!isThreeDigitTag(tagIn) || FldCount() >= kMaxFields || body.empty()) return false;
-  std::string& text = c.text;
-  text.clear();
-  if (body[0] != kDelimiter) text.assign({kDelimiter, 'a'});
-  text += body;
+  // The text as the split reads it: the body itself, or after "$a" when it starts without one.
+  std::string_view text = body;
+  if (body[0] != kDelimiter) {
+    c.text.assign({kDelimiter, 'a'});
+    c.text += body;
+    text = c.text;
+  }
   if (!splitsAsItStands(text, c.codes)) return false;
   // Every delimiter starts a subfield: only a text with a $6 is linked.
-  bool linked = false;
-  for (const char code : c.codes) linked = linked || code == '6';
+  const bool linked = c.codes.find('6') != std::string::npos;
   // The tag as FldAdd stores it; the fields before 011 keep their blanks and are left as they are.
   const std::string tag(linked ? storedFieldTag(tagIn, body) : std::string_view(tagIn));
   if (compareBytes(tag, "011") < 0) return false;
-  // The input text as a string: text itself when it is body unchanged.
-  std::string bodyCopy;
-  const auto bodyText = [&]() -> const std::string& {
-    if (text.size() == body.size()) return text;
-    if (bodyCopy.empty()) bodyCopy.assign(body);
-    return bodyCopy;
-  };
 
   std::string indicators(indicatorsIn);
   indicators.resize(2, ' ');
@@ -70,19 +65,28 @@ bool Utf8MarcRecordClass::AddFieldConverting(LoadConversion& c, const std::strin
   std::string convertedIndicators;
   bool changed = false;
   bool error = false;
-  // A text that reads as itself is not copied and translated only to be found unchanged.
+  // A text that reads as itself is not translated only to be found unchanged; one that does not
+  // is translated where it stands, into the converted text only when that differs.
   if (!marc8FastPaths_ || !marc2Utf8KeepsField(marcRecordFormat_, tag, indicators, text)) {
-    converted = text;
     convertedIndicators = indicators;
     // Of the output set the translation reads only whether it is UTF-8 with the LC pattern.
     isUtf8Lc_ = c.utf8Lc;
+    bool built = false;
     try {
-      TranslateMarc2Utf8OneField(marcRecordFormat_, tag, convertedIndicators, converted, changed, error);
+      // With the fast paths the keep test has found a text that does not read as itself, or one
+      // whose nonfiling indicator falls: not looked at again, the latter is built as itself.
+      built = marc2Utf8FieldResult(marcRecordFormat_, tag, convertedIndicators, text, changed, error, !marc8FastPaths_);
     } catch (...) {
       isUtf8Lc_ = c.inputUtf8Lc;
       throw;
     }
     isUtf8Lc_ = c.inputUtf8Lc;
+    if (built && !sameOctets(xlatResult_, text)) {
+      changed = true;
+      converted.swap(xlatResult_);
+    } else if (changed) {
+      converted.assign(text);  // only an indicator was lowered
+    }
   }
 
   // Subfields in their order slots one after the other: the split moved none.
@@ -94,8 +98,8 @@ bool Utf8MarcRecordClass::AddFieldConverting(LoadConversion& c, const std::strin
   };
   if (!changed) {
     // The retranslation would change nothing, unless the split reorders the texts it reads.
-    if (!bulkLoad_ || !bulkAddDataField(tagIn, indicatorsIn, bodyText(), nullptr))
-      fieldAdd(tagIn, std::string(indicatorsIn), bodyText(), false, nullptr, true);
+    if (!bulkLoad_ || !bulkAddDataField(tagIn, indicatorsIn, body, nullptr))
+      fieldAdd(tagIn, std::string(indicatorsIn), std::string(body), false, nullptr, true);
     if (inSlotOrder()) markConvertedAtLoad();
     return true;
   }
@@ -104,16 +108,32 @@ bool Utf8MarcRecordClass::AddFieldConverting(LoadConversion& c, const std::strin
   if (!splitsAsItStands(converted, c.convertedCodes) || !sameOctets(c.convertedCodes, c.codes) ||
       (linked && storedFieldTag(tag, converted) != tag))
     return false;
-  const std::string key = FldOrderKey(tag, convertedIndicators, converted);
   // The input text's key can differ only where the translation lowered an indicator or the key
   // reads the text.
-  if ((!sameOctets(convertedIndicators, indicators) || orderKeyReadsText(tag, indicators, linked)) &&
-      FldOrderKey(tag, indicators, bodyText()) != key)
-    return false;
+  const bool keysMayDiffer =
+      !sameOctets(convertedIndicators, indicators) || orderKeyReadsText(tag, indicators, linked);
+  // A key that reads neither text nor changed indicators is left to the bulk add, which takes
+  // the same key for an unlinked field; linked fields and 880s it leaves to fieldAdd.
+  const bool keyAtAdd = !keysMayDiffer && bulkLoad_ && !linked && !sameOctets(tag, "880");
+  std::string key;
+  if (!keyAtAdd) {
+    key = FldOrderKey(tag, convertedIndicators, converted);
+    if (keysMayDiffer && FldOrderKey(tag, indicators, std::string(body)) != key) return false;
+  } else {
+    SelectSfdOrderPattern(tag);  // the pattern choice FldOrderKey makes, which the object keeps
+  }
   UseLoadOutputSet(c, true);
   try {
-    if (!bulkLoad_ || !bulkAddDataField(tag, convertedIndicators, converted, &key))
+    if (!(keyAtAdd ? bulkAddDataField(tag, convertedIndicators, converted, nullptr)
+                   : bulkLoad_ && bulkAddDataField(tag, convertedIndicators, converted, &key))) {
+      if (keyAtAdd) {
+        // Declined by the bulk add: the key in the input set's state, as FldAdd takes it.
+        UseLoadOutputSet(c, false);
+        key = FldOrderKey(tag, convertedIndicators, converted);
+        UseLoadOutputSet(c, true);
+      }
       fieldAdd(tag, convertedIndicators, converted, false, &key, true);
+    }
   } catch (...) {
     UseLoadOutputSet(c, false);
     throw;

@@ -547,6 +547,15 @@ void Utf8MarcRecordClass::TranslateMarc2Utf8OneFieldFindBreak(std::string_view w
 void Utf8MarcRecordClass::TranslateMarc2Utf8OneField(const std::string& sMarcRecordFormat, const std::string& sTag,
                                                      std::string& sIndicators, std::string& sField, bool& bChanged,
                                                      bool& bError) {
+  if (marc2Utf8FieldResult(sMarcRecordFormat, sTag, sIndicators, sField, bChanged, bError) && xlatResult_ != sField) {
+    bChanged = true;
+    sField.swap(xlatResult_);
+  }
+}
+
+bool Utf8MarcRecordClass::marc2Utf8FieldResult(const std::string& sMarcRecordFormat, const std::string& sTag,
+                                               std::string& sIndicators, std::string_view sField, bool& bChanged,
+                                               bool& bError, bool checkPlain) {
   // Nonfiling zone: combining marks that end it belong to the first filing character.
   const int which = nonfilingIndicator(sMarcRecordFormat, sTag);
   if (which > 0 && sIndicators.size() >= static_cast<std::size_t>(which)) {
@@ -561,7 +570,7 @@ void Utf8MarcRecordClass::TranslateMarc2Utf8OneField(const std::string& sMarcRec
     }
   }
 
-  if (combiningMarkQueue_.empty() && readsAsItself(sField)) return;
+  if (checkPlain && combiningMarkQueue_.empty() && readsAsItself(sField)) return false;
 
   const std::string_view work = sField;
   const bool is880 = sameOctets(sTag, "880");
@@ -632,10 +641,7 @@ void Utf8MarcRecordClass::TranslateMarc2Utf8OneField(const std::string& sMarcRec
 
   if (result.find("&#") != std::string::npos) TranslateHexReferences(result);
   if (isUtf8Lc_) result = TranslateMarc2Utf8OneFieldLcPattern(sTag, result);
-  if (result != sField) {
-    bChanged = true;
-    sField.swap(result);
-  }
+  return true;
 }
 
 bool Utf8MarcRecordClass::marc2Utf8KeepsField(const std::string& format, const std::string& tag,
@@ -786,11 +792,18 @@ void Utf8MarcRecordClass::TranslateRecordMarc2Utf8() {
   std::vector<Change> changes;
   isUtf8_ = true;
   try {
-    for (std::int16_t i : LiveFieldsInOrder()) {
+    // The live fields in order, as LiveFieldsInOrder lists them, walked by their links: this
+    // phase changes none.
+    const std::int16_t count = FldCount();
+    std::size_t live = 0;
+    for (std::int16_t i = fldFirst_; i >= 0 && i < count && live <= static_cast<std::size_t>(count);
+         i = fields_[static_cast<std::size_t>(i)].NextFld) {
+      const FldEntry& f = fields_[static_cast<std::size_t>(i)];
+      if (f.Deleted) continue;
+      ++live;
       // A field the load stored converted is as this walk leaves it.
       if (static_cast<std::size_t>(i) < convertedAtLoad_.size() && convertedAtLoad_[static_cast<std::size_t>(i)])
         continue;
-      const FldEntry& f = fields_[static_cast<std::size_t>(i)];
       // 005 to 008 stay as they are.
       if (f.Tag.size() == 3 && f.Tag[0] == '0' && f.Tag[1] == '0' && f.Tag[2] >= '5' && f.Tag[2] <= '8') continue;
       std::string indicators = f.Indicators;

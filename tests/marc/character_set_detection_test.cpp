@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "marc/character_set_detection.h"
 
 namespace {
@@ -48,6 +50,24 @@ TEST(CharacterizeRecordString, LeaderDecidesUtf8AndIsNeverCounted) {
   EXPECT_EQ(marc::CharacterizeRecordString(leaderOnly), "M");
   EXPECT_EQ(marc::CharacterizeRecordString(""), "M");
   EXPECT_EQ(marc::CharacterizeRecordString("short\x90"), "M");
+}
+
+// Mostly plain text with a few octets of every class, at every offset and length around the
+// sixteen-octet steps: the skipping scan finds what the octet-by-octet scan finds.
+TEST(CharacterizeRecordString, SkippingScanMatchesOctetByOctet) {
+  std::mt19937 random(20261214);
+  const std::string rare = std::string("\x00\x1B\x1C\x7F\x88\x90\xA0\xBE\xC0\xC7\xC8\xD0\xE1\xFF", 14);
+  for (int n = 0; n < 4000; ++n) {
+    std::string data(random() % 70, ' ');
+    for (char& c : data) c = static_cast<char>(0x1D + random() % (0x7F - 0x1D));
+    for (unsigned k = random() % 4; k > 0 && !data.empty(); --k)
+      data[random() % data.size()] = random() % 2 ? rare[random() % rare.size()] : static_cast<char>(random() % 256);
+    const std::string record = recordWith(data, random() % 8 == 0 ? 'a' : ' ');
+    ASSERT_EQ(marc::CharacterizeRecordString(record), marc::CharacterizeRecordStringByOctet(record)) << n;
+    for (std::size_t cut = 0; cut < record.size(); cut += 7)
+      ASSERT_EQ(marc::CharacterizeRecordString(std::string_view(record).substr(0, cut)),
+                marc::CharacterizeRecordStringByOctet(std::string_view(record).substr(0, cut)));
+  }
 }
 
 }  // namespace
