@@ -764,8 +764,10 @@ TEST_F(ValidationTest, FieldWalkAsWithTwoBalanceWalks) {
   std::vector<std::string> tags = {"999", "010", "041", "043", "100", "245", "245", "440", "852"};
   for (char kind : {'B', 'A', 'H'}) {
     const ConfigTags& t = A::tags(r_, kind);
-    for (int i = 1; i <= t.VfdLast; i += 3)
-      if (t.Vfd[static_cast<std::size_t>(i)].Tag.rfind("00", 0) != 0) tags.push_back(t.Vfd[static_cast<std::size_t>(i)].Tag);
+    for (int i = 1; i <= t.VfdLast; i += 3) {
+      const std::string& tag = t.Vfd[static_cast<std::size_t>(i)].Tag;
+      if (tag.rfind("00", 0) != 0) tags.push_back(tag);
+    }
   }
   const std::string octets = "abcdefhnuvxz0123 |#-()\xC2\x98";
   std::mt19937 rng(8284);

@@ -51,7 +51,8 @@ const std::array<std::string, 4>& balanceNonSortMarks() {
 }
 
 bool balanceTagSkipped(const std::string& tag) {
-  return tag.size() == 3 && ((tag[0] == '8' && tag[1] == '8' && tag[2] == '0') || (tag[0] == '0' && tag[1] == '6' && tag[2] == '6'));
+  return tag.size() == 3 &&
+         ((tag[0] == '8' && tag[1] == '8' && tag[2] == '0') || (tag[0] == '0' && tag[1] == '6' && tag[2] == '6'));
 }
 
 }  // namespace
