@@ -532,6 +532,10 @@ TEST_F(ValidationTest, VariableFieldEdgeCases) {
       {"empty mandatory subfield", {{"020", "  $a$c1"}}, {{-37, "020", 0, "020/a contains no data"}}},
       {"blank subfield", {{"020", "  $a   "}}, {{-37, "020", 0, "020/a contains no data"}}},
       {"010 exempt from the blank test", {{"010", "  $a   "}}, {}},
+      {"delimiter as a code", {{"020", "  $$a1$c2$$"}}, {{-8, "020", 0, "Subfield $\x1F in 020 field not defined"}}},
+      {"delimiter as a code, then a code",
+       {{"020", "  $a1$$a2"}},
+       {{-8, "020", 0, "Subfield $\x1F in 020 field not defined"}, {-9, "020", 0, "Subfield $a not repeatable in 020 field"}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
