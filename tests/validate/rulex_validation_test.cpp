@@ -535,7 +535,8 @@ TEST_F(ValidationTest, VariableFieldEdgeCases) {
       {"delimiter as a code", {{"020", "  $$a1$c2$$"}}, {{-8, "020", 0, "Subfield $\x1F in 020 field not defined"}}},
       {"delimiter as a code, then a code",
        {{"020", "  $a1$$a2"}},
-       {{-8, "020", 0, "Subfield $\x1F in 020 field not defined"}, {-9, "020", 0, "Subfield $a not repeatable in 020 field"}}},
+       {{-8, "020", 0, "Subfield $\x1F in 020 field not defined"},
+        {-9, "020", 0, "Subfield $a not repeatable in 020 field"}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
