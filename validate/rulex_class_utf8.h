@@ -813,6 +813,9 @@ class RulexClassUtf8 : public SpecialTestPort {
   // False when no octet of text can make either balance test report.
   bool BalanceMarksMayMatter(const std::string& text);
   static void SwitchMarkPair(std::string& opening, std::string& closing, char open, char close, bool on);
+  // Both balance tests of a field in one walk (brackets when asked, nonfiling marks when asked),
+  // reporting as CheckBalancedMarks with the brackets and then with the nonfiling marks would.
+  void CheckBalancedMarksTogether(const std::string& tag, const std::string& text, bool brackets, bool nonfiling);
   // Tags met in the record (validation/rulex_class_utf8_driver.cpp): m_sTagsSeen and its counts.
   // TagsSeenHold answers whether m_sTagsSeen contains "*" + tag (and "*" after it when fixed).
   void ClearTagsSeen();
@@ -1130,6 +1133,15 @@ class RulexClassUtf8 : public SpecialTestPort {
   bool m_bBalanceOctetsMade = false;
   // Set while TestAllFields walks the fields: the article list of the record is checked once.
   bool m_bFieldWalkRunning = false, m_bArticleListSettled = false;
+  // The walk of CheckBalancedMarksTogether: octet classes (kBalanceOfInterest, kBalanceStop)
+  // for the choice of tests and sets in m_iBalanceWalkKey; made again after a switch of the pairs.
+  // Off, the driver runs CheckBalancedMarks once per test (tests compare the two).
+  std::array<std::uint8_t, 256> m_aBalanceWalk{};
+  int m_iBalanceWalkKey = -1;
+  std::string m_sBalanceExpected;
+  bool m_bBalanceWalkTogether = true;
+  // The field walk's copies of the current field, kept so their room serves the next record.
+  std::string m_sWalkTag, m_sWalkIndicators, m_sWalkText;
 
   // ---- Validation state ----
   std::string m_sSaved008Date;

@@ -164,6 +164,10 @@ struct RulexClassUtf8TestAccess {
     r.CheckBalancedMarks(tag, text, r.m_oMarcRecord.MarcNonSortBegin(), r.m_oMarcRecord.MarcNonSortEnd());
   }
   static bool balanceMarksMayMatter(RulexClassUtf8& r, const std::string& text) { return r.BalanceMarksMayMatter(text); }
+  static void checkBalanceTogether(RulexClassUtf8& r, const std::string& tag, const std::string& text, bool nonfiling) {
+    r.CheckBalancedMarksTogether(tag, text, !r.m_sOpeningMarks.empty(), nonfiling);
+  }
+  static void setBalanceWalkTogether(RulexClassUtf8& r, bool on) { r.m_bBalanceWalkTogether = on; }
   static const std::string& openingMarks(const RulexClassUtf8& r) { return r.m_sOpeningMarks; }
   static const std::string& closingMarks(const RulexClassUtf8& r) { return r.m_sClosingMarks; }
   static std::int16_t languagePosition(const RulexClassUtf8& r) { return r.m_iLanguagePosition; }

@@ -532,6 +532,11 @@ TEST_F(ValidationTest, VariableFieldEdgeCases) {
       {"empty mandatory subfield", {{"020", "  $a$c1"}}, {{-37, "020", 0, "020/a contains no data"}}},
       {"blank subfield", {{"020", "  $a   "}}, {{-37, "020", 0, "020/a contains no data"}}},
       {"010 exempt from the blank test", {{"010", "  $a   "}}, {}},
+      {"delimiter as a code", {{"020", "  $$a1$c2$$"}}, {{-8, "020", 0, "Subfield $\x1F in 020 field not defined"}}},
+      {"delimiter as a code, then a code",
+       {{"020", "  $a1$$a2"}},
+       {{-8, "020", 0, "Subfield $\x1F in 020 field not defined"},
+        {-9, "020", 0, "Subfield $a not repeatable in 020 field"}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -716,6 +721,89 @@ TEST_F(ValidationTest, BalancePrefilterSkipsOnlyWhatReportsNothing) {
   }
   EXPECT_GT(skipped, 300);
   EXPECT_GT(reported, 1000);
+}
+
+// One walk for both balance tests reports as the two walks, in their order, over random texts
+// of both sets, any choice of pairs and either choice of the nonfiling test.
+TEST_F(ValidationTest, BalanceWalkTogetherAsTheTwoWalks) {
+  const std::vector<std::string> pieces = {"(", ")", "[", "]", "{", "}", "a", " ", "xy", "\x1B(B", "\x1Bs", "\x1B(N",
+                                           "\x1Bg", "\x1B", "\xC3\xA9", "\xE2\x80", "\xF0", "\xC3", "\xC2\x98",
+                                           "\xC2\x9C", "\x88", "\x89", "\x98", "\x1F" "a"};
+  const std::vector<std::string> tags = {"245", "245", "245", "880", "066", "24"};
+  std::mt19937 rng(8283);
+  int reported = 0, both = 0;
+  for (const bool utf8 : {false, true}) {
+    if (utf8) r_.setCharacterSetOut("U");
+    r_.setMarcRecordIn(isoRecord(utf8 ? kBook : "00000nam  2200000 i 4500", {{"008", k008}}));
+    for (int round = 0; round < 3000; ++round) {
+      r_.setTestForUnmatchedParentheses(rng() % 4 != 0);
+      r_.setTestForUnmatchedBrackets(rng() % 4 != 0);
+      r_.setTestForUnmatchedBraces(rng() % 4 != 0);
+      const bool nonfiling = rng() % 4 != 0;
+      const std::string& tag = tags[rng() % tags.size()];
+      std::string text;
+      for (std::size_t k = 0, n = rng() % 24; k < n; ++k)
+        text += rng() % 8 == 0 ? std::string(1, static_cast<char>(rng() % 256)) : pieces[rng() % pieces.size()];
+      A::clearMessages(r_);
+      if (!A::openingMarks(r_).empty()) A::checkBalance(r_, tag, text);
+      if (nonfiling) A::checkNonfiling(r_, tag, text);
+      const std::vector<Msg> apart = errors(r_);
+      A::clearMessages(r_);
+      A::checkBalanceTogether(r_, tag, text, nonfiling);
+      ASSERT_EQ(errors(r_), apart) << utf8 << nonfiling << ::testing::PrintToString(text);
+      reported += !apart.empty();
+      both += apart.size() == 2;
+    }
+  }
+  EXPECT_GT(reported, 1500);
+  EXPECT_GT(both, 100);
+}
+
+// The field walk with one balance walk per field gives the messages and changes of the walk with
+// two, over seeded records of the three kinds with defined, undefined and repeated tags, codes,
+// marks and fixed-field values.
+TEST_F(ValidationTest, FieldWalkAsWithTwoBalanceWalks) {
+  RulexClassUtf8 plain;
+  configure(plain);
+  A::setBalanceWalkTogether(plain, false);
+  std::vector<std::string> tags = {"999", "010", "041", "043", "100", "245", "245", "440", "852"};
+  for (char kind : {'B', 'A', 'H'}) {
+    const ConfigTags& t = A::tags(r_, kind);
+    for (int i = 1; i <= t.VfdLast; i += 3) {
+      const std::string& tag = t.Vfd[static_cast<std::size_t>(i)].Tag;
+      if (tag.rfind("00", 0) != 0) tags.push_back(tag);
+    }
+  }
+  const std::string octets = "abcdefhnuvxz0123 |#-()\xC2\x98";
+  std::mt19937 rng(8284);
+  int reported = 0;
+  for (int round = 0; round < 400; ++round) {
+    const std::string leader = std::vector<std::string>{kBook, kHold, kAuth}[rng() % 3];
+    std::string fixed(40, ' ');
+    for (char& c : fixed) c = octets[rng() % octets.size()];
+    std::vector<marc_test::IsoField> fields = {{"008", fixed}};
+    if (rng() % 2 == 0) fields.push_back({"007", fixed.substr(0, 2 + rng() % 12)});
+    if (rng() % 3 == 0) fields.push_back({"006", fixed.substr(rng() % 20, 18)});
+    for (std::size_t f = 0, n = 2 + rng() % 8; f < n; ++f) {
+      std::string text = {octets[rng() % 4 + 13], octets[rng() % 4 + 13]};
+      for (std::size_t k = 0, m = 1 + rng() % 4; k < m; ++k) {
+        text += "$";
+        text += octets[rng() % 12];
+        for (std::size_t o = 0, l = rng() % 6; o < l; ++o) text += octets[rng() % octets.size()];
+      }
+      fields.push_back({tags[rng() % tags.size()], text});
+    }
+    for (RulexClassUtf8* r : {&r_, &plain}) {
+      r->setReportObsolete(round % 3 == 0);
+      r->setTestCodedFields(round % 2 == 0);
+      r->setTestForUnmatchedNonfiling(round % 4 != 0);
+      r->ValidateMarcRecord(isoRecord(leader, fields));
+    }
+    ASSERT_EQ(errors(r_), errors(plain)) << round;
+    ASSERT_EQ(changes(r_), changes(plain)) << round;
+    reported += errors(r_).size() > 2;
+  }
+  EXPECT_GT(reported, 100);
 }
 
 TEST_F(ValidationTest, BalanceOfNonfilingMarks) {

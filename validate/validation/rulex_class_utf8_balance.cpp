@@ -40,6 +40,21 @@ bool balanceHoldsOctetOf(std::string_view text, const std::array<bool, 256>& mar
 
 char partnerOf(char open) { return open == '(' ? ')' : open == '[' ? ']' : open == '{' ? '}' : '\0'; }
 
+// Classes of an octet in the walk of both balance tests.
+constexpr std::uint8_t kBalanceOfInterest = 1, kBalanceStop = 2;
+
+// The nonfiling marks of both sets: UTF-8 begin and end, then MARC-8 begin and end.
+const std::array<std::string, 4>& balanceNonSortMarks() {
+  static const std::array<std::string, 4> marks = {Utf8CharClass::Utf8NonSortBegin(), Utf8CharClass::Utf8NonSortEnd(),
+                                                   Utf8CharClass::MarcNonSortBegin(), Utf8CharClass::MarcNonSortEnd()};
+  return marks;
+}
+
+bool balanceTagSkipped(const std::string& tag) {
+  return tag.size() == 3 &&
+         ((tag[0] == '8' && tag[1] == '8' && tag[2] == '0') || (tag[0] == '0' && tag[1] == '6' && tag[2] == '6'));
+}
+
 }  // namespace
 
 void RulexClassUtf8::SwitchMarkPair(std::string& opening, std::string& closing, char open, char close, bool on) {
@@ -55,18 +70,21 @@ void RulexClassUtf8::SwitchMarkPair(std::string& opening, std::string& closing, 
 void RulexClassUtf8::setTestForUnmatchedParentheses(bool v) {
   TestForUnmatchedParentheses_ = v;
   m_bBalanceOctetsMade = false;
+  m_iBalanceWalkKey = -1;
   SwitchMarkPair(m_sOpeningMarks, m_sClosingMarks, '(', ')', v);
 }
 
 void RulexClassUtf8::setTestForUnmatchedBrackets(bool v) {
   TestForUnmatchedBrackets_ = v;
   m_bBalanceOctetsMade = false;
+  m_iBalanceWalkKey = -1;
   SwitchMarkPair(m_sOpeningMarks, m_sClosingMarks, '[', ']', v);
 }
 
 void RulexClassUtf8::setTestForUnmatchedBraces(bool v) {
   TestForUnmatchedBraces_ = v;
   m_bBalanceOctetsMade = false;
+  m_iBalanceWalkKey = -1;
   SwitchMarkPair(m_sOpeningMarks, m_sClosingMarks, '{', '}', v);
 }
 
@@ -200,4 +218,113 @@ void RulexClassUtf8::CheckBalancedMarks(const std::string& tag, const std::strin
     ReportInternalError(45, tag, 0, 0, tag + " (" + part + ") contains unbalanced nonfiling zone begin/end characters");
   else
     ReportInternalError(44, tag, 0, 0, tag + " (" + part + ") contains unbalanced (), [] or {}");
+}
+
+void RulexClassUtf8::CheckBalancedMarksTogether(const std::string& tag, const std::string& text, bool brackets,
+                                                bool nonfiling) {
+  if ((!brackets && !nonfiling) || balanceTagSkipped(tag)) return;
+  const std::array<std::string, 4>& marks = balanceNonSortMarks();
+  const bool utf8Record = m_oMarcRecord.IsUtf8();
+  const std::string& begin = marks[utf8Record ? 0 : 2];
+  const std::string& end = marks[utf8Record ? 1 : 3];
+  const bool utf8 = m_oMarcRecord.CharacterSetOut() == "U";
+  const std::string& opening = m_sOpeningMarks;
+  const std::string& closing = m_sClosingMarks;
+  const int key = (brackets ? 1 : 0) | (nonfiling ? 2 : 0) | (utf8Record ? 4 : 0) | (utf8 ? 8 : 0);
+  std::array<std::uint8_t, 256>& table = m_aBalanceWalk;
+  if (m_iBalanceWalkKey != key) {
+    // The octets of interest are those of each walk; UTF-8 text also stops at every lead octet.
+    table.fill(0);
+    auto mark = [&](const std::string& octets) {
+      for (const char c : octets) table[static_cast<unsigned char>(c)] = kBalanceOfInterest | kBalanceStop;
+    };
+    table[0x1B] = kBalanceOfInterest | kBalanceStop;
+    if (brackets) {
+      mark(opening);
+      mark(closing);
+    }
+    if (nonfiling) {
+      mark(begin);
+      mark(end);
+    }
+    if (utf8)
+      for (std::size_t o = 0x80; o < 256; ++o) table[o] |= kBalanceStop;
+    m_iBalanceWalkKey = key;
+  }
+
+  // The walks of the two tests step through the same characters and escapes: one walk serves
+  // both until each has its verdict.
+  std::string& expected = m_sBalanceExpected;
+  expected.clear();
+  int count = 0;
+  bool open = false, bracketsBad = false, nonfilingBad = false, counting = true;
+  bool bracketsDone = !brackets, nonfilingDone = !nonfiling;
+  const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+  const std::size_t size = text.size();
+  std::size_t i = 0;
+  while (i < size && !(bracketsDone && nonfilingDone)) {
+    for (; i + 8 <= size; i += 8)
+      if (((table[p[i]] | table[p[i + 1]] | table[p[i + 2]] | table[p[i + 3]] | table[p[i + 4]] | table[p[i + 5]] |
+            table[p[i + 6]] | table[p[i + 7]]) &
+           kBalanceStop) != 0)
+        break;
+    while (i < size && (table[p[i]] & kBalanceStop) == 0) ++i;
+    if (i == size) break;
+    const unsigned char lead = p[i];
+    std::size_t n = 1;
+    if (utf8) {
+      n = lead < 0xC0 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+      if (i + n > size) n = size - i;
+    }
+    if ((table[lead] & kBalanceOfInterest) == 0) {
+      i += n;
+      continue;
+    }
+    const std::string_view ch = std::string_view(text).substr(i, n);
+    if (lead == 0x1B && n == 1) {
+      // An escape to basic Latin, by "s" or by "(B", turns counting back on.
+      const char after = i + 1 < size ? text[i + 1] : '\0';
+      const bool basicLatin = after == '(' && i + 2 < size && text[i + 2] == 'B';
+      counting = basicLatin || (after != '\0' && std::string_view("sbpg").find(after) != std::string_view::npos);
+      // The designation "(B" itself is no bracket.
+      i += basicLatin ? 3 : n;
+      continue;
+    }
+    if (counting) {
+      if (!nonfilingDone) {
+        if (ch == begin) {
+          if (open) nonfilingBad = nonfilingDone = true;
+          open = true;
+        } else if (ch == end) {
+          if (!open) nonfilingBad = nonfilingDone = true;
+          open = false;
+        }
+      }
+      if (!bracketsDone && n == 1) {
+        const char c = ch[0];
+        if (opening.find(c) != std::string::npos) {
+          expected += partnerOf(c);
+          ++count;
+        } else if (closing.find(c) != std::string::npos) {
+          if (expected.empty() || expected.back() != c) {
+            bracketsBad = bracketsDone = true;
+          } else {
+            expected.pop_back();
+            --count;
+          }
+        }
+      }
+    }
+    i += n;
+  }
+  if (brackets && !bracketsBad) bracketsBad = count != 0;
+  if (nonfiling && !nonfilingBad) nonfilingBad = open;
+  if (!bracketsBad && !nonfilingBad) return;
+
+  const std::string normalized = m_oMarcRecord.NormString(m_oMarcRecord.RemoveDelimiters(text, ""), true);
+  const std::string part = validation::excerpt(normalized, 20, utf8);
+  if (bracketsBad)
+    ReportInternalError(44, tag, 0, 0, tag + " (" + part + ") contains unbalanced (), [] or {}");
+  if (nonfilingBad)
+    ReportInternalError(45, tag, 0, 0, tag + " (" + part + ") contains unbalanced nonfiling zone begin/end characters");
 }

@@ -270,7 +270,9 @@ void RulexClassUtf8::TestAllFields() {
   const std::string format = m_sMarcRecordFormat;
   if (TestLeader_ && TestFixedFields_) DispatchFixedFieldTest("000", "", m_oMarcRecord.Leader(), format, 0);
 
-  std::string tag, indicators, text;
+  std::string& tag = m_sWalkTag;
+  std::string& indicators = m_sWalkIndicators;
+  std::string& text = m_sWalkText;
   m_oMarcRecord.FldMoveTop();
   while (m_oMarcRecord.FldMoveNext(true)) {
     platform::doEvents();
@@ -345,8 +347,12 @@ void RulexClassUtf8::DispatchVariableFieldTest(const std::string& tag, std::stri
                                                std::int16_t fieldIndex) {
   // Most fields hold no octet either test looks for.
   const bool balance = (!m_sOpeningMarks.empty() || TestForUnmatchedNonfiling_) && BalanceMarksMayMatter(text);
-  if (balance && !m_sOpeningMarks.empty()) CheckBalancedMarks(tag, text, m_sOpeningMarks, m_sClosingMarks);
-  if (balance && TestForUnmatchedNonfiling_) {
+  if (balance && m_bBalanceWalkTogether) {
+    CheckBalancedMarksTogether(tag, text, !m_sOpeningMarks.empty(), TestForUnmatchedNonfiling_);
+  } else if (balance && !m_sOpeningMarks.empty()) {
+    CheckBalancedMarks(tag, text, m_sOpeningMarks, m_sClosingMarks);
+  }
+  if (balance && !m_bBalanceWalkTogether && TestForUnmatchedNonfiling_) {
     // The record's MarcNonSortBegin and MarcNonSortEnd, made once.
     static const std::string utf8Begin = Utf8CharClass::Utf8NonSortBegin(), utf8End = Utf8CharClass::Utf8NonSortEnd();
     static const std::string marcBegin = Utf8CharClass::MarcNonSortBegin(), marcEnd = Utf8CharClass::MarcNonSortEnd();

@@ -12,9 +12,9 @@ namespace {
 using rulex::contains;
 
 // Character i (from 1) of the value, or 0 past its end.
-char at(const std::string& v, std::size_t i) { return i <= v.size() ? v[i - 1] : '\0'; }
+char at(std::string_view v, std::size_t i) { return i <= v.size() ? v[i - 1] : '\0'; }
 // "One of a set" passes past the end of a short value.
-bool inSet(const std::string& v, std::size_t i, std::string_view set) {
+bool inSet(std::string_view v, std::size_t i, std::string_view set) {
   return i > v.size() || set.find(v[i - 1]) != std::string_view::npos;
 }
 
@@ -39,7 +39,9 @@ void RulexClassUtf8::ValidateMarcFixedField(const std::string& tag, std::string&
   std::string work = text;
   const bool leader = tag == "000";
   const bool is008 = tag == "008";
-  std::string value, kind, date;
+  // A position's value is read in place in the working copy; a string is made only for a report.
+  std::string_view value;
+  std::string kind, date;
   bool applied = false;
   std::int16_t offset = -1, length = 0;
   if (range.Last != 0) {
@@ -77,22 +79,23 @@ void RulexClassUtf8::ValidateMarcFixedField(const std::string& tag, std::string&
         length = position.Length;
         const auto start = static_cast<std::size_t>(position.Start);
         if (start > work.size() + 1 || start == 0)
-          value.clear();
+          value = {};
         else
-          value.assign(work, start - 1, static_cast<std::size_t>(position.Length));
+          value = std::string_view(work).substr(start - 1, static_cast<std::size_t>(position.Length));
         kind.clear();
         date.clear();
-        auto undefined = [&](const std::string& v) {
+        auto undefined = [&](std::string_view v) {
           kind = "Undefined";
-          ReportFixedFieldCode(v, position.Label, tag, position.Start, position.Length, kind, date, text);
+          ReportFixedFieldCode(std::string(v), position.Label, tag, position.Start, position.Length, kind, date, text);
         };
-        auto obsoleteUndated = [&](const std::string& v) {
+        auto obsoleteUndated = [&](std::string_view v) {
           if (!ReportObsolete_) return;
           kind = "Obsolete";
-          ReportFixedFieldCode(v, position.Label, tag, position.Start, position.Length, kind, date, text);
+          ReportFixedFieldCode(std::string(v), position.Label, tag, position.Start, position.Length, kind, date, text);
         };
-        auto obsoleteDated = [&](const std::string& code) {
+        auto obsoleteDated = [&](std::string_view v) {
           if (!ReportObsolete_) return;
+          const std::string code(v);
           const std::string key = tag + lastTwo(position.Start) + lastTwo(position.Length) + code;
           for (std::int16_t j = position.ObsoleteFrom; j >= 1 && j <= position.ObsoleteTo; ++j) {
             const ObsoleteEntry& o = table.Obsolete[static_cast<std::size_t>(j)];
@@ -102,7 +105,7 @@ void RulexClassUtf8::ValidateMarcFixedField(const std::string& tag, std::string&
             ReportFixedFieldCode(code, position.Label, tag, position.Start, position.Length, kind, date, text);
           }
         };
-        auto byMark = [&](char mark, const std::string& v) {
+        auto byMark = [&](char mark, std::string_view v) {
           if (mark == '+') obsoleteDated(v);
           else if (mark == '^') obsoleteUndated(v);
         };
@@ -121,8 +124,9 @@ void RulexClassUtf8::ValidateMarcFixedField(const std::string& tag, std::string&
             break;
           }
           case 2:
-            for (char c : value) {
-              const std::string one(1, c);
+            for (std::size_t k = 0; k < value.size(); ++k) {
+              const char c = value[k];
+              const std::string_view one = value.substr(k, 1);
               const std::size_t found = codes.find(c);
               if (found == std::string::npos) {
                 undefined(one);
@@ -161,7 +165,7 @@ void RulexClassUtf8::ValidateMarcFixedField(const std::string& tag, std::string&
             if (FindLanguagePosition()) {
               const FfdValue& language = gblsConfigBTags.Ffd[static_cast<std::size_t>(m_iLanguageElement)]
                                              .Data[static_cast<std::size_t>(m_iLanguagePosition)];
-              if (!LanguageCodesHold(language.Codes, value)) undefined(value);
+              if (!LanguageCodesHold(language.Codes, std::string(value))) undefined(value);
             }
             break;
           case 8:

@@ -1,6 +1,7 @@
 // The test of one variable field against the variable-field entries of a tag table.
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -73,6 +74,7 @@ void RulexClassUtf8::ValidateMarcVariableField(const std::string& tag, std::stri
     WriteDebugLine("Tag pointers: " + std::to_string(range.First) + " " + std::to_string(range.Last));
   }
   const bool met = TagSeenThenAdd(tag);
+  const int number = validation::tagNumber(tag);
   std::int16_t index = 0;
   for (std::int16_t i = range.First; i >= 1 && i <= range.Last; ++i) {
     const VfdEntry& e = table.Vfd[static_cast<std::size_t>(i)];
@@ -105,8 +107,7 @@ void RulexClassUtf8::ValidateMarcVariableField(const std::string& tag, std::stri
       break;
     }
   }
-  if (std::string_view(tag) < std::string_view("010")) return;
-  const int number = validation::tagNumber(tag);
+  if (number >= 0 ? number < 10 : std::string_view(tag) < std::string_view("010")) return;
 
   if (TestIndicators_) {
     ValidateMarcIndicator(format, table, tag, entry.Ind1Values, indicators.substr(0, 1), "First", index);
@@ -134,7 +135,11 @@ void RulexClassUtf8::ValidateMarcVariableField(const std::string& tag, std::stri
     }
 
     // Codes met so far, by octet.
-    std::array<bool, 256> codesMet{};
+    std::array<std::uint64_t, 4> codesMet{};
+    auto codeMet = [&codesMet](char code) {
+      const auto o = static_cast<unsigned char>(code);
+      return (codesMet[o >> 6] >> (o & 63) & 1) != 0;
+    };
     bool ran539 = false;
     // The walk reads the field as it came: a correction below first takes a copy to walk on.
     std::string copy;
@@ -150,10 +155,16 @@ void RulexClassUtf8::ValidateMarcVariableField(const std::string& tag, std::stri
     }
     const std::size_t codedStem = codedKey.size();
     std::size_t from = 0;
+    // The delimiter after the last subfield's code, found with its text: the next one unless the
+    // code itself was a delimiter.
+    std::size_t known = std::string::npos;
+    bool knownFound = false;
     const std::string& subfields = entry.Subfields;
     for (;;) {
       const std::string& work = *walk;
-      const std::size_t d = validation::findOctet(work, delimiter, from);
+      const std::size_t d = knownFound && !(from < work.size() && work[from] == delimiter)
+                                ? known
+                                : validation::findOctet(work, delimiter, from);
       if (d == std::string::npos) break;
       from = d + 1;
       if (d + 1 >= work.size()) {
@@ -164,11 +175,13 @@ void RulexClassUtf8::ValidateMarcVariableField(const std::string& tag, std::stri
       const char c = work[d + 1];
       code.assign(1, c);
       const std::size_t next = validation::findOctet(work, delimiter, d + 2);
+      known = next;
+      knownFound = true;
       const std::string_view subfieldText =
           std::string_view(work).substr(d + 2, next == std::string::npos ? std::string::npos : next - d - 2);
       if (d + 2 >= work.size() || work[d + 2] == delimiter) {
         ReportInternalError(37, tag, 0, 0, tag + "/" + code + " contains no data");
-      } else if (work[d + 2] == ' ' && tag != "010" && subfieldText.find_first_not_of(' ') == std::string::npos) {
+      } else if (work[d + 2] == ' ' && number != 10 && subfieldText.find_first_not_of(' ') == std::string::npos) {
         ReportInternalError(37, tag, 0, 0, tag + "/" + code + " contains no data");
       }
 
@@ -215,8 +228,7 @@ void RulexClassUtf8::ValidateMarcVariableField(const std::string& tag, std::stri
           ReportInternalError(8, tag, 0, 0, "Subfield $" + code + " in " + tag + " field not defined");
         continue;
       }
-      bool& seen = codesMet[static_cast<unsigned char>(c)];
-      if (seen) {
+      if (codeMet(c)) {
         const char repeat = p + 1 < subfields.size() ? subfields[p + 1] : '\0';
         if (repeat == 'N') {
           ReportInternalError(9, tag, 0, 0, "Subfield $" + code + " not repeatable in " + tag + " field");
@@ -233,7 +245,8 @@ void RulexClassUtf8::ValidateMarcVariableField(const std::string& tag, std::stri
           if (!found) ReportInternalError(9, tag, 0, 0, message);
         }
       } else {
-        seen = true;
+        const auto o = static_cast<unsigned char>(c);
+        codesMet[o >> 6] |= std::uint64_t{1} << (o & 63);
       }
       const char mark = p + 2 < subfields.size() ? subfields[p + 2] : '\0';
       if (mark == '*' || !ReportObsolete_) continue;
@@ -252,7 +265,7 @@ void RulexClassUtf8::ValidateMarcVariableField(const std::string& tag, std::stri
 
     const std::string& mandatory = entry.MandatorySubfields;
     for (std::size_t i = 0; i < mandatory.size(); i += 2) {
-      if (codesMet[static_cast<unsigned char>(mandatory[i])]) continue;
+      if (codeMet(mandatory[i])) continue;
       const std::string code(1, mandatory[i]);
       const char mark = i + 1 < mandatory.size() ? mandatory[i + 1] : '\0';
       if (mark == '+') {
@@ -288,7 +301,8 @@ void RulexClassUtf8::ValidateMarcVariableField(const std::string& tag, std::stri
       if (TestInitialArticles_) DispatchInitialArticleTest(tag, indicators, text);
     }
   }
-  if (TestSubfieldH_ && std::string_view(tag) > std::string_view("099") && entry.Subfields.find('h') != std::string::npos)
+  if (TestSubfieldH_ && (number >= 0 ? number > 99 : std::string_view(tag) > std::string_view("099")) &&
+      entry.Subfields.find('h') != std::string::npos)
     TestSubfieldHMedium(tag, text, changed);
 }
 
@@ -320,3 +334,4 @@ void RulexClassUtf8::ValidateMarcIndicator(const std::string& format, const Conf
   }
   ReportInternalError(7, tag, 0, 0, position + " indicator (" + value + ") in " + tag + " field not defined");
 }
+
