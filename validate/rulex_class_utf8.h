@@ -1060,6 +1060,10 @@ class RulexClassUtf8 : public SpecialTestPort {
   TagListPositions m_oEvaluatedTagPositions;
   TagListPositions m_oForcedTagPositions;
   TagListPositions m_oDuplicateTagPositions;
+  // The primary field's entry of the field phase and the force pass's kept copy of it, kept
+  // across fields and records so that their texts keep their room.
+  FieldInvolved m_oRulePrimary;
+  FieldInvolved m_oForceKept;
 
   // ---- Special-test slots (validate/special/) ----
   std::vector<CodedValue> aCodedValues = std::vector<CodedValue>(1);  // from index 1

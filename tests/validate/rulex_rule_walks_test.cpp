@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
@@ -45,7 +46,12 @@ Utf8MarcRecordClass::FldEntry randomFieldEntry(std::mt19937& random) {
     for (std::size_t m = parts(random); m > 0; --m) {
       if (percent(random) < 20) s.Text += percent(random) < 50 ? '[' : ' ';
       for (std::size_t r = runLength(random); r > 0; --r) s.Text += plain[pick(random)];
-      if (percent(random) < 60) s.Text += randomText(random, 2);
+      if (percent(random) < 60) {
+        std::string piece = randomText(random, 3);
+        // Mostly no delimiter within a subfield's text.
+        if (percent(random) < 95) std::erase(piece, '\x1F');
+        s.Text += piece;
+      }
     }
     s.Deleted = percent(random) < 10;
     field.Subfields.push_back(std::move(s));
@@ -157,7 +163,7 @@ TEST_F(RuleWalksTest, SearchesInLongPlainRunsAnswerAsTheWholeTextForms) {
 
 TEST_F(RuleWalksTest, SearchesBySubfieldsAnswerAsTheFieldText) {
   std::mt19937 random(4142);
-  int answered = 0, found = 0;
+  int answered = 0, found = 0, foundBeyondAscii = 0;
   forEachFormMode([&](bool byCharacter) {
     if (!byCharacter) return;
     for (int n = 0; n < 600; ++n) {
@@ -173,11 +179,48 @@ TEST_F(RuleWalksTest, SearchesBySubfieldsAnswerAsTheFieldText) {
         ASSERT_EQ(bySubfields, WalksAccess::searchFormHolds(r_, text, search)) << "text: " << text << " search: " << search;
         ++answered;
         found += bySubfields;
+        const bool beyondAscii = std::any_of(text.begin(), text.end(), [](char c) { return (c & 0x80) != 0; });
+        foundBeyondAscii += bySubfields == 1 && beyondAscii ? 1 : 0;
       }
     }
   });
   EXPECT_GE(answered, 4000);
   EXPECT_GE(found, 1000);
+  EXPECT_GE(foundBeyondAscii, 500);
+}
+
+TEST_F(RuleWalksTest, Kind41BySubfieldsAnswersAndLeavesTheCursorAsByText) {
+  // Kind 41 over random records with the look by subfields and without it: the same answers,
+  // the cursor left on the same field.
+  std::mt19937 random(4143);
+  const std::vector<std::string> tags = {"245", "500", "504", "520", "650", "700"};
+  std::uniform_int_distribution<std::size_t> pickTag(0, tags.size() - 1), fieldCount(0, 7);
+  const std::vector<std::string> specs = {"5XX,{TBD}", "500-599,{tbd}", "6XX,{e}", "5XX,{a}", "500,{ab}", "XXX,{t}"};
+  int matched = 0;
+  for (int n = 0; n < 300; ++n) {
+    std::vector<marc_test::IsoField> fields = {{"001", "x"}};
+    for (std::size_t k = fieldCount(random); k > 0; --k) {
+      std::string text = "  $a" + randomText(random, 4);
+      std::erase(text, '\x1F');
+      fields.push_back({tags[pickTag(random)], text + "$btbd " + randomText(random, 3)});
+    }
+    // Held in UTF-8, in the Windows set, and as loaded.
+    load(fields, n % 3 == 1 ? marc_test::kBookLeader8Bit : marc_test::kBookLeader);
+    if (n % 3 != 2) record().setCharacterSetOut(n % 3 == 0 ? "U" : "L");
+    for (const std::string& spec : specs) {
+      std::int16_t results[2];
+      std::int16_t pointers[2];
+      for (const bool bySubfields : {true, false}) {
+        WalksAccess::setSearchBySubfields(r_, bySubfields);
+        results[bySubfields] = test(41, spec);
+        pointers[bySubfields] = record().FldPointer();
+      }
+      ASSERT_EQ(results[1], results[0]) << spec;
+      ASSERT_EQ(pointers[1], pointers[0]) << spec;
+      matched += results[1] == 3 ? 1 : 0;
+    }
+  }
+  EXPECT_GE(matched, 300);
 }
 
 TEST_F(RuleWalksTest, LastSubfieldsInPlaceAreThoseOfTheFieldText) {

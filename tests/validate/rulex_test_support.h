@@ -284,6 +284,7 @@ struct RulexClassUtf8TestAccess {
                                              std::string_view search) {
     return r.SearchFormHoldsInField(field, search);
   }
+  static void setSearchBySubfields(RulexClassUtf8& r, bool on) { r.m_bSearchBySubfieldsOn = on; }
   static std::string capitalsByCharacter(RulexClassUtf8& r, const std::string& text) { return r.CapitalsByCharacter(text); }
   // Tags met and the article-list positions, beside their plain forms.
   static void clearTagsSeen(RulexClassUtf8& r) { r.ClearTagsSeen(); }

@@ -314,48 +314,97 @@ std::int16_t RulexClassUtf8::SearchFormHoldsInField(const Utf8MarcRecordClass::F
 }
 
 bool RulexClassUtf8::SearchFormHoldsInSubfield(std::string_view text, std::string_view search) {
-  // Octets from 0x20 to 0x7F give one octet or none each: the search stands where its first
-  // octet comes from a plain octet and the next octets that give one give the rest. Any other
-  // octet leaves the subfield to its characters' forms.
+  // The subfield's characters in order: an octet from 0x20 to 0x7F gives one octet or none; any
+  // other is a character whose form is taken as the whole text's look takes it. The search can
+  // begin at a plain octet giving its first octet or within the form of such a character, and
+  // is followed from there through the forms of the characters after it.
   const std::int16_t* plain = m_aSearchPlainOctet.data();
   const auto first = static_cast<unsigned char>(search[0]);
   [[maybe_unused]] const std::uint8_t sources = m_aSearchSourceCount[first];
   const auto* p = reinterpret_cast<const unsigned char*>(text.data());
   const std::size_t size = text.size();
-  const auto holdsAt = [&](std::size_t at) {
-    std::size_t j = at + 1;
-    for (std::size_t k = 1; k < search.size(); ++k, ++j) {
-      while (j < size && !SearchOctetOfItsOwn(p[j]) && m_aSearchEmptyOctet[p[j]]) ++j;
-      if (j >= size || SearchOctetOfItsOwn(p[j]) || plain[p[j]] != static_cast<unsigned char>(search[k])) return false;
+  // The form of the character at text[at] (not an octet from 0x20 to 0x7F); at moves past it.
+  const auto formAt = [&](std::size_t& at) -> const std::string& {
+    const unsigned char b = p[at];
+    if (b < 0x80) {
+      ++at;
+      return m_aAsciiSearchForms[b];
+    }
+    return CharacterSearchForm(text, at);
+  };
+  // Whether the rest of the search follows: `tail` is what is left of the form its first octet
+  // came from, `next` the octet after that character.
+  const auto followsFrom = [&](std::string_view tail, std::size_t next) {
+    std::size_t k = 1;
+    for (const char c : tail) {
+      if (k == search.size()) return true;
+      if (c != search[k++]) return false;
+    }
+    for (std::size_t j = next; k < search.size();) {
+      if (j >= size) return false;  // a blank follows the subfield
+      const unsigned char b = p[j];
+      if (!SearchOctetOfItsOwn(b)) {
+        ++j;
+        if (m_aSearchEmptyOctet[b]) continue;
+        if (plain[b] != static_cast<unsigned char>(search[k++])) return false;
+        continue;
+      }
+      for (const char c : formAt(j)) {
+        if (k == search.size()) return true;
+        if (c != search[k++]) return false;
+      }
     }
     return true;
   };
-  const auto byForms = [&] { return SearchFormFound(m_sSearchFieldForm.data(), SearchFormInto(text), search); };
-  bool found = false;
+  // The character at text[at] that is not plain: the search may begin within its form.
+  const auto ownCharacterHolds = [&](std::size_t& at) {
+    const std::string& form = formAt(at);
+    for (std::size_t q = form.find(search[0]); q != std::string::npos; q = form.find(search[0], q + 1))
+      if (followsFrom(std::string_view(form).substr(q + 1), at)) return true;
+    return false;
+  };
   std::size_t i = 0;
 #if defined(__SSE2__)
   const std::array<std::uint8_t, 4>& of = m_aSearchSourcesOf[first];
   const __m128i low = _mm_set1_epi8(0x20);
-  const __m128i s0 = _mm_set1_epi8(static_cast<char>(sources > 0 ? of[0] : 0));
+  const __m128i s0 = _mm_set1_epi8(static_cast<char>(sources > 0 ? of[0] : 0x20));
   const __m128i s1 = _mm_set1_epi8(static_cast<char>(sources > 1 ? of[1] : of[0]));
   const __m128i s2 = _mm_set1_epi8(static_cast<char>(sources > 2 ? of[2] : of[0]));
   const __m128i s3 = _mm_set1_epi8(static_cast<char>(sources > 3 ? of[3] : of[0]));
+  // `resume`: the first octet not yet taken into a character.
+  std::size_t resume = 0;
   for (; size - i >= 16; i += 16) {
     const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
     // Below 0x20 as signed octets: the control octets and those of 0x80 and above.
-    if (_mm_movemask_epi8(_mm_cmplt_epi8(x, low)) != 0) return byForms();
-    if (found || sources == 0) continue;
-    const __m128i hits = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(x, s0), _mm_cmpeq_epi8(x, s1)),
-                                      _mm_or_si128(_mm_cmpeq_epi8(x, s2), _mm_cmpeq_epi8(x, s3)));
-    for (auto mask = static_cast<unsigned>(_mm_movemask_epi8(hits)); mask != 0 && !found; mask &= mask - 1)
-      found = holdsAt(i + static_cast<std::size_t>(__builtin_ctz(mask)));
+    const auto own = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmplt_epi8(x, low)));
+    auto hits = sources == 0 ? 0u
+                             : static_cast<unsigned>(_mm_movemask_epi8(
+                                   _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(x, s0), _mm_cmpeq_epi8(x, s1)),
+                                                _mm_or_si128(_mm_cmpeq_epi8(x, s2), _mm_cmpeq_epi8(x, s3)))));
+    for (unsigned mask = own | hits; mask != 0; mask &= mask - 1) {
+      std::size_t at = i + static_cast<std::size_t>(__builtin_ctz(mask));
+      if (at < resume) continue;
+      if ((own >> (at - i) & 1u) == 0) {
+        if (followsFrom({}, at + 1)) return true;
+        continue;
+      }
+      if (ownCharacterHolds(at)) return true;
+      resume = at;
+    }
+    if (resume > i + 16) i = resume - 16;  // a character ran past the sixteen octets
   }
+  // The octets left are taken one by one from the first not yet in a character.
+  i = std::max(i, resume);
 #endif
-  for (; i < size; ++i) {
-    if (SearchOctetOfItsOwn(p[i])) return byForms();
-    if (!found && plain[p[i]] == first) found = holdsAt(i);
+  for (; i < size;) {
+    if (SearchOctetOfItsOwn(p[i])) {
+      if (ownCharacterHolds(i)) return true;
+      continue;
+    }
+    if (plain[p[i]] == first && followsFrom({}, i + 1)) return true;
+    ++i;
   }
-  return found;
+  return false;
 }
 
 std::size_t RulexClassUtf8::SearchFormInto(std::string_view text) {
