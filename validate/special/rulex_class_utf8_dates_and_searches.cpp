@@ -293,7 +293,7 @@ std::int16_t RulexClassUtf8::SearchFormHolds(std::string_view text, std::string_
 std::int16_t RulexClassUtf8::SearchFormHoldsInField(const Utf8MarcRecordClass::FldEntry& field,
                                                     std::string_view search) {
   if (search.empty() || search.find(' ') != std::string_view::npos || !SettleCharacterSearchForms() ||
-      !m_bSearchBySubfields || field.Tag.compare(0, 2, "00") == 0 ||
+      !m_bSearchBySubfields || (field.Tag.size() >= 2 && field.Tag[0] == '0' && field.Tag[1] == '0') ||
       m_aSearchSourceCount[static_cast<unsigned char>(search[0])] > 4)
     return -1;
   // The text is the live subfields, each a delimiter, its code and its text; with the form of
