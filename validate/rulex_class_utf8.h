@@ -772,6 +772,13 @@ class RulexClassUtf8 : public SpecialTestPort {
   // character. The form of the character at text[i] (not a plain octet); i moves past it.
   bool SettleCharacterSearchForms();
   const std::string& CharacterSearchForm(std::string_view text, std::size_t& i);
+  // SearchFormHolds over a field's live subfields where they stand, without its text; -1 where
+  // the text must be made (the answer of SearchFormHolds on FldText otherwise).
+  std::int16_t SearchFormHoldsInField(const Utf8MarcRecordClass::FldEntry& field, std::string_view search);
+  // SearchFormHolds over one subfield's text, the form of the delimiter being one blank.
+  bool SearchFormHoldsInSubfield(std::string_view text, std::string_view search);
+  // The forms of a text's characters put one after another, into m_sSearchFieldForm; its length.
+  std::size_t SearchFormInto(std::string_view text);
   // ---- Validation driver (validation/rulex_class_utf8_driver.cpp) ----
   void RunValidationPasses();
   void TestAllFields();
@@ -1056,6 +1063,10 @@ class RulexClassUtf8 : public SpecialTestPort {
   TagListPositions m_oEvaluatedTagPositions;
   TagListPositions m_oForcedTagPositions;
   TagListPositions m_oDuplicateTagPositions;
+  // The primary field's entry of the field phase and the force pass's kept copy of it, kept
+  // across fields and records so that their texts keep their room.
+  FieldInvolved m_oRulePrimary;
+  FieldInvolved m_oForceKept;
 
   // ---- Special-test slots (validate/special/) ----
   std::vector<CodedValue> aCodedValues = std::vector<CodedValue>(1);  // from index 1
@@ -1115,6 +1126,21 @@ class RulexClassUtf8 : public SpecialTestPort {
   // (no plain form is one of 0x80 or above when m_bSearchPlainWords).
   std::array<std::uint8_t, 256> m_aSearchPlainOctet8{};
   bool m_bSearchPlainWords = false;
+  // Kind 41's look by subfields: the ASCII octets (0x20 to 0x7F) whose form is empty, the plain
+  // octets giving each form octet (at most four kept, 5 for more), and whether the look may be
+  // taken (the delimiter's form one blank, every ASCII octet from 0x20 one octet or none).
+  std::array<bool, 128> m_aSearchEmptyOctet{};
+  std::array<std::array<std::uint8_t, 4>, 256> m_aSearchSourcesOf{};
+  std::array<std::uint8_t, 256> m_aSearchSourceCount{};
+  bool m_bSearchBySubfields = false;
+  bool m_bSearchBySubfieldsOn = true;  // tests turn it off to compare with the text's look
+  // Kind 7's capital of each ASCII octet taken as a character: its one octet, -1 another form
+  // (kept in m_dCharacterCapitals), -2 not yet taken.
+  std::array<std::int16_t, 128> m_aAsciiCapitalOctet = [] {
+    std::array<std::int16_t, 128> a{};
+    a.fill(-2);
+    return a;
+  }();
   // Initial-article keys found missing from codes.cfg: asked again after a settings file is
   // written or the settings cache cleared, or under another configuration folder.
   std::unordered_set<std::string> m_oInitialArticlesAbsent;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
@@ -29,6 +30,39 @@ std::string randomText(std::mt19937& random, std::size_t maxPieces) {
   std::string text;
   for (std::size_t n = count(random); n > 0; --n) text += pieces[pick(random)];
   return text;
+}
+
+// A field entry of random subfields: ASCII runs between random pieces, some subfields deleted,
+// some with a code not of one octet, some past the subfield bound, delimiters within texts.
+Utf8MarcRecordClass::FldEntry randomFieldEntry(std::mt19937& random) {
+  static const std::string plain = "abcdefTBDtbd XYZ0189.,;:()'-_{}[]/&!?|\x7F";
+  std::uniform_int_distribution<std::size_t> runLength(0, 40), pick(0, plain.size() - 1), parts(0, 3), count(0, 5);
+  std::uniform_int_distribution<int> percent(0, 99);
+  Utf8MarcRecordClass::FldEntry field;
+  field.Tag = percent(random) < 5 ? "008" : "500";
+  for (std::size_t k = count(random); k > 0; --k) {
+    Utf8MarcRecordClass::SfdEntry s;
+    s.Code = percent(random) < 3 ? "" : std::string(1, "abT\x80"[percent(random) % 4]);
+    for (std::size_t m = parts(random); m > 0; --m) {
+      if (percent(random) < 20) s.Text += percent(random) < 50 ? '[' : ' ';
+      for (std::size_t r = runLength(random); r > 0; --r) s.Text += plain[pick(random)];
+      if (percent(random) < 60) {
+        std::string piece = randomText(random, 3);
+        // Mostly no delimiter within a subfield's text.
+        if (percent(random) < 95) std::erase(piece, '\x1F');
+        s.Text += piece;
+      }
+    }
+    s.Deleted = percent(random) < 10;
+    field.Subfields.push_back(std::move(s));
+  }
+  for (std::size_t k = 0; k < field.Subfields.size(); ++k) {
+    field.Subfields[k].NextSfd = k + 1 < field.Subfields.size() ? static_cast<std::int16_t>(k + 1) : std::int16_t{-1};
+    field.Subfields[k].PrevSfd = static_cast<std::int16_t>(static_cast<int>(k) - 1);
+  }
+  field.FirstSfd = field.Subfields.empty() ? std::int16_t{-1} : std::int16_t{0};
+  field.SfdHigh = static_cast<std::int16_t>(static_cast<int>(field.Subfields.size()) - (percent(random) < 3 ? 2 : 1));
+  return field;
 }
 
 class RuleWalksTest : public SpecialKindsTest {
@@ -125,6 +159,89 @@ TEST_F(RuleWalksTest, SearchesInLongPlainRunsAnswerAsTheWholeTextForms) {
   });
   EXPECT_GE(found, 2000);
   EXPECT_GE(missed, 1000);
+}
+
+TEST_F(RuleWalksTest, SearchesBySubfieldsAnswerAsTheFieldText) {
+  std::mt19937 random(4142);
+  int answered = 0, found = 0, foundBeyondAscii = 0;
+  forEachFormMode([&](bool byCharacter) {
+    if (!byCharacter) return;
+    for (int n = 0; n < 600; ++n) {
+      const Utf8MarcRecordClass::FldEntry field = randomFieldEntry(random);
+      std::string text;
+      rules::FieldTextInto(field, text);
+      const std::string form = record().NormString(record().RemoveDelimiters(text, " "), true);
+      std::uniform_int_distribution<std::size_t> at(0, form.size()), length(1, 6);
+      for (const std::string& search : {std::string("TBD"), std::string("A"), std::string("B D"), std::string("|"),
+                                        form.substr(at(random), length(random))}) {
+        const std::int16_t bySubfields = WalksAccess::searchFormHoldsInField(r_, field, search);
+        if (bySubfields < 0) continue;
+        ASSERT_EQ(bySubfields, WalksAccess::searchFormHolds(r_, text, search)) << "text: " << text << " search: " << search;
+        ++answered;
+        found += bySubfields;
+        const bool beyondAscii = std::any_of(text.begin(), text.end(), [](char c) { return (c & 0x80) != 0; });
+        foundBeyondAscii += bySubfields == 1 && beyondAscii ? 1 : 0;
+      }
+    }
+  });
+  EXPECT_GE(answered, 4000);
+  EXPECT_GE(found, 1000);
+  EXPECT_GE(foundBeyondAscii, 500);
+}
+
+TEST_F(RuleWalksTest, Kind41BySubfieldsAnswersAndLeavesTheCursorAsByText) {
+  // Kind 41 over random records with the look by subfields and without it: the same answers,
+  // the cursor left on the same field.
+  std::mt19937 random(4143);
+  const std::vector<std::string> tags = {"245", "500", "504", "520", "650", "700"};
+  std::uniform_int_distribution<std::size_t> pickTag(0, tags.size() - 1), fieldCount(0, 7);
+  const std::vector<std::string> specs = {"5XX,{TBD}", "500-599,{tbd}", "6XX,{e}", "5XX,{a}", "500,{ab}", "XXX,{t}"};
+  int matched = 0;
+  for (int n = 0; n < 300; ++n) {
+    std::vector<marc_test::IsoField> fields = {{"001", "x"}};
+    for (std::size_t k = fieldCount(random); k > 0; --k) {
+      std::string text = "  $a" + randomText(random, 4);
+      std::erase(text, '\x1F');
+      fields.push_back({tags[pickTag(random)], text + "$btbd " + randomText(random, 3)});
+    }
+    // Held in UTF-8, in the Windows set, and as loaded.
+    load(fields, n % 3 == 1 ? marc_test::kBookLeader8Bit : marc_test::kBookLeader);
+    if (n % 3 != 2) record().setCharacterSetOut(n % 3 == 0 ? "U" : "L");
+    for (const std::string& spec : specs) {
+      std::int16_t results[2];
+      std::int16_t pointers[2];
+      for (const bool bySubfields : {true, false}) {
+        WalksAccess::setSearchBySubfields(r_, bySubfields);
+        results[bySubfields] = test(41, spec);
+        pointers[bySubfields] = record().FldPointer();
+      }
+      ASSERT_EQ(results[1], results[0]) << spec;
+      ASSERT_EQ(pointers[1], pointers[0]) << spec;
+      matched += results[1] == 3 ? 1 : 0;
+    }
+  }
+  EXPECT_GE(matched, 300);
+}
+
+TEST_F(RuleWalksTest, LastSubfieldsInPlaceAreThoseOfTheFieldText) {
+  std::mt19937 random(1313);
+  int answered = 0, wrapped = 0;
+  for (int n = 0; n < 3000; ++n) {
+    const Utf8MarcRecordClass::FldEntry field = randomFieldEntry(random);
+    std::string text;
+    rules::FieldTextInto(field, text);
+    for (const char code : {'a', 'b', 'T'}) {
+      std::string_view last;
+      const int inPlace = rules::LastSubfieldTextOf(field, code, last);
+      if (inPlace < 0) continue;
+      const bool fromText = special_tests::LastSubfieldIsWrapped(text, code, '[', ']');
+      ASSERT_EQ(inPlace == 1 && special_tests::SubfieldTextIsWrapped(last, '[', ']'), fromText) << "text: " << text;
+      ++answered;
+      wrapped += fromText ? 1 : 0;
+    }
+  }
+  EXPECT_GE(answered, 6000);
+  EXPECT_GE(wrapped, 1000);
 }
 
 TEST_F(RuleWalksTest, CommasForBlankPairsAreTheReplacement) {

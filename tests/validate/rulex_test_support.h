@@ -284,6 +284,11 @@ struct RulexClassUtf8TestAccess {
   static std::int16_t searchFormHolds(RulexClassUtf8& r, std::string_view text, std::string_view search) {
     return r.SearchFormHolds(text, search);
   }
+  static std::int16_t searchFormHoldsInField(RulexClassUtf8& r, const Utf8MarcRecordClass::FldEntry& field,
+                                             std::string_view search) {
+    return r.SearchFormHoldsInField(field, search);
+  }
+  static void setSearchBySubfields(RulexClassUtf8& r, bool on) { r.m_bSearchBySubfieldsOn = on; }
   static std::string capitalsByCharacter(RulexClassUtf8& r, const std::string& text) { return r.CapitalsByCharacter(text); }
   // Tags met and the article-list positions, beside their plain forms.
   static void clearTagsSeen(RulexClassUtf8& r) { r.ClearTagsSeen(); }

@@ -20,16 +20,15 @@ class LiveFieldWalk {
   explicit LiveFieldWalk(const Utf8MarcRecordClass& record) : fields_(record.FieldEntries()), first_(record.FldFirst()) {}
 
   std::int16_t Next() {
-    std::int16_t i = started_ ? step(current_) : first_;
+    // The step from the field given last is read now: a visit may have linked in another field.
+    std::int16_t i = started_ ? (valid(current_) ? fields_[static_cast<std::size_t>(current_)].NextFld : -1) : first_;
     started_ = true;
-    while (valid(i) && fields_[static_cast<std::size_t>(i)].Deleted) {
+    // An index below 0 or past the entries ends the walk.
+    for (; valid(i); i = fields_[static_cast<std::size_t>(i)].NextFld) {
       lastVisited_ = i;
-      i = step(i);
+      if (!fields_[static_cast<std::size_t>(i)].Deleted) return current_ = i;
     }
-    if (!valid(i)) i = -1;
-    if (i >= 0) lastVisited_ = i;
-    current_ = i;
-    return i;
+    return current_ = -1;
   }
 
   std::int16_t LastVisited() const { return lastVisited_; }
@@ -37,12 +36,6 @@ class LiveFieldWalk {
 
  private:
   bool valid(std::int16_t i) const { return i >= 0 && static_cast<std::size_t>(i) < fields_.size(); }
-  // The cursor's next index from a valid one: an index past the entries ends the walk.
-  std::int16_t step(std::int16_t i) const {
-    if (!valid(i)) return -1;
-    const std::int16_t next = fields_[static_cast<std::size_t>(i)].NextFld;
-    return next >= static_cast<std::int64_t>(fields_.size()) ? -1 : next;
-  }
 
   const std::vector<Utf8MarcRecordClass::FldEntry>& fields_;
   std::int16_t first_;
@@ -108,6 +101,26 @@ inline bool OwnCapitals(std::string_view text) {
   for (const char c : text)
     if (kOwnCapitals.find(c) == std::string_view::npos) return false;
   return true;
+}
+
+// The text of the last live subfield of the code in the field's text as FieldTextInto makes it
+// (up to the next delimiter), into out: 1, or 0 when there is none; -1 where only the made text
+// tells (a control field, a code not of one octet, a delimiter within a subfield's text, a
+// subfield past the bound).
+inline int LastSubfieldTextOf(const Utf8MarcRecordClass::FldEntry& f, char code, std::string_view& out) {
+  if (f.Tag.compare(0, 2, "00") == 0) return -1;
+  int found = 0;
+  for (std::int16_t i = f.FirstSfd; i >= 0;) {
+    if (i > f.SfdHigh || static_cast<std::size_t>(i) >= f.Subfields.size()) return -1;
+    const Utf8MarcRecordClass::SfdEntry& s = f.Subfields[static_cast<std::size_t>(i)];
+    i = s.NextSfd;
+    if (s.Deleted) continue;
+    if (s.Code.size() != 1 || s.Text.find(rulex::kDelimiter) != std::string::npos) return -1;
+    if (s.Code[0] != code) continue;
+    out = s.Text;
+    found = 1;
+  }
+  return found;
 }
 
 // The field's text as FldText gives it, into out.

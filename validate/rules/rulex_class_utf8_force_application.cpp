@@ -41,7 +41,10 @@ void RulexClassUtf8::ApplyForceRuleSet(RuleSet& set) {
           PrimaryTest& t = g.Tests[static_cast<std::size_t>(j)];
           if (!fits(t.Formats, format)) continue;
           m_oMarcRecord.setFldPointer(pointer);
-          FieldInvolved primary = CurrentFieldInvolved();
+          FieldInvolved& primary = m_oRulePrimary;
+          m_oMarcRecord.FldLoadInfo(primary.Tag, primary.Indicators, primary.Text);
+          primary.FieldPointer = m_oMarcRecord.FldPointer();
+          primary.Changed = 0;
           gone = !ApplyPrimaryTest(t, primary, RulePhase::Field, primary.Tag);
         }
       }
@@ -59,7 +62,8 @@ void RulexClassUtf8::ApplyForceRuleSet(RuleSet& set) {
 
 bool RulexClassUtf8::ApplyPrimaryTest(PrimaryTest& test, const FieldInvolved& primary, RulePhase phase,
                                       const std::string& reportTag) {
-  FieldInvolved kept = primary;
+  FieldInvolved& kept = m_oForceKept;
+  kept = primary;
   kept.Changed = 0;
   const std::int16_t pointer = m_oMarcRecord.FldPointer();
   auto restart = [&] {

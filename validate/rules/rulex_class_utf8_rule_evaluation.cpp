@@ -117,9 +117,10 @@ void RulexClassUtf8::EvaluateRuleSet(RuleSet& set, std::int16_t forceFlag) {
       for (std::int16_t i = 1; i <= set.iLast; ++i) {
         RuleGroup& g = set.a[static_cast<std::size_t>(i)];
         if (g.Tag != tag || !fits(g.Formats, format)) continue;
-        FieldInvolved primary;
+        FieldInvolved& primary = m_oRulePrimary;
         m_oMarcRecord.FldLoadInfo(primary.Tag, primary.Indicators, primary.Text);
         primary.FieldPointer = pointer;
+        primary.Changed = 0;
         for (std::int16_t j = 1; j <= g.Last; ++j) {
           PrimaryTest& t = g.Tests[static_cast<std::size_t>(j)];
           if (!fits(t.Formats, format)) continue;

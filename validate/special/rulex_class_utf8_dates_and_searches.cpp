@@ -6,6 +6,10 @@
 #include <string>
 #include <string_view>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "common/utli_misc_non_utf8.h"
 #include "platform/runtime.h"
 #include "validate/rules/live_fields.h"
@@ -116,10 +120,11 @@ void RulexClassUtf8::TestTextInTagRange() {
   for (std::int16_t i = walk.Next(); i >= 0; i = walk.Next()) {
     const std::string& tag = walk.Field(i).Tag;
     if (tag < low || tag > high) continue;
-    rules::FieldTextInto(walk.Field(i), text);
     bool found = false;
     std::int16_t holds = -1;
-    if (!normalized) {
+    if (normalized && m_bSearchBySubfieldsOn && (holds = SearchFormHoldsInField(walk.Field(i), search)) >= 0) {
+      found = holds == 1;
+    } else if (rules::FieldTextInto(walk.Field(i), text); !normalized) {
       found = text.find(search) != std::string::npos;
     } else if ((holds = SearchFormHolds(text, search)) >= 0) {
       found = holds == 1;
@@ -158,6 +163,20 @@ bool RulexClassUtf8::SettleCharacterSearchForms() {
       const std::int16_t octet = m_aSearchPlainOctet[b];
       if (octet >= 0x80) m_bSearchPlainWords = false;
       m_aSearchPlainOctet8[b] = octet < 0 ? 0x80 : static_cast<std::uint8_t>(octet);
+    }
+    // The look by subfields: every ASCII octet from 0x20 gives one octet or none, the delimiter
+    // (and its code) one blank.
+    m_bSearchBySubfields = m_aAsciiSearchForms[' '] == " ";
+    m_aSearchSourceCount.fill(0);
+    for (std::size_t b = 0; b < m_aSearchEmptyOctet.size(); ++b) {
+      m_aSearchEmptyOctet[b] = b >= 0x20 && m_aAsciiSearchForms[b].empty();
+      if (b < 0x20) continue;
+      if (m_aAsciiSearchForms[b].size() > 1) m_bSearchBySubfields = false;
+      const std::int16_t octet = m_aSearchPlainOctet[b];
+      if (octet < 0) continue;
+      std::uint8_t& n = m_aSearchSourceCount[static_cast<std::size_t>(octet)];
+      if (n < 4) m_aSearchSourcesOf[static_cast<std::size_t>(octet)][n] = static_cast<std::uint8_t>(b);
+      if (n < 5) ++n;
     }
     m_dCharacterSearchForms.clear();
     m_aTwoOctetSearchForms.fill(nullptr);
@@ -243,10 +262,152 @@ bool RulexClassUtf8::SearchFormByCharacter(std::string_view text, std::string& o
   return true;
 }
 
+namespace {
+
+// Whether the search is in the first `size` octets of the form.
+bool SearchFormFound(const char* form, std::size_t size, std::string_view search) {
+  // The search's first octet by memchr, then the rest.
+  const char* const end = form + size;
+  for (const char* at = form; static_cast<std::size_t>(end - at) >= search.size(); ++at) {
+    at = static_cast<const char*>(std::memchr(at, search[0], static_cast<std::size_t>(end - at) - search.size() + 1));
+    if (at == nullptr) return false;
+    if (search.size() == 1 || (at[1] == search[1] && std::memcmp(at + 2, search.data() + 2, search.size() - 2) == 0))
+      return true;
+  }
+  return false;
+}
+
+// An octet the look by subfields leaves to the forms: a control octet (the delimiter too) or one
+// of 0x80 and above.
+bool SearchOctetOfItsOwn(unsigned char b) { return b < 0x20 || b >= 0x80; }
+
+}  // namespace
+
 std::int16_t RulexClassUtf8::SearchFormHolds(std::string_view text, std::string_view search) {
   if (search.empty() || search.find(' ') != std::string_view::npos || !SettleCharacterSearchForms()) return -1;
   // A search of no blanks lies within a run of non-blanks, and the form's runs of non-blanks are
   // those of the forms put one after another as they are: the blanks need no collapsing.
+  return SearchFormFound(m_sSearchFieldForm.data(), SearchFormInto(text), search) ? 1 : 0;
+}
+
+std::int16_t RulexClassUtf8::SearchFormHoldsInField(const Utf8MarcRecordClass::FldEntry& field,
+                                                    std::string_view search) {
+  if (search.empty() || search.find(' ') != std::string_view::npos || !SettleCharacterSearchForms() ||
+      !m_bSearchBySubfields || (field.Tag.size() >= 2 && field.Tag[0] == '0' && field.Tag[1] == '0') ||
+      m_aSearchSourceCount[static_cast<unsigned char>(search[0])] > 4)
+    return -1;
+  // The text is the live subfields, each a delimiter, its code and its text; with the form of
+  // the delimiter and code one blank, a search of no blanks lies within one subfield's form.
+  // The chain is followed to its end: a subfield past the bound leaves no text at all.
+  bool found = false;
+  for (std::int16_t i = field.FirstSfd; i >= 0;) {
+    if (i > field.SfdHigh || static_cast<std::size_t>(i) >= field.Subfields.size()) return -1;
+    const Utf8MarcRecordClass::SfdEntry& s = field.Subfields[static_cast<std::size_t>(i)];
+    i = s.NextSfd;
+    if (s.Deleted) continue;
+    if (s.Code.size() != 1) return -1;
+    // A delimiter within the text would take the octet after it: the whole text's look decides.
+    if (s.Text.find(rulex::kDelimiter) != std::string::npos) return -1;
+    found = found || SearchFormHoldsInSubfield(s.Text, search);
+  }
+  return found ? 1 : 0;
+}
+
+bool RulexClassUtf8::SearchFormHoldsInSubfield(std::string_view text, std::string_view search) {
+  // The subfield's characters in order: an octet from 0x20 to 0x7F gives one octet or none; any
+  // other is a character whose form is taken as the whole text's look takes it. The search can
+  // begin at a plain octet giving its first octet or within the form of such a character, and
+  // is followed from there through the forms of the characters after it.
+  const std::int16_t* plain = m_aSearchPlainOctet.data();
+  const auto first = static_cast<unsigned char>(search[0]);
+  [[maybe_unused]] const std::uint8_t sources = m_aSearchSourceCount[first];
+  const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+  const std::size_t size = text.size();
+  // The form of the character at text[at] (not an octet from 0x20 to 0x7F); at moves past it.
+  const auto formAt = [&](std::size_t& at) -> const std::string& {
+    const unsigned char b = p[at];
+    if (b < 0x80) {
+      ++at;
+      return m_aAsciiSearchForms[b];
+    }
+    return CharacterSearchForm(text, at);
+  };
+  // Whether the rest of the search follows: `tail` is what is left of the form its first octet
+  // came from, `next` the octet after that character.
+  const auto followsFrom = [&](std::string_view tail, std::size_t next) {
+    std::size_t k = 1;
+    for (const char c : tail) {
+      if (k == search.size()) return true;
+      if (c != search[k++]) return false;
+    }
+    for (std::size_t j = next; k < search.size();) {
+      if (j >= size) return false;  // a blank follows the subfield
+      const unsigned char b = p[j];
+      if (!SearchOctetOfItsOwn(b)) {
+        ++j;
+        if (m_aSearchEmptyOctet[b]) continue;
+        if (plain[b] != static_cast<unsigned char>(search[k++])) return false;
+        continue;
+      }
+      for (const char c : formAt(j)) {
+        if (k == search.size()) return true;
+        if (c != search[k++]) return false;
+      }
+    }
+    return true;
+  };
+  // The character at text[at] that is not plain: the search may begin within its form.
+  const auto ownCharacterHolds = [&](std::size_t& at) {
+    const std::string& form = formAt(at);
+    for (std::size_t q = form.find(search[0]); q != std::string::npos; q = form.find(search[0], q + 1))
+      if (followsFrom(std::string_view(form).substr(q + 1), at)) return true;
+    return false;
+  };
+  std::size_t i = 0;
+#if defined(__SSE2__)
+  const std::array<std::uint8_t, 4>& of = m_aSearchSourcesOf[first];
+  const __m128i low = _mm_set1_epi8(0x20);
+  const __m128i s0 = _mm_set1_epi8(static_cast<char>(sources > 0 ? of[0] : 0x20));
+  const __m128i s1 = _mm_set1_epi8(static_cast<char>(sources > 1 ? of[1] : of[0]));
+  const __m128i s2 = _mm_set1_epi8(static_cast<char>(sources > 2 ? of[2] : of[0]));
+  const __m128i s3 = _mm_set1_epi8(static_cast<char>(sources > 3 ? of[3] : of[0]));
+  // `resume`: the first octet not yet taken into a character.
+  std::size_t resume = 0;
+  for (; size - i >= 16; i += 16) {
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+    // Below 0x20 as signed octets: the control octets and those of 0x80 and above.
+    const auto own = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmplt_epi8(x, low)));
+    auto hits = sources == 0 ? 0u
+                             : static_cast<unsigned>(_mm_movemask_epi8(
+                                   _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(x, s0), _mm_cmpeq_epi8(x, s1)),
+                                                _mm_or_si128(_mm_cmpeq_epi8(x, s2), _mm_cmpeq_epi8(x, s3)))));
+    for (unsigned mask = own | hits; mask != 0; mask &= mask - 1) {
+      std::size_t at = i + static_cast<std::size_t>(__builtin_ctz(mask));
+      if (at < resume) continue;
+      if ((own >> (at - i) & 1u) == 0) {
+        if (followsFrom({}, at + 1)) return true;
+        continue;
+      }
+      if (ownCharacterHolds(at)) return true;
+      resume = at;
+    }
+    if (resume > i + 16) i = resume - 16;  // a character ran past the sixteen octets
+  }
+  // The octets left are taken one by one from the first not yet in a character.
+  i = std::max(i, resume);
+#endif
+  for (; i < size;) {
+    if (SearchOctetOfItsOwn(p[i])) {
+      if (ownCharacterHolds(i)) return true;
+      continue;
+    }
+    if (plain[p[i]] == first && followsFrom({}, i + 1)) return true;
+    ++i;
+  }
+  return false;
+}
+
+std::size_t RulexClassUtf8::SearchFormInto(std::string_view text) {
   std::string& raw = m_sSearchFieldForm;
   raw.resize(text.size() + 16);
   char* out = raw.data();
@@ -310,15 +471,7 @@ std::int16_t RulexClassUtf8::SearchFormHolds(std::string_view text, std::string_
     if (!form->empty()) std::memcpy(out + w, form->data(), form->size());
     w += form->size();
   }
-  // The search's first octet by memchr, then the rest.
-  const char* const end = out + w;
-  for (const char* at = out; static_cast<std::size_t>(end - at) >= search.size(); ++at) {
-    at = static_cast<const char*>(std::memchr(at, search[0], static_cast<std::size_t>(end - at) - search.size() + 1));
-    if (at == nullptr) return 0;
-    if (search.size() == 1 || (at[1] == search[1] && std::memcmp(at + 2, search.data() + 2, search.size() - 2) == 0))
-      return 1;
-  }
-  return 0;
+  return w;
 }
 
 void RulexClassUtf8::TestDate1AgainstImprint() {

@@ -109,6 +109,13 @@ void RulexClassUtf8::CheckFieldWrappers(std::int16_t correcting) {
     for (std::int16_t i = walk.Next(); i >= 0 && !anyWrapped; i = walk.Next()) {
       if (!rules::PlainTagFits(spec.tag, walk.Field(i).Tag)) continue;
       found = true;
+      // The last subfield of the code read where it stands, where that tells.
+      std::string_view last;
+      const int inPlace = subfield ? rules::LastSubfieldTextOf(walk.Field(i), spec.code, last) : -1;
+      if (inPlace >= 0) {
+        anyWrapped = inPlace == 1 && special_tests::SubfieldTextIsWrapped(last, spec.opening, spec.closing);
+        continue;
+      }
       rules::FieldTextInto(walk.Field(i), text);
       anyWrapped = wrapped(text);
     }

@@ -176,12 +176,19 @@ std::string RulexClassUtf8::CapitalsByCharacter(const std::string& text) {
   out.reserve(text.size());
   for (std::size_t i = 0; i < text.size();) {
     const auto lead = static_cast<unsigned char>(text[i]);
+    if (lead < 0x80 && m_aAsciiCapitalOctet[lead] >= 0) {
+      out += static_cast<char>(m_aAsciiCapitalOctet[lead]);
+      ++i;
+      continue;
+    }
     const std::size_t announced = lead < 0xC0 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
     const std::size_t n = std::min(announced, text.size() - i);
     std::uint64_t key = n;
     for (std::size_t k = i; k < i + n; ++k) key = key << 8 | static_cast<unsigned char>(text[k]);
     auto [at, added] = m_dCharacterCapitals.try_emplace(key);
     if (added) at->second = m_oMarcRecord.SafeUCase(text.substr(i, n));
+    if (lead < 0x80)
+      m_aAsciiCapitalOctet[lead] = at->second.size() == 1 ? static_cast<unsigned char>(at->second[0]) : std::int16_t{-1};
     out += at->second;
     i += n;
   }

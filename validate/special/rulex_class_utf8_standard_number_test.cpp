@@ -83,18 +83,21 @@ void RulexClassUtf8::TestStandardNumbers(std::int16_t correcting) {
   const char u = spec.second.empty() ? '\0' : spec.second[1];
   const std::string delimiter = Utf8CharClass::MarcDelimiter();
 
-  std::string newText, rest = entry->Text, messages, lccnPrefix;
+  // The new text is made only when correcting; the entry's text stays as it is meanwhile.
+  const bool correctingText = correcting != 0;
+  std::string newText, messages, lccnPrefix;
+  std::string_view rest = entry->Text;
   bool changed = false;
   for (;;) {
     const std::size_t at = rest.find(spec.first);
-    if (at == std::string::npos) {
-      newText += rest;
+    if (at == std::string_view::npos) {
+      if (correctingText) newText += rest;
       break;
     }
-    newText += rest.substr(0, at);
+    if (correctingText) newText += rest.substr(0, at);
     const std::size_t next = rest.find(delimiter, at + 2);
-    const std::string data = rest.substr(at + 2, next == std::string::npos ? std::string::npos : next - at - 2);
-    rest = next == std::string::npos ? std::string() : rest.substr(next);
+    const std::string data(rest.substr(at + 2, next == std::string_view::npos ? std::string_view::npos : next - at - 2));
+    rest = next == std::string_view::npos ? std::string_view() : rest.substr(next);
     std::string checked = data;
     std::int16_t verdict = 0;
     ValidateStandardNumber(T, entry->Indicators, spec.first, checked, verdict, lccnPrefix, messages, spec.lc,
@@ -115,7 +118,6 @@ void RulexClassUtf8::TestStandardNumbers(std::int16_t correcting) {
         m_iTestResult = special_tests::kNoMatch;
         return;
       }
-      newText += spec.first + data;
       if (m_iTestResult == special_tests::kNotApplicable) m_iTestResult = special_tests::kMatch;
       continue;
     }
@@ -153,7 +155,7 @@ void RulexClassUtf8::TestStandardNumbers(std::int16_t correcting) {
       AddExtraErrorInfo(data);
       m_iTestResult = special_tests::kNoMatch;
       // The field is kept whole should a correction have come before.
-      newText += spec.first + data + rest;
+      newText.append(spec.first).append(data).append(rest);
       break;
     }
     if (reported) {

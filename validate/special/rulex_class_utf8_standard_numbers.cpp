@@ -272,8 +272,10 @@ void checkIsbn(Call& c, const std::string& S) {
   number = withoutHyphens(upper);
   const bool hadHyphens = number.size() != upper.size();
 
-  const std::string lengthMessage =
-      "ISBN (" + S + (qualifier.empty() ? ") has incorrect length" : ") has incorrect length or bad data");
+  // Made only where a nine-digit number is reported.
+  const auto lengthMessage = [&S, &qualifier] {
+    return "ISBN (" + S + (qualifier.empty() ? ") has incorrect length" : ") has incorrect length or bad data");
+  };
   bool sbn = false;
   if (number.size() == 9) {
     number.insert(0, 1, '0');
@@ -322,7 +324,7 @@ void checkIsbn(Call& c, const std::string& S) {
     c.text = rebuilt;
     c.verdict = 2;
     if (sbn)
-      c.messages = lengthMessage;
+      c.messages = lengthMessage();
     else if (hadHyphens)
       c.messages = "Remove hyphen(s) from ISBN (" + S + ")";
     else if (upperCased)
@@ -334,7 +336,7 @@ void checkIsbn(Call& c, const std::string& S) {
   if (c.code == 'y' || c.code == 'z') return;
   c.verdict = 1;
   if (sbn)
-    c.messages = lengthMessage;
+    c.messages = lengthMessage();
   else
     c.messages = "Check-digit in ISBN (" + S +
                  (c.tag.rfind('0', 0) == 0 ? ") improper; revise, move to subfield $z, or delete subfield"

@@ -122,8 +122,11 @@ bool LastSubfieldIsWrapped(std::string_view text, char code, char opening, char 
   }
   if (at == std::string_view::npos) return false;
   const std::size_t next = text.find(rulex::kDelimiter, at + 2);
-  const std::string_view content =
-      text.substr(at + 2, next == std::string_view::npos ? std::string_view::npos : next - at - 2);
+  return SubfieldTextIsWrapped(
+      text.substr(at + 2, next == std::string_view::npos ? std::string_view::npos : next - at - 2), opening, closing);
+}
+
+bool SubfieldTextIsWrapped(std::string_view content, char opening, char closing) {
   return content.empty() || content.front() == ' ' || content.back() == ' ' || content.front() == opening ||
          content.back() == closing;
 }

@@ -46,6 +46,8 @@ std::string UnwrapLastSubfield(const std::string& text, char code, char opening,
 // Whether UnwrapFieldText and UnwrapLastSubfield change the text (nothing built).
 bool FieldTextIsWrapped(std::string_view text, char opening, char closing);
 bool LastSubfieldIsWrapped(std::string_view text, char code, char opening, char closing);
+// LastSubfieldIsWrapped's look at the text of the subfield it finds.
+bool SubfieldTextIsWrapped(std::string_view content, char opening, char closing);
 
 // Sorts the characters ascending by code with adjacent swaps; whether any pair was swapped.
 bool BubbleSort(std::string& text);
