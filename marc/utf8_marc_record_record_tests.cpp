@@ -4,6 +4,10 @@
 #include <string_view>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "marc/utf8_marc_record_class.h"
 #include "marc/utf8_marc_record_internal.h"
 #include "platform/runtime.h"
@@ -129,6 +133,23 @@ bool leadingSubfieldFinding(std::string_view text, char expected, std::string_vi
   return false;
 }
 
+// Whether text holds a delimiter followed by a blank anywhere (sixteen places at once).
+bool holdsBlankSubfieldCode(std::string_view text) {
+  std::size_t i = 0;
+#if defined(__SSE2__)
+  const __m128i delimiter = _mm_set1_epi8(kDelimiter), blank = _mm_set1_epi8(' ');
+  for (; i + 17 <= text.size(); i += 16) {
+    const __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + i));
+    const __m128i after = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + i + 1));
+    if (_mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(here, delimiter), _mm_cmpeq_epi8(after, blank))) != 0)
+      return true;
+  }
+#endif
+  for (; i + 1 < text.size(); ++i)
+    if (text[i] == kDelimiter && text[i + 1] == ' ') return true;
+  return false;
+}
+
 }  // namespace
 
 // ---- Tag lists ---------------------------------------------------------------------------------
@@ -220,6 +241,8 @@ bool Utf8MarcRecordClass::TestRecordForLeadingSubfield(std::string& sReturnMessa
 bool Utf8MarcRecordClass::TestRecordForBlankSubfieldCodes(std::string& sReturnMessages) const {
   sReturnMessages.clear();
   if (marcRecordIn_.empty()) return false;
+  // Every field's text lies within the record string: without the pair there, none has it.
+  if (!holdsBlankSubfieldCode(marcRecordIn_)) return false;
   // An entry too short for its indicators and terminator (length 2) holds no subfield.
   forEachLoadedField(marcRecordIn_, 3, [&](const LoadedField& f) {
     if (loadedControlTag(f.tag)) return;
