@@ -56,9 +56,9 @@ struct LoadedField {
 };
 
 // Calls visit with each directory entry of a record string and its text; entries shorter than
-// minLength are left out.
-template <typename Visit>
-void forEachLoadedField(std::string_view record, std::int32_t minLength, Visit&& visit) {
+// minLength and those whose tag wanted turns down (before their numbers are read) are left out.
+template <typename Wanted, typename Visit>
+void forEachWantedLoadedField(std::string_view record, std::int32_t minLength, Wanted&& wanted, Visit&& visit) {
   const std::int32_t base = numberAt(record, 12, 5);
   if (base < 25 || static_cast<std::size_t>(base) > record.size()) return;
   const std::string_view directory = record.substr(24, static_cast<std::size_t>(base - 25));
@@ -67,6 +67,7 @@ void forEachLoadedField(std::string_view record, std::int32_t minLength, Visit&&
   for (std::size_t at = 0; at + 12 <= directory.size(); at += 12) {
     LoadedField f;
     f.tag = directory.substr(at, 3);
+    if (!wanted(f.tag)) continue;
     f.length = directoryLengthAt(directory, at + 3);
     if (f.length < minLength) continue;
     const std::int32_t start = directoryStartAt(directory, at + 7) + 2;
@@ -218,18 +219,22 @@ bool Utf8MarcRecordClass::TestRecordForLeadingSubfield(std::string& sReturnMessa
   const bool authority = format == "A";
   if (marcRecordIn_.empty() || (!authority && !isBibliographicFormat(format))) return false;
   const bool correctionLibrary = IsCorrectionLibraryVariant();
-  forEachLoadedField(marcRecordIn_, 4, [&](const LoadedField& f) {
+  // The tags the test passes over, left out before their entries are read.
+  auto tested = [authority](std::string_view tag) {
+    if (authority) {
+      const char group = tag.empty() ? '\0' : tag[0];
+      return group == '1' || group == '4' || group == '5';
+    }
+    return !loadedControlTag(tag) && bibliographicTagTested(tag);
+  };
+  forEachWantedLoadedField(marcRecordIn_, 4, tested, [&](const LoadedField& f) {
     char expected = 'a';
     std::string_view allowed = "68";
     bool firstOnly = true;
     if (authority) {
-      const char group = f.tag.empty() ? '\0' : f.tag[0];
-      if (group != '1' && group != '4' && group != '5') return;
       expected = authorityExpectedCode(f.tag);
-      if (group != '1') allowed = correctionLibrary ? "w68" : "wi68";
+      if (f.tag[0] != '1') allowed = correctionLibrary ? "w68" : "wi68";
       firstOnly = correctionLibrary;
-    } else if (loadedControlTag(f.tag) || !bibliographicTagTested(f.tag)) {
-      return;
     }
     std::string code;
     if (leadingSubfieldFinding(f.text, expected, allowed, firstOnly, code))
@@ -244,8 +249,8 @@ bool Utf8MarcRecordClass::TestRecordForBlankSubfieldCodes(std::string& sReturnMe
   // Every field's text lies within the record string: without the pair there, none has it.
   if (!holdsBlankSubfieldCode(marcRecordIn_)) return false;
   // An entry too short for its indicators and terminator (length 2) holds no subfield.
-  forEachLoadedField(marcRecordIn_, 3, [&](const LoadedField& f) {
-    if (loadedControlTag(f.tag)) return;
+  auto dataField = [](std::string_view tag) { return !loadedControlTag(tag); };
+  forEachWantedLoadedField(marcRecordIn_, 3, dataField, [&](const LoadedField& f) {
     for (std::size_t at = f.text.find(kDelimiter); at != std::string_view::npos; at = f.text.find(kDelimiter, at + 1)) {
       if (at + 1 < f.text.size() && f.text[at + 1] == ' ') {
         addLine(sReturnMessages, std::string(f.tag) + " has 'blank' subfield");
