@@ -262,10 +262,14 @@ void RulexClassUtf8::CheckDiacritics() {
       i = entries[static_cast<std::size_t>(i)].NextFld;
     }
   };
-  // Subfields after SfdHigh give the field no text. A code of one ASCII octet holds no first
-  // octet when all of them are high ones.
+  // A control field's text is that of its first subfield; a data field's subfields after
+  // SfdHigh give it no text. A code of one ASCII octet holds no first octet when all of them are
+  // high ones.
   auto mayHold = [&](const Utf8MarcRecordClass::FldEntry& e) {
     if (firstOctet[0x1F]) return true;
+    if (e.Tag.size() >= 2 && e.Tag[0] == '0' && e.Tag[1] == '0')
+      return e.FirstSfd >= 0 && static_cast<std::size_t>(e.FirstSfd) < e.Subfields.size() &&
+             holdsFirstOctet(e.Subfields[static_cast<std::size_t>(e.FirstSfd)].Text);
     const std::size_t n = std::min(e.Subfields.size(), static_cast<std::size_t>(std::max<int>(e.SfdHigh + 1, 0)));
     for (std::size_t k = 0; k < n; ++k) {
       const Utf8MarcRecordClass::SfdEntry& s = e.Subfields[k];
