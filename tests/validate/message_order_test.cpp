@@ -16,7 +16,7 @@ TEST(MessageOrder, AsTheStableSortByTagAndOffset) {
   const std::string tags[] = {"", "1", "10", std::string("10\0", 3), "100", "245", "2450", "650", "A", "\xFF", "abcdefg"};
   for (int round = 0; round < 600; ++round) {
     const bool longTag = round % 5 == 0;
-    const auto last = static_cast<std::int16_t>(random() % 12);
+    const auto last = static_cast<std::int16_t>(round % 11 == 0 ? 60 + random() % 10 : random() % 12);
     std::vector<ValidationMessage> list(static_cast<std::size_t>(last) + 3);
     for (std::size_t k = 0; k < list.size(); ++k) {
       list[k].Tag = longTag && k == 2 ? "abcdefgh" : tags[random() % std::size(tags)];
