@@ -4,6 +4,10 @@
 #include <string_view>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "marc/utf8_marc_record_class.h"
 #include "marc/utf8_marc_record_internal.h"
 #include "platform/runtime.h"
@@ -52,9 +56,9 @@ struct LoadedField {
 };
 
 // Calls visit with each directory entry of a record string and its text; entries shorter than
-// minLength are left out.
-template <typename Visit>
-void forEachLoadedField(std::string_view record, std::int32_t minLength, Visit&& visit) {
+// minLength and those whose tag wanted turns down (before their numbers are read) are left out.
+template <typename Wanted, typename Visit>
+void forEachWantedLoadedField(std::string_view record, std::int32_t minLength, Wanted&& wanted, Visit&& visit) {
   const std::int32_t base = numberAt(record, 12, 5);
   if (base < 25 || static_cast<std::size_t>(base) > record.size()) return;
   const std::string_view directory = record.substr(24, static_cast<std::size_t>(base - 25));
@@ -63,6 +67,7 @@ void forEachLoadedField(std::string_view record, std::int32_t minLength, Visit&&
   for (std::size_t at = 0; at + 12 <= directory.size(); at += 12) {
     LoadedField f;
     f.tag = directory.substr(at, 3);
+    if (!wanted(f.tag)) continue;
     f.length = directoryLengthAt(directory, at + 3);
     if (f.length < minLength) continue;
     const std::int32_t start = directoryStartAt(directory, at + 7) + 2;
@@ -126,6 +131,23 @@ bool leadingSubfieldFinding(std::string_view text, char expected, std::string_vi
       return true;
     }
   }
+  return false;
+}
+
+// Whether text holds a delimiter followed by a blank anywhere (sixteen places at once).
+bool holdsBlankSubfieldCode(std::string_view text) {
+  std::size_t i = 0;
+#if defined(__SSE2__)
+  const __m128i delimiter = _mm_set1_epi8(kDelimiter), blank = _mm_set1_epi8(' ');
+  for (; i + 17 <= text.size(); i += 16) {
+    const __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + i));
+    const __m128i after = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + i + 1));
+    if (_mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(here, delimiter), _mm_cmpeq_epi8(after, blank))) != 0)
+      return true;
+  }
+#endif
+  for (; i + 1 < text.size(); ++i)
+    if (text[i] == kDelimiter && text[i + 1] == ' ') return true;
   return false;
 }
 
@@ -197,18 +219,22 @@ bool Utf8MarcRecordClass::TestRecordForLeadingSubfield(std::string& sReturnMessa
   const bool authority = format == "A";
   if (marcRecordIn_.empty() || (!authority && !isBibliographicFormat(format))) return false;
   const bool correctionLibrary = IsCorrectionLibraryVariant();
-  forEachLoadedField(marcRecordIn_, 4, [&](const LoadedField& f) {
+  // The tags the test passes over, left out before their entries are read.
+  auto tested = [authority](std::string_view tag) {
+    if (authority) {
+      const char group = tag.empty() ? '\0' : tag[0];
+      return group == '1' || group == '4' || group == '5';
+    }
+    return !loadedControlTag(tag) && bibliographicTagTested(tag);
+  };
+  forEachWantedLoadedField(marcRecordIn_, 4, tested, [&](const LoadedField& f) {
     char expected = 'a';
     std::string_view allowed = "68";
     bool firstOnly = true;
     if (authority) {
-      const char group = f.tag.empty() ? '\0' : f.tag[0];
-      if (group != '1' && group != '4' && group != '5') return;
       expected = authorityExpectedCode(f.tag);
-      if (group != '1') allowed = correctionLibrary ? "w68" : "wi68";
+      if (f.tag[0] != '1') allowed = correctionLibrary ? "w68" : "wi68";
       firstOnly = correctionLibrary;
-    } else if (loadedControlTag(f.tag) || !bibliographicTagTested(f.tag)) {
-      return;
     }
     std::string code;
     if (leadingSubfieldFinding(f.text, expected, allowed, firstOnly, code))
@@ -220,9 +246,11 @@ bool Utf8MarcRecordClass::TestRecordForLeadingSubfield(std::string& sReturnMessa
 bool Utf8MarcRecordClass::TestRecordForBlankSubfieldCodes(std::string& sReturnMessages) const {
   sReturnMessages.clear();
   if (marcRecordIn_.empty()) return false;
+  // Every field's text lies within the record string: without the pair there, none has it.
+  if (!holdsBlankSubfieldCode(marcRecordIn_)) return false;
   // An entry too short for its indicators and terminator (length 2) holds no subfield.
-  forEachLoadedField(marcRecordIn_, 3, [&](const LoadedField& f) {
-    if (loadedControlTag(f.tag)) return;
+  auto dataField = [](std::string_view tag) { return !loadedControlTag(tag); };
+  forEachWantedLoadedField(marcRecordIn_, 3, dataField, [&](const LoadedField& f) {
     for (std::size_t at = f.text.find(kDelimiter); at != std::string_view::npos; at = f.text.find(kDelimiter, at + 1)) {
       if (at + 1 < f.text.size() && f.text[at + 1] == ' ') {
         addLine(sReturnMessages, std::string(f.tag) + " has 'blank' subfield");

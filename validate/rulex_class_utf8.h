@@ -1168,6 +1168,40 @@ class RulexClassUtf8 : public SpecialTestPort {
   bool m_bBalanceWalkTogether = true;
   // The field walk's copies of the current field, kept so their room serves the next record.
   std::string m_sWalkTag, m_sWalkIndicators, m_sWalkText;
+  // The diacritic test's tables, made from SingleDiacritics and AllSingleDiacritics and made
+  // again when those differ from the ones kept, and its per-record lists kept for their room.
+  struct DiacriticWalk {
+    struct Field {
+      std::int16_t Index = 0;
+      std::string Tag;
+      std::string Text;
+      std::int8_t NonLatin = -1;  // not known yet
+      std::string Prefix;         // tag and normalized start of the messages, made at the first one
+    };
+    // Listed diacritic Entry at octet At of the text of Fields[Field].
+    struct Hit {
+      std::int16_t Entry = 0;
+      std::size_t Field = 0;
+      std::size_t At = 0;
+      bool Walked = false;  // on a character the walk of the text stops at
+    };
+    bool Made = false;
+    std::vector<std::string> MadeOf;  // the diacritics of entries 1.. the tables were made from
+    std::string AllMadeOf;
+    std::array<bool, 256> FirstOctet{};
+    std::string FirstOctets;
+    std::array<std::uint16_t, 257> ByFirstAt{};
+    std::vector<std::int16_t> ByFirst, SecondOf;
+    bool AllHigh = false;
+    std::array<bool, 256> OctetListed{};
+    std::vector<std::pair<std::uint64_t, bool>> CharactersListed;
+    std::vector<Field> Fields;
+    std::size_t FieldsUsed = 0;
+    std::vector<Hit> Hits, Sorted;
+    std::vector<std::uint32_t> EntryStarts;
+    std::string Indicators;
+  };
+  DiacriticWalk m_oDiacriticWalk;
 
   // ---- Validation state ----
   std::string m_sSaved008Date;

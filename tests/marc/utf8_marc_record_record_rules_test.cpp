@@ -107,6 +107,32 @@ TEST(RecordLevelTests, BlankSubfieldCodesOneLinePerField) {
   EXPECT_EQ(lines, "245 has 'blank' subfield\r\n650 has 'blank' subfield");
 }
 
+// Seeded random records: the test's lines are those of a literal look at each data field.
+TEST(RecordLevelTests, BlankSubfieldCodesAsTheLiteralLook) {
+  std::mt19937 random(82);
+  const std::string tags[] = {"001", "245", "500", "650"};
+  const char octets[] = {'a', ' ', '$', 'b'};
+  Utf8MarcRecordClass r;
+  for (int round = 0; round < 400; ++round) {
+    std::vector<IsoField> fields = {{"001", "ocm00000001"}, {"245", "10$aA title long enough"}};
+    std::string expected;
+    const int count = 1 + static_cast<int>(random() % 6);
+    for (int k = 0; k < count; ++k) {
+      const std::string& tag = tags[random() % 4];
+      std::string text = "$";
+      for (std::size_t n = random() % 40; n > 0; --n) text += octets[random() % 4];
+      fields.push_back({tag, "10" + text});
+      if (tag != "001" && text.find("$ ") != std::string::npos)
+        expected += (expected.empty() ? "" : "\r\n") + tag + " has 'blank' subfield";
+    }
+    load(r, marc_test::kBookLeader8Bit, fields);
+    ASSERT_FALSE(r.MarcRecordIn().empty()) << round;
+    std::string lines;
+    EXPECT_EQ(r.TestRecordForBlankSubfieldCodes(lines), !expected.empty()) << round;
+    EXPECT_EQ(lines, expected) << round;
+  }
+}
+
 TEST(RecordLevelTests, DirectoryEntriesTooShortForTheirTextAreSkipped) {
   std::string record = isoRecord(marc_test::kBookLeader8Bit, {{"001", "1"}, {"500", "  $ a"}, {"650", " 0$ b"}});
   // 500 declares 2 octets, 650 declares 3: neither holds a subfield code.

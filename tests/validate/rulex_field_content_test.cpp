@@ -411,6 +411,35 @@ TEST_F(DiacriticTest, Utf8Text) {
   EXPECT_TRUE(check(kBook, "10$aZX\xCC\x81").empty());
 }
 
+// The tables the test makes of the list are kept from record to record and follow a new list.
+TEST_F(DiacriticTest, TablesFollowTheListRead) {
+  readDiacritics("U");
+  const std::string acute = "245 (ZX) contains 'acute' on unrecognized base character 'x' (|a ZX#)";
+  EXPECT_EQ(check(kBook, "10$aZX\xCC\x81"), std::vector<std::string>{acute});
+  writeFile("config/diacritics.cfg", "grave\t&HE1\t&H0300\ta e\nacute\t&HE2\t&H0301\tx\n");
+  r_.ReadAdditionalConfigurationDiacritics();
+  EXPECT_TRUE(check(kBook, "10$aZX\xCC\x81").empty());
+  EXPECT_EQ(check(kBook, "10$aZX\xCC\x80"),
+            std::vector<std::string>{"245 (ZX) contains 'grave' on unrecognized base character 'x' (|a ZX#)"});
+  readDiacritics("U");
+  EXPECT_EQ(check(kBook, "10$aZX\xCC\x81"), std::vector<std::string>{acute});
+}
+
+// Marks in a control field are tested; marks left in the slots of subfields an edit dropped are
+// not.
+TEST_F(DiacriticTest, ControlFieldsAndDroppedSubfields) {
+  readDiacritics("U");
+  load(kBook, {{"001", "ZX\xCC\x81"}, {"245", "10$aT$bZX\xCC\x81$cZX\xCC\x81"}});
+  A::checkDiacritics(r_);
+  const std::vector<std::string> both = texts(r_);
+  ASSERT_EQ(both.size(), 3u) << ::testing::PrintToString(both);
+  EXPECT_EQ(both[0].substr(0, 4), "001 ");
+  A::clearMessages(r_);
+  setField("245", "\x1F" "aT");
+  A::checkDiacritics(r_);
+  EXPECT_EQ(texts(r_), std::vector<std::string>{both[0]});
+}
+
 // In a UTF-8 record the context comes from a stretch of the field around the mark: it is what
 // the readable form of the whole field gives, for every kind of text.
 TEST_F(DiacriticTest, ContextFromTheStretchAroundTheMark) {

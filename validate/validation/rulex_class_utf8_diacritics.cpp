@@ -8,6 +8,10 @@
 #include <string_view>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "charset/utf8_char_class.h"
 #include "platform/events.h"
 #include "platform/runtime.h"
@@ -17,23 +21,6 @@
 namespace {
 
 using rulex::contains;
-
-// A field of the record whose text holds a listed diacritic.
-struct DiacriticField {
-  std::int16_t Index = 0;
-  std::string Tag;
-  std::string Text;
-  std::int8_t NonLatin = -1;  // not known yet
-  std::string Prefix;         // tag and normalized start of the messages, made at the first one
-};
-
-// Listed diacritic Entry at octet At of the text of field Field (a place in the field list).
-struct DiacriticHit {
-  std::int16_t Entry = 0;
-  std::size_t Field = 0;
-  std::size_t At = 0;
-  bool Walked = false;  // on a character the walk of the text stops at
-};
 
 // Octets of the UTF-8 character whose lead octet is at i < s.size(), as Utf8CharOctets counts
 // them; one where the text ends sooner.
@@ -59,6 +46,93 @@ std::uint64_t diacriticCharacterKey(std::string_view c) {
 }
 
 const std::string kDiacriticScriptCode = "a";
+
+// Whether the tables of walk w were made from the diacritics of entries 1..count and list all.
+template <class Walk>
+bool diacriticTablesCurrent(const Walk& w, const std::vector<DiacriticEntry>& entries, std::size_t count,
+                            const std::string& all) {
+  if (!w.Made || w.MadeOf.size() != count || w.AllMadeOf != all) return false;
+  for (std::size_t k = 1; k <= count; ++k)
+    if (w.MadeOf[k - 1] != entries[k].Diacritic) return false;
+  return true;
+}
+
+// First octets of the listed diacritics, as a table and as a list, and the entries by first
+// octet (those of octet o at ByFirst[ByFirstAt[o]] up to ByFirstAt[o + 1], set from the lowest
+// first octet to the one after the highest) in the order of their second octets (-1 for a
+// diacritic of one octet, first), then of the list; the octets of the list as a table.
+template <class Walk>
+void makeDiacriticTables(Walk& w, const std::vector<DiacriticEntry>& entries, std::size_t count,
+                         const std::string& all) {
+  w.MadeOf.clear();
+  for (std::size_t k = 1; k <= count; ++k) w.MadeOf.push_back(entries[k].Diacritic);
+  w.AllMadeOf = all;
+  w.FirstOctet.fill(false);
+  w.FirstOctets.clear();
+  w.ByFirstAt.fill(0);
+  std::size_t lowest = 256, highest = 0;
+  for (std::size_t k = 1; k <= count; ++k) {
+    const std::string& d = entries[k].Diacritic;
+    if (d.empty()) continue;
+    const auto o = static_cast<std::size_t>(static_cast<unsigned char>(d[0]));
+    ++w.ByFirstAt[o + 1];
+    lowest = std::min(lowest, o);
+    highest = std::max(highest, o);
+    if (w.FirstOctet[o]) continue;
+    w.FirstOctet[o] = true;
+    w.FirstOctets += d[0];
+  }
+  for (std::size_t o = lowest; o <= highest; ++o)
+    w.ByFirstAt[o + 1] = static_cast<std::uint16_t>(w.ByFirstAt[o + 1] + w.ByFirstAt[o]);
+  w.ByFirst.assign(lowest <= highest ? w.ByFirstAt[highest + 1] : 0, 0);
+  w.SecondOf.assign(w.ByFirst.size(), 0);
+  if (lowest <= highest) {
+    std::array<std::uint16_t, 257> next = w.ByFirstAt;
+    for (std::size_t k = 1; k <= count; ++k) {
+      const std::string& d = entries[k].Diacritic;
+      if (d.empty()) continue;
+      const std::uint16_t x = next[static_cast<unsigned char>(d[0])]++;
+      w.ByFirst[x] = static_cast<std::int16_t>(k);
+    }
+    auto secondOctet = [&](std::int16_t k) -> std::int16_t {
+      const std::string& d = entries[static_cast<std::size_t>(k)].Diacritic;
+      return d.size() > 1 ? static_cast<std::int16_t>(static_cast<unsigned char>(d[1])) : std::int16_t{-1};
+    };
+    for (std::size_t o = lowest; o <= highest; ++o)
+      std::stable_sort(w.ByFirst.begin() + w.ByFirstAt[o], w.ByFirst.begin() + w.ByFirstAt[o + 1],
+                       [&](std::int16_t x, std::int16_t y) { return secondOctet(x) < secondOctet(y); });
+    for (std::size_t x = 0; x < w.ByFirst.size(); ++x) w.SecondOf[x] = secondOctet(w.ByFirst[x]);
+  }
+  w.AllHigh = std::all_of(w.FirstOctets.begin(), w.FirstOctets.end(),
+                          [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+  w.OctetListed.fill(false);
+  for (const char c : all) w.OctetListed[static_cast<unsigned char>(c)] = true;
+  w.CharactersListed.clear();
+  w.Made = true;
+}
+
+// Whether piece holds an octet marked in firstOctet, all of whose marked octets are 0x80 or
+// above: sixteen or eight ASCII octets at once, then octet by octet where some are not.
+bool diacriticHighOctetListed(std::string_view piece, const std::array<bool, 256>& firstOctet) {
+  std::size_t i = 0;
+#if defined(__SSE2__)
+  for (; i + 16 <= piece.size(); i += 16) {
+    auto high = static_cast<unsigned>(
+        _mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(piece.data() + i))));
+    for (; high != 0; high &= high - 1)
+      if (firstOctet[static_cast<unsigned char>(piece[i + static_cast<std::size_t>(__builtin_ctz(high))])]) return true;
+  }
+#endif
+  for (std::uint64_t eight = 0; i + 8 <= piece.size(); i += 8) {
+    std::memcpy(&eight, piece.data() + i, 8);
+    if ((eight & 0x8080808080808080ULL) == 0) continue;
+    for (std::size_t q = i; q < i + 8; ++q)
+      if (firstOctet[static_cast<unsigned char>(piece[q])]) return true;
+  }
+  for (; i < piece.size(); ++i)
+    if (firstOctet[static_cast<unsigned char>(piece[i])]) return true;
+  return false;
+}
 
 // ---- The message's context near the mark ------------------------------------------------------
 
@@ -150,61 +224,18 @@ void RulexClassUtf8::CheckDiacritics() {
   const std::int16_t saved = m_oMarcRecord.FldPointer();
   const auto entryCount = static_cast<std::size_t>(SingleDiacriticsCount);
 
-  // First octets of the listed diacritics, as a table and as a list, and the entries by first
-  // octet (those of octet o at byFirst[byFirstAt[o]] up to byFirstAt[o + 1], set from the lowest
-  // first octet to the one after the highest) in the order of their second octets (-1 for a
-  // diacritic of one octet, first), then of the list.
-  std::array<bool, 256> firstOctet{};
-  std::string firstOctets;
-  std::array<std::uint16_t, 257> byFirstAt{};
-  std::size_t lowest = 256, highest = 0;
-  for (std::size_t k = 1; k <= entryCount; ++k) {
-    const std::string& d = SingleDiacritics[k].Diacritic;
-    if (d.empty()) continue;
-    const auto o = static_cast<std::size_t>(static_cast<unsigned char>(d[0]));
-    ++byFirstAt[o + 1];
-    lowest = std::min(lowest, o);
-    highest = std::max(highest, o);
-    if (firstOctet[o]) continue;
-    firstOctet[o] = true;
-    firstOctets += d[0];
-  }
-  for (std::size_t o = lowest; o <= highest; ++o) byFirstAt[o + 1] = static_cast<std::uint16_t>(byFirstAt[o + 1] + byFirstAt[o]);
-  std::vector<std::int16_t> byFirst(lowest <= highest ? byFirstAt[highest + 1] : 0);
-  std::vector<std::int16_t> secondOf(byFirst.size());
-  if (lowest <= highest) {
-    std::array<std::uint16_t, 257> next = byFirstAt;
-    for (std::size_t k = 1; k <= entryCount; ++k) {
-      const std::string& d = SingleDiacritics[k].Diacritic;
-      if (d.empty()) continue;
-      const std::uint16_t x = next[static_cast<unsigned char>(d[0])]++;
-      byFirst[x] = static_cast<std::int16_t>(k);
-    }
-    auto secondOctet = [this](std::int16_t k) -> std::int16_t {
-      const std::string& d = SingleDiacritics[static_cast<std::size_t>(k)].Diacritic;
-      return d.size() > 1 ? static_cast<std::int16_t>(static_cast<unsigned char>(d[1])) : std::int16_t{-1};
-    };
-    for (std::size_t o = lowest; o <= highest; ++o)
-      std::stable_sort(byFirst.begin() + byFirstAt[o], byFirst.begin() + byFirstAt[o + 1],
-                       [&](std::int16_t x, std::int16_t y) { return secondOctet(x) < secondOctet(y); });
-    for (std::size_t x = 0; x < byFirst.size(); ++x) secondOf[x] = secondOctet(byFirst[x]);
-  }
-  const bool allHigh = std::all_of(firstOctets.begin(), firstOctets.end(),
-                                   [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+  // The tables of the listed diacritics, made again when the list is not the one they were made
+  // from.
+  DiacriticWalk& w = m_oDiacriticWalk;
+  if (!diacriticTablesCurrent(w, SingleDiacritics, entryCount, all)) makeDiacriticTables(w, SingleDiacritics, entryCount, all);
+  const std::array<bool, 256>& firstOctet = w.FirstOctet;
+  const std::string& firstOctets = w.FirstOctets;
+  const std::array<std::uint16_t, 257>& byFirstAt = w.ByFirstAt;
+  const std::vector<std::int16_t>& byFirst = w.ByFirst;
+  const std::vector<std::int16_t>& secondOf = w.SecondOf;
+  const bool allHigh = w.AllHigh;
   auto holdsFirstOctet = [&](std::string_view piece) {
-    if (allHigh) {
-      // Eight ASCII octets at once, then octet by octet from the first eight that are not.
-      std::size_t i = 0;
-      for (std::uint64_t eight = 0; i + 8 <= piece.size(); i += 8) {
-        std::memcpy(&eight, piece.data() + i, 8);
-        if ((eight & 0x8080808080808080ULL) == 0) continue;
-        for (std::size_t q = i; q < i + 8; ++q)
-          if (firstOctet[static_cast<unsigned char>(piece[q])]) return true;
-      }
-      for (; i < piece.size(); ++i)
-        if (firstOctet[static_cast<unsigned char>(piece[i])]) return true;
-      return false;
-    }
+    if (allHigh) return diacriticHighOctetListed(piece, firstOctet);
     if (firstOctets.size() <= 4) {
       for (const char c : firstOctets)
         if (piece.find(c) != std::string_view::npos) return true;
@@ -231,28 +262,50 @@ void RulexClassUtf8::CheckDiacritics() {
       i = entries[static_cast<std::size_t>(i)].NextFld;
     }
   };
+  // A control field's text is that of its first subfield; a data field's subfields after
+  // SfdHigh give it no text. A code of one ASCII octet holds no first octet when all of them are
+  // high ones.
   auto mayHold = [&](const Utf8MarcRecordClass::FldEntry& e) {
     if (firstOctet[0x1F]) return true;
-    for (const Utf8MarcRecordClass::SfdEntry& s : e.Subfields)
-      if (holdsFirstOctet(s.Code) || holdsFirstOctet(s.Text)) return true;
+    if (e.Tag.size() >= 2 && e.Tag[0] == '0' && e.Tag[1] == '0')
+      return e.FirstSfd >= 0 && static_cast<std::size_t>(e.FirstSfd) < e.Subfields.size() &&
+             holdsFirstOctet(e.Subfields[static_cast<std::size_t>(e.FirstSfd)].Text);
+    const std::size_t n = std::min(e.Subfields.size(), static_cast<std::size_t>(std::max<int>(e.SfdHigh + 1, 0)));
+    for (std::size_t k = 0; k < n; ++k) {
+      const Utf8MarcRecordClass::SfdEntry& s = e.Subfields[k];
+      const bool asciiCode = allHigh && s.Code.size() == 1 && static_cast<unsigned char>(s.Code[0]) < 0x80;
+      if ((!asciiCode && holdsFirstOctet(s.Code)) || holdsFirstOctet(s.Text)) return true;
+    }
     return false;
   };
-  std::vector<DiacriticField> fields;
-  std::vector<DiacriticHit> hits;
+  // The fields' slots and the hits are kept from record to record; a field without hits leaves
+  // its slot to the next.
+  std::vector<DiacriticWalk::Field>& fields = w.Fields;
+  std::vector<DiacriticWalk::Hit>& hits = w.Hits;
+  w.FieldsUsed = 0;
+  hits.clear();
   std::int16_t i = firstKept(m_oMarcRecord.FldFirst());
   if (i >= 0) i = firstKept(m_oMarcRecord.FldFirst());
   for (; i >= 0; i = firstKept(entries[static_cast<std::size_t>(i)].NextFld)) {
     const Utf8MarcRecordClass::FldEntry& e = entries[static_cast<std::size_t>(i)];
     if (!mayHold(e)) continue;
     m_oMarcRecord.setFldPointer(i);
-    std::string text = m_oMarcRecord.FldText();
-    const std::size_t slot = fields.size();
+    const std::size_t slot = w.FieldsUsed;
+    if (slot == fields.size()) fields.emplace_back();
+    DiacriticWalk::Field& field = fields[slot];
+    m_oMarcRecord.FldLoadInfo(field.Tag, w.Indicators, field.Text);
+    const std::string& text = field.Text;
     const std::size_t hitsBefore = hits.size();
     std::size_t nextStop = 0;
     for (std::size_t p = 0; p < text.size(); ++p) {
       if (!utf8 || p == nextStop) {
-        // ASCII octets are characters of their own (eight at once where none is listed first).
+        // ASCII octets are characters of their own (sixteen or eight at once where none is listed
+        // first).
         if (allHigh) {
+#if defined(__SSE2__)
+          for (; p + 16 <= text.size(); p += 16)
+            if (_mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + p))) != 0) break;
+#endif
           for (std::uint64_t eight = 0; p + 8 <= text.size(); p += 8) {
             std::memcpy(&eight, text.data() + p, 8);
             if ((eight & 0x8080808080808080ULL) != 0) break;
@@ -282,11 +335,10 @@ void RulexClassUtf8::CheckDiacritics() {
       }
     }
     if (hits.size() == hitsBefore) continue;
-    DiacriticField f;
-    f.Index = i;
-    f.Tag = e.Tag;
-    f.Text = std::move(text);
-    fields.push_back(std::move(f));
+    field.Index = i;
+    field.NonLatin = -1;
+    field.Prefix.clear();
+    ++w.FieldsUsed;
   }
   // The cursor as the walk leaves it.
   m_oMarcRecord.FldMoveFirst(false);
@@ -305,9 +357,8 @@ void RulexClassUtf8::CheckDiacritics() {
     return static_cast<std::size_t>(Utf8CharClass::Utf8CharFindFirstOctet(s, static_cast<std::int32_t>(i)) - 1);
   };
   // Whether the list holds c: an octet by the table, longer characters once each.
-  std::array<bool, 256> octetListed{};
-  for (const char c : all) octetListed[static_cast<unsigned char>(c)] = true;
-  std::vector<std::pair<std::uint64_t, bool>> charactersListed;
+  const std::array<bool, 256>& octetListed = w.OctetListed;
+  std::vector<std::pair<std::uint64_t, bool>>& charactersListed = w.CharactersListed;
   auto isDiacritic = [&](std::string_view c) {
     if (c.empty()) return false;
     if (c.size() == 1) return octetListed[static_cast<unsigned char>(c[0])];
@@ -348,7 +399,7 @@ void RulexClassUtf8::CheckDiacritics() {
   // Whether the field's text is tested: not when its subfield $a is in a non-Latin script. Asked
   // before the field's first message or character category, as that is all the answer changes.
   bool scriptAsked = false;
-  auto latin = [&](DiacriticField& f) {
+  auto latin = [&](DiacriticWalk::Field& f) {
     if (f.NonLatin < 0) {
       scriptAsked = true;
       f.NonLatin = 0;
@@ -361,7 +412,7 @@ void RulexClassUtf8::CheckDiacritics() {
 
   // One diacritic of entry k at octet i of field f.
   std::string run;
-  auto check = [&](std::int16_t k, DiacriticField& f, std::size_t i) {
+  auto check = [&](std::int16_t k, DiacriticWalk::Field& f, std::size_t i) {
     const DiacriticEntry& entry = SingleDiacritics[static_cast<std::size_t>(k)];
     const std::string& d = entry.Diacritic;
     const std::string& text = f.Text;
@@ -515,15 +566,21 @@ void RulexClassUtf8::CheckDiacritics() {
 
   // Diacritic by diacritic in the list's order, then field by field, then along the text; the
   // first diacritic of a field looked at sets the cursor on it.
-  std::stable_sort(hits.begin(), hits.end(),
-                   [](const DiacriticHit& x, const DiacriticHit& y) { return x.Entry < y.Entry; });
-  for (std::size_t h = 0; h < hits.size();) {
+  // The hits in the entries' order, in their order within an entry (counted into place).
+  std::vector<std::uint32_t>& starts = w.EntryStarts;
+  starts.assign(entryCount + 2, 0);
+  for (const DiacriticWalk::Hit& hit : hits) ++starts[static_cast<std::size_t>(hit.Entry) + 1];
+  for (std::size_t k = 1; k < starts.size(); ++k) starts[k] += starts[k - 1];
+  std::vector<DiacriticWalk::Hit>& sorted = w.Sorted;
+  sorted.resize(hits.size());
+  for (const DiacriticWalk::Hit& hit : hits) sorted[starts[static_cast<std::size_t>(hit.Entry)]++] = hit;
+  for (std::size_t h = 0; h < sorted.size();) {
     std::size_t end = h + 1;
-    while (end < hits.size() && hits[end].Entry == hits[h].Entry && hits[end].Field == hits[h].Field) ++end;
-    DiacriticField& f = fields[hits[h].Field];
+    while (end < sorted.size() && sorted[end].Entry == sorted[h].Entry && sorted[end].Field == sorted[h].Field) ++end;
+    DiacriticWalk::Field& f = fields[sorted[h].Field];
     m_oMarcRecord.setFldPointer(f.Index);
     for (std::size_t x = h; x < end && f.NonLatin != 1; ++x)
-      if (hits[x].Walked) check(hits[x].Entry, f, hits[x].At);
+      if (sorted[x].Walked) check(sorted[x].Entry, f, sorted[x].At);
     h = end;
   }
   // The subfield find the script question leaves behind, asked or not.

@@ -12,6 +12,7 @@
 #include "platform/events.h"
 #include "validate/rulex_class_utf8.h"
 #include "validate/rulex_internal.h"
+#include "validate/validation/message_order.h"
 #include "validate/validation/tag_number.h"
 
 namespace {
@@ -19,16 +20,6 @@ namespace {
 constexpr std::string_view kBibFormats = "BDFMPSU";
 
 using rulex::contains;
-
-// Stable sort of entries 1..last by tag (octet by octet), then offset.
-void sortMessages(std::vector<ValidationMessage>& list, std::int16_t last) {
-  if (last < 2) return;
-  std::stable_sort(list.begin() + 1, list.begin() + 1 + last, [](const ValidationMessage& a, const ValidationMessage& b) {
-    const int c = a.Tag.compare(b.Tag);
-    if (c != 0) return c < 0;
-    return a.Offset < b.Offset;
-  });
-}
 
 }  // namespace
 
@@ -166,8 +157,8 @@ void RulexClassUtf8::RunValidationPasses() {
   EvaluateTestRules();
   Validate041Repeatability();
 
-  sortMessages(m_aChangeMessage, m_iChangeMessageLast);
-  sortMessages(m_aErrorMessage, m_iErrorMessageLast);
+  validation::sortMessages(m_aChangeMessage, m_iChangeMessageLast);
+  validation::sortMessages(m_aErrorMessage, m_iErrorMessageLast);
 }
 
 void RulexClassUtf8::ReportRecordListing(std::int16_t n, const std::string& listing) {
