@@ -169,7 +169,10 @@ void Utf8MarcRecordClass::storeFirstSubfieldIn(FldEntry& f, const BulkOrder* ord
   else
     FindSfdOrderGroup(code, false, entry.OrderValue1, entry.OrderValue2, entry.OrderPattern);
   // The slot's strings are empty and keep their room.
-  entry.Code.append(code);
+  if (code.size() == 1)
+    entry.Code.push_back(code[0]);
+  else
+    entry.Code.append(code);
   entry.Text.append(text);
   noteNormSource(entry, 2);
   // The forms of a first subfield are taken under both schemes, after which the character
