@@ -1325,6 +1325,19 @@ class Utf8MarcRecordClass {
   std::string bulkKey_;
   // The text of the field in hand, copied for the keys that read it.
   std::string bulkText_;
+  // Per three-digit tag, for the group and versions noted: the key of a rule that reads neither
+  // text nor indicators (empty: not noted or read), and the code table of the tag's pattern
+  // (bulkPatternNoted_: 0 not noted, 1 a table, 2 no pattern).
+  std::vector<std::string> bulkKeyOfTag_;
+  int bulkKeyGroup_ = -1;
+  std::uint32_t bulkKeyVersion_ = 0;
+  std::array<const SfdCodeGroups*, 1000> bulkPatternOfTag_{};
+  std::array<std::uint8_t, 1000> bulkPatternNoted_{};
+  int bulkPatternGroup_ = -1;
+  std::uint32_t bulkPatternVersion_ = 0;
+  bool bulkSettleByTable_ = true;
+  // storeFirstSubfield, with the order group taken from the bulk load's code table where given.
+  void storeFirstSubfieldIn(FldEntry& f, const BulkOrder* order, std::string_view code, std::string_view text);
 
  public:
   // ---- Constant tables built by the constructor (utf8_marc_record_tables.cpp) --------------

@@ -1,5 +1,7 @@
 // The field cursor: moves in list order, finds by tag list and normalized text, tests, and the
 // values of the current field.
+#include <algorithm>
+
 #include "common/utli_misc_non_utf8.h"
 #include "marc/utf8_marc_record_class.h"
 #include "marc/utf8_marc_record_internal.h"
@@ -373,21 +375,32 @@ bool Utf8MarcRecordClass::appendFieldText(std::string& out, const FldEntry& f) c
     out += text;
     return !text.empty();
   }
-  const std::size_t start = out.size();
+  // The length first (a link past the slots in use leaves nothing written), then one resize
+  // and the octets copied in place.
+  std::size_t length = 0;
   for (std::int16_t i = f.FirstSfd; i >= 0;) {
-    if (i > f.SfdHigh) {
-      out.resize(start);
-      return false;
-    }
+    if (i > f.SfdHigh) return false;
+    const SfdEntry& s = f.Subfields[static_cast<std::size_t>(i)];
+    if (!s.Deleted) length += 1 + s.Code.size() + s.Text.size();
+    i = s.NextSfd;
+  }
+  if (length == 0) return false;
+  const std::size_t start = out.size();
+  out.resize(start + length);
+  char* at = out.data() + start;
+  for (std::int16_t i = f.FirstSfd; i >= 0;) {
     const SfdEntry& s = f.Subfields[static_cast<std::size_t>(i)];
     if (!s.Deleted) {
-      out += kDelimiter;
-      out += s.Code;
-      out += s.Text;
+      *at++ = kDelimiter;
+      if (s.Code.size() == 1)
+        *at++ = s.Code[0];
+      else
+        at = std::copy(s.Code.begin(), s.Code.end(), at);
+      at = std::copy(s.Text.begin(), s.Text.end(), at);
     }
     i = s.NextSfd;
   }
-  return out.size() > start;
+  return true;
 }
 
 std::string Utf8MarcRecordClass::fieldText(const FldEntry& f) const {

@@ -22,6 +22,18 @@ const std::string& Utf8MarcRecordClass::bulkOrderKey(const std::string& tag, con
                                                      std::string_view text) {
   // FldOrderKey of an unlinked text: the rule's key. Its pattern selection is left to the
   // cursor's move to the field; the key of the REFERENCE method is left to FldOrderKey itself.
+  // A key that reads neither text nor indicators is noted per tag until the rules change.
+  std::string* noted = nullptr;
+  if (bulkSettleByTable_ && isThreeDigitTag(tag)) {
+    const int group = GroupOfFormat(marcRecordFormat_);
+    if (bulkKeyGroup_ != group || bulkKeyVersion_ != fldRulesVersion_ || bulkKeyOfTag_.empty()) {
+      bulkKeyOfTag_.assign(1000, std::string());
+      bulkKeyGroup_ = group;
+      bulkKeyVersion_ = fldRulesVersion_;
+    }
+    noted = &bulkKeyOfTag_[static_cast<std::size_t>((tag[0] - '0') * 100 + (tag[1] - '0') * 10 + (tag[2] - '0'))];
+    if (!noted->empty()) return *noted;
+  }
   std::int16_t position = 0;
   std::int16_t method = 0;
   fieldOrderRule(tag, position, method);
@@ -42,6 +54,10 @@ const std::string& Utf8MarcRecordClass::bulkOrderKey(const std::string& tag, con
       if (key.size() != 3 + tagPart) key.resize(3 + tagPart);
       for (std::size_t i = 3; i > 0; --i, v /= 10) key[i - 1] = static_cast<char>('0' + v % 10);
       tag.copy(key.data() + 3, tagPart);
+      if (noted != nullptr) {
+        noted->assign(key);
+        return *noted;
+      }
       break;
     }
   }
@@ -89,8 +105,11 @@ bool Utf8MarcRecordClass::bulkAddControlField(const std::string& tag, const std:
     bulkText_.resize(marcRecordFormat_ == "H" ? 32 : 40, ' ');
     stored = bulkText_;
   }
+  FldEntry& f = fields_[static_cast<std::size_t>(added)];
+  BulkOrder order;
+  if (!ignoreSfdOrder_) bulkSettleOrder(order);
   splittingField_ = true;
-  storeFirstSubfield(fields_[static_cast<std::size_t>(added)], "9", stored);
+  storeFirstSubfieldIn(f, &order, "9", stored);
   splittingField_ = false;
   return true;
 }
@@ -147,23 +166,18 @@ bool Utf8MarcRecordClass::bulkAddDataField(const std::string& tag, std::string_v
     const char code = subs[i].code;
     const std::string_view t = all.substr(subs[i].from, subs[i].length);
     const std::int16_t point = f.LastSfd;
-    if (i > 0) {
+    if (i == 0) {
+      storeFirstSubfieldIn(f, &order, std::string_view(&subs[i].code, 1), t);
+    } else {
       f.Changed = true;
       sfdTopArmed_ = sfdBottomArmed_ = false;
-    }
-    const std::int16_t slot = takeSubfieldSlot(f);
-    SfdEntry& e = f.Subfields[static_cast<std::size_t>(slot)];
-    // The $t scan reaches the last subfield, so it sees every one stored.
-    const bool tRule = seenT && order.pattern != nullptr && bulkHoldsCode(order.pattern->RepeatedCodes, code);
-    bulkOrderGroup(order, code, tRule, e);
-    e.Code.push_back(code);
-    e.Text.append(t);
-    if (i == 0) {
-      noteNormSource(e, 2);
-      if (charObject_.NormalizationScheme() != normalizationScheme_) charObject_.setNormalizationScheme(normalizationScheme_);
-      f.FirstSfd = f.LastSfd = 0;
-      setSfdPointer(0);
-    } else {
+      const std::int16_t slot = takeSubfieldSlot(f);
+      SfdEntry& e = f.Subfields[static_cast<std::size_t>(slot)];
+      // The $t scan reaches the last subfield, so it sees every one stored.
+      const bool tRule = seenT && order.pattern != nullptr && bulkHoldsCode(order.pattern->RepeatedCodes, code);
+      bulkOrderGroup(order, code, tRule, e);
+      e.Code.push_back(code);
+      e.Text.append(t);
       noteNormSource(e, 3);
       setSfdPointer(slot);
       // Linked after the last subfield, which has none after it.
@@ -183,6 +197,7 @@ bool Utf8MarcRecordClass::bulkAddDataField(const std::string& tag, std::string_v
 
 void Utf8MarcRecordClass::bulkSettleOrder(BulkOrder& order) {
   // The pattern owed for the field in hand is selected by its tag as it stands.
+  std::size_t noted = bulkPatternNoted_.size();  // the tag's slot when the selection may be noted
   if (sfdPatternOwed_ && fldPointer_ >= 0 && fldPointer_ < FldCount()) {
     const std::string& tag = cur().Tag;
     const auto octet = [&tag](std::size_t i) { return static_cast<std::uint32_t>(static_cast<unsigned char>(tag[i])); };
@@ -190,11 +205,45 @@ void Utf8MarcRecordClass::bulkSettleOrder(BulkOrder& order) {
     if (tag.size() == 3 && sfdPatternOwedTag_ == (octet(0) | octet(1) << 8 | octet(2) << 16) &&
         sfdPatternOwedFormat_ == format) {
       sfdPatternOwed_ = false;
-      selectSfdOrderPatternIn(GroupOfFormat(marcRecordFormat_), tag);
+      const int group = GroupOfFormat(marcRecordFormat_);
+      const bool same = group == selectedPatternGroup_ && selectedPatternVersion_ == sfdPatternsVersion_ &&
+                        sameOctets(tag, selectedPatternTag_);
+      if (bulkSettleByTable_ && isThreeDigitTag(tag)) {
+        if (bulkPatternGroup_ != group || bulkPatternVersion_ != sfdPatternsVersion_) {
+          bulkPatternNoted_.fill(0);
+          bulkPatternGroup_ = group;
+          bulkPatternVersion_ = sfdPatternsVersion_;
+        }
+        const std::size_t slot = static_cast<std::size_t>((tag[0] - '0') * 100 + (tag[1] - '0') * 10 + (tag[2] - '0'));
+        const SfdCodeGroups* table = bulkPatternOfTag_[slot];
+        const std::shared_ptr<const SfdOrderPattern> none;
+        const std::shared_ptr<const SfdOrderPattern>& pattern = table != nullptr ? table->pattern : none;
+        if (bulkPatternNoted_[slot] != 0 && (!same || currentSfdOrderPattern_ == pattern)) {
+          if (!same) {
+            // What the selection sets, taken from the tag's noted table.
+            selectedPatternGroup_ = group;
+            selectedPatternVersion_ = sfdPatternsVersion_;
+            if (selectedPatternTag_.size() == 3)
+              tag.copy(selectedPatternTag_.data(), 3);
+            else
+              selectedPatternTag_ = tag;
+            if (currentSfdOrderPattern_ != pattern) currentSfdOrderPattern_ = pattern;
+          }
+          order.pattern = table != nullptr ? pattern.get() : &CurrentSfdOrderPattern();
+          order.table = table;
+          return;
+        }
+        if (!same) noted = slot;
+      }
+      selectSfdOrderPatternIn(group, tag);
     }
   }
   order.pattern = &CurrentSfdOrderPattern();
   order.table = currentSfdOrderPattern_ ? &sfdCodeGroups(currentSfdOrderPattern_) : nullptr;
+  if (noted < bulkPatternNoted_.size()) {
+    bulkPatternOfTag_[noted] = order.table;
+    bulkPatternNoted_[noted] = order.table != nullptr ? 1 : 2;
+  }
 }
 
 void Utf8MarcRecordClass::bulkOrderGroup(const BulkOrder& order, char code, bool tRule, SfdEntry& e) const {

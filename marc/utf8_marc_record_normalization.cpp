@@ -274,7 +274,8 @@ void Utf8MarcRecordClass::noteNormSource(SfdEntry& s, std::uint8_t path) {
   n.Path = path;
   n.Utf8 = isUtf8_;
   n.Set = characterSetOut_.empty() ? '\0' : characterSetOut_[0];
-  n.Scheme = charObject_.NormalizationScheme() == "P" ? 'P' : 'V';
+  const std::string& scheme = charObject_.NormalizationScheme();
+  n.Scheme = scheme.size() == 1 && scheme[0] == 'P' ? 'P' : 'V';
   if (path == 2) {
     const bool authority = leader_.size() > 6 ? leader_[6] == 'z' : GetLeaderValue(6, 1) == "z";
     n.Format = authority ? 'A' : 'B';

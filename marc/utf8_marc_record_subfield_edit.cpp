@@ -156,11 +156,23 @@ std::int16_t Utf8MarcRecordClass::takeSubfieldSlot(FldEntry& f) {
 }
 
 void Utf8MarcRecordClass::storeFirstSubfield(FldEntry& f, std::string_view code, std::string_view text) {
+  storeFirstSubfieldIn(f, nullptr, code, text);
+}
+
+void Utf8MarcRecordClass::storeFirstSubfieldIn(FldEntry& f, const BulkOrder* order, std::string_view code,
+                                               std::string_view text) {
   const std::int16_t slot = takeSubfieldSlot(f);
   SfdEntry& entry = f.Subfields[static_cast<std::size_t>(slot)];
-  FindSfdOrderGroup(code, false, entry.OrderValue1, entry.OrderValue2, entry.OrderPattern);
+  // The bulk load's one-octet code: its group from the pattern's code table.
+  if (order != nullptr && code.size() == 1)
+    bulkOrderGroup(*order, code[0], false, entry);
+  else
+    FindSfdOrderGroup(code, false, entry.OrderValue1, entry.OrderValue2, entry.OrderPattern);
   // The slot's strings are empty and keep their room.
-  entry.Code.append(code);
+  if (code.size() == 1)
+    entry.Code.push_back(code[0]);
+  else
+    entry.Code.append(code);
   entry.Text.append(text);
   noteNormSource(entry, 2);
   // The forms of a first subfield are taken under both schemes, after which the character

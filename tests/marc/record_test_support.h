@@ -57,6 +57,8 @@ struct Utf8MarcRecordClassTestAccess {
   static void SetFindByCompiledTags(Utf8MarcRecordClass& r, bool on) { r.fldFindByCompiledTags_ = on; }
   // Data fields stored by the bulk load (on) or every field by fieldAdd.
   static void SetBulkLoad(Utf8MarcRecordClass& r, bool on) { r.bulkLoad_ = on; }
+  // The bulk load's keys and pattern tables noted per tag (on) or looked up for every field.
+  static void SetBulkTagTables(Utf8MarcRecordClass& r, bool on) { r.bulkSettleByTable_ = on; }
   // Loads into another set that replace every changed field (off) or store texts in place.
   static void SetReplaceTextsInPlace(Utf8MarcRecordClass& r, bool on) { r.replaceTextsInPlace_ = on; }
   // Decomposition that looks up every character (off) or only those its table may list.

@@ -532,6 +532,47 @@ TEST(RecordLoad, BulkSubfieldOrderAsTheSplit) {
   }
 }
 
+// Keys and pattern tables noted per tag leave every member as the look-ups for each field do,
+// across formats, record after record, and after the order rules change.
+TEST(RecordLoad, BulkTagTablesLoadAsLookups) {
+  std::mt19937 rng(826);
+  const char* tags[] = {"001", "005", "008", "010", "020", "100", "130", "245", "246", "260", "300", "490",
+                        "500", "600", "650", "653", "700", "710", "730", "800", "830", "856", "880", "999"};
+  const char* codes = "aabcdefghklnprstvxyz0234t";
+  const char* leaders[] = {"00000nam a2200000 i 4500", "00000nam  2200000 i 4500", "00000nz  a2200000n  4500",
+                           "00000ngm a2200000 i 4500", "00000nmm a2200000 i 4500", "00000ncm a2200000 i 4500"};
+  Utf8MarcRecordClass tables;
+  Utf8MarcRecordClass lookups;
+  Utf8MarcRecordClassTestAccess::SetBulkTagTables(lookups, false);
+  for (int round = 0; round < 900; ++round) {
+    if (round == 450)
+      for (Utf8MarcRecordClass* r : {&tables, &lookups}) {
+        r->SetFldOrder("B", "600", "699", 6);
+        r->SetFldOrder("B", "700", "799", 2);
+      }
+    std::vector<IsoField> fields{{"001", "1"}, {"008", "860506s1985    nyu           000 0 eng  "}};
+    for (std::size_t n = rng() % 30; n > 0; --n) {
+      std::string data = rng() % 2 ? "10" : " 0";
+      for (std::size_t k = 1 + rng() % 5; k > 0; --k)
+        data += "$" + std::string(1, codes[rng() % std::strlen(codes)]) + "Text" + std::to_string(rng() % 3);
+      fields.push_back({tags[rng() % std::size(tags)], data});
+    }
+    if (round % 3 != 0)
+      std::stable_sort(fields.begin() + 2, fields.end(), [](const IsoField& a, const IsoField& b) { return a.tag < b.tag; });
+    const std::string leader = leaders[rng() % std::size(leaders)];
+    const std::string record = isoRecord(leader, fields);
+    for (Utf8MarcRecordClass* r : {&tables, &lookups}) {
+      r->setCharacterSetIn(leader[9] == 'a' ? "U" : "M");
+      r->setCharacterSetOut("U");
+      r->setTestSubfieldOrder(round % 5 != 0);
+      r->setMarcRecordIn(record);
+    }
+    ASSERT_EQ(Utf8MarcRecordClassTestAccess::RawState(tables), Utf8MarcRecordClassTestAccess::RawState(lookups))
+        << "round " << round;
+    ASSERT_EQ(tables.MarcRecordOut(), lookups.MarcRecordOut()) << "round " << round;
+  }
+}
+
 TEST(Subfield6Pieces, SplitsTheLinkage) {
   struct Case {
     const char *in, *tag, *sequence, *suffix;
