@@ -1321,6 +1321,12 @@ class Utf8MarcRecordClass {
   // The text of the field in hand, copied for the keys that read it.
   std::string bulkText_;
 
+  // The reload of UTF-8 into an 8-bit set. Decomposition reads the substitution table for the
+  // characters of U+0080-U+01FF and U+2000-U+20FF instead of looking each up through the
+  // character object, and copies unchanged runs at once; off: every one looked up (tests compare).
+  bool decomposeByTable_ = true;
+  void decomposeUtf8ByTableInto(std::string_view text, std::string& out, bool& changed);
+
  public:
   // ---- Constant tables built by the constructor (utf8_marc_record_tables.cpp) --------------
   struct Tables {

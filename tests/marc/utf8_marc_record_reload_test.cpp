@@ -168,4 +168,37 @@ TEST(ReloadIntoMarc8, DecompositionSkipsOnlyCharactersNoTableLists) {
   }
 }
 
+// Decomposition that reads the substitution table gives the texts and the character object's
+// state of the one that looks characters up.
+TEST(ReloadIntoMarc8, DecompositionByTableAsByLookUp) {
+  const char* pieces[] = {"a", " ", "Text", "\xC2\x80", "\xC2\xA0", "\xC2\xBF", "\xC3\xA9", "\xC3\x86", "\xC4\xB1",
+                          "\xC5\x82", "\xC6\xA0", "\xC7\x9A", "\xC7\xBF", "\xC8\x80", "\xCC\x81", "\xCD\xA1",
+                          "\xE2\x80\x80", "\xE2\x80\x93", "\xE2\x80\x9C", "\xE2\x82\xAC", "\xE2\x83\xBF",
+                          "\xE2\x84\x93", "\xE0\x80\x80", "\xE0\x87\xBF", "\xE4\xB8\x80", "\xF0\x9F\x98\x80",
+                          "\xC0\x80", "\xC1\xBF", "\xE2", "\xE2\x80", "\x81", "\xC3", "\xC7"};
+  Utf8MarcRecordClass byTable;
+  Utf8MarcRecordClass skipping;
+  Utf8MarcRecordClass lookingUp;
+  Utf8MarcRecordClassTestAccess::SetDecomposeByTable(skipping, false);
+  Utf8MarcRecordClassTestAccess::SetDecomposeByTable(lookingUp, false);
+  Utf8MarcRecordClassTestAccess::SetDecomposeSkipsUnlisted(lookingUp, false);
+  const auto state = [](Utf8MarcRecordClass& r) {
+    const Utf8CharClass& c = r.CharObject();
+    return c.Utf8Char() + "|" + c.UcsChar() + "|" + std::to_string(c.Utf8CharAsc());
+  };
+  std::mt19937 rng(8203);
+  for (int round = 0; round < 4000; ++round) {
+    std::string text;
+    for (std::size_t n = rng() % 9; n > 0; --n) text += pieces[rng() % std::size(pieces)];
+    bool changed[3] = {false, false, false};
+    const std::string a = byTable.DecomposeUnicodeCharactersInString(text, changed[0]);
+    ASSERT_EQ(a, skipping.DecomposeUnicodeCharactersInString(text, changed[1])) << round;
+    ASSERT_EQ(a, lookingUp.DecomposeUnicodeCharactersInString(text, changed[2])) << round;
+    ASSERT_EQ(changed[0], changed[1]) << round;
+    ASSERT_EQ(changed[0], changed[2]) << round;
+    ASSERT_EQ(state(byTable), state(skipping)) << round;
+    ASSERT_EQ(state(byTable), state(lookingUp)) << round;
+  }
+}
+
 }  // namespace
