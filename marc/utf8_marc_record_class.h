@@ -1326,6 +1326,10 @@ class Utf8MarcRecordClass {
   // character object, and copies unchanged runs at once; off: every one looked up (tests compare).
   bool decomposeByTable_ = true;
   void decomposeUtf8ByTableInto(std::string_view text, std::string& out, bool& changed);
+  // A subfield of plain ASCII, known default-set characters and single marks after their bases
+  // translated into MARC-8 in one forward pass; off: every one walked from its end (tests compare).
+  bool xlatForwardSubfields_ = true;
+  bool translateUtf82MarcForward(std::string_view chunk, std::string& out, bool& bChanged);
 
  public:
   // ---- Constant tables built by the constructor (utf8_marc_record_tables.cpp) --------------

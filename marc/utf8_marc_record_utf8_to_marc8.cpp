@@ -175,6 +175,12 @@ void Utf8MarcRecordClass::TranslateUtf82MarcSubfield(const std::string& tag, std
                                                      bool& bChanged, bool& bError, std::string& recordCodes,
                                                      std::string& fieldCodes) {
   const bool is880 = tag == "880";
+  const bool cached = xlatPlainAsciiFastPaths_;
+  if (cached && utf82MarcCharactersSet_ != characterSetOut_) {
+    utf82MarcCharacters_.fill({});
+    utf82MarcCharactersSet_ = characterSetOut_;
+  }
+  if (cached && xlatForwardSubfields_ && !is880 && translateUtf82MarcForward(chunk, out, bChanged)) return;
   const bool hasHead = !chunk.empty() && chunk[0] == kDelimiter;
   // The subfield is written from its end, behind what out holds.
   const std::size_t start = out.size();
@@ -191,7 +197,6 @@ void Utf8MarcRecordClass::TranslateUtf82MarcSubfield(const std::string& tag, std
     if (s == '1' && (before == ':' || before == ';')) return std::string("\x1B)B\x1B(B");
     return std::string(1, kEscape) + TranslateUtf82MarcShortCodeToLong(std::string(1, s));
   };
-  const bool cached = xlatPlainAsciiFastPaths_;
   const auto marksBeforeBase = [&] {
     if (set != 0 && set != '1') {
       rb.put(escapeOf(set, '1'));
@@ -207,10 +212,6 @@ void Utf8MarcRecordClass::TranslateUtf82MarcSubfield(const std::string& tag, std
     }
     pending = false;
   };
-  if (cached && utf82MarcCharactersSet_ != characterSetOut_) {
-    utf82MarcCharacters_.fill({});
-    utf82MarcCharactersSet_ = characterSetOut_;
-  }
 
   for (std::size_t pos = chunk.size(); pos > 0;) {
     // The delimiter and its code octet are never part of a character of the text.
@@ -333,6 +334,62 @@ void Utf8MarcRecordClass::TranslateUtf82MarcSubfield(const std::string& tag, std
       out += final;
     }
   }
+}
+
+// The common subfield read forwards: plain ASCII, characters of the default set looked up
+// before as one octet, and single marks each right after a base in the text, written in front of
+// it. False, out as it was: the walk from the end is needed.
+bool Utf8MarcRecordClass::translateUtf82MarcForward(std::string_view chunk, std::string& out, bool& bChanged) {
+  if (!combiningMarkQueue_.empty()) return false;
+  const std::size_t start = out.size();
+  const std::size_t n = chunk.size();
+  std::size_t i = 0;
+  if (n > 0 && chunk[0] == kDelimiter) {
+    if (n < 2 || !isPlainAsciiOctet(static_cast<unsigned char>(chunk[1]))) return false;
+    out.append(chunk.data(), 2);
+    i = 2;
+  }
+  bool base = false;  // out ends in a base of the text that no mark stands before yet
+  bool changed = false;
+  while (i < n) {
+    const std::size_t end = skipPlainAscii(chunk, i);
+    if (end > i) {
+      out.append(chunk.data() + i, end - i);
+      i = end;
+      base = true;
+      continue;
+    }
+    // A two-octet character (the octet after it no continuation) known as one octet of the
+    // default set.
+    const auto lead = static_cast<unsigned char>(chunk[i]);
+    const bool two = lead >= 0xC2 && lead <= 0xDF && i + 1 < n &&
+                     (static_cast<unsigned char>(chunk[i + 1]) & 0xC0) == 0x80 &&
+                     (i + 2 == n || (static_cast<unsigned char>(chunk[i + 2]) & 0xC0) != 0x80);
+    if (!two) break;
+    const Utf82MarcCharacter& known =
+        utf82MarcCharacters_[static_cast<std::size_t>(((lead & 0x1F) << 6) | (static_cast<unsigned char>(chunk[i + 1]) & 0x3F))];
+    if (known.Kind != 1 || known.Code != '1' || known.Octet == kEscape) break;
+    const auto octet = static_cast<unsigned char>(known.Octet);
+    if (isMarc8Mark(octet)) {
+      // Listed in the class table: the walk queues it alone and writes it before its base.
+      if (!base || marc8MarkClasses_[octet] <= 1) break;
+      const char b = out.back();
+      out.back() = known.Octet;
+      out += b;
+      base = false;
+    } else {
+      out += known.Octet;
+      base = true;
+    }
+    changed = true;
+    i += 2;
+  }
+  if (i < n) {
+    out.resize(start);
+    return false;
+  }
+  if (changed) bChanged = true;
+  return true;
 }
 
 // ---- Escape merging in 880 fields --------------------------------------------------------------

@@ -12,6 +12,7 @@
 #include "marc/utf8_marc_record_class.h"
 #include "marc/utf8_marc_record_internal.h"
 #include "record_test_support.h"
+#include "xlat_test_support.h"
 
 namespace {
 
@@ -198,6 +199,63 @@ TEST(ReloadIntoMarc8, DecompositionByTableAsByLookUp) {
     ASSERT_EQ(changed[0], changed[2]) << round;
     ASSERT_EQ(state(byTable), state(skipping)) << round;
     ASSERT_EQ(state(byTable), state(lookingUp)) << round;
+  }
+}
+
+// The forward translation of the common subfield gives what the walk from the end gives: texts,
+// flags and set codes of single fields under each output set, and whole records reloaded.
+TEST(ReloadIntoMarc8, ForwardSubfieldsAsTheWalkFromTheEnd) {
+  const auto u = [](char32_t cp) { return marc_test::u8(cp); };
+  const std::string pieces[] = {
+      "$a", "$b", "$c", "$6", "$\xC3\xA9", "$", "Plain words", " ", ", ", "1990.", "e", "o", "n", "\x1D",
+      u(0x301), u(0x308), u(0x327), u(0x323), u(0x361), u(0x300), u(0xE6), u(0x141), u(0xF8), u(0x111), u(0x2BB),
+      u(0xA9), u(0xB0), u(0xE9), u(0x3B1), u(0x418), u(0x5D0), u(0x4E00), u(0x1F600), "\x1B", "\x1B(B", "\x01",
+      "\x7F", "\x80", "\xC3", "\xCC\x81\x81", "&#x263a;"};
+  Utf8MarcRecordClass forward;
+  Utf8MarcRecordClass walked;
+  Utf8MarcRecordXlatTestAccess::SetForwardSubfields(walked, false);
+  std::mt19937 rng(8204);
+  const auto text = [&](std::size_t most) {
+    std::string out;
+    for (std::size_t n = 1 + rng() % most; n > 0; --n) {
+      // Mostly words with marks after their letters, as converted records have them.
+      const std::size_t k = rng() % 3 == 0 ? rng() % std::size(pieces) : 6 + rng() % 20;
+      out += pieces[k];
+    }
+    for (char& c : out)
+      if (c == '$') c = '\x1F';
+    return out;
+  };
+  const char* tags[] = {"245", "500", "650", "880", "010"};
+  for (const char* set : {"M", "O", "V", "M"}) {
+    for (Utf8MarcRecordClass* r : {&forward, &walked}) r->setCharacterSetOut(set);
+    for (int round = 0; round < 1500; ++round) {
+      const std::string tag = tags[rng() % std::size(tags)];
+      const std::string in = text(14);
+      std::string a = in, b = in, codesA, codesB;
+      bool changedA = false, errorA = false, changedB = false, errorB = false;
+      forward.TranslateUtf82MarcOneField(codesA, tag, a, changedA, errorA);
+      walked.TranslateUtf82MarcOneField(codesB, tag, b, changedB, errorB);
+      ASSERT_EQ(a, b) << set << " " << tag << " " << in;
+      ASSERT_EQ(changedA, changedB) << set << " " << in;
+      ASSERT_EQ(errorA, errorB) << set << " " << in;
+      ASSERT_EQ(codesA, codesB) << set << " " << in;
+    }
+  }
+  const char* recordTags[] = {"001", "008", "020", "100", "245", "260", "500", "650", "700", "880"};
+  for (int round = 0; round < 300; ++round) {
+    std::vector<IsoField> fields;
+    for (std::size_t n = 1 + rng() % 12; n > 0; --n) {
+      const std::string tag = recordTags[rng() % std::size(recordTags)];
+      fields.push_back({tag, tag < "010" ? std::string("x") : std::string("10$a") + text(8)});
+    }
+    const std::string record = isoRecord(marc_test::kBookLeader, fields);
+    for (Utf8MarcRecordClass* r : {&forward, &walked}) {
+      r->setCharacterSetIn("U");
+      r->setCharacterSetOut(round % 3 == 0 ? "O" : "M");
+      r->setMarcRecordIn(record);
+    }
+    ASSERT_EQ(reloadState(forward), reloadState(walked)) << "round " << round;
   }
 }
 
