@@ -1330,6 +1330,9 @@ class Utf8MarcRecordClass {
   // translated into MARC-8 in one forward pass; off: every one walked from its end (tests compare).
   bool xlatForwardSubfields_ = true;
   bool translateUtf82MarcForward(std::string_view chunk, std::string& out, bool& bChanged);
+  std::string xlatForwardChar_;
+  void settleUtf82MarcCharacters();
+  std::string xlatForwardSet_;
 
  public:
   // ---- Constant tables built by the constructor (utf8_marc_record_tables.cpp) --------------

@@ -176,10 +176,7 @@ void Utf8MarcRecordClass::TranslateUtf82MarcSubfield(const std::string& tag, std
                                                      std::string& fieldCodes) {
   const bool is880 = tag == "880";
   const bool cached = xlatPlainAsciiFastPaths_;
-  if (cached && utf82MarcCharactersSet_ != characterSetOut_) {
-    utf82MarcCharacters_.fill({});
-    utf82MarcCharactersSet_ = characterSetOut_;
-  }
+  if (cached) settleUtf82MarcCharacters();
   if (cached && xlatForwardSubfields_ && !is880 && translateUtf82MarcForward(chunk, out, bChanged)) return;
   const bool hasHead = !chunk.empty() && chunk[0] == kDelimiter;
   // The subfield is written from its end, behind what out holds.
@@ -336,58 +333,101 @@ void Utf8MarcRecordClass::TranslateUtf82MarcSubfield(const std::string& tag, std
   }
 }
 
-// The common subfield read forwards: plain ASCII, characters of the default set looked up
-// before as one octet, and single marks each right after a base in the text, written in front of
-// it. False, out as it was: the walk from the end is needed.
+// The looked-up characters are those of the output set.
+void Utf8MarcRecordClass::settleUtf82MarcCharacters() {
+  if (utf82MarcCharactersSet_ == characterSetOut_) return;
+  utf82MarcCharacters_.fill({});
+  utf82MarcCharactersSet_ = characterSetOut_;
+}
+
+// The common subfield read forwards: plain ASCII, characters the default set holds and single
+// marks each after a base in the text, written in front of it. False, out as it was: the walk
+// from the end is needed.
 bool Utf8MarcRecordClass::translateUtf82MarcForward(std::string_view chunk, std::string& out, bool& bChanged) {
   if (!combiningMarkQueue_.empty()) return false;
   const std::size_t start = out.size();
   const std::size_t n = chunk.size();
+  const auto continuation = [chunk](std::size_t at) {
+    return (static_cast<unsigned char>(chunk[at]) & 0xC0) == 0x80;
+  };
+  // Written behind start through w in room made once; the MARC-8 form is seldom longer.
+  std::size_t w = start;
+  out.resize(start + n + 8);
+  const auto put = [&out, &w, n](const char* octets, std::size_t count) {
+    if (w + count > out.size()) out.resize(w + count + n);
+    std::memcpy(out.data() + w, octets, count);
+    w += count;
+  };
   std::size_t i = 0;
   if (n > 0 && chunk[0] == kDelimiter) {
-    if (n < 2 || !isPlainAsciiOctet(static_cast<unsigned char>(chunk[1]))) return false;
-    out.append(chunk.data(), 2);
+    if (n < 2 || !isPlainAsciiOctet(static_cast<unsigned char>(chunk[1]))) {
+      out.resize(start);
+      return false;
+    }
+    put(chunk.data(), 2);
     i = 2;
   }
-  bool base = false;  // out ends in a base of the text that no mark stands before yet
+  std::size_t baseAt = std::string::npos;  // where the last base no mark stands before yet begins in out
   bool changed = false;
+  std::string& marc8 = xlatForwardChar_;
+  std::string& setCode = xlatForwardSet_;
+  const auto giveUp = [&out, start] {
+    out.resize(start);
+    return false;
+  };
   while (i < n) {
     const std::size_t end = skipPlainAscii(chunk, i);
     if (end > i) {
-      out.append(chunk.data() + i, end - i);
+      // The walk from the end takes an octet with continuation octets after it as one character.
+      if (end < n && continuation(end)) return giveUp();
+      put(chunk.data() + i, end - i);
       i = end;
-      base = true;
+      baseAt = w - 1;
       continue;
     }
-    // A two-octet character (the octet after it no continuation) known as one octet of the
-    // default set.
-    const auto lead = static_cast<unsigned char>(chunk[i]);
-    const bool two = lead >= 0xC2 && lead <= 0xDF && i + 1 < n &&
-                     (static_cast<unsigned char>(chunk[i + 1]) & 0xC0) == 0x80 &&
-                     (i + 2 == n || (static_cast<unsigned char>(chunk[i + 2]) & 0xC0) != 0x80);
-    if (!two) break;
-    const Utf82MarcCharacter& known =
-        utf82MarcCharacters_[static_cast<std::size_t>(((lead & 0x1F) << 6) | (static_cast<unsigned char>(chunk[i + 1]) & 0x3F))];
-    if (known.Kind != 1 || known.Code != '1' || known.Octet == kEscape) break;
-    const auto octet = static_cast<unsigned char>(known.Octet);
-    if (isMarc8Mark(octet)) {
-      // Listed in the class table: the walk queues it alone and writes it before its base.
-      if (!base || marc8MarkClasses_[octet] <= 1) break;
-      const char b = out.back();
-      out.back() = known.Octet;
-      out += b;
-      base = false;
+    // One character: a lead octet and the continuation octets after it.
+    if (continuation(i)) return giveUp();
+    std::size_t next = i + 1;
+    while (next < n && continuation(next)) ++next;
+    const std::string_view character = chunk.substr(i, next - i);
+    i = next;
+    const auto lead = static_cast<unsigned char>(character[0]);
+    char code = '1';
+    Utf82MarcCharacter* known = nullptr;
+    if (character.size() == 2 && lead >= 0xC2 && lead <= 0xDF)
+      known = &utf82MarcCharacters_[static_cast<std::size_t>(((lead & 0x1F) << 6) |
+                                                             (static_cast<unsigned char>(character[1]) & 0x3F))];
+    if (known != nullptr && known->Kind == 1) {
+      marc8.assign(1, known->Octet);
+      code = known->Code;
+      changed = true;
     } else {
-      out += known.Octet;
-      base = true;
+      bool charChanged = false;
+      bool error = false;
+      Utf8CharClass::TranslateUtf82MarcOneCharacter(characterSetOut_, setCode, character, marc8, charChanged, error);
+      if (!setCode.empty()) code = setCode[0];
+      if (known != nullptr)
+        *known = !error && charChanged && marc8.size() == 1 && setCode.size() == 1
+                     ? Utf82MarcCharacter{1, setCode[0], marc8[0]}
+                     : Utf82MarcCharacter{2, 0, 0};
+      if (error) return giveUp();
+      if (charChanged) changed = true;
+      if (marc8.empty()) continue;
     }
-    changed = true;
-    i += 2;
+    if (code != '1' || marc8.find(kEscape) != std::string::npos) return giveUp();
+    if (marc8.size() == 1 && isMarc8Mark(static_cast<unsigned char>(marc8[0]))) {
+      // Listed in the class table: the walk queues it alone and writes it before its base.
+      if (baseAt == std::string::npos || marc8MarkClasses_[static_cast<unsigned char>(marc8[0])] <= 1) return giveUp();
+      put(marc8.data(), 1);
+      std::memmove(out.data() + baseAt + 1, out.data() + baseAt, w - 1 - baseAt);
+      out[baseAt] = marc8[0];
+      baseAt = std::string::npos;
+    } else {
+      baseAt = w;
+      put(marc8.data(), marc8.size());
+    }
   }
-  if (i < n) {
-    out.resize(start);
-    return false;
-  }
+  out.resize(w);
   if (changed) bChanged = true;
   return true;
 }
@@ -562,6 +602,8 @@ void Utf8MarcRecordClass::TranslateRecordUtf82Marc() {
   const std::int16_t cursor = fldPointer_;
   std::string recordCodes;
   std::vector<SubfieldTextsChange> changes;
+  const bool forward = xlatPlainAsciiFastPaths_ && xlatForwardSubfields_;
+  if (forward) settleUtf82MarcCharacters();
   for (std::int16_t i : LiveFieldsInOrder()) {
     const FldEntry& f = fields_[static_cast<std::size_t>(i)];
     if (compareBytes(f.Tag, "000") >= 0 && compareBytes(f.Tag, "009") <= 0) continue;
@@ -582,6 +624,8 @@ void Utf8MarcRecordClass::TranslateRecordUtf82Marc() {
         std::string& text = nextSlotText();
         if (xlatPlainAsciiFastPaths_ && isPlainAsciiText(sfd.Text)) {
           text.append(sfd.Text);
+        } else if (forward && translateUtf82MarcForward(sfd.Text, text, changed)) {
+          // The text as the subfield with its head gives it: the head comes out first.
         } else {
           std::string& chunk = slotChunk_;
           chunk.assign(1, kDelimiter);

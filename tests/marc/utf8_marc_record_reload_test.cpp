@@ -210,7 +210,8 @@ TEST(ReloadIntoMarc8, ForwardSubfieldsAsTheWalkFromTheEnd) {
       "$a", "$b", "$c", "$6", "$\xC3\xA9", "$", "Plain words", " ", ", ", "1990.", "e", "o", "n", "\x1D",
       u(0x301), u(0x308), u(0x327), u(0x323), u(0x361), u(0x300), u(0xE6), u(0x141), u(0xF8), u(0x111), u(0x2BB),
       u(0xA9), u(0xB0), u(0xE9), u(0x3B1), u(0x418), u(0x5D0), u(0x4E00), u(0x1F600), "\x1B", "\x1B(B", "\x01",
-      "\x7F", "\x80", "\xC3", "\xCC\x81\x81", "&#x263a;"};
+      "\x7F", "\x80", "\xC3", "\xCC\x81\x81", "&#x263a;", u(0x2113), u(0x2117), u(0x266D), u(0xFE20), u(0xFE21),
+      u(0x313), "a\x80"};
   Utf8MarcRecordClass forward;
   Utf8MarcRecordClass walked;
   Utf8MarcRecordXlatTestAccess::SetForwardSubfields(walked, false);
