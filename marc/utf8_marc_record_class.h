@@ -1332,6 +1332,8 @@ class Utf8MarcRecordClass {
   bool translateUtf82MarcForward(std::string_view chunk, std::string& out, bool& bChanged);
   std::string xlatForwardChar_;
   void settleUtf82MarcCharacters();
+  char utf82MarcCharacter(std::string_view character, bool cached, std::string& marc8, std::string& setCode,
+                          bool& changed, bool& error);
   std::string xlatForwardSet_;
 
  public:

@@ -39,6 +39,16 @@ std::size_t announcedOctets(unsigned char lead) {
   return 1;
 }
 
+// Octets of the character at i when its lead has all the continuation octets it announces; 0
+// for an octet copied unchanged.
+std::size_t decomposeCharacterOctets(std::string_view text, std::size_t i) {
+  const std::size_t count = announcedOctets(static_cast<unsigned char>(text[i]));
+  if (count < 2 || i + count > text.size()) return 0;
+  for (std::size_t k = 1; k < count; ++k)
+    if (!isContinuation(static_cast<unsigned char>(text[i + k]))) return 0;
+  return count;
+}
+
 }  // namespace
 
 // The value as text, "" when the root is not a predefined key or nothing is stored. The per-user
@@ -141,11 +151,8 @@ void Utf8MarcRecordClass::decomposeUtf8Into(std::string_view text, std::string& 
       i = end;
       continue;
     }
-    const std::size_t count = announcedOctets(lead);
-    bool complete = count > 1 && i + count <= n;
-    for (std::size_t k = 1; complete && k < count; ++k)
-      complete = isContinuation(static_cast<unsigned char>(text[i + k]));
-    if (!complete) {
+    const std::size_t count = decomposeCharacterOctets(text, i);
+    if (count == 0) {
       out += text[i++];
       continue;
     }
@@ -180,11 +187,8 @@ void Utf8MarcRecordClass::decomposeUtf8ByTableInto(std::string_view text, std::s
       i = marc_record_internal::skipAscii(text, i + 1);
       continue;
     }
-    const std::size_t count = announcedOctets(lead);
-    bool complete = count > 1 && i + count <= n;
-    for (std::size_t k = 1; complete && k < count; ++k)
-      complete = isContinuation(static_cast<unsigned char>(text[i + k]));
-    if (!complete) {
+    const std::size_t count = decomposeCharacterOctets(text, i);
+    if (count == 0) {
       ++i;
       continue;
     }

@@ -259,23 +259,7 @@ void Utf8MarcRecordClass::TranslateUtf82MarcSubfield(const std::string& tag, std
     }
     bool changed = false;
     bool error = false;
-    char code = '1';
-    Utf82MarcCharacter* known = nullptr;
-    if (cached && character.size() == 2 && b >= 0xC2 && b <= 0xDF)
-      known = &utf82MarcCharacters_[static_cast<std::size_t>(((b & 0x1F) << 6) |
-                                                             (static_cast<unsigned char>(character[1]) & 0x3F))];
-    if (known != nullptr && known->Kind == 1) {
-      marc8.assign(1, known->Octet);
-      code = known->Code;
-      changed = true;
-    } else {
-      Utf8CharClass::TranslateUtf82MarcOneCharacter(characterSetOut_, setCode, character, marc8, changed, error);
-      if (!setCode.empty()) code = setCode[0];
-      if (known != nullptr)
-        *known = !error && changed && marc8.size() == 1 && setCode.size() == 1
-                     ? Utf82MarcCharacter{1, setCode[0], marc8[0]}
-                     : Utf82MarcCharacter{2, 0, 0};
-    }
+    const char code = utf82MarcCharacter(character, cached, marc8, setCode, changed, error);
     if (changed) bChanged = true;
     if (error) {
       // The text changed: the whole-record pass must store the reference.
@@ -331,6 +315,27 @@ void Utf8MarcRecordClass::TranslateUtf82MarcSubfield(const std::string& tag, std
       out += final;
     }
   }
+}
+
+// One character under the output set: its MARC-8 octets and the short code of their set; with
+// cached, a two-octet character is looked up once.
+char Utf8MarcRecordClass::utf82MarcCharacter(std::string_view character, bool cached, std::string& marc8,
+                                             std::string& setCode, bool& changed, bool& error) {
+  const auto b = static_cast<unsigned char>(character[0]);
+  Utf82MarcCharacter* known = nullptr;
+  if (cached && character.size() == 2 && b >= 0xC2 && b <= 0xDF)
+    known = &utf82MarcCharacters_[static_cast<std::size_t>(((b & 0x1F) << 6) |
+                                                           (static_cast<unsigned char>(character[1]) & 0x3F))];
+  if (known != nullptr && known->Kind == 1) {
+    marc8.assign(1, known->Octet);
+    changed = true;
+    return known->Code;
+  }
+  Utf8CharClass::TranslateUtf82MarcOneCharacter(characterSetOut_, setCode, character, marc8, changed, error);
+  if (known != nullptr)
+    *known = !error && changed && marc8.size() == 1 && setCode.size() == 1 ? Utf82MarcCharacter{1, setCode[0], marc8[0]}
+                                                                            : Utf82MarcCharacter{2, 0, 0};
+  return setCode.empty() ? '1' : setCode[0];
 }
 
 // The looked-up characters are those of the output set.
@@ -391,29 +396,12 @@ bool Utf8MarcRecordClass::translateUtf82MarcForward(std::string_view chunk, std:
     while (next < n && continuation(next)) ++next;
     const std::string_view character = chunk.substr(i, next - i);
     i = next;
-    const auto lead = static_cast<unsigned char>(character[0]);
-    char code = '1';
-    Utf82MarcCharacter* known = nullptr;
-    if (character.size() == 2 && lead >= 0xC2 && lead <= 0xDF)
-      known = &utf82MarcCharacters_[static_cast<std::size_t>(((lead & 0x1F) << 6) |
-                                                             (static_cast<unsigned char>(character[1]) & 0x3F))];
-    if (known != nullptr && known->Kind == 1) {
-      marc8.assign(1, known->Octet);
-      code = known->Code;
-      changed = true;
-    } else {
-      bool charChanged = false;
-      bool error = false;
-      Utf8CharClass::TranslateUtf82MarcOneCharacter(characterSetOut_, setCode, character, marc8, charChanged, error);
-      if (!setCode.empty()) code = setCode[0];
-      if (known != nullptr)
-        *known = !error && charChanged && marc8.size() == 1 && setCode.size() == 1
-                     ? Utf82MarcCharacter{1, setCode[0], marc8[0]}
-                     : Utf82MarcCharacter{2, 0, 0};
-      if (error) return giveUp();
-      if (charChanged) changed = true;
-      if (marc8.empty()) continue;
-    }
+    bool charChanged = false;
+    bool error = false;
+    const char code = utf82MarcCharacter(character, true, marc8, setCode, charChanged, error);
+    if (error) return giveUp();
+    if (charChanged) changed = true;
+    if (marc8.empty()) continue;
     if (code != '1' || marc8.find(kEscape) != std::string::npos) return giveUp();
     if (marc8.size() == 1 && isMarc8Mark(static_cast<unsigned char>(marc8[0]))) {
       // Listed in the class table: the walk queues it alone and writes it before its base.
