@@ -1330,11 +1330,13 @@ class Utf8MarcRecordClass {
   // translated into MARC-8 in one forward pass; off: every one walked from its end (tests compare).
   bool xlatForwardSubfields_ = true;
   bool translateUtf82MarcForward(std::string_view chunk, std::string& out, bool& bChanged);
-  std::string xlatForwardChar_;
-  void settleUtf82MarcCharacters();
+  std::string xlatForwardChar_;  // one character's MARC-8 octets and set code, kept for their room
+  std::string xlatForwardSet_;
+  // One character's MARC-8 octets and set code (two-octet ones looked up once when cached); the
+  // looked-up characters emptied when the output set changed.
   char utf82MarcCharacter(std::string_view character, bool cached, std::string& marc8, std::string& setCode,
                           bool& changed, bool& error);
-  std::string xlatForwardSet_;
+  void settleUtf82MarcCharacters();
 
  public:
   // ---- Constant tables built by the constructor (utf8_marc_record_tables.cpp) --------------
