@@ -1339,6 +1339,23 @@ class Utf8MarcRecordClass {
   // storeFirstSubfield, with the order group taken from the bulk load's code table where given.
   void storeFirstSubfieldIn(FldEntry& f, const BulkOrder* order, std::string_view code, std::string_view text);
 
+  // The reload of UTF-8 into an 8-bit set. Decomposition reads the substitution table for the
+  // characters of U+0080-U+01FF and U+2000-U+20FF instead of looking each up through the
+  // character object, and copies unchanged runs at once; off: every one looked up (tests compare).
+  bool decomposeByTable_ = true;
+  void decomposeUtf8ByTableInto(std::string_view text, std::string& out, bool& changed);
+  // A subfield of plain ASCII, known default-set characters and single marks after their bases
+  // translated into MARC-8 in one forward pass; off: every one walked from its end (tests compare).
+  bool xlatForwardSubfields_ = true;
+  bool translateUtf82MarcForward(std::string_view chunk, std::string& out, bool& bChanged);
+  std::string xlatForwardChar_;  // one character's MARC-8 octets and set code, kept for their room
+  std::string xlatForwardSet_;
+  // One character's MARC-8 octets and set code (two-octet ones looked up once when cached); the
+  // looked-up characters emptied when the output set changed.
+  char utf82MarcCharacter(std::string_view character, bool cached, std::string& marc8, std::string& setCode,
+                          bool& changed, bool& error);
+  void settleUtf82MarcCharacters();
+
  public:
   // ---- Constant tables built by the constructor (utf8_marc_record_tables.cpp) --------------
   struct Tables {

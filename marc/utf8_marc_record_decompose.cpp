@@ -1,5 +1,6 @@
 // Decomposition of precomposed characters after a UTF-8 load, with the per-user preference
 // that turns it off.
+#include "charset/utf8_substitution_table.h"
 #include "marc/utf8_marc_record_class.h"
 #include "marc/utf8_marc_record_internal.h"
 #include "platform/preferences.h"
@@ -36,6 +37,16 @@ std::size_t announcedOctets(unsigned char lead) {
   if ((lead & 0xF0) == 0xE0) return 3;
   if ((lead & 0xF8) == 0xF0) return 4;
   return 1;
+}
+
+// Octets of the character at i when its lead has all the continuation octets it announces; 0
+// for an octet copied unchanged.
+std::size_t decomposeCharacterOctets(std::string_view text, std::size_t i) {
+  const std::size_t count = announcedOctets(static_cast<unsigned char>(text[i]));
+  if (count < 2 || i + count > text.size()) return 0;
+  for (std::size_t k = 1; k < count; ++k)
+    if (!isContinuation(static_cast<unsigned char>(text[i + k]))) return 0;
+  return count;
 }
 
 }  // namespace
@@ -120,6 +131,10 @@ std::string Utf8MarcRecordClass::DecomposeUnicodeCharactersInString(const std::s
 
 // Appends the decomposed text to out.
 void Utf8MarcRecordClass::decomposeUtf8Into(std::string_view text, std::string& out, bool& changed) {
+  if (decomposeByTable_ && decomposeSkipsUnlisted_) {
+    decomposeUtf8ByTableInto(text, out, changed);
+    return;
+  }
   const std::size_t n = text.size();
   std::size_t i = marc_record_internal::skipAscii(text, 0);
   out.append(text.data(), i);
@@ -136,11 +151,8 @@ void Utf8MarcRecordClass::decomposeUtf8Into(std::string_view text, std::string& 
       i = end;
       continue;
     }
-    const std::size_t count = announcedOctets(lead);
-    bool complete = count > 1 && i + count <= n;
-    for (std::size_t k = 1; complete && k < count; ++k)
-      complete = isContinuation(static_cast<unsigned char>(text[i + k]));
-    if (!complete) {
+    const std::size_t count = decomposeCharacterOctets(text, i);
+    if (count == 0) {
       out += text[i++];
       continue;
     }
@@ -161,4 +173,50 @@ void Utf8MarcRecordClass::decomposeUtf8Into(std::string_view text, std::string& 
   }
   // The character object holds the last character looked up, as if every one had been.
   if (!skipped.empty()) charObject_.setUtf8Char(skipped);
+}
+
+// As decomposeUtf8Into: the characters of U+0080-U+01FF and U+2000-U+20FF read from the
+// substitution table, and the text between replacements copied in one piece.
+void Utf8MarcRecordClass::decomposeUtf8ByTableInto(std::string_view text, std::string& out, bool& changed) {
+  const std::size_t n = text.size();
+  std::size_t copied = 0;   // text before this is in out
+  std::string_view latest;  // the last character not looked up, when none was looked up after it
+  for (std::size_t i = marc_record_internal::skipAscii(text, 0); i < n;) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    if (lead < 0x80) {
+      i = marc_record_internal::skipAscii(text, i + 1);
+      continue;
+    }
+    const std::size_t count = decomposeCharacterOctets(text, i);
+    if (count == 0) {
+      ++i;
+      continue;
+    }
+    const std::size_t start = i;
+    const std::string_view character(text.data() + i, count);
+    i += count;
+    const auto second = static_cast<unsigned char>(character[1]);
+    std::string_view replacement;
+    if (count == 2 && lead >= 0xC2 && lead <= 0xC7) {
+      replacement = substitution::kLatin[((lead & 0x1Fu) << 6) | (second & 0x3Fu)];
+      latest = character;
+    } else if (count == 3 && lead == 0xE2 && second <= 0x83) {
+      replacement = substitution::kPunctuation[((second & 0x3Fu) << 6) | (static_cast<unsigned char>(character[2]) & 0x3Fu)];
+      latest = character;
+    } else if (!decomposeMayReplace(character)) {
+      latest = character;
+      continue;
+    } else {
+      latest = {};
+      if (charObject_.SubstituteUtf8Char(character, decomposeReplacement_)) replacement = decomposeReplacement_;
+    }
+    if (replacement.empty()) continue;
+    out.append(text.data() + copied, start - copied);
+    out.append(replacement);
+    copied = i;
+    changed = true;
+  }
+  out.append(text.data() + copied, n - copied);
+  // The character object holds the last character, as if every one had been looked up.
+  if (!latest.empty()) charObject_.setUtf8Char(latest);
 }

@@ -175,6 +175,9 @@ void Utf8MarcRecordClass::TranslateUtf82MarcSubfield(const std::string& tag, std
                                                      bool& bChanged, bool& bError, std::string& recordCodes,
                                                      std::string& fieldCodes) {
   const bool is880 = tag == "880";
+  const bool cached = xlatPlainAsciiFastPaths_;
+  if (cached) settleUtf82MarcCharacters();
+  if (cached && xlatForwardSubfields_ && !is880 && translateUtf82MarcForward(chunk, out, bChanged)) return;
   const bool hasHead = !chunk.empty() && chunk[0] == kDelimiter;
   // The subfield is written from its end, behind what out holds.
   const std::size_t start = out.size();
@@ -191,7 +194,6 @@ void Utf8MarcRecordClass::TranslateUtf82MarcSubfield(const std::string& tag, std
     if (s == '1' && (before == ':' || before == ';')) return std::string("\x1B)B\x1B(B");
     return std::string(1, kEscape) + TranslateUtf82MarcShortCodeToLong(std::string(1, s));
   };
-  const bool cached = xlatPlainAsciiFastPaths_;
   const auto marksBeforeBase = [&] {
     if (set != 0 && set != '1') {
       rb.put(escapeOf(set, '1'));
@@ -207,10 +209,6 @@ void Utf8MarcRecordClass::TranslateUtf82MarcSubfield(const std::string& tag, std
     }
     pending = false;
   };
-  if (cached && utf82MarcCharactersSet_ != characterSetOut_) {
-    utf82MarcCharacters_.fill({});
-    utf82MarcCharactersSet_ = characterSetOut_;
-  }
 
   for (std::size_t pos = chunk.size(); pos > 0;) {
     // The delimiter and its code octet are never part of a character of the text.
@@ -261,23 +259,7 @@ void Utf8MarcRecordClass::TranslateUtf82MarcSubfield(const std::string& tag, std
     }
     bool changed = false;
     bool error = false;
-    char code = '1';
-    Utf82MarcCharacter* known = nullptr;
-    if (cached && character.size() == 2 && b >= 0xC2 && b <= 0xDF)
-      known = &utf82MarcCharacters_[static_cast<std::size_t>(((b & 0x1F) << 6) |
-                                                             (static_cast<unsigned char>(character[1]) & 0x3F))];
-    if (known != nullptr && known->Kind == 1) {
-      marc8.assign(1, known->Octet);
-      code = known->Code;
-      changed = true;
-    } else {
-      Utf8CharClass::TranslateUtf82MarcOneCharacter(characterSetOut_, setCode, character, marc8, changed, error);
-      if (!setCode.empty()) code = setCode[0];
-      if (known != nullptr)
-        *known = !error && changed && marc8.size() == 1 && setCode.size() == 1
-                     ? Utf82MarcCharacter{1, setCode[0], marc8[0]}
-                     : Utf82MarcCharacter{2, 0, 0};
-    }
+    const char code = utf82MarcCharacter(character, cached, marc8, setCode, changed, error);
     if (changed) bChanged = true;
     if (error) {
       // The text changed: the whole-record pass must store the reference.
@@ -333,6 +315,109 @@ void Utf8MarcRecordClass::TranslateUtf82MarcSubfield(const std::string& tag, std
       out += final;
     }
   }
+}
+
+// One character under the output set: its MARC-8 octets and the short code of their set; with
+// cached, a two-octet character is looked up once.
+char Utf8MarcRecordClass::utf82MarcCharacter(std::string_view character, bool cached, std::string& marc8,
+                                             std::string& setCode, bool& changed, bool& error) {
+  const auto b = static_cast<unsigned char>(character[0]);
+  Utf82MarcCharacter* known = nullptr;
+  if (cached && character.size() == 2 && b >= 0xC2 && b <= 0xDF)
+    known = &utf82MarcCharacters_[static_cast<std::size_t>(((b & 0x1F) << 6) |
+                                                           (static_cast<unsigned char>(character[1]) & 0x3F))];
+  if (known != nullptr && known->Kind == 1) {
+    marc8.assign(1, known->Octet);
+    changed = true;
+    return known->Code;
+  }
+  Utf8CharClass::TranslateUtf82MarcOneCharacter(characterSetOut_, setCode, character, marc8, changed, error);
+  if (known != nullptr)
+    *known = !error && changed && marc8.size() == 1 && setCode.size() == 1 ? Utf82MarcCharacter{1, setCode[0], marc8[0]}
+                                                                            : Utf82MarcCharacter{2, 0, 0};
+  return setCode.empty() ? '1' : setCode[0];
+}
+
+// The looked-up characters are those of the output set.
+void Utf8MarcRecordClass::settleUtf82MarcCharacters() {
+  if (utf82MarcCharactersSet_ == characterSetOut_) return;
+  utf82MarcCharacters_.fill({});
+  utf82MarcCharactersSet_ = characterSetOut_;
+}
+
+// The common subfield read forwards: plain ASCII, characters the default set holds and single
+// marks each after a base in the text, written in front of it. False, out as it was: the walk
+// from the end is needed.
+bool Utf8MarcRecordClass::translateUtf82MarcForward(std::string_view chunk, std::string& out, bool& bChanged) {
+  if (!combiningMarkQueue_.empty()) return false;
+  const std::size_t start = out.size();
+  const std::size_t n = chunk.size();
+  const auto continuation = [chunk](std::size_t at) {
+    return (static_cast<unsigned char>(chunk[at]) & 0xC0) == 0x80;
+  };
+  // Written behind start through w in room made once; the MARC-8 form is seldom longer.
+  std::size_t w = start;
+  out.resize(start + n + 8);
+  const auto put = [&out, &w, n](const char* octets, std::size_t count) {
+    if (w + count > out.size()) out.resize(w + count + n);
+    std::memcpy(out.data() + w, octets, count);
+    w += count;
+  };
+  std::size_t i = 0;
+  if (n > 0 && chunk[0] == kDelimiter) {
+    if (n < 2 || !isPlainAsciiOctet(static_cast<unsigned char>(chunk[1]))) {
+      out.resize(start);
+      return false;
+    }
+    put(chunk.data(), 2);
+    i = 2;
+  }
+  std::size_t baseAt = std::string::npos;  // where the last base no mark stands before yet begins in out
+  bool changed = false;
+  std::string& marc8 = xlatForwardChar_;
+  std::string& setCode = xlatForwardSet_;
+  const auto giveUp = [&out, start] {
+    out.resize(start);
+    return false;
+  };
+  while (i < n) {
+    const std::size_t end = skipPlainAscii(chunk, i);
+    if (end > i) {
+      // The walk from the end takes an octet with continuation octets after it as one character.
+      if (end < n && continuation(end)) return giveUp();
+      put(chunk.data() + i, end - i);
+      i = end;
+      baseAt = w - 1;
+      continue;
+    }
+    // One character: a lead octet and the continuation octets after it.
+    if (continuation(i)) return giveUp();
+    std::size_t next = i + 1;
+    while (next < n && continuation(next)) ++next;
+    const std::string_view character = chunk.substr(i, next - i);
+    i = next;
+    bool charChanged = false;
+    bool error = false;
+    const char code = utf82MarcCharacter(character, true, marc8, setCode, charChanged, error);
+    if (error) return giveUp();
+    if (charChanged) changed = true;
+    if (marc8.empty()) continue;
+    if (code != '1' || marc8.find(kEscape) != std::string::npos) return giveUp();
+    if (marc8.size() == 1 && isMarc8Mark(static_cast<unsigned char>(marc8[0]))) {
+      // Listed in the class table: the walk queues it alone and writes it before its base.
+      if (baseAt == std::string::npos || marc8MarkClasses_[static_cast<unsigned char>(marc8[0])] <= 1) return giveUp();
+      put(marc8.data(), 1);
+      std::memmove(out.data() + baseAt + 1, out.data() + baseAt, w - 1 - baseAt);
+      out[baseAt] = marc8[0];
+      baseAt = std::string::npos;
+    } else {
+      baseAt = w;
+      put(marc8.data(), marc8.size());
+    }
+  }
+  out.resize(w);
+  if (changed) bChanged = true;
+  return true;
 }
 
 // ---- Escape merging in 880 fields --------------------------------------------------------------
@@ -505,6 +590,8 @@ void Utf8MarcRecordClass::TranslateRecordUtf82Marc() {
   const std::int16_t cursor = fldPointer_;
   std::string recordCodes;
   std::vector<SubfieldTextsChange> changes;
+  const bool forward = xlatPlainAsciiFastPaths_ && xlatForwardSubfields_;
+  if (forward) settleUtf82MarcCharacters();
   for (std::int16_t i : LiveFieldsInOrder()) {
     const FldEntry& f = fields_[static_cast<std::size_t>(i)];
     if (compareBytes(f.Tag, "000") >= 0 && compareBytes(f.Tag, "009") <= 0) continue;
@@ -525,6 +612,8 @@ void Utf8MarcRecordClass::TranslateRecordUtf82Marc() {
         std::string& text = nextSlotText();
         if (xlatPlainAsciiFastPaths_ && isPlainAsciiText(sfd.Text)) {
           text.append(sfd.Text);
+        } else if (forward && translateUtf82MarcForward(sfd.Text, text, changed)) {
+          // The text as the subfield with its head gives it: the head comes out first.
         } else {
           std::string& chunk = slotChunk_;
           chunk.assign(1, kDelimiter);

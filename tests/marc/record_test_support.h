@@ -63,6 +63,8 @@ struct Utf8MarcRecordClassTestAccess {
   static void SetReplaceTextsInPlace(Utf8MarcRecordClass& r, bool on) { r.replaceTextsInPlace_ = on; }
   // Decomposition that looks up every character (off) or only those its table may list.
   static void SetDecomposeSkipsUnlisted(Utf8MarcRecordClass& r, bool on) { r.decomposeSkipsUnlisted_ = on; }
+  // Decomposition that reads the substitution table (on) or looks each character up.
+  static void SetDecomposeByTable(Utf8MarcRecordClass& r, bool on) { r.decomposeByTable_ = on; }
   // Every member a load sets, as text: flags, cursor, list ends, and each entry with its subfield slots.
   static std::string RawState(const Utf8MarcRecordClass& r) {
     const auto b = [](bool v) { return v ? '1' : '0'; };

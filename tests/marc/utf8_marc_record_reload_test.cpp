@@ -12,6 +12,7 @@
 #include "marc/utf8_marc_record_class.h"
 #include "marc/utf8_marc_record_internal.h"
 #include "record_test_support.h"
+#include "xlat_test_support.h"
 
 namespace {
 
@@ -165,6 +166,97 @@ TEST(ReloadIntoMarc8, DecompositionSkipsOnlyCharactersNoTableLists) {
     const Utf8CharClass& b = lookingUp.CharObject();
     ASSERT_EQ(a.Utf8Char() + "|" + a.UcsChar() + "|" + std::to_string(a.Utf8CharAsc()),
               b.Utf8Char() + "|" + b.UcsChar() + "|" + std::to_string(b.Utf8CharAsc())) << round;
+  }
+}
+
+// Decomposition that reads the substitution table gives the texts and the character object's
+// state of the one that looks characters up.
+TEST(ReloadIntoMarc8, DecompositionByTableAsByLookUp) {
+  const char* pieces[] = {"a", " ", "Text", "\xC2\x80", "\xC2\xA0", "\xC2\xBF", "\xC3\xA9", "\xC3\x86", "\xC4\xB1",
+                          "\xC5\x82", "\xC6\xA0", "\xC7\x9A", "\xC7\xBF", "\xC8\x80", "\xCC\x81", "\xCD\xA1",
+                          "\xE2\x80\x80", "\xE2\x80\x93", "\xE2\x80\x9C", "\xE2\x82\xAC", "\xE2\x83\xBF",
+                          "\xE2\x84\x93", "\xE0\x80\x80", "\xE0\x87\xBF", "\xE4\xB8\x80", "\xF0\x9F\x98\x80",
+                          "\xC0\x80", "\xC1\xBF", "\xE2", "\xE2\x80", "\x81", "\xC3", "\xC7"};
+  Utf8MarcRecordClass byTable;
+  Utf8MarcRecordClass skipping;
+  Utf8MarcRecordClass lookingUp;
+  Utf8MarcRecordClassTestAccess::SetDecomposeByTable(skipping, false);
+  Utf8MarcRecordClassTestAccess::SetDecomposeByTable(lookingUp, false);
+  Utf8MarcRecordClassTestAccess::SetDecomposeSkipsUnlisted(lookingUp, false);
+  const auto state = [](Utf8MarcRecordClass& r) {
+    const Utf8CharClass& c = r.CharObject();
+    return c.Utf8Char() + "|" + c.UcsChar() + "|" + std::to_string(c.Utf8CharAsc());
+  };
+  std::mt19937 rng(8203);
+  for (int round = 0; round < 4000; ++round) {
+    std::string text;
+    for (std::size_t n = rng() % 9; n > 0; --n) text += pieces[rng() % std::size(pieces)];
+    bool changed[3] = {false, false, false};
+    const std::string a = byTable.DecomposeUnicodeCharactersInString(text, changed[0]);
+    ASSERT_EQ(a, skipping.DecomposeUnicodeCharactersInString(text, changed[1])) << round;
+    ASSERT_EQ(a, lookingUp.DecomposeUnicodeCharactersInString(text, changed[2])) << round;
+    ASSERT_EQ(changed[0], changed[1]) << round;
+    ASSERT_EQ(changed[0], changed[2]) << round;
+    ASSERT_EQ(state(byTable), state(skipping)) << round;
+    ASSERT_EQ(state(byTable), state(lookingUp)) << round;
+  }
+}
+
+// The forward translation of the common subfield gives what the walk from the end gives: texts,
+// flags and set codes of single fields under each output set, and whole records reloaded.
+TEST(ReloadIntoMarc8, ForwardSubfieldsAsTheWalkFromTheEnd) {
+  const auto u = [](char32_t cp) { return marc_test::u8(cp); };
+  const std::string pieces[] = {
+      "$a", "$b", "$c", "$6", "$\xC3\xA9", "$", "Plain words", " ", ", ", "1990.", "e", "o", "n", "\x1D",
+      u(0x301), u(0x308), u(0x327), u(0x323), u(0x361), u(0x300), u(0xE6), u(0x141), u(0xF8), u(0x111), u(0x2BB),
+      u(0xA9), u(0xB0), u(0xE9), u(0x3B1), u(0x418), u(0x5D0), u(0x4E00), u(0x1F600), "\x1B", "\x1B(B", "\x01",
+      "\x7F", "\x80", "\xC3", "\xCC\x81\x81", "&#x263a;", u(0x2113), u(0x2117), u(0x266D), u(0xFE20), u(0xFE21),
+      u(0x313), "a\x80"};
+  Utf8MarcRecordClass forward;
+  Utf8MarcRecordClass walked;
+  Utf8MarcRecordXlatTestAccess::SetForwardSubfields(walked, false);
+  std::mt19937 rng(8204);
+  const auto text = [&](std::size_t most) {
+    std::string out;
+    for (std::size_t n = 1 + rng() % most; n > 0; --n) {
+      // Mostly words with marks after their letters, as converted records have them.
+      const std::size_t k = rng() % 3 == 0 ? rng() % std::size(pieces) : 6 + rng() % 20;
+      out += pieces[k];
+    }
+    for (char& c : out)
+      if (c == '$') c = '\x1F';
+    return out;
+  };
+  const char* tags[] = {"245", "500", "650", "880", "010"};
+  for (const char* set : {"M", "O", "V", "M"}) {
+    for (Utf8MarcRecordClass* r : {&forward, &walked}) r->setCharacterSetOut(set);
+    for (int round = 0; round < 1500; ++round) {
+      const std::string tag = tags[rng() % std::size(tags)];
+      const std::string in = text(14);
+      std::string a = in, b = in, codesA, codesB;
+      bool changedA = false, errorA = false, changedB = false, errorB = false;
+      forward.TranslateUtf82MarcOneField(codesA, tag, a, changedA, errorA);
+      walked.TranslateUtf82MarcOneField(codesB, tag, b, changedB, errorB);
+      ASSERT_EQ(a, b) << set << " " << tag << " " << in;
+      ASSERT_EQ(changedA, changedB) << set << " " << in;
+      ASSERT_EQ(errorA, errorB) << set << " " << in;
+      ASSERT_EQ(codesA, codesB) << set << " " << in;
+    }
+  }
+  const char* recordTags[] = {"001", "008", "020", "100", "245", "260", "500", "650", "700", "880"};
+  for (int round = 0; round < 300; ++round) {
+    std::vector<IsoField> fields;
+    for (std::size_t n = 1 + rng() % 12; n > 0; --n) {
+      const std::string tag = recordTags[rng() % std::size(recordTags)];
+      fields.push_back({tag, tag < "010" ? std::string("x") : std::string("10$a") + text(8)});
+    }
+    const std::string record = isoRecord(marc_test::kBookLeader, fields);
+    for (Utf8MarcRecordClass* r : {&forward, &walked}) {
+      r->setCharacterSetIn("U");
+      r->setCharacterSetOut(round % 3 == 0 ? "O" : "M");
+      r->setMarcRecordIn(record);
+    }
+    ASSERT_EQ(reloadState(forward), reloadState(walked)) << "round " << round;
   }
 }
 

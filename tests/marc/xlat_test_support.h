@@ -31,6 +31,8 @@ struct Utf8MarcRecordXlatTestAccess {
   }
   static void SetPlainAsciiFastPaths(Utf8MarcRecordClass& r, bool on) { r.xlatPlainAsciiFastPaths_ = on; }
   static void SetMarc8FastPaths(Utf8MarcRecordClass& r, bool on) { r.marc8FastPaths_ = on; }
+  // Subfields of ASCII, known characters and single marks translated forwards (on).
+  static void SetForwardSubfields(Utf8MarcRecordClass& r, bool on) { r.xlatForwardSubfields_ = on; }
 };
 
 namespace xlat_test {
