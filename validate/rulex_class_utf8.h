@@ -1175,8 +1175,8 @@ class RulexClassUtf8 : public SpecialTestPort {
   std::array<bool, 128> m_aArticleAsciiFormsMade{};
   std::string m_sArticleAsciiFormsKey;
   bool m_bArticleAsciiFormsKept = true;
-  // Settles the forms for the record's state (true); the form of one octet.
-  bool SettleArticleAsciiForms();
+  // Settles the forms for the record's state; the form of one octet.
+  void SettleArticleAsciiForms();
   const std::string& ArticleAsciiForm(unsigned char octet);
   // The three-digit tags of the record's fields (a bit each) and the first field tagged wanted,
   // in one walk; false when FldFindFirst must search. CheckRequiredFields and the article test's

@@ -215,7 +215,8 @@ void RulexClassUtf8::TakeInitialWord(std::string& text, std::int16_t& counted, s
   endedByMark = endedByApostrophe = started = false;
   const std::string escape = m_oMarcRecord.MarcEscape();
   const char delimiter = m_oMarcRecord.MarcDelimiter().empty() ? rulex::kDelimiter : m_oMarcRecord.MarcDelimiter()[0];
-  const bool asciiFormsKept = m_bArticleAsciiFormsKept && SettleArticleAsciiForms();
+  const bool asciiFormsKept = m_bArticleAsciiFormsKept;
+  if (asciiFormsKept) SettleArticleAsciiForms();
   std::size_t at = 0;
   auto take = [&](std::size_t n) {
     at += n;
@@ -260,7 +261,7 @@ void RulexClassUtf8::TakeInitialWord(std::string& text, std::int16_t& counted, s
   text.erase(0, at);
 }
 
-bool RulexClassUtf8::SettleArticleAsciiForms() {
+void RulexClassUtf8::SettleArticleAsciiForms() {
   // NormString of one ASCII octet depends only on these: "U" or "8", the scheme, "|", the set.
   const char utf8 = m_oMarcRecord.IsUtf8() ? 'U' : '8';
   const std::string& scheme = m_oMarcRecord.NormalizationScheme();
@@ -269,13 +270,12 @@ bool RulexClassUtf8::SettleArticleAsciiForms() {
   const std::size_t bar = 1 + scheme.size();
   if (key.size() == bar + 1 + set.size() && key[0] == utf8 && key.compare(1, scheme.size(), scheme) == 0 &&
       key[bar] == '|' && key.compare(bar + 1, set.size(), set) == 0)
-    return true;
+    return;
   m_aArticleAsciiFormsMade.fill(false);
   m_sArticleAsciiFormsKey.assign(1, utf8);
   m_sArticleAsciiFormsKey += scheme;
   m_sArticleAsciiFormsKey += '|';
   m_sArticleAsciiFormsKey += set;
-  return true;
 }
 
 const std::string& RulexClassUtf8::ArticleAsciiForm(unsigned char octet) {
