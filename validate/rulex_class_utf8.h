@@ -1202,6 +1202,23 @@ class RulexClassUtf8 : public SpecialTestPort {
     std::string Indicators;
   };
   DiacriticWalk m_oDiacriticWalk;
+  // The article reader's comparison forms of single ASCII octets, made on first use under the
+  // record's normalization state named by m_sArticleAsciiFormsKey; off, every octet is
+  // normalized on its own (tests compare the two).
+  std::array<std::string, 128> m_aArticleAsciiForms;
+  std::array<bool, 128> m_aArticleAsciiFormsMade{};
+  std::string m_sArticleAsciiFormsKey;
+  bool m_bArticleAsciiFormsKept = true;
+  // Settles the forms for the record's state; the form of one octet.
+  void SettleArticleAsciiForms();
+  const std::string& ArticleAsciiForm(unsigned char octet);
+  // The three-digit tags of the record's fields (a bit each) and the first field tagged wanted,
+  // in one walk; false when FldFindFirst must search. CheckRequiredFields and the article test's
+  // 041 go this way; off, through FldFindFirst (tests compare the two).
+  bool FieldTagsByWalk(std::array<std::uint64_t, 16>& present, int wanted, std::int16_t& firstWanted);
+  bool m_bTagsFoundByWalk = true;
+  // Moves to the record's first 041 as FldFindFirst("041", "") does; false when there is none.
+  bool First041Found();
 
   // ---- Validation state ----
   std::string m_sSaved008Date;

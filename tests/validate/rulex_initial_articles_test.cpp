@@ -1,9 +1,12 @@
 // The initial-article test of bibliographic and authority records.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -355,6 +358,68 @@ TEST_F(InitialArticleTest, SampleLanguageNamesHaveCodesOfTheLanguageTable) {
     EXPECT_NE(Ini::ReadIniKey(languages, "Language", code, "NONE", 200), "NONE") << code;
   }
   EXPECT_GT(names, 0);
+}
+
+// The kept single-octet forms and the tag finds in one walk (first 041, required fields) give
+// every message the plain forms give, over seeded records of both character sets, with and
+// without 041s, out of order and with required fields missing.
+TEST_F(InitialArticleTest, KeptFormsAndWalkedFindsReportAsThePlainForms) {
+  const std::vector<std::string> words = {"The", "A", "An", "Der", "La", "Los", "O", "Al", "L'", "Un", "Cats", "de",
+                                          "que", "Paz", "A.", "+", "&", "\xC3\x89t\xC3\xA9", "T\xCC\x81he", "A-",
+                                          "x", "(The)", "\xE1" "Etoile", "Le"};
+  const std::vector<std::string> languages = {"eng", "spa", "por", "ara", "fre", "ger", "   ", "xxx"};
+  const std::vector<std::string> titleTags = {"245", "246", "130", "240", "100", "730", "830"};
+  auto messages = [](const RulexClassUtf8& r) {
+    std::vector<ArticleMsg> out;
+    for (int i = 1; i <= r.ErrorMessageCount(); ++i) {
+      const ValidationMessage& m = A::errorEntry(r, static_cast<std::size_t>(i));
+      out.push_back({m.RuleNumber, m.Tag, m.Text, m.OperatorCorrection});
+    }
+    return out;
+  };
+  std::size_t articleReports = 0, requiredReports = 0;
+  for (std::uint32_t seed = 1; seed <= 300; ++seed) {
+    std::mt19937 random(seed);
+    const bool marc8 = random() % 3 == 0;
+    auto pick = [&random](const std::vector<std::string>& v) { return v[random() % v.size()]; };
+    auto title = [&]() {
+      std::string t;
+      for (std::uint32_t n = 1 + random() % 4; n > 0; --n) t += pick(words) + (random() % 4 == 0 ? "" : " ");
+      return t;
+    };
+    std::vector<IsoField> fields = {{"008", book008(pick(languages))}};
+    std::vector<IsoField> rest;
+    for (std::uint32_t n = random() % 3; n > 0; --n) rest.push_back({"041", "1 $a" + pick(languages) + "$a" + pick(languages)});
+    for (std::uint32_t n = random() % 4; n > 0; --n) {
+      const std::string tag = pick(titleTags);
+      rest.push_back({tag, std::string(1, "0123 "[random() % 5]) + std::string(1, "0123459"[random() % 7]) + "$a" +
+                               title() + (random() % 3 == 0 ? "$t" + title() : "") +
+                               (random() % 3 == 0 ? "$p" + title() : "") + (random() % 4 == 0 ? "$lGerman" : "")});
+    }
+    if (random() % 3 == 0) rest.push_back({"651", " 0$a" + title()});
+    if (random() % 2 == 0) std::shuffle(rest.begin(), rest.end(), random);
+    fields.insert(fields.end(), rest.begin(), rest.end());
+    const std::string record = isoRecord(marc8 ? kArticleBook8 : kArticleBook, fields);
+    const bool ignoreNoncritical = random() % 2 == 0;
+
+    std::vector<ArticleMsg> results[2];
+    for (int plain = 0; plain < 2; ++plain) {
+      A::articleAsciiFormsKept(r_) = plain == 0;
+      A::tagsFoundByWalk(r_) = plain == 0;
+      r_.setIgnoreNoncriticalNonfilingProblems(ignoreNoncritical);
+      A::record(r_).setCharacterSetOut(marc8 ? "M" : "U");
+      r_.ValidateMarcRecord(record);
+      results[plain] = messages(r_);
+    }
+    EXPECT_EQ(results[0], results[1]) << "seed " << seed;
+    for (const ArticleMsg& m : results[0]) {
+      articleReports += m.rule == -29 || m.rule == -34;
+      requiredReports += m.text.rfind("Required field", 0) == 0;
+    }
+  }
+  // The set reaches both kinds of report.
+  EXPECT_GT(articleReports, 100u);
+  EXPECT_GT(requiredReports, 20u);
 }
 
 }  // namespace

@@ -96,6 +96,9 @@ struct RulexClassUtf8TestAccess {
     return r.m_aInitialArticlesToTest;
   }
   static std::array<std::string, 8>& initialArticlesToChange(RulexClassUtf8& r) { return r.m_aInitialArticlesToTest; }
+  // Switches of the article reader's kept octet forms and of the tag finds in one walk.
+  static bool& articleAsciiFormsKept(RulexClassUtf8& r) { return r.m_bArticleAsciiFormsKept; }
+  static bool& tagsFoundByWalk(RulexClassUtf8& r) { return r.m_bTagsFoundByWalk; }
   static bool urlIsNotToTest(RulexClassUtf8& r, const std::string& kind, const std::string& url) {
     return r.UrlIsNotToTest(kind, url);
   }

@@ -1,6 +1,7 @@
 // The validation driver: intake, the passes in their fixed order, the field walk and the
 // driver's own checks.
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -370,18 +371,50 @@ void RulexClassUtf8::DispatchVariableFieldTest(const std::string& tag, std::stri
   m_bRecordModified = true;
 }
 
+bool RulexClassUtf8::FieldTagsByWalk(std::array<std::uint64_t, 16>& present, int wanted, std::int16_t& firstWanted) {
+  // The fields in list order, deleted ones left out, as FldFindFirst walks them. A tag that is
+  // not three digits, or a list that runs in a circle, leaves the search to FldFindFirst.
+  firstWanted = -1;
+  const std::vector<Utf8MarcRecordClass::FldEntry>& fields = m_oMarcRecord.FieldEntries();
+  const auto count = static_cast<std::int16_t>(fields.size());
+  std::int16_t steps = 0;
+  for (std::int16_t i = m_oMarcRecord.FldFirst(); i >= 0 && i < count;) {
+    if (steps++ == count) return false;
+    const Utf8MarcRecordClass::FldEntry& f = fields[static_cast<std::size_t>(i)];
+    if (!f.Deleted) {
+      const int n = validation::tagNumber(f.Tag);
+      if (n < 0) return false;
+      present[static_cast<std::size_t>(n) >> 6] |= std::uint64_t{1} << (n & 63);
+      if (n == wanted && firstWanted < 0) firstWanted = i;
+    }
+    i = f.NextFld;
+  }
+  return true;
+}
+
 void RulexClassUtf8::CheckRequiredFields() {
   const std::string& f = m_sMarcRecordFormat;
   const ConfigTags& table = f == "A" ? gblsConfigATags : f == "H" ? gblsConfigHTags : gblsConfigBTags;
   const std::string& list = table.MandatoryFields;
+  if (list.empty()) return;
+  // The three-digit tags of the record's fields in list order, deleted ones left out, gathered in
+  // one walk: such a tag is found there as FldFindFirst finds it; any other goes to FldFindFirst.
+  std::array<std::uint64_t, 16> present{};
+  std::int16_t unused = -1;
+  const bool byWalk = m_bTagsFoundByWalk && FieldTagsByWalk(present, -1, unused);
+  const std::int16_t saved = m_oMarcRecord.FldPointer();
   std::size_t p = 0;
   while (p < list.size()) {
     const std::size_t blank = list.find(' ', p);
     const std::string tag = list.substr(p, blank == std::string::npos ? std::string::npos : blank - p);
     p = blank == std::string::npos ? list.size() : blank + 1;
     if (tag.empty()) continue;
-    const std::int16_t saved = m_oMarcRecord.FldPointer();
-    const bool found = m_oMarcRecord.FldFindFirst(tag, "");
+    bool found = false;
+    if (const int n = validation::tagNumber(tag); n >= 0 && byWalk) {
+      found = (present[static_cast<std::size_t>(n) >> 6] >> (n & 63) & 1) != 0;
+    } else {
+      found = m_oMarcRecord.FldFindFirst(tag, "");
+    }
     m_oMarcRecord.setFldPointer(saved);
     if (!found) ReportInternalError(13, tag, 0, 0, "Required field " + tag + " not present in record");
   }
@@ -410,9 +443,10 @@ void RulexClassUtf8::ReportSubfieldOrder(const std::string&, const std::string&,
 
 void RulexClassUtf8::DispatchInitialArticleTest(const std::string& tag, const std::string& indicators,
                                                 const std::string& text) {
-  if (m_sRecordKind == "A")
+  const char kind = m_sRecordKind.size() == 1 ? m_sRecordKind[0] : '\0';
+  if (kind == 'A')
     ValidateMarcVariableFieldCIA_Authority(tag, indicators, text);
-  else if (m_sRecordKind == "B")
+  else if (kind == 'B')
     ValidateMarcVariableFieldCIA_Bib(tag, indicators, text);
 }
 

@@ -169,7 +169,7 @@ bool lookUpInValue(const std::string& value) { return value.empty() || articleCo
 // What one pass of the test works with and what it leaves for the report.
 struct RulexClassUtf8::ArticlePass {
   bool authority = false;
-  std::string fieldText;
+  std::string_view fieldText;  // the caller's field text
   std::string text;  // the rest of the pass text, shortened as words are taken
   std::string passText;
   std::string subfieldLanguageKey;
@@ -215,14 +215,18 @@ void RulexClassUtf8::TakeInitialWord(std::string& text, std::int16_t& counted, s
   endedByMark = endedByApostrophe = started = false;
   const std::string escape = m_oMarcRecord.MarcEscape();
   const char delimiter = m_oMarcRecord.MarcDelimiter().empty() ? rulex::kDelimiter : m_oMarcRecord.MarcDelimiter()[0];
+  const bool asciiFormsKept = m_bArticleAsciiFormsKept;
+  if (asciiFormsKept) SettleArticleAsciiForms();
   std::size_t at = 0;
   auto take = [&](std::size_t n) {
     at += n;
     ++counted;
   };
   while (at < text.size()) {
-    const std::size_t octets = CharacterOctets(text, at);
     const char c = text[at];
+    // An ASCII octet is one character in either character set.
+    const bool ascii = static_cast<unsigned char>(c) < 0x80;
+    const std::size_t octets = ascii ? 1 : CharacterOctets(text, at);
     if (c == delimiter) break;
     raw.append(text, at, octets);
     if (c == '+' || c == '&') {
@@ -246,12 +250,41 @@ void RulexClassUtf8::TakeInitialWord(std::string& text, std::int16_t& counted, s
       }
     } else {
       platform::doEvents();
-      word += m_oMarcRecord.NormString(text.substr(at, octets), true);
+      if (ascii && asciiFormsKept)
+        word += ArticleAsciiForm(static_cast<unsigned char>(c));
+      else
+        word += m_oMarcRecord.NormString(text.substr(at, octets), true);
       take(octets);
       started = true;
     }
   }
   text.erase(0, at);
+}
+
+void RulexClassUtf8::SettleArticleAsciiForms() {
+  // NormString of one ASCII octet depends only on these: "U" or "8", the scheme, "|", the set.
+  const char utf8 = m_oMarcRecord.IsUtf8() ? 'U' : '8';
+  const std::string& scheme = m_oMarcRecord.NormalizationScheme();
+  const std::string set = m_oMarcRecord.CharacterSetOut();
+  const std::string& key = m_sArticleAsciiFormsKey;
+  const std::size_t bar = 1 + scheme.size();
+  if (key.size() == bar + 1 + set.size() && key[0] == utf8 && key.compare(1, scheme.size(), scheme) == 0 &&
+      key[bar] == '|' && key.compare(bar + 1, set.size(), set) == 0)
+    return;
+  m_aArticleAsciiFormsMade.fill(false);
+  m_sArticleAsciiFormsKey.assign(1, utf8);
+  m_sArticleAsciiFormsKey += scheme;
+  m_sArticleAsciiFormsKey += '|';
+  m_sArticleAsciiFormsKey += set;
+}
+
+const std::string& RulexClassUtf8::ArticleAsciiForm(unsigned char octet) {
+  std::string& form = m_aArticleAsciiForms[octet];
+  if (!m_aArticleAsciiFormsMade[octet]) {
+    form = m_oMarcRecord.NormString(std::string(1, static_cast<char>(octet)), true);
+    m_aArticleAsciiFormsMade[octet] = true;
+  }
+  return form;
 }
 
 std::size_t RulexClassUtf8::ArticleListPosition(const std::string& tag) {
@@ -469,6 +502,16 @@ bool RulexClassUtf8::ArticleReportCancelled(const ArticlePass& pass) {
   return false;
 }
 
+bool RulexClassUtf8::First041Found() {
+  std::array<std::uint64_t, 16> present{};
+  std::int16_t first = -1;
+  if (!m_bTagsFoundByWalk || !FieldTagsByWalk(present, 41, first)) return m_oMarcRecord.FldFindFirst("041", "");
+  // The cursor as FldFindFirst leaves it: moves armed at the top or bottom cleared.
+  m_oMarcRecord.FldMoveFirst(true);
+  m_oMarcRecord.setFldPointer(first);
+  return first >= 0;
+}
+
 void RulexClassUtf8::ValidateMarcVariableFieldCIA_Bib(const std::string& tag, const std::string& indicators,
                                                       const std::string& text) {
   Seam("ValidateMarcVariableFieldCIA_Bib");
@@ -494,7 +537,7 @@ void RulexClassUtf8::ValidateMarcVariableFieldCIA_Bib(const std::string& tag, co
   }
   if (m_sCurrentLanguageKey.empty()) {
     m_sCurrentLanguageKey = "_" + m_oMarcRecord.NormString(m_oMarcRecord.Get008Value(35, 3), true);
-    if (m_s041Languages.empty() && m_oMarcRecord.FldFindFirst("041", "")) {
+    if (m_s041Languages.empty() && First041Found()) {
       // Every $a of the first 041, read as successive three-letter codes.
       for (bool found = m_oMarcRecord.SfdFindFirst("a", ""); found; found = m_oMarcRecord.SfdFindNext("a", ""))
         m_s041Languages += platform::Trim(m_oMarcRecord.SfdText());
