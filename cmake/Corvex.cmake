@@ -122,6 +122,14 @@ function(corvex_add_gtest target)
   set(environment "CORVEX_SETTINGS_DIR=${CMAKE_CURRENT_BINARY_DIR}/settings" ${ARG_ENVIRONMENT})
   if(CORVEX_SANITIZE)
     list(APPEND environment "UBSAN_OPTIONS=print_stacktrace=1")
+    # The leak check at exit can crash walking the dynamic thread-local blocks of a process that
+    # loaded and unloaded modules with thread-local storage (ODBC drivers, the correction
+    # library): the sanitizer then leaves __tls_get_addr alone.
+    if(environment MATCHES "ASAN_OPTIONS=")
+      list(TRANSFORM environment REPLACE "^ASAN_OPTIONS=(.*)$" "ASAN_OPTIONS=\\1:intercept_tls_get_addr=0")
+    else()
+      list(APPEND environment "ASAN_OPTIONS=intercept_tls_get_addr=0")
+    endif()
   endif()
 
   if(CORVEX_TEST_SHARDS GREATER 0)
