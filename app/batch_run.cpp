@@ -125,7 +125,26 @@ BatchRun::~BatchRun() {
   if (reportFile_) std::fclose(reportFile_);
 }
 
-Utf8MarcRecordClass& BatchRun::Record() { return program_.SharedRecord(); }
+Utf8MarcRecordClass& BatchRun::Record() {
+  Utf8MarcRecordClass& record = program_.SharedRecord();
+  if (validatedRecordWaiting_) {
+    validatedRecordWaiting_ = false;
+    LoadRecordOrRaise(record, validatedRecord_);
+  }
+  return record;
+}
+
+void BatchRun::TakeValidatedRecord(std::string text) {
+  Utf8MarcRecordClass& record = program_.SharedRecord();
+  validatedRecordWaiting_ = false;
+  // IsMarc only sets the error text, which either load sets again.
+  if (text.empty() || !record.IsMarc(text)) {
+    LoadRecordOrRaise(record, text);
+    return;
+  }
+  validatedRecord_ = std::move(text);
+  validatedRecordWaiting_ = true;
+}
 
 std::string BatchRun::OutputPath(std::string_view ending) const {
   return platform::toSlashes(RunFileName(ReportsFolder(), runStamp_, ending));
@@ -427,7 +446,8 @@ void BatchRun::RecordLoop() {
 
 bool BatchRun::NextRecord() {
   if (source_ != Source::MarcFile) return idFile_.Next(recordIdText_);
-  Utf8MarcRecordClass& record = Record();
+  // Not Record(): a validated record still waiting is replaced by this load unread.
+  Utf8MarcRecordClass& record = program_.SharedRecord();
   for (;;) {
     std::string text;
     if (!marcFile_.ReadNextRecord(text)) {
@@ -526,7 +546,9 @@ bool BatchRun::FetchRecord() {
 }
 
 void BatchRun::Load(const std::string& record) {
-  Utf8MarcRecordClass& shared = Record();
+  // A load replaces all that a waiting validated record's load would leave.
+  validatedRecordWaiting_ = false;
+  Utf8MarcRecordClass& shared = program_.SharedRecord();
   GuardSevereFormat([&] { shared.setMarcRecordIn(record); });
   // The record object raises nothing for a malformed string; its reason names the record if a
   // later load or hand-over fails.
@@ -577,8 +599,10 @@ void BatchRun::EndRun(bool disconnect) {
 }
 
 std::string BatchRun::ReadableRecordId() {
-  // A 001 is text of the record's set; a line of an ID file is taken as UTF-8.
-  return readable_.Utf8(recordIdText_, source_ == Source::MarcFile ? Record().CharacterSetOut() : "U");
+  // A 001 is text of the record's set; a line of an ID file is taken as UTF-8. No load changes
+  // the output set, so a waiting validated record need not be loaded for it.
+  const Utf8MarcRecordClass& record = program_.SharedRecord();
+  return readable_.Utf8(recordIdText_, source_ == Source::MarcFile ? record.CharacterSetOut() : "U");
 }
 
 std::string BatchRun::EndNote() const {

@@ -52,7 +52,14 @@ class BatchRun {
   ProgramState& Program() { return program_; }
   frmTamberMain& MainForm() { return form_; }
   frmTamberSplash& Splash() { return *splash_; }
+  // The run's record; a validated record waiting for its load (see TakeValidatedRecord) is
+  // loaded first.
   Utf8MarcRecordClass& Record();
+  // Takes the record string the validation changed as the run's record. A string the load would
+  // refuse or repair is loaded at once, so a failure lists the record now (raising as
+  // LoadRecordOrRaise does); any other waits for a reader of Record(), and the next record's
+  // load replaces it unread.
+  void TakeValidatedRecord(std::string text);
   RunCounts& Counts() { return report_.counts; }
   const std::string& RecordIdText() const { return recordIdText_; }
   // The record ID as people read it (UTF-8).
@@ -109,6 +116,8 @@ class BatchRun {
   std::string recordIdText_;
   std::int64_t recordNumber_ = 0;
   std::string loadFailure_;      // why the run's load of the record failed its structure test
+  std::string validatedRecord_;  // see TakeValidatedRecord
+  bool validatedRecordWaiting_ = false;
   std::int32_t recordInFile_ = 0;   // MARC-file source: the record's number in the file
   std::int64_t recordOffset_ = -1;  // and its octet offset; -1 for the other sources
   ReadableText readable_;

@@ -239,7 +239,7 @@ void RunRecordChecks::Validate(BatchRun& run) {
     validation.ValidateMarcRecord(none);
   });
   if (validation.MarcRecordModified())
-    GuardSevereFormat([&] { LoadRecordOrRaise(record, validation.MarcRecordOut()); });
+    GuardSevereFormat([&] { run.TakeValidatedRecord(validation.MarcRecordOut()); });
   const std::int16_t messages = validation.ErrorMessageCount();
   if (messages > 0 && idLinePrinted_) WriteLine("");
   for (std::int16_t index = 0; index < messages; ++index) {

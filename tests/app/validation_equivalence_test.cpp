@@ -31,6 +31,7 @@ class NotingRunChecks : public RecordChecks {
       records += "(error " + std::to_string(e.number()) + ")\n";
       throw;
     }
+    if (!readRecords) return;
     records += run.Record().MarcRecordOut();
     records += '\n';
     if (noteCharacterSets) {
@@ -43,6 +44,7 @@ class NotingRunChecks : public RecordChecks {
 
   std::string records;
   bool noteCharacterSets = false;  // also the record's character-set state and flags
+  bool readRecords = true;         // false: the run's record is never read between records
 
  private:
   RunRecordChecks inner_{MakeCheckComponents()};
@@ -51,11 +53,13 @@ class NotingRunChecks : public RecordChecks {
 class ValidationEquivalenceTest : public BatchRunTest {
  protected:
   // One validation-only run over the file: its problems file and its records.
-  std::string validationRun(const std::string& name, const std::string& file, bool noteCharacterSets = false) {
+  std::string validationRun(const std::string& name, const std::string& file, bool noteCharacterSets = false,
+                            bool readRecords = true) {
     nextRun();
     auto owned = std::make_unique<NotingRunChecks>();
     NotingRunChecks* checks = owned.get();
     checks->noteCharacterSets = noteCharacterSets;
+    checks->readRecords = readRecords;
     program->recordChecks = std::move(owned);
     setKey("Booleans", "DefaultTrue", "FTFFFFFF");
     perform(1, file);
@@ -100,6 +104,30 @@ TEST_F(ValidationEquivalenceTest, RecordsHeldInUtf8StayAsTheyWere) {
   std::ifstream in(golden, std::ios::binary);
   const std::string expected{std::istreambuf_iterator<char>(in), {}};
   EXPECT_EQ(text, expected);
+}
+
+// The run loads a record the validation changed only when something reads the run's record: checks
+// that never read it leave the same problems file, report and last record as checks that read it
+// after every record.
+TEST_F(ValidationEquivalenceTest, ValidatedRecordsLoadedWhenReadLeaveTheSameRun) {
+  Ini::WriteIniKey("RULEX.INI", "General", "Booleans", "FFFFFFFT");
+  Ini::WriteIniKey("RULEX.INI", "Codes", "CharacterSetOut", "U");
+  const std::string samples = std::string(CORVEX_DATA_DIR) + "/samples/";
+  std::string crafted;
+  for (const std::string& record : sampledb::ReadMarcText(std::string(CORVEX_FIXTURES_DIR) + "/run/validation_crafted.txt", "U"))
+    crafted += record;
+  const std::string files[] = {samples + "ansel-test-records.marc8.mrc", samples + "ansel-test-records.utf8.mrc",
+                               writeFile("crafted.mrc", crafted)};
+  for (const std::string& file : files) {
+    std::string runs[2];
+    for (bool read : {true, false}) {
+      validationRun(file, file, false, read);
+      Utf8MarcRecordClass& last = program->SharedRecord();
+      runs[read] = output(".ValidationProblems.txt") + report() + last.MarcRecordOut() + last.CharacterSetIn();
+    }
+    EXPECT_GT(runs[0].size(), 1000u);
+    EXPECT_EQ(runs[0], runs[1]) << file;
+  }
 }
 
 }  // namespace

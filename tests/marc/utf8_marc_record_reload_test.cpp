@@ -118,6 +118,45 @@ TEST(ReloadIntoMarc8, SampleRecordsStoreAsTheReplaceStoresThem) {
   }
 }
 
+// A load leaves nothing of the records loaded before it: the run replaces a validated record it
+// never read by the next record's load, so a load after the UTF-8 reload of a record leaves what
+// a load right after the record itself leaves.
+TEST(ReloadIntoMarc8, ALoadLeavesNoTraceOfTheReloadBefore) {
+  std::vector<std::string> records;
+  for (const char* file : {"ansel-test-records.marc8.mrc", "ansel-test-records.utf8.mrc", "two-novels.mrc"})
+    for (std::string& r : marc_test::sampleRecords(file)) records.push_back(std::move(r));
+  ASSERT_GT(records.size(), 10u);
+  Utf8MarcRecordClass converter;
+  converter.setCharacterSetIn("M");
+  converter.setCharacterSetOut("U");
+  for (const char* out : {"M", "U"}) {
+    for (int order = 0; order < 3; ++order) {
+      Utf8MarcRecordClass reloaded;
+      Utf8MarcRecordClass direct;
+      for (Utf8MarcRecordClass* r : {&reloaded, &direct}) {
+        r->setCharacterSetIn("M");
+        r->setCharacterSetOut(out);
+        r->setIgnoreSfdOrder(order == 0);
+        r->setTestSubfieldOrder(order == 1);
+        r->setTestFieldOrder(order != 2);
+      }
+      for (std::size_t i = 0; i + 1 < records.size(); ++i) {
+        converter.setMarcRecordIn(records[i]);
+        reloaded.setMarcRecordIn(records[i]);
+        reloaded.setMarcRecordIn(converter.MarcRecordOut());
+        reloaded.setMarcRecordIn(records[i + 1]);
+        direct.setMarcRecordIn(records[i]);
+        direct.setMarcRecordIn(records[i + 1]);
+        // The subfield-order pattern last selected is a memo of the format and tag: the next
+        // selection settles it alike.
+        for (Utf8MarcRecordClass* r : {&reloaded, &direct})
+          Utf8MarcRecordClassTestAccess::SelectedPatternTag(*r, "245");
+        ASSERT_EQ(reloadState(reloaded), reloadState(direct)) << out << " order " << order << " record " << i + 1;
+      }
+    }
+  }
+}
+
 // The octet-run scans that look at eight octets at a time end where an octet-by-octet scan ends.
 TEST(ReloadIntoMarc8, OctetRunScansEndWhereTheOctetWalkEnds) {
   namespace in = marc_record_internal;
