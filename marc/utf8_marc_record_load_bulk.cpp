@@ -242,20 +242,28 @@ void Utf8MarcRecordClass::bulkSettleOrder(BulkOrder& order) {
         }
         const std::size_t slot = static_cast<std::size_t>((tag[0] - '0') * 100 + (tag[1] - '0') * 10 + (tag[2] - '0'));
         const SfdCodeGroups* table = bulkPatternOfTag_[slot];
-        const std::shared_ptr<const SfdOrderPattern> none;
-        const std::shared_ptr<const SfdOrderPattern>& pattern = table != nullptr ? table->pattern : none;
-        if (bulkPatternNoted_[slot] != 0 && (!same || currentSfdOrderPattern_ == pattern)) {
+        const SfdOrderPattern* pattern = table != nullptr ? table->pattern.get() : nullptr;
+        if (bulkPatternNoted_[slot] != 0 && (!same || currentSfdOrderPattern_.get() == pattern)) {
           if (!same) {
             // What the selection sets, taken from the tag's noted table.
             selectedPatternGroup_ = group;
             selectedPatternVersion_ = sfdPatternsVersion_;
-            if (selectedPatternTag_.size() == 3)
-              tag.copy(selectedPatternTag_.data(), 3);
-            else
+            if (selectedPatternTag_.size() == 3) {
+              char* to = selectedPatternTag_.data();
+              to[0] = tag[0];
+              to[1] = tag[1];
+              to[2] = tag[2];
+            } else {
               selectedPatternTag_ = tag;
-            if (currentSfdOrderPattern_ != pattern) currentSfdOrderPattern_ = pattern;
+            }
+            if (currentSfdOrderPattern_.get() != pattern) {
+              if (table != nullptr)
+                currentSfdOrderPattern_ = table->pattern;
+              else
+                currentSfdOrderPattern_.reset();
+            }
           }
-          order.pattern = table != nullptr ? pattern.get() : &CurrentSfdOrderPattern();
+          order.pattern = table != nullptr ? pattern : &CurrentSfdOrderPattern();
           order.table = table;
           return;
         }
