@@ -1338,8 +1338,8 @@ class Utf8MarcRecordClass {
   bool bulkSettleByTable_ = true;
   // storeFirstSubfield, with the order group taken from the bulk load's code table where given.
   void storeFirstSubfieldIn(FldEntry& f, const BulkOrder* order, std::string_view code, std::string_view text);
-  // The field the bulk load appended last and the count of entries after it, valid where it
-  // stands last with the last key noted and the upper bound of the keys; off: noteOrderKey and
+  // The field the bulk load appended last and the count of entries with it, valid where its key
+  // is the last key noted and the upper bound of the keys; off: noteOrderKey and
   // noteLoadPlacement for every field (tests compare).
   std::int16_t bulkNotedField_ = -1;
   std::size_t bulkNotedCount_ = 0;

@@ -16,7 +16,7 @@ bool bulkHoldsCode(std::string_view codes, char code) {
   return false;
 }
 
-// A kept entry text set to a short text: written over in place where the sizes agree.
+// A kept string set to a short text: written over in place where the sizes agree.
 inline void bulkSetText(std::string& kept, std::string_view text) {
   const std::size_t n = text.size();
   if (kept.size() != n || n > 16) {
