@@ -1338,6 +1338,13 @@ class Utf8MarcRecordClass {
   bool bulkSettleByTable_ = true;
   // storeFirstSubfield, with the order group taken from the bulk load's code table where given.
   void storeFirstSubfieldIn(FldEntry& f, const BulkOrder* order, std::string_view code, std::string_view text);
+  // The field the bulk load appended last and the count of entries with it, valid where its key
+  // is the last key noted and the upper bound of the keys; off: noteOrderKey and
+  // noteLoadPlacement for every field (tests compare).
+  std::int16_t bulkNotedField_ = -1;
+  std::size_t bulkNotedCount_ = 0;
+  bool bulkNotedValid_ = false;
+  bool bulkNotesByStamp_ = true;
 
   // The reload of UTF-8 into an 8-bit set. Decomposition reads the substitution table for the
   // characters of U+0080-U+01FF and U+2000-U+20FF instead of looking each up through the

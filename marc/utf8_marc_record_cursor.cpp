@@ -12,7 +12,8 @@ using namespace marc_record_internal;
 
 // A move over many fields selects nothing until the pattern is read: the tag and format are
 // noted, and the pattern they select is taken when it is asked for (or the patterns change).
-void Utf8MarcRecordClass::oweSfdOrderPattern(const std::string& tag) {
+// Inline, called only in this file: every cursor move notes its field's tag.
+inline void Utf8MarcRecordClass::oweSfdOrderPattern(const std::string& tag) {
   if (tag.size() != 3) {
     SelectSfdOrderPattern(tag);
     return;

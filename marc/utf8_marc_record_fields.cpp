@@ -340,6 +340,7 @@ void Utf8MarcRecordClass::ClearFieldList() {
   keyUpperBound_.clear();
   firstFieldOfKey_.clear();
   firstFieldOfLink_.clear();
+  bulkNotedValid_ = false;
   loadIndexValid_ = loadingFields_;
   linkedIndexValid_ = loadingFields_ && placeLinksByLookup_;
 }

@@ -16,6 +16,17 @@ bool bulkHoldsCode(std::string_view codes, char code) {
   return false;
 }
 
+// A kept string set to a short text: written over in place where the sizes agree.
+inline void bulkSetText(std::string& kept, std::string_view text) {
+  const std::size_t n = text.size();
+  if (kept.size() != n || n > 16) {
+    kept.assign(text);
+    return;
+  }
+  char* to = kept.data();
+  for (std::size_t i = 0; i < n; ++i) to[i] = text[i];
+}
+
 }  // namespace
 
 const std::string& Utf8MarcRecordClass::bulkOrderKey(const std::string& tag, const std::string& indicators,
@@ -67,8 +78,13 @@ const std::string& Utf8MarcRecordClass::bulkOrderKey(const std::string& tag, con
 std::int16_t Utf8MarcRecordClass::bulkAppendField(const std::string& tag, bool control, const std::string& key) {
   // Not below the last key noted: the field stays at the end of the list. A key with a link part
   // is left to fieldAdd, which splits it off.
-  if (!firstFieldOfKey_.empty() && compareBytes(key, firstFieldOfKey_.back().first) < 0) return -1;
+  const int aboveLast = firstFieldOfKey_.empty() ? 1 : compareBytes(key, firstFieldOfKey_.back().first);
+  if (aboveLast < 0) return -1;
   if (key.find(kLinkageMarker) != std::string::npos) return -1;
+  // The last field this load appended stands last with the last key noted, which is the upper
+  // bound of the keys: the key's one comparison above tells what noteOrderKey and
+  // noteLoadPlacement do.
+  const bool afterNoted = bulkNotedValid_ && bulkNotedField_ == fldLast_ && fields_.size() == bulkNotedCount_;
   const std::int16_t added = appendEntry();
   {
     FldEntry& entry = fields_.back();
@@ -83,6 +99,20 @@ std::int16_t Utf8MarcRecordClass::bulkAppendField(const std::string& tag, bool c
     fldFirst_ = fldLast_ = added;
   else
     linkAfter(added, fldLast_);
+  const std::string& k = fields_[static_cast<std::size_t>(added)].OrderKey;
+  if (afterNoted && bulkNotesByStamp_) {
+    if (aboveLast > 0) {
+      bulkSetText(keyUpperBound_, k);
+      firstFieldOfKey_.emplace_back(k, added);
+    }
+  } else {
+    noteOrderKey(k);
+    noteLoadPlacement(added);
+    bulkNotedValid_ = loadIndexValid_ && !firstFieldOfKey_.empty() && sameOctets(firstFieldOfKey_.back().first, k) &&
+                      sameOctets(keyUpperBound_, k);
+  }
+  bulkNotedField_ = added;
+  bulkNotedCount_ = fields_.size();
   return added;
 }
 
@@ -96,8 +126,6 @@ bool Utf8MarcRecordClass::bulkAddControlField(const std::string& tag, const std:
   const std::int16_t added = bulkAppendField(tag, true, bulkOrderKey(tag, noIndicators, text));
   if (added < 0) return false;
   if (is008) fld008Index_ = added;
-  noteOrderKey(fields_[static_cast<std::size_t>(added)].OrderKey);
-  noteLoadPlacement(added);
   // The split stores the whole text as one subfield coded 9; an 008 filled out with blanks.
   std::string_view stored = text;
   if (is008) {
@@ -152,8 +180,6 @@ bool Utf8MarcRecordClass::bulkAddDataField(const std::string& tag, std::string_v
     indicators[i] = i < indicatorsIn.size() && (indicatorsIn[i] == ' ' || isDigit(indicatorsIn[i])) ? indicatorsIn[i] : ' ';
   const std::int16_t added = bulkAppendField(tag, false, key != nullptr ? *key : bulkOrderKey(tag, indicators, text));
   if (added < 0) return false;
-  noteOrderKey(fields_[static_cast<std::size_t>(added)].OrderKey);
-  noteLoadPlacement(added);
 
   // The subfields, as the split adds them: the first one stored, each further one inserted
   // after the last and placed by the subfield-order test. The pattern is the field's throughout.
@@ -216,20 +242,28 @@ void Utf8MarcRecordClass::bulkSettleOrder(BulkOrder& order) {
         }
         const std::size_t slot = static_cast<std::size_t>((tag[0] - '0') * 100 + (tag[1] - '0') * 10 + (tag[2] - '0'));
         const SfdCodeGroups* table = bulkPatternOfTag_[slot];
-        const std::shared_ptr<const SfdOrderPattern> none;
-        const std::shared_ptr<const SfdOrderPattern>& pattern = table != nullptr ? table->pattern : none;
-        if (bulkPatternNoted_[slot] != 0 && (!same || currentSfdOrderPattern_ == pattern)) {
+        const SfdOrderPattern* pattern = table != nullptr ? table->pattern.get() : nullptr;
+        if (bulkPatternNoted_[slot] != 0 && (!same || currentSfdOrderPattern_.get() == pattern)) {
           if (!same) {
             // What the selection sets, taken from the tag's noted table.
             selectedPatternGroup_ = group;
             selectedPatternVersion_ = sfdPatternsVersion_;
-            if (selectedPatternTag_.size() == 3)
-              tag.copy(selectedPatternTag_.data(), 3);
-            else
+            if (selectedPatternTag_.size() == 3) {
+              char* to = selectedPatternTag_.data();
+              to[0] = tag[0];
+              to[1] = tag[1];
+              to[2] = tag[2];
+            } else {
               selectedPatternTag_ = tag;
-            if (currentSfdOrderPattern_ != pattern) currentSfdOrderPattern_ = pattern;
+            }
+            if (currentSfdOrderPattern_.get() != pattern) {
+              if (table != nullptr)
+                currentSfdOrderPattern_ = table->pattern;
+              else
+                currentSfdOrderPattern_.reset();
+            }
           }
-          order.pattern = table != nullptr ? pattern.get() : &CurrentSfdOrderPattern();
+          order.pattern = table != nullptr ? pattern : &CurrentSfdOrderPattern();
           order.table = table;
           return;
         }

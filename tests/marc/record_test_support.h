@@ -59,6 +59,9 @@ struct Utf8MarcRecordClassTestAccess {
   static void SetBulkLoad(Utf8MarcRecordClass& r, bool on) { r.bulkLoad_ = on; }
   // The bulk load's keys and pattern tables noted per tag (on) or looked up for every field.
   static void SetBulkTagTables(Utf8MarcRecordClass& r, bool on) { r.bulkSettleByTable_ = on; }
+  // The bulk load's shortcuts (on): the key notes told by one comparison after the field it
+  // appended last, and the subfield-order pattern taken once per tag; off: the general steps.
+  static void SetBulkShortcuts(Utf8MarcRecordClass& r, bool on) { r.bulkNotesByStamp_ = on; }
   // Loads into another set that replace every changed field (off) or store texts in place.
   static void SetReplaceTextsInPlace(Utf8MarcRecordClass& r, bool on) { r.replaceTextsInPlace_ = on; }
   // Decomposition that looks up every character (off) or only those its table may list.

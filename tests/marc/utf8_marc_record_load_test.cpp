@@ -573,6 +573,47 @@ TEST(RecordLoad, BulkTagTablesLoadAsLookups) {
   }
 }
 
+// The bulk load's shortcuts leave every member as its general steps do: fields in and out of
+// key order, repeated tags, linked fields and 880s, control fields with delimiters, loads that
+// convert to UTF-8 and loads that keep the set, record after record.
+TEST(RecordLoad, BulkShortcutsLoadAsTheGeneralSteps) {
+  std::mt19937 rng(827);
+  const char* tags[] = {"001", "003", "005", "008", "010", "020", "035", "100", "245", "246", "250", "260",
+                        "300", "490", "500", "505", "600", "650", "650", "651", "700", "710", "830", "856", "880"};
+  const char* pieces[] = {"Text", "Smith, John,", "1950-", " ", "\xE1" "e", "a\x1F" "b", "$6245-01", "$6880-02", "."};
+  const char* codes = "aabcdexz0246t";
+  Utf8MarcRecordClass fast;
+  Utf8MarcRecordClass general;
+  Utf8MarcRecordClassTestAccess::SetBulkShortcuts(general, false);
+  for (int round = 0; round < 900; ++round) {
+    std::vector<IsoField> fields;
+    for (std::size_t n = rng() % 28; n > 0; --n) {
+      const std::string tag = tags[rng() % std::size(tags)];
+      std::string data = tag < "010" ? "" : (rng() % 3 ? "10" : " 4");
+      for (std::size_t k = 1 + rng() % 4; k > 0; --k) {
+        if (tag >= "010" || rng() % 6 == 0) data += "$" + std::string(1, codes[rng() % std::strlen(codes)]);
+        for (std::size_t m = 1 + rng() % 2; m > 0; --m) data += pieces[rng() % std::size(pieces)];
+      }
+      fields.push_back({tag, marc_test::sf(data)});
+    }
+    if (round % 4 != 0)
+      std::stable_sort(fields.begin(), fields.end(), [](const IsoField& a, const IsoField& b) { return a.tag < b.tag; });
+    const bool eightBit = round % 2 != 0;
+    const std::string record = isoRecord(eightBit ? marc_test::kBookLeader8Bit : marc_test::kBookLeader, fields);
+    for (Utf8MarcRecordClass* r : {&fast, &general}) {
+      r->setCharacterSetIn(eightBit ? "M" : "U");
+      r->setCharacterSetOut(round % 3 == 0 ? "M" : "U");
+      r->setTestFieldOrder(round % 5 != 0);
+      r->setTestSubfieldOrder(round % 7 != 0);
+      r->setIgnoreSfdOrder(round % 11 == 0);
+      r->setMarcRecordIn(record);
+    }
+    ASSERT_EQ(Utf8MarcRecordClassTestAccess::RawState(fast), Utf8MarcRecordClassTestAccess::RawState(general))
+        << "round " << round;
+    ASSERT_EQ(fast.MarcRecordOut(), general.MarcRecordOut()) << "round " << round;
+  }
+}
+
 TEST(Subfield6Pieces, SplitsTheLinkage) {
   struct Case {
     const char *in, *tag, *sequence, *suffix;
