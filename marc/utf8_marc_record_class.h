@@ -1301,11 +1301,13 @@ class Utf8MarcRecordClass {
   std::uint32_t tagIndexEdits_ = 0;
   bool tagIndexBuilt_ = false;
   bool tagIndexUsable_ = false;
-  // Heads per tag (valid where the stamp is the index's), and per field in list order: its
-  // field, how many deleted fields stand before it, and the next live one of the same tag.
+  // Heads and tails per tag (valid where the stamp is the index's), and per place in list order:
+  // its field, how many deleted fields stand before it, and the next live one of the same tag.
   std::uint32_t tagIndexStamp_ = 0;
   std::array<std::uint32_t, 1000> tagIndexHeadStamp_{};
   std::array<std::int16_t, 1000> tagIndexHead_{};
+  std::array<std::int16_t, 1000> tagIndexTail_{};
+  std::int16_t tagIndexSize_ = 0;  // fields in the list
   std::vector<std::int16_t> tagIndexRank_;
   std::vector<std::int16_t> tagIndexOrder_;
   std::vector<std::int16_t> tagIndexDeletedBefore_;

@@ -248,35 +248,53 @@ void Utf8MarcRecordClass::buildTagIndex() {
   tagIndexUsable_ = false;
   const std::int16_t count = FldCount();
   const auto n = static_cast<std::size_t>(count);
-  tagIndexRank_.assign(n, -1);
-  tagIndexOrder_.clear();
-  tagIndexDeletedBefore_.clear();
-  std::int16_t deleted = 0;
-  for (std::int16_t i = fldFirst_; i >= 0;) {
-    if (i >= count || tagIndexOrder_.size() >= n) return;
-    const FldEntry& f = fields_[static_cast<std::size_t>(i)];
-    if (!isThreeDigitTag(f.Tag)) return;
-    tagIndexRank_[static_cast<std::size_t>(i)] = static_cast<std::int16_t>(tagIndexOrder_.size());
-    tagIndexOrder_.push_back(i);
-    tagIndexDeletedBefore_.push_back(deleted);
-    if (f.Deleted) ++deleted;
-    i = f.NextFld;
+  if (tagIndexRank_.size() < n) tagIndexRank_.resize(n);
+  std::fill_n(tagIndexRank_.begin(), n, std::int16_t{-1});
+  if (tagIndexOrder_.size() < n + 1) {
+    tagIndexOrder_.resize(n + 1);
+    tagIndexDeletedBefore_.resize(n + 1);
+    tagIndexNextSame_.resize(n + 1);
   }
-  tagIndexDeletedBefore_.push_back(deleted);
-  // Heads and links from the end back, so each head ends on the first live field of its tag.
   if (++tagIndexStamp_ == 0) {
     tagIndexHeadStamp_.fill(0);
     tagIndexStamp_ = 1;
   }
-  tagIndexNextSame_.assign(tagIndexOrder_.size(), -1);
-  for (std::size_t r = tagIndexOrder_.size(); r-- > 0;) {
-    const FldEntry& f = fields_[static_cast<std::size_t>(tagIndexOrder_[r])];
-    if (f.Deleted) continue;
-    const auto t = static_cast<std::size_t>((f.Tag[0] - '0') * 100 + (f.Tag[1] - '0') * 10 + (f.Tag[2] - '0'));
-    if (tagIndexHeadStamp_[t] == tagIndexStamp_) tagIndexNextSame_[r] = tagIndexHead_[t];
-    tagIndexHeadStamp_[t] = tagIndexStamp_;
-    tagIndexHead_[t] = static_cast<std::int16_t>(r);
+  const std::uint32_t stamp = tagIndexStamp_;
+  std::int16_t* rankOf = tagIndexRank_.data();
+  std::int16_t* order = tagIndexOrder_.data();
+  std::int16_t* deletedBefore = tagIndexDeletedBefore_.data();
+  std::int16_t* nextSame = tagIndexNextSame_.data();
+  std::int16_t deleted = 0;
+  std::int16_t r = 0;
+  for (std::int16_t i = fldFirst_; i >= 0; ++r) {
+    if (i >= count || r >= count) return;
+    const FldEntry& f = fields_[static_cast<std::size_t>(i)];
+    if (f.Tag.size() != 3) return;
+    const char* tag = f.Tag.data();
+    const auto d0 = static_cast<unsigned>(tag[0] - '0');
+    const auto d1 = static_cast<unsigned>(tag[1] - '0');
+    const auto d2 = static_cast<unsigned>(tag[2] - '0');
+    if (d0 > 9 || d1 > 9 || d2 > 9) return;
+    rankOf[i] = r;
+    order[r] = i;
+    deletedBefore[r] = deleted;
+    nextSame[r] = -1;
+    if (f.Deleted) {
+      ++deleted;
+    } else {
+      const std::size_t t = d0 * 100 + d1 * 10 + d2;
+      if (tagIndexHeadStamp_[t] != stamp) {
+        tagIndexHeadStamp_[t] = stamp;
+        tagIndexHead_[t] = r;
+      } else {
+        nextSame[tagIndexTail_[t]] = r;
+      }
+      tagIndexTail_[t] = r;
+    }
+    i = f.NextFld;
   }
+  deletedBefore[r] = deleted;
+  tagIndexSize_ = r;
   tagIndexUsable_ = true;
 }
 
@@ -294,14 +312,14 @@ bool Utf8MarcRecordClass::findForwardByIndex(std::int16_t index, std::uint32_t p
   const auto t = static_cast<std::size_t>(digit(0) * 100 + digit(1) * 10 + digit(2));
   std::int16_t r = tagIndexHeadStamp_[t] == tagIndexStamp_ ? tagIndexHead_[t] : std::int16_t{-1};
   while (r >= 0 && r < from) r = tagIndexNextSame_[static_cast<std::size_t>(r)];
-  const std::size_t end = r >= 0 ? static_cast<std::size_t>(r) : tagIndexOrder_.size();
+  const std::size_t end = static_cast<std::size_t>(r >= 0 ? r : tagIndexSize_);
   for (int k = tagIndexDeletedBefore_[end] - tagIndexDeletedBefore_[static_cast<std::size_t>(from)]; k > 0; --k)
     platform::doEvents();
   found = r >= 0;
   if (found) {
     setFldPointer(tagIndexOrder_[static_cast<std::size_t>(r)]);
   } else {
-    setFldPointer(tagIndexOrder_.back());
+    setFldPointer(tagIndexOrder_[static_cast<std::size_t>(tagIndexSize_ - 1)]);
     setFldPointer(-1);
   }
   return true;
