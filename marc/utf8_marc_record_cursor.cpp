@@ -327,8 +327,9 @@ bool Utf8MarcRecordClass::findForwardByIndex(std::int16_t index, std::uint32_t p
 
 // The forward walk of FldFindFirst / FldFindNext from index on, the entries tested before the
 // cursor moves: the cursor ends where the step-by-step walk leaves it (the last field it set
-// before running off the list), deleted fields still yielding to events. A list of one plain
-// tag is compared packed, entry by entry, without the compiled list.
+// before running off the list), deleted fields still yielding to events. A list of one
+// three-digit tag without a text condition is answered by the tag index; another list of one
+// plain tag is compared packed, entry by entry, without the compiled list.
 bool Utf8MarcRecordClass::findForwardFrom(std::int16_t index) {
   const std::int64_t single = cursorSingleTagOf(fldFindTags_);
   if (single >= 0 && fldFindByTagIndex_ && fldFindText_.empty()) {
