@@ -1291,6 +1291,30 @@ class Utf8MarcRecordClass {
   bool findTagMatches(const std::string& tag) const;
   const std::string& collapsedTags(const std::string& tags);
   bool findForwardFrom(std::int16_t index);
+  // ---- Cursor accessors' own steps (utf8_marc_record_cursor.cpp) ----
+  void takeFindTags(const std::string& tags);
+  // Per-record index of the list for finds of one three-digit tag: built at a find when the
+  // list's edit count (counted up by every add, link, unlink, clear, tag change and delete of
+  // utf8_marc_record_fields.cpp) has moved; off, or a list it cannot read: the walk (tests compare).
+  bool fldFindByTagIndex_ = true;
+  std::uint32_t fldListEdits_ = 0;
+  std::uint32_t tagIndexEdits_ = 0;
+  bool tagIndexBuilt_ = false;
+  bool tagIndexUsable_ = false;
+  // Heads and tails per tag (valid where the stamp is the index's), and per place in list order:
+  // its field, how many deleted fields stand before it, and the next live one of the same tag.
+  std::uint32_t tagIndexStamp_ = 0;
+  std::array<std::uint32_t, 1000> tagIndexHeadStamp_{};
+  std::array<std::int16_t, 1000> tagIndexHead_{};
+  std::array<std::int16_t, 1000> tagIndexTail_{};
+  std::int16_t tagIndexSize_ = 0;  // fields in the list
+  std::vector<std::int16_t> tagIndexRank_;
+  std::vector<std::int16_t> tagIndexOrder_;
+  std::vector<std::int16_t> tagIndexDeletedBefore_;
+  std::vector<std::int16_t> tagIndexNextSame_;
+  void buildTagIndex();
+  // findForwardFrom of one tag by the index; false: the index cannot answer (nothing changed).
+  bool findForwardByIndex(std::int16_t index, std::uint32_t packed, bool& found);
   // Bulk load (utf8_marc_record_load_bulk.cpp): a field that the load appends in key order,
   // unlinked (a data field with well-formed subfields, a control field without delimiters), is
   // stored directly; false (nothing changed) leaves it to fieldAdd. key: the field's order key

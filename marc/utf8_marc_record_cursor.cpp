@@ -1,6 +1,7 @@
 // The field cursor: moves in list order, finds by tag list and normalized text, tests, and the
 // values of the current field.
 #include <algorithm>
+#include <cstring>
 
 #include "common/utli_misc_non_utf8.h"
 #include "marc/utf8_marc_record_class.h"
@@ -58,13 +59,15 @@ void Utf8MarcRecordClass::clearArmed() {
   fldTopArmed_ = fldBottomArmed_ = sfdTopArmed_ = sfdBottomArmed_ = false;
 }
 
+// The moves spell out NextFieldIndex and clearArmed: calls of the object's own members are not
+// inlined in a position-independent build.
 bool Utf8MarcRecordClass::FldMoveFirst(bool skipDeleted) {
   setFldPointer(fldFirst_);
   while (skipDeleted && fldWasFound_ && cur().Deleted) {
     platform::doEvents();
     setFldPointer(NextFieldIndex());
   }
-  clearArmed();
+  fldTopArmed_ = fldBottomArmed_ = sfdTopArmed_ = sfdBottomArmed_ = false;
   return fldWasFound_;
 }
 
@@ -81,12 +84,20 @@ bool Utf8MarcRecordClass::FldMoveLast(bool skipDeleted) {
 }
 
 bool Utf8MarcRecordClass::FldMoveNext(bool skipDeleted) {
-  setFldPointer(fldTopArmed_ ? fldFirst_ : NextFieldIndex());
+  std::int16_t target = fldFirst_;
+  if (!fldTopArmed_) {
+    target = hasField() ? cur().NextFld : std::int16_t{-1};
+    if (target >= FldCount()) {
+      DumpArray("", true);
+      target = -1;
+    }
+  }
+  setFldPointer(target);
   while (skipDeleted && fldWasFound_ && cur().Deleted) {
     platform::doEvents();
     setFldPointer(NextFieldIndex());
   }
-  clearArmed();
+  fldTopArmed_ = fldBottomArmed_ = sfdTopArmed_ = sfdBottomArmed_ = false;
   return fldWasFound_;
 }
 
@@ -202,23 +213,156 @@ bool Utf8MarcRecordClass::findTagMatches(const std::string& tag) const {
   return false;
 }
 
+namespace {
+
+// The three octets of a tag packed as compileFindTags packs an entry.
+inline std::uint32_t cursorPackedTag(const char* t) {
+  return static_cast<std::uint32_t>(static_cast<unsigned char>(t[0])) |
+         static_cast<std::uint32_t>(static_cast<unsigned char>(t[1])) << 8 |
+         static_cast<std::uint32_t>(static_cast<unsigned char>(t[2])) << 16;
+}
+
+// Whether a packed tag holds an X.
+inline bool cursorPackedHasX(std::uint32_t packed) {
+  const std::uint32_t x = packed ^ 0x585858u;
+  return ((x - 0x010101u) & ~x & 0x808080u) != 0;
+}
+
+// A list that is one entry of three octets, none of them X or a blank: its packed form, else -1.
+inline std::int64_t cursorSingleTagOf(const std::string& tags) {
+  if (tags.size() != 3) return -1;
+  const std::uint32_t packed = cursorPackedTag(tags.data());
+  if (cursorPackedHasX(packed)) return -1;
+  const std::uint32_t b = packed ^ 0x202020u;
+  if (((b - 0x010101u) & ~b & 0x808080u) != 0) return -1;
+  return packed;
+}
+
+}  // namespace
+
+// The list walked once from its first field: each field's place, the deleted fields before it,
+// and per tag its live fields in list order. A list with a link past the entries, a loop or a
+// tag other than three digits is left to the walk.
+void Utf8MarcRecordClass::buildTagIndex() {
+  tagIndexBuilt_ = true;
+  tagIndexEdits_ = fldListEdits_;
+  tagIndexUsable_ = false;
+  const std::int16_t count = FldCount();
+  const auto n = static_cast<std::size_t>(count);
+  if (tagIndexRank_.size() < n) tagIndexRank_.resize(n);
+  std::fill_n(tagIndexRank_.begin(), n, std::int16_t{-1});
+  if (tagIndexOrder_.size() < n + 1) {
+    tagIndexOrder_.resize(n + 1);
+    tagIndexDeletedBefore_.resize(n + 1);
+    tagIndexNextSame_.resize(n + 1);
+  }
+  if (++tagIndexStamp_ == 0) {
+    tagIndexHeadStamp_.fill(0);
+    tagIndexStamp_ = 1;
+  }
+  const std::uint32_t stamp = tagIndexStamp_;
+  std::int16_t* rankOf = tagIndexRank_.data();
+  std::int16_t* order = tagIndexOrder_.data();
+  std::int16_t* deletedBefore = tagIndexDeletedBefore_.data();
+  std::int16_t* nextSame = tagIndexNextSame_.data();
+  std::int16_t deleted = 0;
+  std::int16_t r = 0;
+  for (std::int16_t i = fldFirst_; i >= 0; ++r) {
+    if (i >= count || r >= count) return;
+    const FldEntry& f = fields_[static_cast<std::size_t>(i)];
+    if (f.Tag.size() != 3) return;
+    const char* tag = f.Tag.data();
+    const auto d0 = static_cast<unsigned>(tag[0] - '0');
+    const auto d1 = static_cast<unsigned>(tag[1] - '0');
+    const auto d2 = static_cast<unsigned>(tag[2] - '0');
+    if (d0 > 9 || d1 > 9 || d2 > 9) return;
+    rankOf[i] = r;
+    order[r] = i;
+    deletedBefore[r] = deleted;
+    nextSame[r] = -1;
+    if (f.Deleted) {
+      ++deleted;
+    } else {
+      const std::size_t t = d0 * 100 + d1 * 10 + d2;
+      if (tagIndexHeadStamp_[t] != stamp) {
+        tagIndexHeadStamp_[t] = stamp;
+        tagIndexHead_[t] = r;
+      } else {
+        nextSame[tagIndexTail_[t]] = r;
+      }
+      tagIndexTail_[t] = r;
+    }
+    i = f.NextFld;
+  }
+  deletedBefore[r] = deleted;
+  tagIndexSize_ = r;
+  tagIndexUsable_ = true;
+}
+
+// The walk's answer read from the index: the first live field of the tag at or after index in
+// list order, events yielded once per deleted field the walk passes, and the cursor left where
+// the walk leaves it.
+bool Utf8MarcRecordClass::findForwardByIndex(std::int16_t index, std::uint32_t packed, bool& found) {
+  const auto digit = [packed](int k) { return static_cast<int>((packed >> (8 * k)) & 0xFFu) - '0'; };
+  if (digit(0) < 0 || digit(0) > 9 || digit(1) < 0 || digit(1) > 9 || digit(2) < 0 || digit(2) > 9) return false;
+  if (index < 0 || index >= FldCount()) return false;
+  if (!tagIndexBuilt_ || tagIndexEdits_ != fldListEdits_) buildTagIndex();
+  if (!tagIndexUsable_) return false;
+  const std::int16_t from = tagIndexRank_[static_cast<std::size_t>(index)];
+  if (from < 0) return false;
+  const auto t = static_cast<std::size_t>(digit(0) * 100 + digit(1) * 10 + digit(2));
+  std::int16_t r = tagIndexHeadStamp_[t] == tagIndexStamp_ ? tagIndexHead_[t] : std::int16_t{-1};
+  while (r >= 0 && r < from) r = tagIndexNextSame_[static_cast<std::size_t>(r)];
+  const std::size_t end = static_cast<std::size_t>(r >= 0 ? r : tagIndexSize_);
+  for (int k = tagIndexDeletedBefore_[end] - tagIndexDeletedBefore_[static_cast<std::size_t>(from)]; k > 0; --k)
+    platform::doEvents();
+  found = r >= 0;
+  if (found) {
+    setFldPointer(tagIndexOrder_[static_cast<std::size_t>(r)]);
+  } else {
+    setFldPointer(tagIndexOrder_[static_cast<std::size_t>(tagIndexSize_ - 1)]);
+    setFldPointer(-1);
+  }
+  return true;
+}
+
 // The forward walk of FldFindFirst / FldFindNext from index on, the entries tested before the
 // cursor moves: the cursor ends where the step-by-step walk leaves it (the last field it set
-// before running off the list), deleted fields still yielding to events.
+// before running off the list), deleted fields still yielding to events. A list of one
+// three-digit tag without a text condition is answered by the tag index; another list of one
+// plain tag is compared packed, entry by entry, without the compiled list.
 bool Utf8MarcRecordClass::findForwardFrom(std::int16_t index) {
-  compileFindTags();
+  const std::int64_t single = cursorSingleTagOf(fldFindTags_);
+  if (single >= 0 && fldFindByTagIndex_ && fldFindText_.empty()) {
+    bool found = false;
+    if (findForwardByIndex(index, static_cast<std::uint32_t>(single), found)) return found;
+  }
+  if (single < 0) compileFindTags();
+  const auto target = static_cast<std::uint32_t>(single);
+  const std::int16_t count = FldCount();
   std::int16_t last = -1;
-  while (index >= 0 && index < FldCount()) {
+  while (index >= 0 && index < count) {
     last = index;
     const FldEntry& f = fields_[static_cast<std::size_t>(index)];
     if (f.Deleted) {
       platform::doEvents();
-    } else if (findTagMatches(f.Tag)) {
-      setFldPointer(index);
-      if (fldFindText_.empty() || FldNorm().compare(0, fldFindText_.size(), fldFindText_) == 0) return true;
+    } else {
+      bool match;
+      if (single < 0) {
+        match = findTagMatches(f.Tag);
+      } else if (f.Tag.size() == 3) {
+        const std::uint32_t packed = cursorPackedTag(f.Tag.data());
+        match = packed == target || (cursorPackedHasX(packed) && TagCompare(fldFindTags_, f.Tag));
+      } else {
+        match = TagCompare(fldFindTags_, f.Tag);
+      }
+      if (match) {
+        setFldPointer(index);
+        if (fldFindText_.empty() || FldNorm().compare(0, fldFindText_.size(), fldFindText_) == 0) return true;
+      }
     }
     const std::int16_t next = fields_[static_cast<std::size_t>(index)].NextFld;
-    if (next >= FldCount()) {
+    if (next >= count) {
       DumpArray("", true);
       break;
     }
@@ -229,6 +373,24 @@ bool Utf8MarcRecordClass::findForwardFrom(std::int16_t index) {
   return false;
 }
 
+// fldFindTags_ = collapsedTags(tags) where that is not empty; a list of three octets without
+// blanks or lower case is its own collapsed form and is copied in place.
+void Utf8MarcRecordClass::takeFindTags(const std::string& tags) {
+  if (tags.size() == 3) {
+    const char* t = tags.data();
+    const auto plain = [](char c) { return c != ' ' && !(c >= 'a' && c <= 'z'); };
+    if (plain(t[0]) && plain(t[1]) && plain(t[2])) {
+      if (fldFindTags_.size() == 3)
+        std::memcpy(fldFindTags_.data(), t, 3);
+      else
+        fldFindTags_.assign(t, 3);
+      return;
+    }
+  }
+  const std::string& list = collapsedTags(tags);
+  if (!list.empty()) fldFindTags_ = list;
+}
+
 bool Utf8MarcRecordClass::FldFindFirst(const std::string& tags, const std::string& text) {
   platform::doEvents();
   clearArmed();
@@ -237,8 +399,7 @@ bool Utf8MarcRecordClass::FldFindFirst(const std::string& tags, const std::strin
       fldFindText_.clear();
     else
       fldFindText_ = NormString(text, true);
-    const std::string& list = collapsedTags(tags);
-    if (!list.empty()) fldFindTags_ = list;
+    takeFindTags(tags);
     if (!fldFindTags_.empty()) return findForwardFrom(fldFirst_);
     setFldPointer(-1);
     return false;
@@ -262,8 +423,7 @@ bool Utf8MarcRecordClass::FldFindNext(const std::string& tags, const std::string
   clearArmed();
   if (!text.empty()) fldFindText_ = NormString(text, true);
   if (fldFindByCompiledTags_) {
-    const std::string& list = collapsedTags(tags);
-    if (!list.empty()) fldFindTags_ = list;
+    takeFindTags(tags);
     if (fldFindTags_.empty() || !fldWasFound_) return false;
     return findForwardFrom(top ? fldFirst_ : NextFieldIndex());
   }
@@ -404,20 +564,11 @@ bool Utf8MarcRecordClass::appendFieldText(std::string& out, const FldEntry& f) c
   return true;
 }
 
+// The text appendFieldText writes (nothing where a link runs past the slots in use), made in
+// one allocation.
 std::string Utf8MarcRecordClass::fieldText(const FldEntry& f) const {
-  if (startsWith(f.Tag, "00"))
-    return f.FirstSfd >= 0 ? f.Subfields[static_cast<std::size_t>(f.FirstSfd)].Text : std::string();
   std::string text;
-  for (std::int16_t i = f.FirstSfd; i >= 0;) {
-    if (i > f.SfdHigh) return {};
-    const SfdEntry& s = f.Subfields[static_cast<std::size_t>(i)];
-    if (!s.Deleted) {
-      text += kDelimiter;
-      text += s.Code;
-      text += s.Text;
-    }
-    i = s.NextSfd;
-  }
+  appendFieldText(text, f);
   return text;
 }
 
@@ -459,11 +610,21 @@ void Utf8MarcRecordClass::FldLoadInfo(std::string& tag, std::string& indicators,
     return;
   }
   const FldEntry& f = cur();
-  tag = f.Tag;
+  // The caller's strings mostly hold the last field's tag and indicators: same lengths are
+  // overwritten in place.
+  const auto copy = [](std::string& to, const std::string& from) {
+    if (to.size() != from.size()) {
+      to = from;
+      return;
+    }
+    char* out = to.data();
+    for (std::size_t i = 0; i < from.size(); ++i) out[i] = from[i];
+  };
+  copy(tag, f.Tag);
   if (f.IsControl || startsWith(f.Tag, "00"))
     indicators.clear();
   else
-    indicators = f.Indicators;
+    copy(indicators, f.Indicators);
   text.clear();
   appendFieldText(text, f);
 }

@@ -32,6 +32,7 @@ bool isControlTag(std::string_view tag) { return tag.size() >= 2 && tag[0] == '0
 }  // namespace
 
 void Utf8MarcRecordClass::unlinkField(std::int16_t i) {
+  ++fldListEdits_;
   FldEntry& f = fields_[static_cast<std::size_t>(i)];
   if (f.PrevFld >= 0)
     fields_[static_cast<std::size_t>(f.PrevFld)].NextFld = f.NextFld;
@@ -45,6 +46,7 @@ void Utf8MarcRecordClass::unlinkField(std::int16_t i) {
 }
 
 void Utf8MarcRecordClass::linkBefore(std::int16_t i, std::int16_t p) {
+  ++fldListEdits_;
   FldEntry& f = fields_[static_cast<std::size_t>(i)];
   FldEntry& target = fields_[static_cast<std::size_t>(p)];
   f.PrevFld = target.PrevFld;
@@ -57,6 +59,7 @@ void Utf8MarcRecordClass::linkBefore(std::int16_t i, std::int16_t p) {
 }
 
 void Utf8MarcRecordClass::linkAfter(std::int16_t i, std::int16_t p) {
+  ++fldListEdits_;
   FldEntry& f = fields_[static_cast<std::size_t>(i)];
   FldEntry& target = fields_[static_cast<std::size_t>(p)];
   f.PrevFld = p;
@@ -85,6 +88,7 @@ std::size_t controlCodedPrefix(const std::string& text, bool all) {
 
 std::int16_t Utf8MarcRecordClass::appendEntry() {
   FldEntry& entry = fields_.emplace_back();
+  ++fldListEdits_;
   if (!sfdPool_.empty()) {
     entry.Subfields = std::move(sfdPool_.back());
     sfdPool_.pop_back();
@@ -331,6 +335,7 @@ bool Utf8MarcRecordClass::placeLinkedByLookup(std::int16_t added, const std::str
 }
 
 void Utf8MarcRecordClass::ClearFieldList() {
+  ++fldListEdits_;
   for (FldEntry& f : fields_)
     if (!f.Subfields.empty()) sfdPool_.push_back(std::move(f.Subfields));
   fields_.clear();
@@ -471,6 +476,7 @@ void Utf8MarcRecordClass::ReplaceCurrentField(const std::string& tagIn, const st
     const bool was008 = f.Tag == "008";
     f.FirstSfd = f.LastSfd = f.SfdHigh = -1;
     f.Tag = tag;
+    ++fldListEdits_;
     f.OrderKey = k;
     noteOrderKey(k);
     f.IsControl = startsWith(tag, "00");
@@ -544,6 +550,7 @@ void Utf8MarcRecordClass::setFldText(const std::string& value) {
 void Utf8MarcRecordClass::FldDelete() {
   if (!hasField()) return;
   cur().Deleted = true;
+  ++fldListEdits_;
   loadIndexValid_ = false;
   // A deleted 008 is no longer the record's 008.
   if (fldPointer_ == fld008Index_) fld008Index_ = -1;

@@ -269,6 +269,16 @@ struct SchemeRestorer {
 
 // ---- Comparison forms of stored subfields ------------------------------------------------------
 
+namespace {
+
+// The format of a first subfield under a leader too short to hold position 6 (kept out of line:
+// the common note then needs no frame of its own).
+[[gnu::noinline]] char normNoteFormatOfShortLeader(const Utf8MarcRecordClass& r) {
+  return r.GetLeaderValue(6, 1) == "z" ? 'A' : 'B';
+}
+
+}  // namespace
+
 void Utf8MarcRecordClass::noteNormSource(SfdEntry& s, std::uint8_t path) {
   NormSource& n = s.NormFrom;
   n.Path = path;
@@ -276,11 +286,8 @@ void Utf8MarcRecordClass::noteNormSource(SfdEntry& s, std::uint8_t path) {
   n.Set = characterSetOut_.empty() ? '\0' : characterSetOut_[0];
   const std::string& scheme = charObject_.NormalizationScheme();
   n.Scheme = scheme.size() == 1 && scheme[0] == 'P' ? 'P' : 'V';
-  if (path == 2) {
-    const bool authority = leader_.size() > 6 ? leader_[6] == 'z' : GetLeaderValue(6, 1) == "z";
-    n.Format = authority ? 'A' : 'B';
-  }
-  if (eagerNormForms_) computeNormForms(cur(), s);
+  if (path == 2) n.Format = leader_.size() > 6 ? (leader_[6] == 'z' ? 'A' : 'B') : normNoteFormatOfShortLeader(*this);
+  if (eagerNormForms_) [[unlikely]] computeNormForms(cur(), s);
 }
 
 struct Utf8MarcRecordClass::NormSourceScope {

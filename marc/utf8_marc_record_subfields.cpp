@@ -1,9 +1,14 @@
 // The subfield cursor: moves within the current field, finds by code list and normalized text,
 // tests, and the values of the current subfield.
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstring>
 #include <string_view>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "marc/utf8_marc_record_class.h"
 #include "marc/utf8_marc_record_internal.h"
@@ -72,19 +77,56 @@ bool Utf8MarcRecordClass::SfdMoveBottom() {
 
 namespace {
 
-// Whether every octet is in 0x20-0x7F, eight at a time: a subtraction of 0x20 from each octet
-// sets the top bit of one below 0x20 (any borrow comes from such an octet too), the octet's own
-// top bit one of 0x80 or above.
-bool sfdTextPrintableAsciiOnly(std::string_view text) {
+// Whether the text holds a delimiter, an escape or a nonsort mark (C2 98 / C2 9C in UTF-8, 88 / 89
+// in MARC-8): sixteen octets at a time where SSE2 is there, then runs of eight octets in
+// 0x20-0x7F passed at once (a subtraction of 0x20 from each octet sets the top bit of one below
+// 0x20, any borrow coming from such an octet too, the octet's own top bit one of 0x80 or above).
+bool sfdTextHoldsSortStop(std::string_view text, bool utf8) {
+  const char* d = text.data();
+  const std::size_t size = text.size();
+  const auto stopAt = [d, size, utf8](std::size_t k) {
+    const auto b = static_cast<unsigned char>(d[k]);
+    if (b == static_cast<unsigned char>(kDelimiter) || b == static_cast<unsigned char>(kEscape)) return true;
+    if (!utf8) return b == 0x88 || b == 0x89;
+    return b == 0xC2 && k + 1 < size &&
+           (static_cast<unsigned char>(d[k + 1]) == 0x98 || static_cast<unsigned char>(d[k + 1]) == 0x9C);
+  };
   std::size_t i = 0;
-  for (; i + 8 <= text.size(); i += 8) {
-    std::uint64_t word = 0;
-    std::memcpy(&word, text.data() + i, 8);
-    if (((word - 0x2020202020202020ull) | word) & 0x8080808080808080ull) return false;
+#if defined(__SSE2__)
+  const __m128i delimiter = _mm_set1_epi8(kDelimiter);
+  const __m128i escape = _mm_set1_epi8(kEscape);
+  const __m128i lead1 = _mm_set1_epi8(static_cast<char>(utf8 ? 0xC2 : 0x88));
+  const __m128i lead2 = _mm_set1_epi8(static_cast<char>(utf8 ? 0xC2 : 0x89));
+  for (; i + 16 <= size; i += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
+    const __m128i hits = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, delimiter), _mm_cmpeq_epi8(v, escape)),
+                                      _mm_or_si128(_mm_cmpeq_epi8(v, lead1), _mm_cmpeq_epi8(v, lead2)));
+    for (unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(hits)); mask != 0; mask &= mask - 1)
+      if (stopAt(i + static_cast<std::size_t>(__builtin_ctz(mask)))) return true;
   }
-  for (; i < text.size(); ++i)
-    if (static_cast<unsigned char>(text[i]) < 0x20 || static_cast<unsigned char>(text[i]) >= 0x80) return false;
-  return true;
+#endif
+  for (; i + 8 <= size; i += 8) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, d + i, 8);
+    if ((((word - 0x2020202020202020ull) | word) & 0x8080808080808080ull) == 0) continue;
+    for (std::size_t k = i; k < i + 8; ++k)
+      if (stopAt(k)) return true;
+  }
+  for (; i < size; ++i)
+    if (stopAt(i)) return true;
+  return false;
+}
+
+// The octets of the UTF-8 character its lead octet announces (Utf8CharOctets of one octet).
+inline std::size_t sfdUtf8AnnouncedOctets(unsigned char b) { return b < 0xC0 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4; }
+
+// The form of an empty text is empty. NormString is still run where its first walk would fill
+// the object's tables of ASCII forms (the character object then ends on their last character),
+// as beginNormWalk decides.
+bool sfdFindNormTablesOwed(bool utf8, const std::string& set, const std::string& scheme,
+                           const std::array<bool, 2>& ready) {
+  if (!utf8 && set != "L") return false;
+  return !ready[scheme == "P" ? 1 : 0];
 }
 
 struct SfdFindCondition {
@@ -105,7 +147,10 @@ bool subfieldMatches(const Utf8MarcRecordClass::SfdEntry& s, const SfdFindCondit
   bool Utf8MarcRecordClass::name(const std::string& codes, const std::string& text) { \
     sfdTopArmed_ = sfdBottomArmed_ = false;                                          \
     SfdFindCondition c;                                                              \
-    if (alwaysNormalize || !text.empty()) c.form = NormString(text, true);           \
+    if (!text.empty() ||                                                             \
+        (alwaysNormalize && sfdFindNormTablesOwed(isUtf8_, characterSetOut_,         \
+                                                  charObject_.NormalizationScheme(), asciiNormFormsReady_))) \
+      c.form = NormString(text, true);                                               \
     if (codes.empty()) {                                                             \
       if (!fldWasFound_ || sfdFindCodes_.empty()) return false;                      \
     } else {                                                                         \
@@ -187,21 +232,11 @@ bool Utf8MarcRecordClass::sfdNormSurelyNotEmpty(const FldEntry& f, const SfdEntr
     return false;
   };
   if (n.Path != 2 || s.Code.size() != 1 || s.Code[0] != 'a') return walkShows(0);
-  // Delimiter, escape and the nonsort marks all begin outside 0x20-0x7F.
-  if (!sfdTextPrintableAsciiOnly(text)) {
-    const auto holds = [&text](char c) { return std::memchr(text.data(), c, text.size()) != nullptr; };
-    if (holds(kDelimiter) || holds(kEscape)) return false;
-    static const std::string kMarks[2][2] = {{Utf8CharClass::MarcNonSortBegin(), Utf8CharClass::MarcNonSortEnd()},
-                                              {Utf8CharClass::Utf8NonSortBegin(), Utf8CharClass::Utf8NonSortEnd()}};
-    const std::string(&marks)[2] = kMarks[n.Utf8 ? 1 : 0];
-    if ((holds(marks[0][0]) && text.find(marks[0]) != std::string::npos) ||
-        (holds(marks[1][0]) && text.find(marks[1]) != std::string::npos))
-      return false;
-  }
+  if (sfdTextHoldsSortStop(text, n.Utf8)) return false;
   if (!mayHaveNonfilingCount(f.Tag)) return walkShows(0);
   std::size_t cut = 0;
   for (int k = 0; k < 9 && cut < text.size(); ++k)
-    cut += n.Utf8 ? static_cast<std::size_t>(charObject_.Utf8CharOctets(std::string_view(text).substr(cut, 1))) : 1;
+    cut += n.Utf8 ? sfdUtf8AnnouncedOctets(static_cast<unsigned char>(text[cut])) : 1;
   std::size_t first = std::string::npos;
   for (std::size_t i = cut; i < text.size(); ++i) {
     if (!shows(text[i])) continue;

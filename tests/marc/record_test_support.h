@@ -55,6 +55,7 @@ struct Utf8MarcRecordClassTestAccess {
   static void SetEmptySubfieldsByOctets(Utf8MarcRecordClass& r, bool on) { r.emptySubfieldsByOctets_ = on; }
   // Finds that move the cursor field by field and test each tag against the list as written.
   static void SetFindByCompiledTags(Utf8MarcRecordClass& r, bool on) { r.fldFindByCompiledTags_ = on; }
+  static void SetFindByTagIndex(Utf8MarcRecordClass& r, bool on) { r.fldFindByTagIndex_ = on; }
   // Data fields stored by the bulk load (on) or every field by fieldAdd.
   static void SetBulkLoad(Utf8MarcRecordClass& r, bool on) { r.bulkLoad_ = on; }
   // The bulk load's keys and pattern tables noted per tag (on) or looked up for every field.

@@ -4,6 +4,8 @@
 #include <random>
 
 #include "marc/utf8_marc_record_class.h"
+#include "platform/events.h"
+#include "tests/marc/iso_record_builder.h"
 #include "tests/marc/record_test_support.h"
 
 namespace {
@@ -279,4 +281,74 @@ TEST(FieldCursor, LoadInfoMatchesTheValues) {
     if (!more) break;
   }
   EXPECT_EQ(tag + indicators + text, "");
+}
+
+// Finds by one plain tag (by the record's tag index, or compared packed) and the moves leave the
+// whole record state and the events yielded as the field-by-field walk does: loaded records with
+// odd directory tags, adds, inserts, shifts, tag changes and deletes between the finds, lists of
+// one tag, lower case, X and blanks, text conditions, tests, and the field values read into
+// strings that held other lengths.
+TEST(FieldFinds, PlainTagFindsLeaveTheStateOfTheWalk) {
+  std::mt19937 rng(8207);
+  const char* fieldTags[] = {"001", "008", "100", "245", "245", "490", "650", "830", "880", "2X5", "ABC", "abc", "X45"};
+  const char* lists[] = {"245", "880", "650", "830", "999", "ABC", "abc", "2X5", "X45", "24", "2455", "245 650",
+                         " 245", "245 ", "6XX", "490", "245", "880", ""};
+  const char* addTags[] = {"245", "880", "490", "650", "100", "001"};
+  const char* texts[] = {"", "", "", "", "", "", "alpha", "Cats"};
+  const char* words[] = {"Alpha", "Beta", "Cats", "Paris", "alpha two"};
+  Utf8MarcRecordClass indexed;
+  Utf8MarcRecordClass packed;
+  Utf8MarcRecordClass walk;
+  Utf8MarcRecordClassTestAccess::SetFindByTagIndex(packed, false);
+  Utf8MarcRecordClassTestAccess::SetFindByCompiledTags(walk, false);
+  int events = 0;
+  const auto hook = platform::setEventHook([&events] { ++events; });
+  std::size_t founds = 0;
+  for (int round = 0; round < 300; ++round) {
+    std::vector<marc_test::IsoField> fields;
+    for (std::size_t n = rng() % 14; n > 0; --n) {
+      const std::string tag = fieldTags[rng() % std::size(fieldTags)];
+      const std::string word = words[rng() % std::size(words)];
+      fields.push_back({tag, tag.starts_with("00") ? word : "10$a" + word});
+    }
+    const std::string record = marc_test::isoRecord(marc_test::kBookLeader, fields);
+    for (Utf8MarcRecordClass* r : {&indexed, &packed, &walk}) r->setMarcRecordIn(record);
+    std::string held[3][3];
+    for (int step = 0; step < 24; ++step) {
+      const std::string list = lists[rng() % std::size(lists)];
+      const std::string text = texts[rng() % std::size(texts)];
+      const std::string addTag = addTags[rng() % std::size(addTags)];
+      const auto at = static_cast<std::int16_t>(rng() % 16);
+      const unsigned op = rng() % 16;
+      const bool skipDeleted = rng() % 2 == 0;
+      std::string seen[3];
+      for (int k = 0; k < 3; ++k) {
+        Utf8MarcRecordClass& r = k == 0 ? indexed : k == 1 ? packed : walk;
+        events = 0;
+        bool found = false;
+        if (op <= 2) found = r.FldFindFirst(list, text);
+        else if (op <= 5) found = r.FldFindNext(list, text);
+        else if (op == 6) found = r.FldTestFirst(list);
+        else if (op == 7) found = r.FldTestNext(list);
+        else if (op == 8) found = r.FldMoveNext(skipDeleted);
+        else if (op == 9) found = r.FldMoveTop();
+        else if (op == 10) r.FldAdd(addTag, "10", sf("$aAlpha"));
+        else if (op == 11) r.FldInsertAfter(addTag, "10", sf("$aBeta"));
+        else if (op == 12) r.FldShiftUp();
+        else if (op == 13) r.setFldTag(addTag);
+        else {
+          r.setFldPointer(at);
+          r.FldDelete();
+        }
+        r.FldLoadInfo(held[k][0], held[k][1], held[k][2]);
+        seen[k] = std::to_string(found) + " " + std::to_string(events) + "|" + held[k][0] + "|" + held[k][1] + "|" +
+                  held[k][2] + "|" + r.CurrentSfdOrderPattern().Tag + "\n" + Utf8MarcRecordClassTestAccess::RawState(r);
+        if (k == 0 && found && op <= 7) ++founds;
+      }
+      ASSERT_EQ(seen[0], seen[2]) << "round " << round << " step " << step << " list '" << list << "' op " << op;
+      ASSERT_EQ(seen[1], seen[2]) << "round " << round << " step " << step << " list '" << list << "' op " << op;
+    }
+  }
+  platform::setEventHook(hook);
+  EXPECT_GT(founds, 800u);
 }
