@@ -844,6 +844,7 @@ class Utf8MarcRecordClass {
     std::string converted;
     std::string codes;
     std::string convertedCodes;
+    std::string linkedTag;  // the tag a linked field is stored under
   };
   // Stores a data field converted when that stores what the load and the retranslation store,
   // or as it is when the retranslation would change nothing; false leaves the field to FldAdd.

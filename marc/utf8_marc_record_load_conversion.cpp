@@ -1,6 +1,11 @@
 // The converting load: fields stored once, already in UTF-8, where that stores what a load in
 // the input set followed by the whole-record retranslation stores.
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "marc/utf8_marc_record_class.h"
 #include "marc/utf8_marc_record_internal.h"
@@ -9,17 +14,43 @@ using namespace marc_record_internal;
 
 namespace {
 
+// The position of the first delimiter from `from` on; the text's size when there is none.
+std::size_t nextDelimiterOf(std::string_view text, std::size_t from) {
+  constexpr std::uint64_t ones = 0x0101010101010101ull;
+  constexpr std::uint64_t highs = 0x8080808080808080ull;
+#if defined(__SSE2__)
+  const __m128i delimiter = _mm_set1_epi8(kDelimiter);
+  for (; text.size() - from >= 16; from += 16) {
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + from));
+    if (const auto mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, delimiter))); mask != 0)
+      return from + static_cast<unsigned>(__builtin_ctz(mask));
+  }
+#endif
+  // Eight at a time: the lowest marked octet of the zero-octet test is the first delimiter.
+  for (; text.size() - from >= 8; from += 8) {
+    std::uint64_t x;
+    std::memcpy(&x, text.data() + from, 8);
+    x ^= ones * static_cast<unsigned char>(kDelimiter);
+    if (const std::uint64_t zero = (x - ones) & ~x & highs; zero != 0)
+      return from + static_cast<std::size_t>(__builtin_ctzll(zero)) / 8;
+  }
+  for (; from < text.size(); ++from)
+    if (text[from] == kDelimiter) return from;
+  return text.size();
+}
+
 // Whether a split stores text again as it stands, delimiter, code and text, subfield by
 // subfield: no text before the first delimiter, every code one character other than a blank,
-// every text non-empty without outer blanks. codes receives the codes.
-bool splitsAsItStands(std::string_view text, std::string& codes) {
+// every text non-empty without outer blanks. codes receives the codes; linked whether one is 6.
+bool splitsAsItStands(std::string_view text, std::string& codes, bool& linked) {
   codes.clear();
+  linked = false;
   if (text.empty() || text[0] != kDelimiter) return false;
   for (std::size_t at = 0; at < text.size();) {
     if (at + 2 >= text.size() || text[at + 1] == ' ') return false;
     codes += text[at + 1];
-    std::size_t end = text.find(kDelimiter, at + 2);
-    if (end == std::string_view::npos) end = text.size();
+    linked = linked || text[at + 1] == '6';
+    const std::size_t end = nextDelimiterOf(text, at + 2);
     if (end == at + 2 || text[at + 2] == ' ' || text[end - 1] == ' ') return false;
     at = end;
   }
@@ -50,11 +81,11 @@ bool Utf8MarcRecordClass::AddFieldConverting(LoadConversion& c, const std::strin
     c.text += body;
     text = c.text;
   }
-  if (!splitsAsItStands(text, c.codes)) return false;
   // Every delimiter starts a subfield: only a text with a $6 is linked.
-  const bool linked = c.codes.find('6') != std::string::npos;
+  bool linked = false;
+  if (!splitsAsItStands(text, c.codes, linked)) return false;
   // The tag as FldAdd stores it; the fields before 011 keep their blanks and are left as they are.
-  const std::string tag(linked ? storedFieldTag(tagIn, body) : std::string_view(tagIn));
+  const std::string& tag = linked ? (c.linkedTag = storedFieldTag(tagIn, body)) : tagIn;
   if (compareBytes(tag, "011") < 0) return false;
 
   std::string indicators(indicatorsIn);
@@ -105,7 +136,8 @@ bool Utf8MarcRecordClass::AddFieldConverting(LoadConversion& c, const std::strin
   }
   // The converted field must split into the same codes, keep the tag and take the same key,
   // so that it is stored and placed as the retranslation's replace leaves it.
-  if (!splitsAsItStands(converted, c.convertedCodes) || !sameOctets(c.convertedCodes, c.codes) ||
+  bool convertedLinked = false;
+  if (!splitsAsItStands(converted, c.convertedCodes, convertedLinked) || !sameOctets(c.convertedCodes, c.codes) ||
       (linked && storedFieldTag(tag, converted) != tag))
     return false;
   // The input text's key can differ only where the translation lowered an indicator or the key

@@ -653,7 +653,7 @@ bool Utf8MarcRecordClass::marc2Utf8FieldResult(const std::string& sMarcRecordFor
   // The result is built in the room the previous field's text left.
   std::string& result = xlatResult_;
   result.clear();
-  result.reserve(sField.size() + sField.size() / 2 + 8);
+  const auto reserveResult = [&] { result.reserve(sField.size() + sField.size() / 2 + 8); };
   std::string pending;
   std::string mark;
   bool pieceChanged = false;
@@ -671,17 +671,19 @@ bool Utf8MarcRecordClass::marc2Utf8FieldResult(const std::string& sMarcRecordFor
   };
   std::size_t nextEscape = work.find(kEscape);
   if (marc8FastPaths_ && nextEscape == std::string_view::npos) {
-    // No escape: the whole field is one piece in the default sets, read straight into the result.
-    // Most such fields are read in one pass straight into the result.
+    // No escape: the whole field is one piece in the default sets. Most such fields are read in
+    // one pass straight into the result; the others through the piece loop.
     if (!combiningMarkQueue_.empty() || sField.empty() || isMarc8Mark(static_cast<unsigned char>(sField.back())) ||
         !marc2Utf8DefaultSetField(sField, result)) {
       result.clear();
+      reserveResult();
       std::string_view piece = work;
       takeTrailingMarks(piece);
       appendMarc2Utf8Piece(piece, kDefaultDesignationS, kDefaultDesignationS, is880, result, pieceChanged, bError);
       result += pending;
     }
   } else {
+    reserveResult();
     std::string g0 = "s", g1 = "s", nextG0 = "s", nextG1 = "s";
     std::string& pieceOut = xlatScratch_;
     std::string carried;

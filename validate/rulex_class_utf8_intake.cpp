@@ -45,10 +45,11 @@ std::size_t number(std::string_view digits) {
   return n;
 }
 
-// The number of count digits at p.
-std::size_t digitsAt(const char* p, std::size_t count) {
+// The number of Count digits at p.
+template <std::size_t Count>
+std::size_t digitsAt(const char* p) {
   std::size_t n = 0;
-  for (std::size_t i = 0; i < count; ++i) n = n * 10 + static_cast<std::size_t>(p[i] - '0');
+  for (std::size_t i = 0; i < Count; ++i) n = n * 10 + static_cast<std::size_t>(p[i] - '0');
   return n;
 }
 
@@ -90,17 +91,17 @@ Fault checkStructure(const std::string& s, std::string& tagsPresent) {
   for (std::size_t e = 0; e < directory.size(); e += 12) {
     const char* entry = directory.data() + e;
     const std::string_view tag(entry, 3);
-    const std::size_t length = digitsAt(entry + 3, 4);
-    const std::size_t start = digitsAt(entry + 7, 5);
+    const std::size_t length = digitsAt<4>(entry + 3);
+    const std::size_t start = digitsAt<5>(entry + 7);
     // A field that runs past the data cannot end with its terminator inside the record.
     if (length == 0 || start > data.size() || length > data.size() - start || data[start + length - 1] != rulex::kEndOfField)
       return fault(12, "field " + std::string(tag) + " does not end with end-of-field marker");
-    if (const std::size_t n = digitsAt(entry, 3); !listed.test(n)) {
+    if (const std::size_t n = digitsAt<3>(entry); !listed.test(n)) {
       listed.set(n);
       tagsPresent += '*';
       tagsPresent += tag;
     }
-    const std::string_view field = data.substr(start, length);
+    const std::string_view field(data.data() + start, length);  // within the data, as found above
     if (tag[0] == '0' && tag[1] == '0') {
       if (field.find(rulex::kDelimiter) != std::string_view::npos)
         return fault(10, "field " + std::string(tag) + " contains delimiter");
