@@ -1,11 +1,6 @@
 // The converting load: fields stored once, already in UTF-8, where that stores what a load in
 // the input set followed by the whole-record retranslation stores.
 #include <algorithm>
-#include <cstdint>
-#include <cstring>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 #include "marc/utf8_marc_record_class.h"
 #include "marc/utf8_marc_record_internal.h"
@@ -13,31 +8,6 @@
 using namespace marc_record_internal;
 
 namespace {
-
-// The position of the first delimiter from `from` on; the text's size when there is none.
-std::size_t nextDelimiterOf(std::string_view text, std::size_t from) {
-  constexpr std::uint64_t ones = 0x0101010101010101ull;
-  constexpr std::uint64_t highs = 0x8080808080808080ull;
-#if defined(__SSE2__)
-  const __m128i delimiter = _mm_set1_epi8(kDelimiter);
-  for (; text.size() - from >= 16; from += 16) {
-    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + from));
-    if (const auto mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, delimiter))); mask != 0)
-      return from + static_cast<unsigned>(__builtin_ctz(mask));
-  }
-#endif
-  // Eight at a time: the lowest marked octet of the zero-octet test is the first delimiter.
-  for (; text.size() - from >= 8; from += 8) {
-    std::uint64_t x;
-    std::memcpy(&x, text.data() + from, 8);
-    x ^= ones * static_cast<unsigned char>(kDelimiter);
-    if (const std::uint64_t zero = (x - ones) & ~x & highs; zero != 0)
-      return from + static_cast<std::size_t>(__builtin_ctzll(zero)) / 8;
-  }
-  for (; from < text.size(); ++from)
-    if (text[from] == kDelimiter) return from;
-  return text.size();
-}
 
 // Whether a split stores text again as it stands, delimiter, code and text, subfield by
 // subfield: no text before the first delimiter, every code one character other than a blank,
@@ -50,7 +20,8 @@ bool splitsAsItStands(std::string_view text, std::string& codes, bool& linked) {
     if (at + 2 >= text.size() || text[at + 1] == ' ') return false;
     codes += text[at + 1];
     linked = linked || text[at + 1] == '6';
-    const std::size_t end = nextDelimiterOf(text, at + 2);
+    std::size_t end = text.find(kDelimiter, at + 2);
+    if (end == std::string_view::npos) end = text.size();
     if (end == at + 2 || text[at + 2] == ' ' || text[end - 1] == ' ') return false;
     at = end;
   }
