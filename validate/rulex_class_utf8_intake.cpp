@@ -53,6 +53,18 @@ std::size_t digitsAt(const char* p) {
   return n;
 }
 
+// Length (4 digits) and start (5 digits) of an all-digit directory entry: eight digits read at
+// once, two at a time, then four, then the last digit of the start.
+void directoryEntryNumbers(const char* entry, std::size_t& length, std::size_t& start) {
+  std::uint64_t v;
+  std::memcpy(&v, entry + 3, 8);
+  v -= 0x3030303030303030ull;  // the digits' values, the first in the lowest octet
+  v = (v * 10 + (v >> 8)) & 0x00FF00FF00FF00FFull;
+  v = (v * 100 + (v >> 16)) & 0x0000FFFF0000FFFFull;
+  length = static_cast<std::size_t>(v & 0xFFFF);
+  start = static_cast<std::size_t>(v >> 32) * 10 + static_cast<std::size_t>(entry[11] - '0');
+}
+
 // The first structural fault of a record string: its error number and text; number 0 when
 // the string passes. Appends the distinct tags of a sound directory to tagsPresent.
 struct Fault {
@@ -91,8 +103,9 @@ Fault checkStructure(const std::string& s, std::string& tagsPresent) {
   for (std::size_t e = 0; e < directory.size(); e += 12) {
     const char* entry = directory.data() + e;
     const std::string_view tag(entry, 3);
-    const std::size_t length = digitsAt<4>(entry + 3);
-    const std::size_t start = digitsAt<5>(entry + 7);
+    std::size_t length = 0;
+    std::size_t start = 0;
+    directoryEntryNumbers(entry, length, start);
     // A field that runs past the data cannot end with its terminator inside the record.
     if (length == 0 || start > data.size() || length > data.size() - start || data[start + length - 1] != rulex::kEndOfField)
       return fault(12, "field " + std::string(tag) + " does not end with end-of-field marker");
