@@ -844,6 +844,7 @@ class Utf8MarcRecordClass {
     std::string converted;
     std::string codes;
     std::string convertedCodes;
+    std::string linkedTag;  // the tag a linked field is stored under
   };
   // Stores a data field converted when that stores what the load and the retranslation store,
   // or as it is when the retranslation would change nothing; false leaves the field to FldAdd.
@@ -865,9 +866,10 @@ class Utf8MarcRecordClass {
   std::string loadIndicators_;
   std::string loadText_;
   std::string WriteRecordString(bool checkLimits);
-  // The directory and data of the record being written, kept so their room serves every write.
-  std::string writeDirectory_;
-  std::string writeData_;
+  // The written length of each field and the record being written, kept so their room serves
+  // every write (grown, never emptied: the record is copied out of it).
+  std::vector<std::size_t> writeLengths_;
+  std::string writeRoom_;
   // The state a write leaves (leader 20-23, the cursor), without building the string.
   void TakeRecordAsWritten();
   void TakeLeaderAsWritten();
@@ -1386,6 +1388,11 @@ class Utf8MarcRecordClass {
   char utf82MarcCharacter(std::string_view character, bool cached, std::string& marc8, std::string& setCode,
                           bool& changed, bool& error);
   void settleUtf82MarcCharacters();
+  // MARC-8 -> UTF-8 of a field text without escapes read in the default sets, written straight
+  // into out: plain ASCII, delimiters and codes, looked-up characters and single marks before a
+  // plain ASCII base; false, out unspecified, for any other text (the piece loop reads it).
+  bool marc2Utf8DefaultSetField(std::string_view text, std::string& out);
+  std::string defaultSetFieldRoom_;  // grown, never emptied: the text is copied out of it
 
  public:
   // ---- Constant tables built by the constructor (utf8_marc_record_tables.cpp) --------------

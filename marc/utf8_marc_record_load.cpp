@@ -1,5 +1,7 @@
 // Loading a record string into the object, writing it back, and new records.
+#include <array>
 #include <cstdio>
+#include <cstring>
 
 #include "marc/utf8_marc_record_class.h"
 #include "marc/utf8_marc_record_internal.h"
@@ -43,15 +45,71 @@ bool digitEntryNumbers(std::string_view entry, std::size_t& length, std::size_t&
   return true;
 }
 
-// U+02BE (CA BE) becomes U+02BC (CA BC) in place; lengths do not change.
-void replaceRightHalfRing(std::string& text) {
-  for (std::size_t i = text.find("\xCA\xBE"); i != std::string::npos; i = text.find("\xCA\xBE", i + 2))
+// U+02BE (CA BE) becomes U+02BC (CA BC) in place from position from on; lengths do not change.
+void replaceRightHalfRing(std::string& text, std::size_t from = 0) {
+  for (std::size_t i = text.find("\xCA\xBE", from); i != std::string::npos; i = text.find("\xCA\xBE", i + 2))
     text[i + 1] = '\xBC';
 }
 
-// Writes the last `width` decimal digits of value, zero-padded, at `at`.
-void writeZeroPadded(char* at, std::size_t value, int width) {
-  for (int i = width - 1; i >= 0; --i, value /= 10) at[i] = static_cast<char>('0' + value % 10);
+// The octets of a field's text as a write puts it: a control field's one text, or delimiter,
+// code and text of each subfield that is not deleted; 0 when the field is not written (no
+// text, or a link past the slots in use).
+std::size_t writtenTextLength(const Utf8MarcRecordClass::FldEntry& f) {
+  if (f.Tag[0] == '0' && f.Tag[1] == '0')
+    return f.FirstSfd < 0 ? 0 : f.Subfields[static_cast<std::size_t>(f.FirstSfd)].Text.size();
+  std::size_t length = 0;
+  for (std::int16_t i = f.FirstSfd; i >= 0;) {
+    if (i > f.SfdHigh) return 0;
+    const Utf8MarcRecordClass::SfdEntry& s = f.Subfields[static_cast<std::size_t>(i)];
+    if (!s.Deleted) length += 1 + s.Code.size() + s.Text.size();
+    i = s.NextSfd;
+  }
+  return length;
+}
+
+// Writes the text writtenTextLength measured at at; returns the end.
+char* writeFieldText(char* at, const Utf8MarcRecordClass::FldEntry& f) {
+  const auto put = [&at](const std::string& octets) {
+    std::memcpy(at, octets.data(), octets.size());
+    at += octets.size();
+  };
+  if (f.Tag[0] == '0' && f.Tag[1] == '0') {
+    put(f.Subfields[static_cast<std::size_t>(f.FirstSfd)].Text);
+    return at;
+  }
+  for (std::int16_t i = f.FirstSfd; i >= 0;) {
+    const Utf8MarcRecordClass::SfdEntry& s = f.Subfields[static_cast<std::size_t>(i)];
+    if (!s.Deleted) {
+      *at++ = marc_record_internal::kDelimiter;
+      if (s.Code.size() == 1)
+        *at++ = s.Code[0];
+      else
+        put(s.Code);
+      put(s.Text);
+    }
+    i = s.NextSfd;
+  }
+  return at;
+}
+
+// The last four or five decimal digits of value, zero-padded, written at `at` two at a time.
+constexpr std::array<char, 200> kDigitPairs = [] {
+  std::array<char, 200> t{};
+  for (int i = 0; i < 100; ++i) {
+    t[static_cast<std::size_t>(2 * i)] = static_cast<char>('0' + i / 10);
+    t[static_cast<std::size_t>(2 * i + 1)] = static_cast<char>('0' + i % 10);
+  }
+  return t;
+}();
+void writeFourDigits(char* at, std::size_t value) {
+  value %= 10000;
+  std::memcpy(at, kDigitPairs.data() + 2 * (value / 100), 2);
+  std::memcpy(at + 2, kDigitPairs.data() + 2 * (value % 100), 2);
+}
+void writeFiveDigits(char* at, std::size_t value) {
+  value %= 100000;
+  at[0] = static_cast<char>('0' + value / 10000);
+  writeFourDigits(at + 1, value);
 }
 
 // Sets a string kept across loads to text: emptied and appended to, which keeps its room.
@@ -216,53 +274,69 @@ std::string Utf8MarcRecordClass::WriteRecordString(bool checkLimits) {
   if (fields_.empty() || fldFirst_ < 0) return {};
   const std::int16_t saved = fldPointer_;
 
-  // Directory and data are built in strings kept across writes, then copied out once.
-  std::string& directory = writeDirectory_;
-  std::string& data = writeData_;
-  directory.clear();
-  data.clear();
+  // Each field's written length first (0: not written), kept across writes; then the record
+  // is written once into a string of its size.
+  std::vector<std::size_t>& lengths = writeLengths_;
+  lengths.clear();
+  std::size_t dataSize = 0;
+  std::size_t written = 0;
   for (std::int16_t i = fldFirst_; i >= 0 && i < FldCount();) {
     const FldEntry& f = fields_[static_cast<std::size_t>(i)];
     i = f.NextFld;
-    if (f.Deleted || f.Tag.size() != 3) continue;
-    const std::size_t start = data.size();
-    data += f.Indicators;
-    // The text goes straight in; a field without text is not written.
-    if (!appendFieldText(data, f)) {
-      data.resize(start);
-      continue;
+    std::size_t length = 0;
+    if (!f.Deleted && f.Tag.size() == 3) {
+      // Always terminated: a text that ends in the terminator keeps it over a write and a load.
+      if (const std::size_t text = writtenTextLength(f); text > 0) length = f.Indicators.size() + text + 1;
     }
-    // Always terminated: a text that ends in the terminator keeps it over a write and a load.
-    data += kEndOfField;
-    const std::size_t length = data.size() - start;
+    lengths.push_back(length);
+    if (length == 0) continue;
     if (checkLimits && length > 9999)
       platform::raise(platform::comErrorNumber(1002), kSource,
                       "Field " + f.Tag + " is longer than 9999 octets and cannot be written");
-    char entry[12];
-    f.Tag.copy(entry, 3);
-    writeZeroPadded(entry + 3, length, 4);
-    writeZeroPadded(entry + 7, start, 5);
-    directory.append(entry, sizeof entry);
+    dataSize += length;
+    ++written;
   }
   setFldPointer(saved);
   TakeLeaderAsWritten();
-  if (isUtf8_ && !keepRightHalfRing_) replaceRightHalfRing(data);
 
-  const std::size_t base = 24 + directory.size() + 1;
-  const std::size_t total = base + data.size() + 1;
+  const std::size_t base = 24 + 12 * written + 1;
+  const std::size_t total = base + dataSize + 1;
   if (checkLimits && (total > 99999 || base > 99999))
     platform::raise(platform::comErrorNumber(1001), kSource,
                     "Record is longer than 99999 octets and cannot be written");
 
-  std::string out;
-  out.reserve(total);
-  out.append(leader_, 0, 24);  // a longer leader set by a client is written as its first 24
-  writeZeroPadded(out.data(), total, 5);
-  writeZeroPadded(out.data() + 12, base, 5);
-  out += directory;
-  out += kEndOfField;
-  out += data;
-  out += kEndOfRecord;
+  std::string& room = writeRoom_;
+  if (room.size() < total) room.resize(total);
+  char* const record = room.data();
+  std::memcpy(record, leader_.data(), 24);  // a longer leader set by a client is written as its first 24
+  writeFiveDigits(record, total);
+  writeFiveDigits(record + 12, base);
+  char* entry = record + 24;
+  char* const data = record + base;
+  char* at = data;
+  std::size_t next = 0;
+  for (std::int16_t i = fldFirst_; i >= 0 && i < FldCount();) {
+    const FldEntry& f = fields_[static_cast<std::size_t>(i)];
+    i = f.NextFld;
+    const std::size_t length = lengths[next++];
+    if (length == 0) continue;
+    std::memcpy(entry, f.Tag.data(), 3);
+    writeFourDigits(entry + 3, length);
+    writeFiveDigits(entry + 7, static_cast<std::size_t>(at - data));
+    entry += 12;
+    if (f.Indicators.size() == 2) {
+      at[0] = f.Indicators[0];
+      at[1] = f.Indicators[1];
+    } else {
+      std::memcpy(at, f.Indicators.data(), f.Indicators.size());
+    }
+    at = writeFieldText(at + f.Indicators.size(), f);
+    *at++ = kEndOfField;
+  }
+  *entry = kEndOfField;
+  *at = kEndOfRecord;
+  std::string out(record, total);
+  if (isUtf8_ && !keepRightHalfRing_) replaceRightHalfRing(out, base);
   return out;
 }
 

@@ -11,13 +11,15 @@ namespace {
 
 // Whether a split stores text again as it stands, delimiter, code and text, subfield by
 // subfield: no text before the first delimiter, every code one character other than a blank,
-// every text non-empty without outer blanks. codes receives the codes.
-bool splitsAsItStands(std::string_view text, std::string& codes) {
+// every text non-empty without outer blanks. codes receives the codes; linked whether one is 6.
+bool splitsAsItStands(std::string_view text, std::string& codes, bool& linked) {
   codes.clear();
+  linked = false;
   if (text.empty() || text[0] != kDelimiter) return false;
   for (std::size_t at = 0; at < text.size();) {
     if (at + 2 >= text.size() || text[at + 1] == ' ') return false;
     codes += text[at + 1];
+    linked = linked || text[at + 1] == '6';
     std::size_t end = text.find(kDelimiter, at + 2);
     if (end == std::string_view::npos) end = text.size();
     if (end == at + 2 || text[at + 2] == ' ' || text[end - 1] == ' ') return false;
@@ -50,11 +52,11 @@ bool Utf8MarcRecordClass::AddFieldConverting(LoadConversion& c, const std::strin
     c.text += body;
     text = c.text;
   }
-  if (!splitsAsItStands(text, c.codes)) return false;
   // Every delimiter starts a subfield: only a text with a $6 is linked.
-  const bool linked = c.codes.find('6') != std::string::npos;
+  bool linked = false;
+  if (!splitsAsItStands(text, c.codes, linked)) return false;
   // The tag as FldAdd stores it; the fields before 011 keep their blanks and are left as they are.
-  const std::string tag(linked ? storedFieldTag(tagIn, body) : std::string_view(tagIn));
+  const std::string& tag = linked ? (c.linkedTag = storedFieldTag(tagIn, body)) : tagIn;
   if (compareBytes(tag, "011") < 0) return false;
 
   std::string indicators(indicatorsIn);
@@ -105,7 +107,8 @@ bool Utf8MarcRecordClass::AddFieldConverting(LoadConversion& c, const std::strin
   }
   // The converted field must split into the same codes, keep the tag and take the same key,
   // so that it is stored and placed as the retranslation's replace leaves it.
-  if (!splitsAsItStands(converted, c.convertedCodes) || !sameOctets(c.convertedCodes, c.codes) ||
+  bool convertedLinked = false;
+  if (!splitsAsItStands(converted, c.convertedCodes, convertedLinked) || !sameOctets(c.convertedCodes, c.codes) ||
       (linked && storedFieldTag(tag, converted) != tag))
     return false;
   // The input text's key can differ only where the translation lowered an indicator or the key

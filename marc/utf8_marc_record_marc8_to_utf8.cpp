@@ -464,6 +464,82 @@ void Utf8MarcRecordClass::appendMarc2Utf8Piece(std::string_view piece, const std
   flushInto();
 }
 
+bool Utf8MarcRecordClass::marc2Utf8DefaultSetField(std::string_view text, std::string& out) {
+  const std::string& inSet = characterSetInLoaded_.empty() ? characterSetInDeclared_ : characterSetInLoaded_;
+  const std::size_t table = sameOctets(inSet, "V") ? 256u : 0u;
+  const std::size_t n = text.size();
+  // Room for the longest output (every octet a character of four octets) and for the sixteen
+  // octets a run stores at once.
+  std::string& room = defaultSetFieldRoom_;
+  if (room.size() < n * sizeof(DefaultSetOctet::Utf8) + 16) room.resize(n * sizeof(DefaultSetOctet::Utf8) + 16);
+  char* const begin = room.data();
+  char* o = begin;
+  const char* p = text.data();
+  const char* const end = p + n;
+  for (;;) {
+    // A run of printable ASCII other than '&': sixteen octets stored at once, kept up to its end.
+#if defined(__SSE2__)
+    for (;;) {
+      unsigned stop;
+      if (end - p >= 16) {
+        std::memcpy(o, p, 16);
+        stop = firstStopOf16(p, 0x20);
+      } else {
+        char tail[16] = {};  // the octets left, then octets that end the run
+        std::memcpy(tail, p, static_cast<std::size_t>(end - p));
+        std::memcpy(o, tail, 16);
+        stop = firstStopOf16(tail, 0x20);
+      }
+      p += stop;
+      o += stop;
+      if (stop < 16) break;
+    }
+#else
+    for (; p < end && kPlainRunOctet[static_cast<unsigned char>(*p)]; ++p) *o++ = *p;
+#endif
+    if (p >= end) break;
+    const auto b = static_cast<unsigned char>(*p);
+    if (b == static_cast<unsigned char>(kDelimiter)) {
+      // A code octet beyond ASCII becomes "9".
+      *o++ = kDelimiter;
+      if (p + 1 < end) *o++ = static_cast<unsigned char>(p[1]) < 0x80 ? p[1] : '9';
+      p += 2;
+      continue;
+    }
+    if (b == '&') return false;  // a reference, perhaps
+    const DefaultSetOctet& known = defaultSetOctets_[table + b];
+    const DefaultSetOctet& c = known.Kind != kOctetNotLookedUp ? known : defaultSetOctet(table != 0, b, inSet);
+    if (c.Kind == kOctetCharacter) {
+      std::memcpy(o, c.Utf8, sizeof c.Utf8);
+      o += c.Length;
+      ++p;
+    } else if (c.Kind == kOctetMark && p + 1 < end) {
+      // The base, then its mark: a plain ASCII base, or one looked up in the default sets.
+      const auto base = static_cast<unsigned char>(p[1]);
+      if (kPlainRunOctet[base]) {
+        *o++ = p[1];
+      } else {
+        if (base == static_cast<unsigned char>(kDelimiter) || (base >= 0x20 && base < 0x7F)) return false;
+        const DefaultSetOctet& knownBase = defaultSetOctets_[table + base];
+        const DefaultSetOctet& cb =
+            knownBase.Kind != kOctetNotLookedUp ? knownBase : defaultSetOctet(table != 0, base, inSet);
+        if (cb.Kind != kOctetCharacter) return false;
+        std::memcpy(o, cb.Utf8, sizeof cb.Utf8);
+        o += cb.Length;
+      }
+      std::memcpy(o, c.Utf8, sizeof c.Utf8);
+      o += c.Length;
+      p += 2;
+    } else if (c.Kind == kOctetMarkUnlisted) {
+      ++p;  // dropped
+    } else {
+      return false;
+    }
+  }
+  out.assign(begin, static_cast<std::size_t>(o - begin));
+  return true;
+}
+
 void Utf8MarcRecordClass::TranslateMarc2Utf8Text(std::string& sMarc8CharacterSetCode0,
                                                  std::string& sMarc8CharacterSetCode1, const std::string& sTag,
                                                  std::string& sText, bool& bChanged, bool& bError) {
@@ -577,7 +653,7 @@ bool Utf8MarcRecordClass::marc2Utf8FieldResult(const std::string& sMarcRecordFor
   // The result is built in the room the previous field's text left.
   std::string& result = xlatResult_;
   result.clear();
-  result.reserve(sField.size() + sField.size() / 2 + 8);
+  const auto reserveResult = [&] { result.reserve(sField.size() + sField.size() / 2 + 8); };
   std::string pending;
   std::string mark;
   bool pieceChanged = false;
@@ -595,12 +671,19 @@ bool Utf8MarcRecordClass::marc2Utf8FieldResult(const std::string& sMarcRecordFor
   };
   std::size_t nextEscape = work.find(kEscape);
   if (marc8FastPaths_ && nextEscape == std::string_view::npos) {
-    // No escape: the whole field is one piece in the default sets, read straight into the result.
-    std::string_view piece = work;
-    takeTrailingMarks(piece);
-    appendMarc2Utf8Piece(piece, kDefaultDesignationS, kDefaultDesignationS, is880, result, pieceChanged, bError);
-    result += pending;
+    // No escape: the whole field is one piece in the default sets. Most such fields are read in
+    // one pass straight into the result; the others through the piece loop.
+    if (!combiningMarkQueue_.empty() || sField.empty() || isMarc8Mark(static_cast<unsigned char>(sField.back())) ||
+        !marc2Utf8DefaultSetField(sField, result)) {
+      result.clear();
+      reserveResult();
+      std::string_view piece = work;
+      takeTrailingMarks(piece);
+      appendMarc2Utf8Piece(piece, kDefaultDesignationS, kDefaultDesignationS, is880, result, pieceChanged, bError);
+      result += pending;
+    }
   } else {
+    reserveResult();
     std::string g0 = "s", g1 = "s", nextG0 = "s", nextG1 = "s";
     std::string& pieceOut = xlatScratch_;
     std::string carried;

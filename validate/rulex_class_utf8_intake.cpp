@@ -45,11 +45,24 @@ std::size_t number(std::string_view digits) {
   return n;
 }
 
-// The number of count digits at p.
-std::size_t digitsAt(const char* p, std::size_t count) {
+// The number of Count digits at p.
+template <std::size_t Count>
+std::size_t digitsAt(const char* p) {
   std::size_t n = 0;
-  for (std::size_t i = 0; i < count; ++i) n = n * 10 + static_cast<std::size_t>(p[i] - '0');
+  for (std::size_t i = 0; i < Count; ++i) n = n * 10 + static_cast<std::size_t>(p[i] - '0');
   return n;
+}
+
+// Length (4 digits) and start (5 digits) of an all-digit directory entry: eight digits read at
+// once, two at a time, then four, then the last digit of the start.
+void directoryEntryNumbers(const char* entry, std::size_t& length, std::size_t& start) {
+  std::uint64_t v;
+  std::memcpy(&v, entry + 3, 8);
+  v -= 0x3030303030303030ull;  // the digits' values, the first in the lowest octet
+  v = (v * 10 + (v >> 8)) & 0x00FF00FF00FF00FFull;
+  v = (v * 100 + (v >> 16)) & 0x0000FFFF0000FFFFull;
+  length = static_cast<std::size_t>(v & 0xFFFF);
+  start = static_cast<std::size_t>(v >> 32) * 10 + static_cast<std::size_t>(entry[11] - '0');
 }
 
 // The first structural fault of a record string: its error number and text; number 0 when
@@ -90,17 +103,18 @@ Fault checkStructure(const std::string& s, std::string& tagsPresent) {
   for (std::size_t e = 0; e < directory.size(); e += 12) {
     const char* entry = directory.data() + e;
     const std::string_view tag(entry, 3);
-    const std::size_t length = digitsAt(entry + 3, 4);
-    const std::size_t start = digitsAt(entry + 7, 5);
+    std::size_t length = 0;
+    std::size_t start = 0;
+    directoryEntryNumbers(entry, length, start);
     // A field that runs past the data cannot end with its terminator inside the record.
     if (length == 0 || start > data.size() || length > data.size() - start || data[start + length - 1] != rulex::kEndOfField)
       return fault(12, "field " + std::string(tag) + " does not end with end-of-field marker");
-    if (const std::size_t n = digitsAt(entry, 3); !listed.test(n)) {
+    if (const std::size_t n = digitsAt<3>(entry); !listed.test(n)) {
       listed.set(n);
       tagsPresent += '*';
       tagsPresent += tag;
     }
-    const std::string_view field = data.substr(start, length);
+    const std::string_view field(data.data() + start, length);  // within the data, as found above
     if (tag[0] == '0' && tag[1] == '0') {
       if (field.find(rulex::kDelimiter) != std::string_view::npos)
         return fault(10, "field " + std::string(tag) + " contains delimiter");

@@ -553,6 +553,38 @@ TEST(XlatMarc8ToUtf8, FastPathsMatchTheGeneralPath) {
   });
 }
 
+// Fields without escapes, most of them read in one pass in the default sets (marks before plain
+// or looked-up bases, delimiters, codes beyond ASCII), give what the general paths give; the
+// rest (references, trailing or doubled marks, errors) fall back to the piece loop.
+TEST(XlatMarc8ToUtf8, DefaultSetFieldsMatchTheGeneralPath) {
+  static const std::string pieces[] = {
+      "|a", "|b", "|\xE1", "Plain words that run past sixteen octets, ", "x", " ", "1990.", "\xE1", "\xE2" "e",
+      "\xE0\xBC", "\xE2\xA1", "\xE8|", "\xF0" "c", "\xA1", "\xB2", "\xBC", "\xC0", "\x01", "\x7F", "\x80", "\xFF",
+      "\xE1\xE2" "a", "&", "&#x00E9;", "|c\xE3",
+  };
+  std::mt19937 rng(8283);
+  const char* sets[] = {"M", "V", "O"};
+  Utf8MarcRecordClass fast;
+  Utf8MarcRecordClass general;
+  Utf8MarcRecordXlatTestAccess::SetMarc8FastPaths(general, false);
+  for (int round = 0; round < 6000; ++round) {
+    if (round % 1000 == 0) {
+      for (Utf8MarcRecordClass* r : {&fast, &general}) {
+        r->setCharacterSetIn(sets[(round / 1000) % 3]);
+        r->setCharacterSetOut(round % 3000 == 0 ? "ULC" : "U");
+      }
+    }
+    const std::string text = randomPieces(rng, pieces, 16, '|');
+    std::string a = text, b = text, indA = "10", indB = "10";
+    bool changedA = false, errorA = false, changedB = false, errorB = false;
+    fast.TranslateMarc2Utf8OneField("B", "500", indA, a, changedA, errorA);
+    general.TranslateMarc2Utf8OneField("B", "500", indB, b, changedB, errorB);
+    ASSERT_EQ(a, b) << text;
+    ASSERT_EQ(changedA, changedB) << text;
+    ASSERT_EQ(errorA, errorB) << text;
+  }
+}
+
 // ---- Whole records -------------------------------------------------------------------------------
 
 TEST(XlatWholeRecord, IntoUtf8AndBack) {
