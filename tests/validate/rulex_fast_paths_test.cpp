@@ -1,6 +1,6 @@
 // Answers kept beside the validation's plain forms agree with them: the tags met in a record
 // and the positions of tags in an initial-article list; the field tests' finds, coded-place
-// index and kept language answers.
+// index, URL tag table and kept language answers.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -147,4 +147,39 @@ TEST(RulexFastPaths, LanguageAnswersAsTheCodes) {
           << "codes " << codes << " value " << value;
     }
   }
+}
+
+// One-octet text finds as the string finds, over random texts.
+TEST(RulexFastPaths, TextFindsAsTheStringFinds) {
+  for (std::uint32_t seed = 1; seed <= 3000; ++seed) {
+    std::mt19937 random(seed);
+    const std::string text = seededText(random, "ab()\x1F \xC2\x98", 30);
+    const std::string what = seededText(random, "ab()\x1F \xC2\x98", 2);
+    ASSERT_EQ(validation::holdsText(text, what), text.find(what) != std::string::npos) << ::testing::PrintToString(what);
+    ASSERT_EQ(validation::findText(text, what), text.find(what)) << ::testing::PrintToString(what);
+  }
+}
+
+// A tag the URL table leaves out has no "tag/code" key in the list, for any code.
+TEST(RulexFastPaths, UrlTagsAnswerAsTheList) {
+  RulexClassUtf8 r;
+  const std::vector<std::string> pieces = {"856/u", "856/3", "555/u", "24/u", "0856/u", "8a6/u", "856/", ",", " ",
+                                           "/u",    "538/u", "85",    "6/u",  "520/a"};
+  const std::vector<std::string> tags = {"856", "555", "538", "520", "024", "240", "085", "560", "100", "999"};
+  int listed = 0;
+  for (std::uint32_t seed = 1; seed <= 400; ++seed) {
+    std::mt19937 random(seed);
+    std::string list;
+    for (int i = static_cast<int>(random() % 6); i > 0; --i) list += pieces[random() % pieces.size()];
+    for (const std::string& tag : tags) {
+      bool any = false;
+      for (const char c : std::string("u3a/ ,")) any = any || list.find(tag + "/" + c) != std::string::npos;
+      const bool kept = A::urlTagMayBeListed(r, list, validation::tagNumber(tag));
+      if (any) {
+        ASSERT_TRUE(kept) << list << " " << tag;
+      }
+      listed += kept;
+    }
+  }
+  EXPECT_GT(listed, 300);
 }

@@ -47,7 +47,7 @@ void RulexClassUtf8::ValidateMarcFixedField(const std::string& tag, std::string&
   if (range.Last != 0) {
     for (std::int16_t e = range.First; e <= range.Last; ++e) {
       const FfdEntry& element = table.Ffd[static_cast<std::size_t>(e)];
-      if (element.Tag != tag || !contains(element.Selector, selection) || element.Selector.empty()) continue;
+      if (element.Tag != tag || !validation::holdsText(element.Selector, selection) || element.Selector.empty()) continue;
       applied = true;
       const std::string& mask = element.DefinedMask;
       if (ForceUndefinedFixedFieldsToBlank_ && !mask.empty() && mask[0] != ' ') {
@@ -113,7 +113,7 @@ void RulexClassUtf8::ValidateMarcFixedField(const std::string& tag, std::string&
         const std::string& dc = m_sDateCharacters;
         switch (position.Kind) {
           case 1: {
-            const std::size_t found = codes.find(value);
+            const std::size_t found = validation::findText(codes, value);
             if (found == std::string::npos ||
                 (is008 && position.Start == 36 && value == "   " && !contains("DFM", selection))) {
               undefined(value);

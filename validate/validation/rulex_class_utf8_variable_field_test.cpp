@@ -83,7 +83,7 @@ void RulexClassUtf8::ValidateMarcVariableField(const std::string& tag, std::stri
       WriteDebugLine("Entry for " + tag + " check repeat? " + (met ? "-1" : "0") + " " + e.Formats);
       WriteDebugLine(e.MandatorySubfields + ":" + e.FieldObsolete + ":" + e.Repeatable);
     }
-    if (contains(e.Formats, format) && !format.empty()) {
+    if (validation::holdsText(e.Formats, format) && !format.empty()) {
       index = i;
       break;
     }
@@ -102,7 +102,7 @@ void RulexClassUtf8::ValidateMarcVariableField(const std::string& tag, std::stri
     for (std::int16_t i = 1; i <= entry.ObsoleteSpanLast && static_cast<std::size_t>(i) < entry.ObsoleteSpans.size();
          ++i) {
       const ObsoleteSpan& span = entry.ObsoleteSpans[static_cast<std::size_t>(i)];
-      if (!contains(span.Formats, format)) continue;
+      if (!validation::holdsText(span.Formats, format)) continue;
       if (IsObsoleteReportable(span.Year)) ReportInternalError(4, tag, 0, 0, DatedMessage(tag + " obsolete", span.Year));
       break;
     }
