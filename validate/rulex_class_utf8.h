@@ -1230,6 +1230,15 @@ class RulexClassUtf8 : public SpecialTestPort {
   std::string m_sUrlTagsOf;
   bool m_bUrlTagsMade = false, m_bUrlTagsSettled = false, m_bUrlTagsKept = true;
   bool UrlTagMayBeListed(int tagNumber);
+  // As codes.find(value) for a fixed-field position's codes: finds of values of two or more
+  // octets in long code lists are kept by value for the codes text (checked at every call) of
+  // the list at that address.
+  struct FixedFieldCodesFinds {
+    std::string Of;
+    std::unordered_map<std::string, std::size_t> Finds;
+  };
+  std::unordered_map<const std::string*, FixedFieldCodesFinds> m_dFixedFieldCodesFinds;
+  std::size_t FixedFieldCodesFind(const std::string& codes, std::string_view value);
 
   // ---- Validation state ----
   std::string m_sSaved008Date;

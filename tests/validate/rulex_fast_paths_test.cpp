@@ -183,3 +183,23 @@ TEST(RulexFastPaths, UrlTagsAnswerAsTheList) {
   }
   EXPECT_GT(listed, 300);
 }
+
+// Finds in long fixed-field code lists, kept by value, answer as the list's find while the
+// lists change in place now and then, as a reloaded table's do.
+TEST(RulexFastPaths, FixedFieldCodeFindsAsTheListFinds) {
+  RulexClassUtf8 r;
+  std::vector<std::string> lists(3);
+  std::mt19937 random(8285);
+  for (int step = 0; step < 6000; ++step) {
+    std::string& codes = lists[random() % lists.size()];
+    if (step % 500 == 0 || codes.empty()) {
+      codes = "*";
+      for (int k = static_cast<int>(20 + random() % 40); k > 0; --k)
+        codes += seededText(random, "abcx", 3) + std::string(1, "*+^"[random() % 3]);
+    } else if (step % 50 == 25) {
+      codes[random() % codes.size()] = "abcx"[random() % 4];  // same length, other text
+    }
+    const std::string value = seededText(random, "abcx*", 4);
+    ASSERT_EQ(A::fixedFieldCodesFind(r, codes, value), codes.find(value)) << codes << " " << value;
+  }
+}

@@ -324,6 +324,9 @@ struct RulexClassUtf8TestAccess {
     return r.UrlTagMayBeListed(tagNumber);
   }
   static void setUrlTagsKept(RulexClassUtf8& r, bool on) { r.m_bUrlTagsKept = on; }
+  static std::size_t fixedFieldCodesFind(RulexClassUtf8& r, const std::string& codes, const std::string& value) {
+    return r.FixedFieldCodesFind(codes, value);
+  }
 };
 
 // Each case gets its own settings folder and an empty recording message sink.
