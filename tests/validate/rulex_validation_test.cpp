@@ -775,6 +775,14 @@ TEST_F(ValidationTest, FieldWalkAsWithTwoBalanceWalks) {
       if (tag.rfind("00", 0) != 0) tags.push_back(tag);
     }
   }
+  // Every other tag's $a and $u are URL subfields.
+  std::string urls;
+  for (std::size_t k = 0; k < tags.size(); k += 2) urls += tags[k] + "/a " + tags[k] + "/u ";
+  for (RulexClassUtf8* r : {&r_, &plain}) {
+    r->setBibUrlSubfields(urls);
+    r->setAuthUrlSubfields(urls);
+    r->setHoldUrlSubfields(urls);
+  }
   const std::string octets = "abcdefhnuvxz0123 |#-()\xC2\x98";
   std::mt19937 rng(8284);
   int reported = 0;

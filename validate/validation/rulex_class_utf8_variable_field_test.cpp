@@ -154,6 +154,9 @@ void RulexClassUtf8::ValidateMarcVariableField(const std::string& tag, std::stri
       if (codedTag) codedKey = m_sRecordKind + tag + "/";
     }
     const std::size_t codedStem = codedKey.size();
+    // A three-digit tag the URL list cannot hold hands no subfield to the URL test, unless an
+    // observer follows its steps.
+    const bool urlLooked = m_fSeamObserver || number < 0 || !m_bUrlTagsKept || UrlTagMayBeListed(number);
     std::size_t from = 0;
     // The delimiter after the last subfield's code, found with its text: the next one unless the
     // code itself was a delimiter.
@@ -216,7 +219,7 @@ void RulexClassUtf8::ValidateMarcVariableField(const std::string& tag, std::stri
             changed = true;
           }
         }
-      } else {
+      } else if (urlLooked) {
         TestUrlSubfield(tag, code, subfieldText, TestCodedFields_);
       }
 
