@@ -68,8 +68,14 @@ void RulexClassUtf8::TestSubfieldHMedium(const std::string& tag, std::string& fi
     m_bSubfieldHCodesLoaded = true;
     ReadSubfieldHCodes();
   }
-  if (iSubfieldHCodesLast == 0 || m_sSubfieldHIsMediumIn.find("*" + m_sRecordKind + tag + "*") == std::string::npos)
+  if (iSubfieldHCodesLast == 0) return;
+  if (m_sRecordKind.size() == 1 && tag.size() == 3) {
+    // "*", kind, tag, "*" in a small buffer.
+    const char key[6] = {'*', m_sRecordKind[0], tag[0], tag[1], tag[2], '*'};
+    if (std::string_view(m_sSubfieldHIsMediumIn).find(std::string_view(key, 6)) == std::string_view::npos) return;
+  } else if (m_sSubfieldHIsMediumIn.find("*" + m_sRecordKind + tag + "*") == std::string::npos) {
     return;
+  }
   std::string h;
   m_oMarcRecord.ExtractSubfield(fieldText, "h", h, 1);
   if (h.empty()) {
