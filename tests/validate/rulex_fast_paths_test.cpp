@@ -155,7 +155,8 @@ TEST(RulexFastPaths, TextFindsAsTheStringFinds) {
     std::mt19937 random(seed);
     const std::string text = seededText(random, "ab()\x1F \xC2\x98", 30);
     const std::string what = seededText(random, "ab()\x1F \xC2\x98", 2);
-    ASSERT_EQ(validation::holdsText(text, what), text.find(what) != std::string::npos) << ::testing::PrintToString(what);
+    ASSERT_EQ(validation::holdsText(text, what), text.find(what) != std::string::npos)
+        << ::testing::PrintToString(what);
     ASSERT_EQ(validation::findText(text, what), text.find(what)) << ::testing::PrintToString(what);
   }
 }

@@ -760,8 +760,9 @@ TEST_F(ValidationTest, BalanceWalkTogetherAsTheTwoWalks) {
 }
 
 // The field walk with one balance walk per field and the URL tag table gives the messages and
-// changes of the walk with two and every subfield looked up in the URL list, over seeded records of the three kinds with defined, undefined and repeated tags, codes,
-// marks and fixed-field values.
+// changes of the walk with two and every subfield looked up in the URL list, over seeded records
+// of the three kinds with defined, undefined and repeated tags, codes, marks and fixed-field
+// values.
 TEST_F(ValidationTest, FieldWalkAsWithTwoBalanceWalks) {
   RulexClassUtf8 plain;
   configure(plain);

@@ -47,7 +47,8 @@ void RulexClassUtf8::ValidateMarcFixedField(const std::string& tag, std::string&
   if (range.Last != 0) {
     for (std::int16_t e = range.First; e <= range.Last; ++e) {
       const FfdEntry& element = table.Ffd[static_cast<std::size_t>(e)];
-      if (element.Tag != tag || !validation::holdsText(element.Selector, selection) || element.Selector.empty()) continue;
+      if (element.Tag != tag || !validation::holdsText(element.Selector, selection) || element.Selector.empty())
+        continue;
       applied = true;
       const std::string& mask = element.DefinedMask;
       if (ForceUndefinedFixedFieldsToBlank_ && !mask.empty() && mask[0] != ' ') {
