@@ -1219,6 +1219,26 @@ class RulexClassUtf8 : public SpecialTestPort {
   bool m_bTagsFoundByWalk = true;
   // Moves to the record's first 041 as FldFindFirst("041", "") does; false when there is none.
   bool First041Found();
+  // Quick exits of the per-field tests. The first octets of the $h openings (a field holding none
+  // of them holds no opening), as a table and a list, made again after the codes are read.
+  std::array<bool, 256> m_aSubfieldHOpeningFirst{};
+  std::string m_sSubfieldHOpeningFirsts;
+  bool m_bSubfieldHOpeningsMade = false, m_bSubfieldHOpeningEmpty = false;
+  // The three-digit tags that "tag/code" keys of m_sUrlTagsOf can match; checked against
+  // m_sUrlSubfields once per field walk. Off, every subfield is looked up in the list.
+  std::array<bool, 1000> m_aUrlTagListed{};
+  std::string m_sUrlTagsOf;
+  bool m_bUrlTagsMade = false, m_bUrlTagsSettled = false, m_bUrlTagsKept = true;
+  bool UrlTagMayBeListed(int tagNumber);
+  // As codes.find(value) for a fixed-field position's codes: finds of values of two or more
+  // octets in long code lists are kept by value for the codes text (checked at every call) of
+  // the list at that address.
+  struct FixedFieldCodesFinds {
+    std::string Of;
+    std::unordered_map<std::string, std::size_t> Finds;
+  };
+  std::unordered_map<const std::string*, FixedFieldCodesFinds> m_dFixedFieldCodesFinds;
+  std::size_t FixedFieldCodesFind(const std::string& codes, std::string_view value);
 
   // ---- Validation state ----
   std::string m_sSaved008Date;

@@ -1,6 +1,6 @@
 // Answers kept beside the validation's plain forms agree with them: the tags met in a record
 // and the positions of tags in an initial-article list; the field tests' finds, coded-place
-// index and kept language answers.
+// index, URL tag table and kept language answers.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -146,5 +146,61 @@ TEST(RulexFastPaths, LanguageAnswersAsTheCodes) {
       ASSERT_EQ(A::languageCodesHold(r, codes, value), codes.find(value) != std::string::npos)
           << "codes " << codes << " value " << value;
     }
+  }
+}
+
+// One-octet text finds as the string finds, over random texts.
+TEST(RulexFastPaths, TextFindsAsTheStringFinds) {
+  for (std::uint32_t seed = 1; seed <= 3000; ++seed) {
+    std::mt19937 random(seed);
+    const std::string text = seededText(random, "ab()\x1F \xC2\x98", 30);
+    const std::string what = seededText(random, "ab()\x1F \xC2\x98", 2);
+    ASSERT_EQ(validation::holdsText(text, what), text.find(what) != std::string::npos)
+        << ::testing::PrintToString(what);
+    ASSERT_EQ(validation::findText(text, what), text.find(what)) << ::testing::PrintToString(what);
+  }
+}
+
+// A tag the URL table leaves out has no "tag/code" key in the list, for any code.
+TEST(RulexFastPaths, UrlTagsAnswerAsTheList) {
+  RulexClassUtf8 r;
+  const std::vector<std::string> pieces = {"856/u", "856/3", "555/u", "24/u", "0856/u", "8a6/u", "856/", ",", " ",
+                                           "/u",    "538/u", "85",    "6/u",  "520/a"};
+  const std::vector<std::string> tags = {"856", "555", "538", "520", "024", "240", "085", "560", "100", "999"};
+  int listed = 0;
+  for (std::uint32_t seed = 1; seed <= 400; ++seed) {
+    std::mt19937 random(seed);
+    std::string list;
+    for (int i = static_cast<int>(random() % 6); i > 0; --i) list += pieces[random() % pieces.size()];
+    for (const std::string& tag : tags) {
+      bool any = false;
+      for (const char c : std::string("u3a/ ,")) any = any || list.find(tag + "/" + c) != std::string::npos;
+      const bool kept = A::urlTagMayBeListed(r, list, validation::tagNumber(tag));
+      if (any) {
+        ASSERT_TRUE(kept) << list << " " << tag;
+      }
+      listed += kept;
+    }
+  }
+  EXPECT_GT(listed, 300);
+}
+
+// Finds in long fixed-field code lists, kept by value, answer as the list's find while the
+// lists change in place now and then, as a reloaded table's do.
+TEST(RulexFastPaths, FixedFieldCodeFindsAsTheListFinds) {
+  RulexClassUtf8 r;
+  std::vector<std::string> lists(3);
+  std::mt19937 random(8285);
+  for (int step = 0; step < 6000; ++step) {
+    std::string& codes = lists[random() % lists.size()];
+    if (step % 500 == 0 || codes.empty()) {
+      codes = "*";
+      for (int k = static_cast<int>(20 + random() % 40); k > 0; --k)
+        codes += seededText(random, "abcx", 3) + std::string(1, "*+^"[random() % 3]);
+    } else if (step % 50 == 25) {
+      codes[random() % codes.size()] = "abcx"[random() % 4];  // same length, other text
+    }
+    const std::string value = seededText(random, "abcx*", 4);
+    ASSERT_EQ(A::fixedFieldCodesFind(r, codes, value), codes.find(value)) << codes << " " << value;
   }
 }

@@ -318,6 +318,15 @@ struct RulexClassUtf8TestAccess {
   static bool languageCodesHold(RulexClassUtf8& r, const std::string& codes, const std::string& value) {
     return r.LanguageCodesHold(codes, value);
   }
+  // The URL subfield list's tag table.
+  static bool urlTagMayBeListed(RulexClassUtf8& r, const std::string& list, int tagNumber) {
+    r.m_sUrlSubfields = list;
+    return r.UrlTagMayBeListed(tagNumber);
+  }
+  static void setUrlTagsKept(RulexClassUtf8& r, bool on) { r.m_bUrlTagsKept = on; }
+  static std::size_t fixedFieldCodesFind(RulexClassUtf8& r, const std::string& codes, const std::string& value) {
+    return r.FixedFieldCodesFind(codes, value);
+  }
 };
 
 // Each case gets its own settings folder and an empty recording message sink.

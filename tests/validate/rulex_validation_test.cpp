@@ -759,20 +759,30 @@ TEST_F(ValidationTest, BalanceWalkTogetherAsTheTwoWalks) {
   EXPECT_GT(both, 100);
 }
 
-// The field walk with one balance walk per field gives the messages and changes of the walk with
-// two, over seeded records of the three kinds with defined, undefined and repeated tags, codes,
-// marks and fixed-field values.
+// The field walk with one balance walk per field and the URL tag table gives the messages and
+// changes of the walk with two and every subfield looked up in the URL list, over seeded records
+// of the three kinds with defined, undefined and repeated tags, codes, marks and fixed-field
+// values.
 TEST_F(ValidationTest, FieldWalkAsWithTwoBalanceWalks) {
   RulexClassUtf8 plain;
   configure(plain);
   A::setBalanceWalkTogether(plain, false);
-  std::vector<std::string> tags = {"999", "010", "041", "043", "100", "245", "245", "440", "852"};
+  A::setUrlTagsKept(plain, false);
+  std::vector<std::string> tags = {"999", "010", "041", "043", "100", "245", "245", "440", "852", "856"};
   for (char kind : {'B', 'A', 'H'}) {
     const ConfigTags& t = A::tags(r_, kind);
     for (int i = 1; i <= t.VfdLast; i += 3) {
       const std::string& tag = t.Vfd[static_cast<std::size_t>(i)].Tag;
       if (tag.rfind("00", 0) != 0) tags.push_back(tag);
     }
+  }
+  // Every other tag's $a and $u are URL subfields.
+  std::string urls;
+  for (std::size_t k = 0; k < tags.size(); k += 2) urls += tags[k] + "/a " + tags[k] + "/u ";
+  for (RulexClassUtf8* r : {&r_, &plain}) {
+    r->setBibUrlSubfields(urls);
+    r->setAuthUrlSubfields(urls);
+    r->setHoldUrlSubfields(urls);
   }
   const std::string octets = "abcdefhnuvxz0123 |#-()\xC2\x98";
   std::mt19937 rng(8284);

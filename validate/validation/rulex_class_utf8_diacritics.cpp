@@ -17,6 +17,7 @@
 #include "platform/runtime.h"
 #include "validate/rulex_class_utf8.h"
 #include "validate/rulex_internal.h"
+#include "validate/validation/validation_helpers.h"
 
 namespace {
 
@@ -382,7 +383,8 @@ void RulexClassUtf8::CheckDiacritics() {
   // Lower case of the base characters met: of a UTF-8 record's characters kept for the run, of
   // others taken once per record.
   std::vector<std::pair<std::string, std::string>> lowered;
-  auto lowerCase = [&](std::string_view base) -> std::string {
+  // The answer holds until the next call.
+  auto lowerCase = [&](std::string_view base) -> const std::string& {
     if (m_oMarcRecord.IsUtf8() && !base.empty() && base.size() <= 7) {
       auto [at, added] = m_dDiacriticBaseLowerCase.try_emplace(diacriticCharacterKey(base));
       if (added) at->second = m_oMarcRecord.SafeLCase(std::string(base));
@@ -392,8 +394,8 @@ void RulexClassUtf8::CheckDiacritics() {
       if (character == base) return lower;
     std::string character(base);
     std::string lower = m_oMarcRecord.SafeLCase(character);
-    lowered.emplace_back(std::move(character), lower);
-    return lower;
+    lowered.emplace_back(std::move(character), std::move(lower));
+    return lowered.back().second;
   };
 
   // Whether the field's text is tested: not when its subfield $a is in a non-Latin script. Asked
@@ -453,12 +455,12 @@ void RulexClassUtf8::CheckDiacritics() {
       report([&] { return ") contains '" + entry.Name + "' with no associated base character"; }, i, d.size());
       return;
     }
-    const std::string b = lowerCase(charAt(text, baseAt));
+    const std::string& b = lowerCase(charAt(text, baseAt));
     auto shown = [&] { return CharacterDisplayForm(b); };
     const std::string& bases = entry.BaseCharacters;
 
     if (!entry.PairFlag) {
-      if (!contains(bases, b) || b == " ") {
+      if (!validation::holdsText(bases, b) || (b.size() == 1 && b[0] == ' ')) {
         report([&] { return ") contains '" + entry.Name + "' on unrecognized base character " + shown(); }, i,
                d.size());
         return;
@@ -556,7 +558,7 @@ void RulexClassUtf8::CheckDiacritics() {
         break;
       }
     if (contains(DiacriticCombinationKeys, ":" + run + ":") && combination != nullptr &&
-        contains(combination->BaseCharacters, b))
+        validation::holdsText(combination->BaseCharacters, b))
       return;
     const std::size_t markAt = combination != nullptr ? runStart : i;
     const std::size_t markLength = combination != nullptr ? run.size() : d.size();

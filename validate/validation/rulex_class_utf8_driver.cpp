@@ -255,8 +255,10 @@ void RulexClassUtf8::TestAllFields() {
   // The record's lists stay as they are during the walk, whichever way it ends.
   struct FieldWalk {
     RulexClassUtf8& r;
-    explicit FieldWalk(RulexClassUtf8& owner) : r(owner) { r.m_bFieldWalkRunning = r.m_bArticleListSettled = false; }
-    ~FieldWalk() { r.m_bFieldWalkRunning = r.m_bArticleListSettled = false; }
+    explicit FieldWalk(RulexClassUtf8& owner) : r(owner) {
+      r.m_bFieldWalkRunning = r.m_bArticleListSettled = r.m_bUrlTagsSettled = false;
+    }
+    ~FieldWalk() { r.m_bFieldWalkRunning = r.m_bArticleListSettled = r.m_bUrlTagsSettled = false; }
   } walk(*this);
   m_bFieldWalkRunning = true;
   const std::string format = m_sMarcRecordFormat;

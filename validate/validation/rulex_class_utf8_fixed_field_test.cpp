@@ -47,7 +47,8 @@ void RulexClassUtf8::ValidateMarcFixedField(const std::string& tag, std::string&
   if (range.Last != 0) {
     for (std::int16_t e = range.First; e <= range.Last; ++e) {
       const FfdEntry& element = table.Ffd[static_cast<std::size_t>(e)];
-      if (element.Tag != tag || !contains(element.Selector, selection) || element.Selector.empty()) continue;
+      if (element.Tag != tag || !validation::holdsText(element.Selector, selection) || element.Selector.empty())
+        continue;
       applied = true;
       const std::string& mask = element.DefinedMask;
       if (ForceUndefinedFixedFieldsToBlank_ && !mask.empty() && mask[0] != ' ') {
@@ -113,7 +114,7 @@ void RulexClassUtf8::ValidateMarcFixedField(const std::string& tag, std::string&
         const std::string& dc = m_sDateCharacters;
         switch (position.Kind) {
           case 1: {
-            const std::size_t found = codes.find(value);
+            const std::size_t found = FixedFieldCodesFind(codes, value);
             if (found == std::string::npos ||
                 (is008 && position.Start == 36 && value == "   " && !contains("DFM", selection))) {
               undefined(value);
@@ -232,6 +233,24 @@ void RulexClassUtf8::ValidateMarcFixedField(const std::string& tag, std::string&
                                            : tag + " (" + text + ") not defined for record type >" +
                                                  m_sMarcRecordFormat + "<";
   ReportInternalError(3, tag, -1, 0, message);
+}
+
+std::size_t RulexClassUtf8::FixedFieldCodesFind(const std::string& codes, std::string_view value) {
+  if (value.size() < 2 || codes.size() < 64) return validation::findText(codes, value);
+  // Lists of a reloaded table may stand at other addresses: past a bound the kept finds go.
+  if (m_dFixedFieldCodesFinds.size() >= 256 && m_dFixedFieldCodesFinds.count(&codes) == 0)
+    m_dFixedFieldCodesFinds.clear();
+  FixedFieldCodesFinds& kept = m_dFixedFieldCodesFinds[&codes];
+  if (kept.Of.size() != codes.size() || kept.Of != codes) {
+    kept.Of = codes;
+    kept.Finds.clear();
+  }
+  std::string key(value);
+  if (const auto at = kept.Finds.find(key); at != kept.Finds.end()) return at->second;
+  const std::size_t found = codes.find(value);
+  // A run meets few values; past a bound the answers are found afresh.
+  if (kept.Finds.size() < 4096) kept.Finds.emplace(std::move(key), found);
+  return found;
 }
 
 bool RulexClassUtf8::LanguageCodesHold(const std::string& codes, const std::string& value) {

@@ -1,4 +1,6 @@
 // Medium terms of subfield $h and the repeatability pattern of 041.
+#include <algorithm>
+#include <array>
 #include <string>
 #include <string_view>
 
@@ -7,6 +9,7 @@
 #include "platform/runtime.h"
 #include "validate/rulex_class_utf8.h"
 #include "validate/rulex_internal.h"
+#include "validate/validation/validation_helpers.h"
 
 namespace {
 
@@ -23,6 +26,7 @@ constexpr std::string_view kTrailing = " :;/.,-=";
 
 void RulexClassUtf8::ReadSubfieldHCodes() {
   iSubfieldHCodesLast = 0;
+  m_bSubfieldHOpeningsMade = false;
   const std::string file = ConfigurationFile("codes.cfg");
   std::string section = Ini::ReadIniSection(file, "SubfieldHCodes", "\t");
   if (section.empty()) return;
@@ -64,11 +68,42 @@ void RulexClassUtf8::TestSubfieldHMedium(const std::string& tag, std::string& fi
     m_bSubfieldHCodesLoaded = true;
     ReadSubfieldHCodes();
   }
-  if (iSubfieldHCodesLast == 0 || m_sSubfieldHIsMediumIn.find("*" + m_sRecordKind + tag + "*") == std::string::npos)
+  if (iSubfieldHCodesLast == 0) return;
+  if (m_sRecordKind.size() == 1 && tag.size() == 3) {
+    // "*", kind, tag, "*" in a small buffer.
+    const char key[6] = {'*', m_sRecordKind[0], tag[0], tag[1], tag[2], '*'};
+    if (std::string_view(m_sSubfieldHIsMediumIn).find(std::string_view(key, 6)) == std::string_view::npos) return;
+  } else if (m_sSubfieldHIsMediumIn.find("*" + m_sRecordKind + tag + "*") == std::string::npos) {
     return;
+  }
   std::string h;
   m_oMarcRecord.ExtractSubfield(fieldText, "h", h, 1);
   if (h.empty()) {
+    std::array<bool, 256>& first = m_aSubfieldHOpeningFirst;
+    if (!m_bSubfieldHOpeningsMade) {
+      first.fill(false);
+      m_sSubfieldHOpeningFirsts.clear();
+      m_bSubfieldHOpeningEmpty = false;
+      for (std::int16_t i = 1; i <= iSubfieldHCodesLast; ++i) {
+        const std::string& opening = aSubfieldHCodes[static_cast<std::size_t>(i)].Opening;
+        if (opening.empty()) {
+          m_bSubfieldHOpeningEmpty = true;
+        } else if (!first[static_cast<unsigned char>(opening[0])]) {
+          first[static_cast<unsigned char>(opening[0])] = true;
+          m_sSubfieldHOpeningFirsts += opening[0];
+        }
+      }
+      m_bSubfieldHOpeningsMade = true;
+    }
+    // No opening is found where none of their first octets is.
+    if (!m_bSubfieldHOpeningEmpty) {
+      const std::string& firsts = m_sSubfieldHOpeningFirsts;
+      const bool any = firsts.size() == 1
+                           ? validation::findOctet(fieldText, firsts[0], 0) != std::string::npos
+                           : std::any_of(fieldText.begin(), fieldText.end(),
+                                         [&](char c) { return first[static_cast<unsigned char>(c)]; });
+      if (!any) return;
+    }
     for (std::int16_t i = 1; i <= iSubfieldHCodesLast; ++i) {
       if (fieldText.find(aSubfieldHCodes[static_cast<std::size_t>(i)].Opening) != std::string::npos) {
         ReportInternalError(47, tag, 0, 0, "Subfield $h code needed in " + tag + " field?");

@@ -6,6 +6,7 @@
 #include "platform/events.h"
 #include "validate/rulex_class_utf8.h"
 #include "validate/rulex_internal.h"
+#include "validate/validation/tag_number.h"
 
 namespace {
 
@@ -17,12 +18,30 @@ using rulex::contains;
 
 }  // namespace
 
+bool RulexClassUtf8::UrlTagMayBeListed(int tagNumber) {
+  // Checked against the list once per field walk, and at every call outside one.
+  if (!m_bUrlTagsSettled && (!m_bUrlTagsMade || m_sUrlTagsOf != m_sUrlSubfields)) {
+    // A key "ttt/c" is found only where three digits and "/" stand before another octet.
+    const std::string& list = m_sUrlSubfields;
+    m_aUrlTagListed.fill(false);
+    for (std::size_t i = 0; i + 4 < list.size(); ++i)
+      if (list[i + 3] == '/')
+        if (const int n = validation::tagNumber(std::string_view(list).substr(i, 3)); n >= 0)
+          m_aUrlTagListed[static_cast<std::size_t>(n)] = true;
+    m_sUrlTagsOf = list;
+    m_bUrlTagsMade = true;
+  }
+  m_bUrlTagsSettled = m_bFieldWalkRunning;
+  return m_aUrlTagListed[static_cast<std::size_t>(tagNumber)];
+}
+
 void RulexClassUtf8::TestUrlSubfield(const std::string& tag, const std::string& code, std::string_view,
                                      bool formatTests) {
   Seam("TestUrlSubfield");
   const bool retrieve = InternetTransferControlActive() && m_oInternetTransferControl != nullptr;
   if (!formatTests && !retrieve) return;
   if (tag.size() == 3 && code.size() == 1) {
+    if (const int n = validation::tagNumber(tag); n >= 0 && m_bUrlTagsKept && !UrlTagMayBeListed(n)) return;
     const char key[5] = {tag[0], tag[1], tag[2], '/', code[0]};
     if (!contains(m_sUrlSubfields, std::string_view(key, 5))) return;
   } else if (tag.size() + code.size() < 8) {

@@ -83,7 +83,7 @@ void RulexClassUtf8::ValidateMarcVariableField(const std::string& tag, std::stri
       WriteDebugLine("Entry for " + tag + " check repeat? " + (met ? "-1" : "0") + " " + e.Formats);
       WriteDebugLine(e.MandatorySubfields + ":" + e.FieldObsolete + ":" + e.Repeatable);
     }
-    if (contains(e.Formats, format) && !format.empty()) {
+    if (validation::holdsText(e.Formats, format) && !format.empty()) {
       index = i;
       break;
     }
@@ -102,7 +102,7 @@ void RulexClassUtf8::ValidateMarcVariableField(const std::string& tag, std::stri
     for (std::int16_t i = 1; i <= entry.ObsoleteSpanLast && static_cast<std::size_t>(i) < entry.ObsoleteSpans.size();
          ++i) {
       const ObsoleteSpan& span = entry.ObsoleteSpans[static_cast<std::size_t>(i)];
-      if (!contains(span.Formats, format)) continue;
+      if (!validation::holdsText(span.Formats, format)) continue;
       if (IsObsoleteReportable(span.Year)) ReportInternalError(4, tag, 0, 0, DatedMessage(tag + " obsolete", span.Year));
       break;
     }
@@ -154,6 +154,9 @@ void RulexClassUtf8::ValidateMarcVariableField(const std::string& tag, std::stri
       if (codedTag) codedKey = m_sRecordKind + tag + "/";
     }
     const std::size_t codedStem = codedKey.size();
+    // A three-digit tag the URL list cannot hold hands no subfield to the URL test, unless an
+    // observer follows its steps.
+    const bool urlLooked = m_fSeamObserver || number < 0 || !m_bUrlTagsKept || UrlTagMayBeListed(number);
     std::size_t from = 0;
     // The delimiter after the last subfield's code, found with its text: the next one unless the
     // code itself was a delimiter.
@@ -216,7 +219,7 @@ void RulexClassUtf8::ValidateMarcVariableField(const std::string& tag, std::stri
             changed = true;
           }
         }
-      } else {
+      } else if (urlLooked) {
         TestUrlSubfield(tag, code, subfieldText, TestCodedFields_);
       }
 

@@ -30,6 +30,18 @@ inline std::size_t findOctet(const std::string& text, char c, std::size_t from) 
   return at == nullptr ? std::string::npos : static_cast<std::size_t>(static_cast<const char*>(at) - text.data());
 }
 
+// As text.find(what) != npos (rulex::contains), a one-octet `what` through memchr.
+inline bool holdsText(std::string_view text, std::string_view what) {
+  if (what.size() == 1) return !text.empty() && std::memchr(text.data(), what[0], text.size()) != nullptr;
+  return text.find(what) != std::string_view::npos;
+}
+
+// As text.find(what), a one-octet `what` through memchr.
+inline std::size_t findText(const std::string& text, std::string_view what) {
+  if (what.size() == 1) return findOctet(text, what[0], 0);
+  return text.find(what);
+}
+
 // ReplaceCharacters(text, "  ", ", ", false) in place where no three blanks stand together (the
 // pairs are apart and a comma forms no new one); false, the text unchanged, where three do.
 bool commasForBlankPairs(std::string& text);
