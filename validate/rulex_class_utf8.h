@@ -610,6 +610,10 @@ class RulexClassUtf8 : public SpecialTestPort {
   TolbinerClass7& DatabaseReader();
   void PrimeDatabaseReader();
   void CheckStandardNumberDuplicates(std::int16_t position, const std::string& indicators, const std::string& text);
+  // The rule passes' index of the record's live fields (rulex_class_utf8_rule_evaluation.cpp): taken
+  // on first use while a pass keeps it, dropped where the pass may change the fields; null
+  // outside such a pass or when off.
+  const rules::RecordFieldIndex* RuleFieldIndex();
   // ---- Special tests (validate/special/) ----
   // One kind of the kind table (rulex_class_utf8_special_kinds.cpp): the routine SpecialTest runs,
   // the one SpecialForce runs, and a routine of both modes taking the correcting flag (0 testing,
@@ -1067,6 +1071,12 @@ class RulexClassUtf8 : public SpecialTestPort {
   // across fields and records so that their texts keep their room.
   FieldInvolved m_oRulePrimary;
   FieldInvolved m_oForceKept;
+  // The rule passes' field index, whether a pass keeps it now, and whether it is used at all
+  // (tests turn it off to compare with the walks); the tag selections of the walks of the run.
+  rules::RecordFieldIndex m_oRuleFieldIndex;
+  bool m_bRuleFieldIndexLive = false;
+  bool m_bRuleFieldIndexOn = true;
+  rules::TagSelections m_oRuleTagSelections;
 
   // ---- Special-test slots (validate/special/) ----
   std::vector<CodedValue> aCodedValues = std::vector<CodedValue>(1);  // from index 1

@@ -318,6 +318,10 @@ struct RulexClassUtf8TestAccess {
   static bool languageCodesHold(RulexClassUtf8& r, const std::string& codes, const std::string& value) {
     return r.LanguageCodesHold(codes, value);
   }
+  // The rule passes' field index (on) or the walks over the record (off).
+  static void setRuleFieldIndex(RulexClassUtf8& r, bool on) { r.m_bRuleFieldIndexOn = on; }
+  static RuleSet& forceSet(RulexClassUtf8& r, std::size_t kind) { return r.aaFORCE[kind]; }
+  static void applyForceRules(RulexClassUtf8& r, bool makeNoChange) { r.ApplyForceRules(makeNoChange); }
 };
 
 // Each case gets its own settings folder and an empty recording message sink.

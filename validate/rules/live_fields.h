@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "marc/utf8_marc_record_class.h"
 #include "validate/rules/rule_store.h"
@@ -43,6 +45,54 @@ class LiveFieldWalk {
   std::int16_t lastVisited_ = -1;
   bool started_ = false;
 };
+
+// A walk over the live fields whose tag `select` takes, in the order a LiveFieldWalk visits them,
+// read from an index of the record's fields when one is given (with the selection of the
+// three-digit tags the test makes), else by a LiveFieldWalk that puts each tag to the test.
+// LastVisited() is what the LiveFieldWalk's would be.
+template <typename Select>
+class SelectedFieldWalk {
+ public:
+  SelectedFieldWalk(const Utf8MarcRecordClass& record, const RecordFieldIndex* index, const TagSelection* selection,
+                    Select select)
+      : walk_(record), index_(index), selection_(selection), select_(std::move(select)),
+        at_(index == nullptr ? nullptr : index->begin()) {}
+
+  std::int16_t Next() {
+    if (index_ == nullptr) {
+      for (std::int16_t p = walk_.Next(); p >= 0; p = walk_.Next())
+        if (select_(walk_.Field(p).Tag)) return p;
+      return -1;
+    }
+    for (const RecordFieldIndex::Entry* const end = index_->end(); at_ != end;) {
+      const RecordFieldIndex::Entry& e = *at_++;
+      if (e.Tag >= 0 ? selection_->Takes(e.Tag) : select_(walk_.Field(e.Index).Tag)) return lastVisited_ = e.Index;
+    }
+    lastVisited_ = index_->LastVisited();
+    return -1;
+  }
+
+  std::int16_t LastVisited() const { return index_ == nullptr ? walk_.LastVisited() : lastVisited_; }
+  const Utf8MarcRecordClass::FldEntry& Field(std::int16_t i) const { return walk_.Field(i); }
+
+ private:
+  LiveFieldWalk walk_;
+  const RecordFieldIndex* index_;
+  const TagSelection* selection_;
+  Select select_;
+  const RecordFieldIndex::Entry* at_;
+  std::int16_t lastVisited_ = -1;
+};
+
+// A SelectedFieldWalk through the index when there is one, its selection kept under the kind and
+// the text the test is made from (the test must follow from them alone).
+template <typename Select>
+SelectedFieldWalk<Select> SelectFields(const Utf8MarcRecordClass& record, const RecordFieldIndex* index,
+                                       TagSelections& selections, TagSelections::Kind kind, std::string_view text,
+                                       Select select) {
+  const TagSelection* selection = index == nullptr ? nullptr : &selections.Of(kind, text, select);
+  return SelectedFieldWalk<Select>(record, index, selection, std::move(select));
+}
 
 // Leaves the cursor as a FldMoveTop / FldMoveNext(true) walk leaves it: stopped on the field at
 // `stop`, or (stop -1) run off the end after standing on `lastVisited`.

@@ -115,11 +115,11 @@ void RulexClassUtf8::TestTextInTagRange() {
   if (normalized) search = special_tests::TrimBlanks(m_oMarcRecord.NormString(search, true));
   search = special_tests::BlanksForUnderscores(search);
   // The fields are read where they stand; the cursor ends as the walk with it would leave it.
-  rules::LiveFieldWalk walk(m_oMarcRecord);
+  // The range follows from the spec.
+  auto walk = rules::SelectFields(m_oMarcRecord, RuleFieldIndex(), m_oRuleTagSelections, rules::TagSelections::kRange,
+                                  spec, [&low, &high](const std::string& tag) { return tag >= low && tag <= high; });
   std::string& text = m_sWalkFieldText;
   for (std::int16_t i = walk.Next(); i >= 0; i = walk.Next()) {
-    const std::string& tag = walk.Field(i).Tag;
-    if (tag < low || tag > high) continue;
     bool found = false;
     std::int16_t holds = -1;
     if (normalized && m_bSearchBySubfieldsOn && (holds = SearchFormHoldsInField(walk.Field(i), search)) >= 0) {

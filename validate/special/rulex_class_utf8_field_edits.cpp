@@ -103,11 +103,12 @@ void RulexClassUtf8::CheckFieldWrappers(std::int16_t correcting) {
   // walk leaves it; otherwise the walk runs.
   bool anyWrapped = !rules::PlainTagList(spec.tag);
   if (!anyWrapped) {
-    rules::LiveFieldWalk walk(m_oMarcRecord);
+    auto walk = rules::SelectFields(
+        m_oMarcRecord, RuleFieldIndex(), m_oRuleTagSelections, rules::TagSelections::kWrapped, spec.tag,
+        [&spec](const std::string& tag) { return rules::PlainTagFits(spec.tag, tag); });
     std::string& text = m_sWalkFieldText;
     bool found = false;
     for (std::int16_t i = walk.Next(); i >= 0 && !anyWrapped; i = walk.Next()) {
-      if (!rules::PlainTagFits(spec.tag, walk.Field(i).Tag)) continue;
       found = true;
       // The last subfield of the code read where it stands, where that tells.
       std::string_view last;
