@@ -783,6 +783,36 @@ class RulexClassUtf8 : public SpecialTestPort {
   bool SearchFormHoldsInSubfield(std::string_view text, std::string_view search);
   // The forms of a text's characters put one after another, into m_sSearchFieldForm; its length.
   std::size_t SearchFormInto(std::string_view text);
+  // SearchFormHoldsInField once the forms are settled and the look by subfields may be taken for
+  // the search.
+  std::int16_t SearchFormHoldsInSettledField(const Utf8MarcRecordClass::FldEntry& field, std::string_view search);
+  // Kind 41's spec as parsed, with its search as made under the record's character set and scheme
+  // noted; null for a spec of no known form.
+  struct TagRangeSearch {
+    std::string Code;
+    bool Utf8 = false;
+    std::string Set, Scheme;
+    bool Valid = false;
+    bool Normalized = false;
+    std::string Low, High, Search;
+  };
+  const TagRangeSearch* PreparedTagRangeSearch();
+  std::vector<TagRangeSearch> m_aTagRangeSearches;
+  // DigestMatchSpec with the kind's own callables, no std::function made for a call.
+  template <typename Parse, typename Known>
+  std::int16_t DigestMatchSpec(Parse&& parse, Known&& known) {
+    const std::int16_t digestion = m_iMatchSpecDigestion;
+    if (digestion == 0) {
+      ++m_lMatchSpecParses;
+      const std::int16_t form = parse();
+      if (form < 0) m_iMatchSpecDigestion = -1;
+      if (form <= 0) return 0;
+      m_iMatchSpecDigestion = form;
+      return form;
+    }
+    if (digestion < 0 || !known(digestion)) return 0;
+    return parse() == digestion ? digestion : 0;
+  }
   // ---- Validation driver (validation/rulex_class_utf8_driver.cpp) ----
   void RunValidationPasses();
   void TestAllFields();
