@@ -11,14 +11,7 @@ bool rules::RecordFieldIndex::Take(const Utf8MarcRecordClass& record) {
   LiveFieldWalk walk(record);
   for (std::int16_t p = walk.Next(); p >= 0; p = walk.Next()) {
     if (count == fields.size()) return false;
-    const std::string& tag = fields[static_cast<std::size_t>(p)].Tag;
-    int number = -1;
-    if (tag.size() == 3) {
-      const unsigned d0 = static_cast<unsigned char>(tag[0]) - '0', d1 = static_cast<unsigned char>(tag[1]) - '0',
-                     d2 = static_cast<unsigned char>(tag[2]) - '0';
-      if (d0 <= 9 && d1 <= 9 && d2 <= 9) number = static_cast<int>(d0 * 100 + d1 * 10 + d2);
-    }
-    live_[count++] = {p, static_cast<std::int16_t>(number)};
+    live_[count++] = {p, static_cast<std::int16_t>(ThreeDigitTagNumber(fields[static_cast<std::size_t>(p)].Tag))};
   }
   count_ = count;
   lastVisited_ = walk.LastVisited();

@@ -46,10 +46,10 @@ class LiveFieldWalk {
   bool started_ = false;
 };
 
-// A walk over the live fields whose tag `select` takes, in the order a LiveFieldWalk visits them,
-// read from an index of the record's fields when one is given (with the selection of the
-// three-digit tags the test makes), else by a LiveFieldWalk that puts each tag to the test.
-// LastVisited() is what the LiveFieldWalk's would be.
+// A walk over the live fields whose tag `select` takes, in the order a LiveFieldWalk visits them:
+// a three-digit tag is looked up in the selection the test makes, another put to the test. The
+// fields are read from an index of the record's fields when one is given, else by a
+// LiveFieldWalk. LastVisited() is what the LiveFieldWalk's would be.
 template <typename Select>
 class SelectedFieldWalk {
  public:
@@ -60,8 +60,11 @@ class SelectedFieldWalk {
 
   std::int16_t Next() {
     if (index_ == nullptr) {
-      for (std::int16_t p = walk_.Next(); p >= 0; p = walk_.Next())
-        if (select_(walk_.Field(p).Tag)) return p;
+      for (std::int16_t p = walk_.Next(); p >= 0; p = walk_.Next()) {
+        const std::string& tag = walk_.Field(p).Tag;
+        const int number = ThreeDigitTagNumber(tag);
+        if (number >= 0 ? selection_->Takes(number) : select_(tag)) return p;
+      }
       return -1;
     }
     for (const RecordFieldIndex::Entry* const end = index_->end(); at_ != end;) {
@@ -90,8 +93,8 @@ template <typename Select>
 SelectedFieldWalk<Select> SelectFields(const Utf8MarcRecordClass& record, const RecordFieldIndex* index,
                                        TagSelections& selections, TagSelections::Kind kind, std::string_view text,
                                        Select select) {
-  const TagSelection* selection = index == nullptr ? nullptr : &selections.Of(kind, text, select);
-  return SelectedFieldWalk<Select>(record, index, selection, std::move(select));
+  const TagSelection& selection = selections.Of(kind, text, select);
+  return SelectedFieldWalk<Select>(record, index, &selection, std::move(select));
 }
 
 // Leaves the cursor as a FldMoveTop / FldMoveNext(true) walk leaves it: stopped on the field at

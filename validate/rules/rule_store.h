@@ -155,9 +155,10 @@ namespace rules {
 // The number of a tag of three digits; -1 for a tag of any other form.
 inline int ThreeDigitTagNumber(std::string_view tag) {
   if (tag.size() != 3) return -1;
-  for (const char c : tag)
-    if (c < '0' || c > '9') return -1;
-  return (tag[0] - '0') * 100 + (tag[1] - '0') * 10 + (tag[2] - '0');
+  const unsigned d0 = static_cast<unsigned char>(tag[0]) - unsigned{'0'};
+  const unsigned d1 = static_cast<unsigned char>(tag[1]) - unsigned{'0'};
+  const unsigned d2 = static_cast<unsigned char>(tag[2]) - unsigned{'0'};
+  return d0 <= 9 && d1 <= 9 && d2 <= 9 ? static_cast<int>(d0 * 100 + d1 * 10 + d2) : -1;
 }
 
 // Which three-digit tags a walk's test takes, worked out once from the test; a tag of another

@@ -143,7 +143,7 @@ void RulexClassUtf8::EvaluateRuleSet(RuleSet& set, std::int16_t forceFlag) {
 
   // Field phase: only fields whose tag begins a rule.
   if (!set.sTagList.empty()) {
-    // As rules::ForEachFieldOfTags visits them.
+    // As rules::ForEachFieldOfTags visits them, from the index.
     TagListPositions& positions = m_oEvaluatedTagPositions;
     positions.Use(set.sTagList);
     auto walk = rules::SelectFields(

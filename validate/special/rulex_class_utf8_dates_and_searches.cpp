@@ -357,12 +357,20 @@ bool RulexClassUtf8::SearchFormHoldsInSubfield(std::string_view text, std::strin
   [[maybe_unused]] const std::uint8_t sources = m_aSearchSourceCount[first];
   const auto* p = reinterpret_cast<const unsigned char*>(text.data());
   const std::size_t size = text.size();
-  // The form of the character at text[at] (not an octet from 0x20 to 0x7F); at moves past it.
+  // The form of the character at text[at] (not an octet from 0x20 to 0x7F); at moves past it. A
+  // two-octet UTF-8 character whose form is kept is read here as CharacterSearchForm reads it.
+  const bool utf8 = m_oMarcRecord.IsUtf8();
   const auto formAt = [&](std::size_t& at) -> const std::string& {
     const unsigned char b = p[at];
     if (b < 0x80) {
       ++at;
       return m_aAsciiSearchForms[b];
+    }
+    if (utf8 && b >= 0xC0 && b < 0xE0 && at + 2 <= size && (p[at + 1] & 0xC0u) == 0x80u) {
+      if (const std::string* kept = m_aTwoOctetSearchForms[(b & 0x1Fu) << 6 | (p[at + 1] & 0x3Fu)]) {
+        at += 2;
+        return *kept;
+      }
     }
     return CharacterSearchForm(text, at);
   };
@@ -392,9 +400,10 @@ bool RulexClassUtf8::SearchFormHoldsInSubfield(std::string_view text, std::strin
   };
   // The character at text[at] that is not plain: the search may begin within its form.
   const auto ownCharacterHolds = [&](std::size_t& at) {
-    const std::string& form = formAt(at);
-    for (std::size_t q = form.find(search[0]); q != std::string::npos; q = form.find(search[0], q + 1))
-      if (followsFrom(std::string_view(form).substr(q + 1), at)) return true;
+    // The form is short, mostly one octet: looked through octet by octet.
+    const std::string_view form = formAt(at);
+    for (std::size_t q = 0; q < form.size(); ++q)
+      if (form[q] == search[0] && followsFrom(form.substr(q + 1), at)) return true;
     return false;
   };
   std::size_t i = 0;
