@@ -156,12 +156,15 @@ inline bool OwnCapitals(std::string_view text) {
   return true;
 }
 
+// Whether a tag begins "00" (tag.compare(0, 2, "00") == 0, without its call).
+inline bool BeginsZeroZero(std::string_view tag) { return tag.size() >= 2 && tag[0] == '0' && tag[1] == '0'; }
+
 // The text of the last live subfield of the code in the field's text as FieldTextInto makes it
 // (up to the next delimiter), into out: 1, or 0 when there is none; -1 where only the made text
 // tells (a control field, a code not of one octet, a delimiter within a subfield's text, a
 // subfield past the bound).
 inline int LastSubfieldTextOf(const Utf8MarcRecordClass::FldEntry& f, char code, std::string_view& out) {
-  if (f.Tag.compare(0, 2, "00") == 0) return -1;
+  if (BeginsZeroZero(f.Tag)) return -1;
   int found = 0;
   for (std::int16_t i = f.FirstSfd; i >= 0;) {
     if (i > f.SfdHigh || static_cast<std::size_t>(i) >= f.Subfields.size()) return -1;
@@ -179,7 +182,7 @@ inline int LastSubfieldTextOf(const Utf8MarcRecordClass::FldEntry& f, char code,
 // The field's text as FldText gives it, into out.
 inline void FieldTextInto(const Utf8MarcRecordClass::FldEntry& f, std::string& out) {
   out.clear();
-  if (f.Tag.compare(0, 2, "00") == 0) {
+  if (BeginsZeroZero(f.Tag)) {
     if (f.FirstSfd >= 0) out = f.Subfields[static_cast<std::size_t>(f.FirstSfd)].Text;
     return;
   }

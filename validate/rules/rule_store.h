@@ -4,7 +4,6 @@
 // from index 1 (entry 0 is unused); counts and bounds are 16-bit.
 
 #include <array>
-#include <bitset>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -178,7 +177,7 @@ class TagSelection {
   bool Takes(int number) const { return taken_[static_cast<std::size_t>(number)]; }
 
  private:
-  std::bitset<1000> taken_;
+  std::array<bool, 1000> taken_{};
 };
 
 // The selections of the walks of a run, by the walk's kind and the text its test is made from.

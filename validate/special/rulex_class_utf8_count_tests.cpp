@@ -137,7 +137,7 @@ void RulexClassUtf8::TestOccurrenceCount() {
       const Utf8MarcRecordClass::FldEntry& field = walk.Field(p);
       if (form >= kIndicators) {
         // The indicators as FldInd gives them: none for a control field.
-        const bool control = field.IsControl || field.Tag.compare(0, 2, "00") == 0;
+        const bool control = field.IsControl || rules::BeginsZeroZero(field.Tag);
         const std::string_view indicators = control ? std::string_view() : std::string_view(field.Indicators);
         if (indicators.size() < spec.indicator || indicators[spec.indicator - 1] != spec.value) continue;
       }
