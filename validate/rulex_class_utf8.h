@@ -635,9 +635,9 @@ class RulexClassUtf8 : public SpecialTestPort {
   std::int16_t DigestMatchSpec(const std::function<std::int16_t()>& parse,
                                const std::function<bool(std::int16_t)>& known);
   // DigestMatchSpec with parse(spec) run once per code for each slot (the kind's number): the
-  // form and the parsed spec are kept and copied into spec on every later call.
+  // form and the parsed spec are kept, and spec points at the kept one when the form is not 0.
   template <typename Spec, typename Parse, typename Known>
-  std::int16_t DigestMatchSpecKept(std::size_t slot, Spec& spec, Parse parse, Known known) {
+  std::int16_t DigestMatchSpecKept(std::size_t slot, const Spec*& spec, Parse parse, Known known) {
     return DigestMatchSpec(
         [&]() -> std::int16_t {
           if (slot >= m_aKeptSpecDigests.size()) m_aKeptSpecDigests.resize(slot + 1);
@@ -648,7 +648,7 @@ class RulexClassUtf8 : public SpecialTestPort {
             const std::int16_t form = parse(*parsed);
             at = kept.emplace(m_sMatchSpecCode, KeptSpecDigest{form, std::move(parsed)}).first;
           }
-          spec = *static_cast<const Spec*>(at->second.Spec.get());
+          spec = static_cast<const Spec*>(at->second.Spec.get());
           return at->second.Form;
         },
         known);

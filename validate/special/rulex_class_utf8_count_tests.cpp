@@ -106,11 +106,12 @@ std::int32_t CountSubfields(std::string text, const std::string& codes) {
 }  // namespace
 
 void RulexClassUtf8::TestOccurrenceCount() {
-  CountSpec spec;
+  const CountSpec* kept = nullptr;
   const std::int16_t form = DigestMatchSpecKept(
-      14, spec, [&](CountSpec& parsed) { return ParseCountSpec(m_sMatchSpecCode, parsed); },
+      14, kept, [&](CountSpec& parsed) { return ParseCountSpec(m_sMatchSpecCode, parsed); },
       KnownCountForm);
   if (form == 0) return;
+  const CountSpec& spec = *kept;
   // Digits and capitals are their own capitals.
   const std::string pattern =
       CountedTagPattern(rules::PlainTagList(spec.tag) ? spec.tag : m_oMarcRecord.SafeUCase(spec.tag));

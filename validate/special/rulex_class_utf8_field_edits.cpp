@@ -62,12 +62,13 @@ bool IsSubfieldCode(char c) { return (c >= 'a' && c <= 'z') || (c >= '0' && c <=
 }  // namespace
 
 void RulexClassUtf8::CheckFieldWrappers(std::int16_t correcting) {
-  FieldWrapperSpec spec;
+  const FieldWrapperSpec* kept = nullptr;
   const std::int16_t form = DigestMatchSpecKept(
-      13, spec,
+      13, kept,
       [&](FieldWrapperSpec& parsed) { return ParseFieldWrapperSpec(m_sMatchSpecCode, parsed); },
       [](std::int16_t f) { return f % kEditSubfieldOffset >= 1 && f % kEditSubfieldOffset <= 2 && f <= 12; });
   if (form == 0) return;
+  const FieldWrapperSpec& spec = *kept;
   const bool subfield = form > kEditSubfieldOffset;
   const bool recordOnly = form % kEditSubfieldOffset == kEditFieldRecordForm;
   auto treat = [&](const std::string& text) {
