@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <random>
 #include <string>
 #include <vector>
@@ -137,6 +139,18 @@ TEST(RuleFieldIndex, IndexHoldsTheLiveFieldsInWalkOrder) {
   EXPECT_EQ(rules::ThreeDigitTagNumber("099"), 99);
   EXPECT_EQ(rules::ThreeDigitTagNumber("09"), -1);
   EXPECT_EQ(rules::ThreeDigitTagNumber("0X9"), -1);
+}
+
+TEST(RuleFieldIndex, KindRowsAreFoundByNumber) {
+  // The kinds the kind table lists, each found as itself; every other number finds none.
+  const std::vector<int> listed = {1,  2,  4,  5,  6,  7,  9,  10, 11, 12, 13, 14, 15, 17, 18, 21, 22, 23,
+                                   24, 25, 27, 32, 33, 37, 38, 39, 40, 41, 42, 43, 45, 46, 47, 48, 49, 50};
+  for (int kind = -70; kind <= 200; ++kind) {
+    const bool isListed = std::find(listed.begin(), listed.end(), kind) != listed.end();
+    EXPECT_EQ(A::specialKindFound(static_cast<std::int16_t>(kind)), isListed ? kind : -1) << kind;
+  }
+  EXPECT_EQ(A::specialKindFound(INT16_MIN), -1);
+  EXPECT_EQ(A::specialKindFound(INT16_MAX), -1);
 }
 
 }  // namespace
