@@ -136,9 +136,6 @@ TEST(RuleFieldIndex, IndexHoldsTheLiveFieldsInWalkOrder) {
   for (const rules::RecordFieldIndex::Entry& e : index) live.emplace_back(e.Index, e.Tag);
   EXPECT_EQ(live, (std::vector<std::pair<std::int16_t, std::int16_t>>{{0, 1}, {3, 100}, {2, 500}}));
   EXPECT_EQ(index.LastVisited(), 2);
-  EXPECT_EQ(rules::ThreeDigitTagNumber("099"), 99);
-  EXPECT_EQ(rules::ThreeDigitTagNumber("09"), -1);
-  EXPECT_EQ(rules::ThreeDigitTagNumber("0X9"), -1);
 }
 
 TEST(RuleFieldIndex, KindRowsAreFoundByNumber) {

@@ -11,7 +11,7 @@ bool rules::RecordFieldIndex::Take(const Utf8MarcRecordClass& record) {
   LiveFieldWalk walk(record);
   for (std::int16_t p = walk.Next(); p >= 0; p = walk.Next()) {
     if (count == fields.size()) return false;
-    live_[count++] = {p, static_cast<std::int16_t>(ThreeDigitTagNumber(fields[static_cast<std::size_t>(p)].Tag))};
+    live_[count++] = {p, static_cast<std::int16_t>(validation::tagNumber(fields[static_cast<std::size_t>(p)].Tag))};
   }
   count_ = count;
   lastVisited_ = walk.LastVisited();

@@ -62,7 +62,7 @@ class SelectedFieldWalk {
     if (index_ == nullptr) {
       for (std::int16_t p = walk_.Next(); p >= 0; p = walk_.Next()) {
         const std::string& tag = walk_.Field(p).Tag;
-        const int number = ThreeDigitTagNumber(tag);
+        const int number = validation::tagNumber(tag);
         if (number >= 0 ? selection_->Takes(number) : select_(tag)) return p;
       }
       return -1;

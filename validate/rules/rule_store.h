@@ -11,6 +11,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "validate/validation/tag_number.h"
+
 // One match spec of a rule, parsed once when the rules are read.
 struct MatchSpec {
   std::string Tag;          // first three characters of the word or of a special test's parameter
@@ -151,15 +153,6 @@ class Utf8MarcRecordClass;
 
 namespace rules {
 
-// The number of a tag of three digits; -1 for a tag of any other form.
-inline int ThreeDigitTagNumber(std::string_view tag) {
-  if (tag.size() != 3) return -1;
-  const unsigned d0 = static_cast<unsigned char>(tag[0]) - unsigned{'0'};
-  const unsigned d1 = static_cast<unsigned char>(tag[1]) - unsigned{'0'};
-  const unsigned d2 = static_cast<unsigned char>(tag[2]) - unsigned{'0'};
-  return d0 <= 9 && d1 <= 9 && d2 <= 9 ? static_cast<int>(d0 * 100 + d1 * 10 + d2) : -1;
-}
-
 // Which three-digit tags a walk's test takes, worked out once from the test; a tag of another
 // form is put to the test itself.
 class TagSelection {
@@ -209,7 +202,7 @@ class RecordFieldIndex {
  public:
   struct Entry {
     std::int16_t Index = 0;
-    std::int16_t Tag = -1;  // ThreeDigitTagNumber
+    std::int16_t Tag = -1;  // validation::tagNumber
   };
   // Takes the record's fields; false (and not ready) when the walk runs past as many fields as
   // the record holds.

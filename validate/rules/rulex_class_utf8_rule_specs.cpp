@@ -13,8 +13,8 @@
 bool RulexClassUtf8::SpecTagMatches(const std::string& specTag, const std::string& tag) const {
   if (tag.empty()) return false;
   // Two tags of three digits fit exactly when they are the same.
-  if (const int spec = rules::ThreeDigitTagNumber(specTag); spec >= 0) {
-    if (const int number = rules::ThreeDigitTagNumber(tag); number >= 0) return spec == number;
+  if (const int spec = validation::tagNumber(specTag); spec >= 0) {
+    if (const int number = validation::tagNumber(tag); number >= 0) return spec == number;
   }
   return rules::PlainTagList(specTag) ? rules::PlainTagFits(specTag, tag) : m_oMarcRecord.TagCompare(specTag, tag);
 }
