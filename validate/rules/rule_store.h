@@ -173,7 +173,8 @@ class TagSelection {
   std::array<bool, 1000> taken_{};
 };
 
-// The selections of the walks of a run, by the walk's kind and the text its test is made from.
+// The selections of the walks of a run, by the walk's kind and the text its test is made from
+// (texts of the rule files, so they stay few); a selection stays where it is for the run.
 class TagSelections {
  public:
   enum Kind : std::size_t { kSpecTag, kRuleTags, kDuplicateTags, kScript, kWrapped, kCounted, kRange, kKinds };
@@ -182,12 +183,10 @@ class TagSelections {
     auto& kept = kept_[kind];
     auto at = kept.find(text);
     if (at != kept.end()) return at->second;
-    if (kept.size() >= kKeptPerKind) kept.clear();
     return kept.emplace(std::string(text), TagSelection(select)).first->second;
   }
 
  private:
-  static constexpr std::size_t kKeptPerKind = 256;
   struct Hash {
     using is_transparent = void;
     std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
