@@ -610,6 +610,10 @@ class RulexClassUtf8 : public SpecialTestPort {
   TolbinerClass7& DatabaseReader();
   void PrimeDatabaseReader();
   void CheckStandardNumberDuplicates(std::int16_t position, const std::string& indicators, const std::string& text);
+  // The rule passes' index of the record's live fields (rulex_class_utf8_rule_evaluation.cpp): taken
+  // on first use while a pass keeps it, dropped where the pass may change the fields; null
+  // outside such a pass or when off.
+  const rules::RecordFieldIndex* RuleFieldIndex();
   // ---- Special tests (validate/special/) ----
   // One kind of the kind table (rulex_class_utf8_special_kinds.cpp): the routine SpecialTest runs,
   // the one SpecialForce runs, and a routine of both modes taking the correcting flag (0 testing,
@@ -631,9 +635,9 @@ class RulexClassUtf8 : public SpecialTestPort {
   std::int16_t DigestMatchSpec(const std::function<std::int16_t()>& parse,
                                const std::function<bool(std::int16_t)>& known);
   // DigestMatchSpec with parse(spec) run once per code for each slot (the kind's number): the
-  // form and the parsed spec are kept and copied into spec on every later call.
+  // form and the parsed spec are kept, and spec points at the kept one when the form is not 0.
   template <typename Spec, typename Parse, typename Known>
-  std::int16_t DigestMatchSpecKept(std::size_t slot, Spec& spec, Parse parse, Known known) {
+  std::int16_t DigestMatchSpecKept(std::size_t slot, const Spec*& spec, Parse parse, Known known) {
     return DigestMatchSpec(
         [&]() -> std::int16_t {
           if (slot >= m_aKeptSpecDigests.size()) m_aKeptSpecDigests.resize(slot + 1);
@@ -644,7 +648,7 @@ class RulexClassUtf8 : public SpecialTestPort {
             const std::int16_t form = parse(*parsed);
             at = kept.emplace(m_sMatchSpecCode, KeptSpecDigest{form, std::move(parsed)}).first;
           }
-          spec = *static_cast<const Spec*>(at->second.Spec.get());
+          spec = static_cast<const Spec*>(at->second.Spec.get());
           return at->second.Form;
         },
         known);
@@ -779,6 +783,36 @@ class RulexClassUtf8 : public SpecialTestPort {
   bool SearchFormHoldsInSubfield(std::string_view text, std::string_view search);
   // The forms of a text's characters put one after another, into m_sSearchFieldForm; its length.
   std::size_t SearchFormInto(std::string_view text);
+  // SearchFormHoldsInField once the forms are settled and the look by subfields may be taken for
+  // the search.
+  std::int16_t SearchFormHoldsInSettledField(const Utf8MarcRecordClass::FldEntry& field, std::string_view search);
+  // Kind 41's spec as parsed, with its search as made under the record's character set and scheme
+  // noted; null for a spec of no known form.
+  struct TagRangeSearch {
+    std::string Code;
+    bool Utf8 = false;
+    std::string Set, Scheme;
+    bool Valid = false;
+    bool Normalized = false;
+    std::string Low, High, Search;
+  };
+  const TagRangeSearch* PreparedTagRangeSearch();
+  std::vector<TagRangeSearch> m_aTagRangeSearches;
+  // DigestMatchSpec with the kind's own callables, no std::function made for a call.
+  template <typename Parse, typename Known>
+  std::int16_t DigestMatchSpec(Parse&& parse, Known&& known) {
+    const std::int16_t digestion = m_iMatchSpecDigestion;
+    if (digestion == 0) {
+      ++m_lMatchSpecParses;
+      const std::int16_t form = parse();
+      if (form < 0) m_iMatchSpecDigestion = -1;
+      if (form <= 0) return 0;
+      m_iMatchSpecDigestion = form;
+      return form;
+    }
+    if (digestion < 0 || !known(digestion)) return 0;
+    return parse() == digestion ? digestion : 0;
+  }
   // ---- Validation driver (validation/rulex_class_utf8_driver.cpp) ----
   void RunValidationPasses();
   void TestAllFields();
@@ -1067,6 +1101,12 @@ class RulexClassUtf8 : public SpecialTestPort {
   // across fields and records so that their texts keep their room.
   FieldInvolved m_oRulePrimary;
   FieldInvolved m_oForceKept;
+  // The rule passes' field index, whether a pass keeps it now, and whether it is used at all
+  // (tests turn it off to compare with the walks); the tag selections of the walks of the run.
+  rules::RecordFieldIndex m_oRuleFieldIndex;
+  bool m_bRuleFieldIndexLive = false;
+  bool m_bRuleFieldIndexOn = true;
+  rules::TagSelections m_oRuleTagSelections;
 
   // ---- Special-test slots (validate/special/) ----
   std::vector<CodedValue> aCodedValues = std::vector<CodedValue>(1);  // from index 1

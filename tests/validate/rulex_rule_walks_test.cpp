@@ -189,6 +189,27 @@ TEST_F(RuleWalksTest, SearchesBySubfieldsAnswerAsTheFieldText) {
   EXPECT_GE(foundBeyondAscii, 500);
 }
 
+TEST_F(RuleWalksTest, SearchesBySubfieldsReadKeptTwoOctetFormsAsTheFieldText) {
+  // The forms of two-octet characters are kept once met: the second look reads them kept.
+  load({{"001", "x"}, {"500", "  $aCaf\xC3\xA9 \xC3\xA9t\xC3\xA9 \xC4\xB1\xC5\xBF$b\xC3\x9F\xC3\xA6 TBD"}});
+  record().setCharacterSetOut("U");
+  ASSERT_TRUE(record().IsUtf8());
+  ASSERT_TRUE(record().FldFindFirst("500", ""));
+  const Utf8MarcRecordClass::FldEntry& field = record().FieldEntries()[static_cast<std::size_t>(record().FldPointer())];
+  std::string text;
+  rules::FieldTextInto(field, text);
+  const std::string form = record().NormString(record().RemoveDelimiters(text, " "), true);
+  int found = 0;
+  for (int look = 0; look < 2; ++look)
+    for (const std::string search : {"CAFE", "ETE", "E", "FE", "TE", "I", "S", "SS", "AE", "TBD", "CAFEE", "Q"}) {
+      const bool inForm = form.find(search) != std::string::npos;
+      const std::int16_t holds = WalksAccess::searchFormHoldsInField(r_, field, search);
+      ASSERT_EQ(holds, inForm ? 1 : 0) << search << " in " << form;
+      found += inForm ? 1 : 0;
+    }
+  EXPECT_GE(found, 18);
+}
+
 TEST_F(RuleWalksTest, Kind41BySubfieldsAnswersAndLeavesTheCursorAsByText) {
   // Kind 41 over random records with the look by subfields and without it: the same answers,
   // the cursor left on the same field.

@@ -327,6 +327,15 @@ struct RulexClassUtf8TestAccess {
   static std::size_t fixedFieldCodesFind(RulexClassUtf8& r, const std::string& codes, const std::string& value) {
     return r.FixedFieldCodesFind(codes, value);
   }
+  // The rule passes' field index (on) or the walks over the record (off).
+  static void setRuleFieldIndex(RulexClassUtf8& r, bool on) { r.m_bRuleFieldIndexOn = on; }
+  static RuleSet& forceSet(RulexClassUtf8& r, std::size_t kind) { return r.aaFORCE[kind]; }
+  static void applyForceRules(RulexClassUtf8& r, bool makeNoChange) { r.ApplyForceRules(makeNoChange); }
+  // The kind number of the kind table's row found for a number; -1 for none.
+  static int specialKindFound(std::int16_t kind) {
+    const RulexClassUtf8::SpecialKind* row = RulexClassUtf8::FindSpecialKind(kind);
+    return row == nullptr ? -1 : row->Kind;
+  }
 };
 
 // Each case gets its own settings folder and an empty recording message sink.

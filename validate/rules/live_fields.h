@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "marc/utf8_marc_record_class.h"
 #include "validate/rules/rule_store.h"
@@ -43,6 +45,57 @@ class LiveFieldWalk {
   std::int16_t lastVisited_ = -1;
   bool started_ = false;
 };
+
+// A walk over the live fields whose tag `select` takes, in the order a LiveFieldWalk visits them:
+// a three-digit tag is looked up in the selection the test makes, another put to the test. The
+// fields are read from an index of the record's fields when one is given, else by a
+// LiveFieldWalk. LastVisited() is what the LiveFieldWalk's would be.
+template <typename Select>
+class SelectedFieldWalk {
+ public:
+  SelectedFieldWalk(const Utf8MarcRecordClass& record, const RecordFieldIndex* index, const TagSelection* selection,
+                    Select select)
+      : walk_(record), index_(index), selection_(selection), select_(std::move(select)),
+        at_(index == nullptr ? nullptr : index->begin()) {}
+
+  std::int16_t Next() {
+    if (index_ == nullptr) {
+      for (std::int16_t p = walk_.Next(); p >= 0; p = walk_.Next()) {
+        const std::string& tag = walk_.Field(p).Tag;
+        const int number = validation::tagNumber(tag);
+        if (number >= 0 ? selection_->Takes(number) : select_(tag)) return p;
+      }
+      return -1;
+    }
+    for (const RecordFieldIndex::Entry* const end = index_->end(); at_ != end;) {
+      const RecordFieldIndex::Entry& e = *at_++;
+      if (e.Tag >= 0 ? selection_->Takes(e.Tag) : select_(walk_.Field(e.Index).Tag)) return lastVisited_ = e.Index;
+    }
+    lastVisited_ = index_->LastVisited();
+    return -1;
+  }
+
+  std::int16_t LastVisited() const { return index_ == nullptr ? walk_.LastVisited() : lastVisited_; }
+  const Utf8MarcRecordClass::FldEntry& Field(std::int16_t i) const { return walk_.Field(i); }
+
+ private:
+  LiveFieldWalk walk_;
+  const RecordFieldIndex* index_;
+  const TagSelection* selection_;
+  Select select_;
+  const RecordFieldIndex::Entry* at_;
+  std::int16_t lastVisited_ = -1;
+};
+
+// A SelectedFieldWalk through the index when there is one, its selection kept under the kind and
+// the text the test is made from (the test must follow from them alone).
+template <typename Select>
+SelectedFieldWalk<Select> SelectFields(const Utf8MarcRecordClass& record, const RecordFieldIndex* index,
+                                       TagSelections& selections, TagSelections::Kind kind, std::string_view text,
+                                       Select select) {
+  const TagSelection& selection = selections.Of(kind, text, select);
+  return SelectedFieldWalk<Select>(record, index, &selection, std::move(select));
+}
 
 // Leaves the cursor as a FldMoveTop / FldMoveNext(true) walk leaves it: stopped on the field at
 // `stop`, or (stop -1) run off the end after standing on `lastVisited`.
@@ -103,12 +156,15 @@ inline bool OwnCapitals(std::string_view text) {
   return true;
 }
 
+// Whether a tag begins "00" (tag.compare(0, 2, "00") == 0, without its call).
+inline bool BeginsZeroZero(std::string_view tag) { return tag.size() >= 2 && tag[0] == '0' && tag[1] == '0'; }
+
 // The text of the last live subfield of the code in the field's text as FieldTextInto makes it
 // (up to the next delimiter), into out: 1, or 0 when there is none; -1 where only the made text
 // tells (a control field, a code not of one octet, a delimiter within a subfield's text, a
 // subfield past the bound).
 inline int LastSubfieldTextOf(const Utf8MarcRecordClass::FldEntry& f, char code, std::string_view& out) {
-  if (f.Tag.compare(0, 2, "00") == 0) return -1;
+  if (BeginsZeroZero(f.Tag)) return -1;
   int found = 0;
   for (std::int16_t i = f.FirstSfd; i >= 0;) {
     if (i > f.SfdHigh || static_cast<std::size_t>(i) >= f.Subfields.size()) return -1;
@@ -126,7 +182,7 @@ inline int LastSubfieldTextOf(const Utf8MarcRecordClass::FldEntry& f, char code,
 // The field's text as FldText gives it, into out.
 inline void FieldTextInto(const Utf8MarcRecordClass::FldEntry& f, std::string& out) {
   out.clear();
-  if (f.Tag.compare(0, 2, "00") == 0) {
+  if (BeginsZeroZero(f.Tag)) {
     if (f.FirstSfd >= 0) out = f.Subfields[static_cast<std::size_t>(f.FirstSfd)].Text;
     return;
   }

@@ -5,10 +5,13 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
+
+#include "validate/validation/tag_number.h"
 
 // One match spec of a rule, parsed once when the rules are read.
 struct MatchSpec {
@@ -143,3 +146,77 @@ class TagListPositions {
   std::string list_;
   std::array<std::size_t, 1000> known_;
 };
+
+// ---- Field index of the rule passes ----
+
+class Utf8MarcRecordClass;
+
+namespace rules {
+
+// Which three-digit tags a walk's test takes, worked out once from the test; a tag of another
+// form is put to the test itself.
+class TagSelection {
+ public:
+  template <typename Select>
+  explicit TagSelection(Select& select) {
+    std::string tag(3, '0');
+    for (int n = 0; n < 1000; ++n) {
+      tag[0] = static_cast<char>('0' + n / 100);
+      tag[1] = static_cast<char>('0' + n / 10 % 10);
+      tag[2] = static_cast<char>('0' + n % 10);
+      taken_[static_cast<std::size_t>(n)] = select(tag);
+    }
+  }
+  bool Takes(int number) const { return taken_[static_cast<std::size_t>(number)]; }
+
+ private:
+  std::array<bool, 1000> taken_{};
+};
+
+// The selections of the walks of a run, by the walk's kind and the text its test is made from
+// (texts of the rule files, so they stay few); a selection stays where it is for the run.
+class TagSelections {
+ public:
+  enum Kind : std::size_t { kSpecTag, kRuleTags, kDuplicateTags, kScript, kWrapped, kCounted, kRange, kKinds };
+  template <typename Select>
+  const TagSelection& Of(Kind kind, std::string_view text, Select& select) {
+    auto& kept = kept_[kind];
+    auto at = kept.find(text);
+    if (at != kept.end()) return at->second;
+    return kept.emplace(std::string(text), TagSelection(select)).first->second;
+  }
+
+ private:
+  struct Hash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+  };
+  std::array<std::unordered_map<std::string, TagSelection, Hash, std::equal_to<>>, kKinds> kept_;
+};
+
+// The live fields of a record in the order a LiveFieldWalk visits them, each with its tag's
+// number, and the last index such a walk stands on. It holds while no field is added, deleted,
+// retagged or relinked.
+class RecordFieldIndex {
+ public:
+  struct Entry {
+    std::int16_t Index = 0;
+    std::int16_t Tag = -1;  // validation::tagNumber
+  };
+  // Takes the record's fields; false (and not ready) when the walk runs past as many fields as
+  // the record holds.
+  bool Take(const Utf8MarcRecordClass& record);
+  bool Ready() const { return ready_; }
+  void Drop() { ready_ = false; }
+  const Entry* begin() const { return live_.data(); }
+  const Entry* end() const { return live_.data() + count_; }
+  std::int16_t LastVisited() const { return lastVisited_; }
+
+ private:
+  std::vector<Entry> live_;  // the first count_ entries; the room is kept across records
+  std::size_t count_ = 0;
+  std::int16_t lastVisited_ = -1;
+  bool ready_ = false;
+};
+
+}  // namespace rules

@@ -22,6 +22,26 @@ SpecSeverities severitiesFor(const MatchSpec& spec, const ValidationRule& rule) 
   return spec.type > 0 ? SpecSeverities{rule.ECode1, rule.ECode2} : SpecSeverities{};
 }
 
+// Lets a rule pass keep the field index for its stretch: dropped on entering and on leaving.
+class RuleFieldIndexPass {
+ public:
+  RuleFieldIndexPass(rules::RecordFieldIndex& index, bool& live) : index_(index), live_(live), wasLive_(live) {
+    index_.Drop();
+    live_ = true;
+  }
+  ~RuleFieldIndexPass() {
+    index_.Drop();
+    live_ = wasLive_;
+  }
+  RuleFieldIndexPass(const RuleFieldIndexPass&) = delete;
+  RuleFieldIndexPass& operator=(const RuleFieldIndexPass&) = delete;
+
+ private:
+  rules::RecordFieldIndex& index_;
+  bool& live_;
+  bool wasLive_;
+};
+
 }  // namespace
 
 // The two passes of the driver; each still tells the seam observer that it was reached.
@@ -74,9 +94,17 @@ void RulexClassUtf8::AppendFieldInvolved(FieldInvolved entry) {
   aFieldsInvolved[static_cast<std::size_t>(iFieldsInvolvedLast)] = std::move(entry);
 }
 
+const rules::RecordFieldIndex* RulexClassUtf8::RuleFieldIndex() {
+  if (!m_bRuleFieldIndexLive || !m_bRuleFieldIndexOn) return nullptr;
+  if (!m_oRuleFieldIndex.Ready() && !m_oRuleFieldIndex.Take(m_oMarcRecord)) return nullptr;
+  return &m_oRuleFieldIndex;
+}
+
 void RulexClassUtf8::EvaluateRuleSet(RuleSet& set, std::int16_t forceFlag) {
   if (!PrepareFieldsInvolved()) return;
   const std::string& format = m_sMarcRecordFormat;
+  // No test of an evaluating pass adds, deletes or relinks a field.
+  const RuleFieldIndexPass indexPass(m_oRuleFieldIndex, m_bRuleFieldIndexLive);
 
   // Leader phase.
   if (set.sTagList.find("000") != std::string::npos) {
@@ -97,11 +125,14 @@ void RulexClassUtf8::EvaluateRuleSet(RuleSet& set, std::int16_t forceFlag) {
     if (!m_bReaderPrimed) PrimeDatabaseReader();
     // The cursor stands only on the fields looked at, and ends as the walk with it would end.
     if (m_bReaderPrimed) {
-      m_oDuplicateTagPositions.Use(StandardNumbersToTestForDuplication_);
-      rules::LiveFieldWalk walk(m_oMarcRecord);
+      TagListPositions& positions = m_oDuplicateTagPositions;
+      positions.Use(StandardNumbersToTestForDuplication_);
+      auto walk = rules::SelectFields(
+          m_oMarcRecord, RuleFieldIndex(), m_oRuleTagSelections, rules::TagSelections::kDuplicateTags,
+          StandardNumbersToTestForDuplication_,
+          [&positions](const std::string& tag) { return positions.Find(tag) != std::string::npos; });
       for (std::int16_t p = walk.Next(); p >= 0; p = walk.Next()) {
-        const std::size_t at = m_oDuplicateTagPositions.Find(walk.Field(p).Tag);
-        if (at == std::string::npos) continue;
+        const std::size_t at = positions.Find(walk.Field(p).Tag);
         rules::PlaceCursorAfterWalk(m_oMarcRecord, walk.LastVisited(), p);
         CheckStandardNumberDuplicates(static_cast<std::int16_t>(at + 1), m_oMarcRecord.FldInd(),
                                       m_oMarcRecord.FldText());
@@ -112,8 +143,15 @@ void RulexClassUtf8::EvaluateRuleSet(RuleSet& set, std::int16_t forceFlag) {
 
   // Field phase: only fields whose tag begins a rule.
   if (!set.sTagList.empty()) {
-    rules::ForEachFieldOfTags(m_oMarcRecord, set.sTagList, m_oEvaluatedTagPositions,
-                              [&](std::int16_t pointer, const std::string& tag) {
+    // As rules::ForEachFieldOfTags visits them, from the index.
+    TagListPositions& positions = m_oEvaluatedTagPositions;
+    positions.Use(set.sTagList);
+    auto walk = rules::SelectFields(
+        m_oMarcRecord, RuleFieldIndex(), m_oRuleTagSelections, rules::TagSelections::kRuleTags, set.sTagList,
+        [&positions](const std::string& tag) { return positions.Find(tag) != std::string_view::npos; });
+    for (std::int16_t pointer = walk.Next(); pointer >= 0; pointer = walk.Next()) {
+      const std::string tag = walk.Field(pointer).Tag;
+      rules::PlaceCursorAfterWalk(m_oMarcRecord, walk.LastVisited(), pointer);
       for (std::int16_t i = 1; i <= set.iLast; ++i) {
         RuleGroup& g = set.a[static_cast<std::size_t>(i)];
         if (g.Tag != tag || !fits(g.Formats, format)) continue;
@@ -129,7 +167,8 @@ void RulexClassUtf8::EvaluateRuleSet(RuleSet& set, std::int16_t forceFlag) {
         }
       }
       m_oMarcRecord.setFldPointer(pointer);
-    });
+    }
+    rules::PlaceCursorAfterWalk(m_oMarcRecord, walk.LastVisited(), -1);
   }
 
   // Absent-field phase: entry 1 is a placeholder with no tag and no field.

@@ -12,6 +12,10 @@
 
 bool RulexClassUtf8::SpecTagMatches(const std::string& specTag, const std::string& tag) const {
   if (tag.empty()) return false;
+  // Two tags of three digits fit exactly when they are the same.
+  if (const int spec = validation::tagNumber(specTag); spec >= 0) {
+    if (const int number = validation::tagNumber(tag); number >= 0) return spec == number;
+  }
   return rules::PlainTagList(specTag) ? rules::PlainTagFits(specTag, tag) : m_oMarcRecord.TagCompare(specTag, tag);
 }
 
@@ -77,10 +81,11 @@ std::int16_t RulexClassUtf8::TestPositions(const MatchSpec& spec) {
     return rules::PositionsMatch(m_oMarcRecord.Leader(), spec.start, spec.length, spec.code) ? 3 : 4;
   }
   // The fields are read where they stand; the cursor ends as the walk with it would leave it.
-  rules::LiveFieldWalk walk(m_oMarcRecord);
+  auto walk = rules::SelectFields(m_oMarcRecord, RuleFieldIndex(), m_oRuleTagSelections,
+                                  rules::TagSelections::kSpecTag, spec.Tag,
+                                  [this, &spec](const std::string& tag) { return SpecTagMatches(spec.Tag, tag); });
   std::string& text = m_sWalkFieldText;
   for (std::int16_t p = walk.Next(); p >= 0; p = walk.Next()) {
-    if (!SpecTagMatches(spec.Tag, walk.Field(p).Tag)) continue;
     seen = true;
     rules::FieldTextInto(walk.Field(p), text);
     if (!rules::PositionsFit(text, spec.start, spec.length)) continue;

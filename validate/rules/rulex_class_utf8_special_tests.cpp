@@ -59,7 +59,11 @@ void RulexClassUtf8::PrepareSpecialTest(const MatchSpec& spec, std::int16_t) {
       break;
     }
   }
-  port.setMatchSpecCode(NucCode().empty() ? spec.code : rules::ReplaceEveryPlaceholder(spec.code, "%%NUC", NucCode()));
+  // A code without the placeholder goes as it is, with no text made for it.
+  if (NucCode().empty() || spec.code.find("%%NUC") == std::string::npos)
+    port.setMatchSpecCode(spec.code);
+  else
+    port.setMatchSpecCode(rules::ReplaceEveryPlaceholder(spec.code, "%%NUC", NucCode()));
   port.setMatchSpecDigestion(spec.digest);
   port.setMatchSpecTag(spec.Tag);
   port.setMatchSpecType(spec.type);

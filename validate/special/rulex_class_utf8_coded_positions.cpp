@@ -176,11 +176,12 @@ void RulexClassUtf8::CheckCodedPosition(std::int16_t correcting) {
 }
 
 void RulexClassUtf8::TestFieldLength() {
-  LengthSpec spec;
+  const LengthSpec* kept = nullptr;
   if (DigestMatchSpecKept(
-          4, spec, [&](LengthSpec& parsed) { return ParseLengthSpec(m_sMatchSpecCode, parsed); },
+          4, kept, [&](LengthSpec& parsed) { return ParseLengthSpec(m_sMatchSpecCode, parsed); },
           [](std::int16_t f) { return f >= 1 && f <= 6; }) == 0)
     return;
+  const LengthSpec& spec = *kept;
   const std::int16_t i = special_tests::FindFieldInvolved(aFieldsInvolved, iFieldsInvolvedLast, true,
                                                           [&](const std::string& t) { return t == spec.tag; });
   if (i == 0) return;

@@ -106,11 +106,12 @@ std::int32_t CountSubfields(std::string text, const std::string& codes) {
 }  // namespace
 
 void RulexClassUtf8::TestOccurrenceCount() {
-  CountSpec spec;
+  const CountSpec* kept = nullptr;
   const std::int16_t form = DigestMatchSpecKept(
-      14, spec, [&](CountSpec& parsed) { return ParseCountSpec(m_sMatchSpecCode, parsed); },
+      14, kept, [&](CountSpec& parsed) { return ParseCountSpec(m_sMatchSpecCode, parsed); },
       KnownCountForm);
   if (form == 0) return;
+  const CountSpec& spec = *kept;
   // Digits and capitals are their own capitals.
   const std::string pattern =
       CountedTagPattern(rules::PlainTagList(spec.tag) ? spec.tag : m_oMarcRecord.SafeUCase(spec.tag));
@@ -127,14 +128,17 @@ void RulexClassUtf8::TestOccurrenceCount() {
     count = CountSubfields(aFieldsInvolved[static_cast<std::size_t>(i)].Text, spec.codes);
   } else {
     // The fields are read where they stand; the cursor ends as the walk with it would leave it.
-    rules::LiveFieldWalk walk(m_oMarcRecord);
     const bool plain = rules::PlainTagList(pattern);
+    auto walk = rules::SelectFields(m_oMarcRecord, RuleFieldIndex(), m_oRuleTagSelections,
+                                    rules::TagSelections::kCounted, pattern, [&](const std::string& tag) {
+                                      return plain ? rules::PlainTagFits(pattern, tag)
+                                                   : m_oMarcRecord.TagCompare(pattern, tag);
+                                    });
     for (std::int16_t p = walk.Next(); p >= 0; p = walk.Next()) {
       const Utf8MarcRecordClass::FldEntry& field = walk.Field(p);
-      if (!(plain ? rules::PlainTagFits(pattern, field.Tag) : m_oMarcRecord.TagCompare(pattern, field.Tag))) continue;
       if (form >= kIndicators) {
         // The indicators as FldInd gives them: none for a control field.
-        const bool control = field.IsControl || field.Tag.compare(0, 2, "00") == 0;
+        const bool control = field.IsControl || rules::BeginsZeroZero(field.Tag);
         const std::string_view indicators = control ? std::string_view() : std::string_view(field.Indicators);
         if (indicators.size() < spec.indicator || indicators[spec.indicator - 1] != spec.value) continue;
       }

@@ -93,16 +93,22 @@ const std::string& RulexClassUtf8::NormalizedFieldTextForSearch() {
   return form;
 }
 
-void RulexClassUtf8::TestTextInTagRange() {
-  m_iTestResult = kNoMatch;
-  if (m_iMatchSpecDigestion != 0) return;
-  // Parsed on every call; a valid spec leaves the digestion at 0.
+const RulexClassUtf8::TagRangeSearch* RulexClassUtf8::PreparedTagRangeSearch() {
   const std::string& spec = m_sMatchSpecCode;
+  const bool utf8 = m_oMarcRecord.IsUtf8();
+  const std::string& set = m_oMarcRecord.CharacterSetOut();
+  const std::string& scheme = m_oMarcRecord.CharObject().NormalizationScheme();
+  for (const TagRangeSearch& kept : m_aTagRangeSearches)
+    if (kept.Code == spec && kept.Utf8 == utf8 && kept.Set == set && kept.Scheme == scheme)
+      return kept.Valid ? &kept : nullptr;
+  if (m_aTagRangeSearches.size() >= 64) m_aTagRangeSearches.clear();
+  TagRangeSearch& made = m_aTagRangeSearches.emplace_back();
+  made.Code = spec;
+  made.Utf8 = utf8;
+  made.Set = set;
+  made.Scheme = scheme;
   const std::size_t comma = spec.find(',');
-  if (comma == std::string::npos || (comma != 3 && !(comma == 7 && spec[3] == '-'))) {
-    m_iMatchSpecDigestion = -1;
-    return;
-  }
+  if (comma == std::string::npos || (comma != 3 && !(comma == 7 && spec[3] == '-'))) return nullptr;
   std::string low = spec.substr(0, 3), high = comma == 7 ? spec.substr(4, 3) : low;
   if (comma == 3)
     for (std::size_t i = 1; i < 3; ++i)
@@ -113,16 +119,39 @@ void RulexClassUtf8::TestTextInTagRange() {
   std::string search = spec.substr(comma + 1);
   const bool normalized = !search.empty() && search[0] == '{';
   if (normalized) search = special_tests::TrimBlanks(m_oMarcRecord.NormString(search, true));
-  search = special_tests::BlanksForUnderscores(search);
+  made.Search = special_tests::BlanksForUnderscores(search);
+  made.Low = std::move(low);
+  made.High = std::move(high);
+  made.Normalized = normalized;
+  made.Valid = true;
+  return &made;
+}
+
+void RulexClassUtf8::TestTextInTagRange() {
+  m_iTestResult = kNoMatch;
+  if (m_iMatchSpecDigestion != 0) return;
+  // Parsed once per spec and mode; a valid spec leaves the digestion at 0.
+  const TagRangeSearch* prepared = PreparedTagRangeSearch();
+  if (prepared == nullptr) {
+    m_iMatchSpecDigestion = -1;
+    return;
+  }
+  const std::string& spec = m_sMatchSpecCode;
+  const std::string &low = prepared->Low, &high = prepared->High, &search = prepared->Search;
+  const bool normalized = prepared->Normalized;
+  // Whether the look by subfields may be taken: the forms, settled once for the walk.
+  const bool bySubfields = normalized && m_bSearchBySubfieldsOn && !search.empty() &&
+                           search.find(' ') == std::string::npos && SettleCharacterSearchForms() &&
+                           m_bSearchBySubfields && m_aSearchSourceCount[static_cast<unsigned char>(search[0])] <= 4;
   // The fields are read where they stand; the cursor ends as the walk with it would leave it.
-  rules::LiveFieldWalk walk(m_oMarcRecord);
+  // The range follows from the spec.
+  auto walk = rules::SelectFields(m_oMarcRecord, RuleFieldIndex(), m_oRuleTagSelections, rules::TagSelections::kRange,
+                                  spec, [&low, &high](const std::string& tag) { return tag >= low && tag <= high; });
   std::string& text = m_sWalkFieldText;
   for (std::int16_t i = walk.Next(); i >= 0; i = walk.Next()) {
-    const std::string& tag = walk.Field(i).Tag;
-    if (tag < low || tag > high) continue;
     bool found = false;
     std::int16_t holds = -1;
-    if (normalized && m_bSearchBySubfieldsOn && (holds = SearchFormHoldsInField(walk.Field(i), search)) >= 0) {
+    if (bySubfields && (holds = SearchFormHoldsInSettledField(walk.Field(i), search)) >= 0) {
       found = holds == 1;
     } else if (rules::FieldTextInto(walk.Field(i), text); !normalized) {
       found = text.find(search) != std::string::npos;
@@ -293,9 +322,14 @@ std::int16_t RulexClassUtf8::SearchFormHolds(std::string_view text, std::string_
 std::int16_t RulexClassUtf8::SearchFormHoldsInField(const Utf8MarcRecordClass::FldEntry& field,
                                                     std::string_view search) {
   if (search.empty() || search.find(' ') != std::string_view::npos || !SettleCharacterSearchForms() ||
-      !m_bSearchBySubfields || (field.Tag.size() >= 2 && field.Tag[0] == '0' && field.Tag[1] == '0') ||
-      m_aSearchSourceCount[static_cast<unsigned char>(search[0])] > 4)
+      !m_bSearchBySubfields || m_aSearchSourceCount[static_cast<unsigned char>(search[0])] > 4)
     return -1;
+  return SearchFormHoldsInSettledField(field, search);
+}
+
+std::int16_t RulexClassUtf8::SearchFormHoldsInSettledField(const Utf8MarcRecordClass::FldEntry& field,
+                                                           std::string_view search) {
+  if (field.Tag.size() >= 2 && field.Tag[0] == '0' && field.Tag[1] == '0') return -1;
   // The text is the live subfields, each a delimiter, its code and its text; with the form of
   // the delimiter and code one blank, a search of no blanks lies within one subfield's form.
   // The chain is followed to its end: a subfield past the bound leaves no text at all.
@@ -323,12 +357,20 @@ bool RulexClassUtf8::SearchFormHoldsInSubfield(std::string_view text, std::strin
   [[maybe_unused]] const std::uint8_t sources = m_aSearchSourceCount[first];
   const auto* p = reinterpret_cast<const unsigned char*>(text.data());
   const std::size_t size = text.size();
-  // The form of the character at text[at] (not an octet from 0x20 to 0x7F); at moves past it.
+  // The form of the character at text[at] (not an octet from 0x20 to 0x7F); at moves past it. A
+  // two-octet UTF-8 character whose form is kept is read here as CharacterSearchForm reads it.
+  const bool utf8 = m_oMarcRecord.IsUtf8();
   const auto formAt = [&](std::size_t& at) -> const std::string& {
     const unsigned char b = p[at];
     if (b < 0x80) {
       ++at;
       return m_aAsciiSearchForms[b];
+    }
+    if (utf8 && b >= 0xC0 && b < 0xE0 && at + 2 <= size && (p[at + 1] & 0xC0u) == 0x80u) {
+      if (const std::string* kept = m_aTwoOctetSearchForms[(b & 0x1Fu) << 6 | (p[at + 1] & 0x3Fu)]) {
+        at += 2;
+        return *kept;
+      }
     }
     return CharacterSearchForm(text, at);
   };
@@ -358,9 +400,10 @@ bool RulexClassUtf8::SearchFormHoldsInSubfield(std::string_view text, std::strin
   };
   // The character at text[at] that is not plain: the search may begin within its form.
   const auto ownCharacterHolds = [&](std::size_t& at) {
-    const std::string& form = formAt(at);
-    for (std::size_t q = form.find(search[0]); q != std::string::npos; q = form.find(search[0], q + 1))
-      if (followsFrom(std::string_view(form).substr(q + 1), at)) return true;
+    // The form is short, mostly one octet: looked through octet by octet.
+    const std::string_view form = formAt(at);
+    for (std::size_t q = 0; q < form.size(); ++q)
+      if (form[q] == search[0] && followsFrom(form.substr(q + 1), at)) return true;
     return false;
   };
   std::size_t i = 0;

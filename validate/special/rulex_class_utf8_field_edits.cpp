@@ -62,12 +62,13 @@ bool IsSubfieldCode(char c) { return (c >= 'a' && c <= 'z') || (c >= '0' && c <=
 }  // namespace
 
 void RulexClassUtf8::CheckFieldWrappers(std::int16_t correcting) {
-  FieldWrapperSpec spec;
+  const FieldWrapperSpec* kept = nullptr;
   const std::int16_t form = DigestMatchSpecKept(
-      13, spec,
+      13, kept,
       [&](FieldWrapperSpec& parsed) { return ParseFieldWrapperSpec(m_sMatchSpecCode, parsed); },
       [](std::int16_t f) { return f % kEditSubfieldOffset >= 1 && f % kEditSubfieldOffset <= 2 && f <= 12; });
   if (form == 0) return;
+  const FieldWrapperSpec& spec = *kept;
   const bool subfield = form > kEditSubfieldOffset;
   const bool recordOnly = form % kEditSubfieldOffset == kEditFieldRecordForm;
   auto treat = [&](const std::string& text) {
@@ -103,11 +104,12 @@ void RulexClassUtf8::CheckFieldWrappers(std::int16_t correcting) {
   // walk leaves it; otherwise the walk runs.
   bool anyWrapped = !rules::PlainTagList(spec.tag);
   if (!anyWrapped) {
-    rules::LiveFieldWalk walk(m_oMarcRecord);
+    auto walk = rules::SelectFields(
+        m_oMarcRecord, RuleFieldIndex(), m_oRuleTagSelections, rules::TagSelections::kWrapped, spec.tag,
+        [&spec](const std::string& tag) { return rules::PlainTagFits(spec.tag, tag); });
     std::string& text = m_sWalkFieldText;
     bool found = false;
     for (std::int16_t i = walk.Next(); i >= 0 && !anyWrapped; i = walk.Next()) {
-      if (!rules::PlainTagFits(spec.tag, walk.Field(i).Tag)) continue;
       found = true;
       // The last subfield of the code read where it stands, where that tells.
       std::string_view last;

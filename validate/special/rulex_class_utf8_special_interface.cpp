@@ -56,17 +56,7 @@ void RulexClassUtf8::ResetSpecialTestSlots() {
 
 std::int16_t RulexClassUtf8::DigestMatchSpec(const std::function<std::int16_t()>& parse,
                                              const std::function<bool(std::int16_t)>& known) {
-  const std::int16_t digestion = m_iMatchSpecDigestion;
-  if (digestion == 0) {
-    ++m_lMatchSpecParses;
-    const std::int16_t form = parse();
-    if (form < 0) m_iMatchSpecDigestion = -1;
-    if (form <= 0) return 0;
-    m_iMatchSpecDigestion = form;
-    return form;
-  }
-  if (digestion < 0 || !known(digestion)) return 0;
-  return parse() == digestion ? digestion : 0;
+  return DigestMatchSpec<const std::function<std::int16_t()>&, const std::function<bool(std::int16_t)>&>(parse, known);
 }
 
 FieldInvolved* RulexClassUtf8::FirstFieldInvolved(std::string_view tag) {

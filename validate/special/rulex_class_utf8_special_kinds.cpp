@@ -1,4 +1,6 @@
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <iterator>
 
 #include "validate/rulex_class_utf8.h"
@@ -84,6 +86,18 @@ const RulexClassUtf8::SpecialKind* RulexClassUtf8::FindSpecialKind(std::int16_t 
       // 50: a subdivision of 6XX $v or $x replaced, with a genre heading added
       {50, nullptr, nullptr, &R::ReplaceSubdivisionByGenre},
   };
+  // The row of each kind number below 64 (its first row), worked out when compiled; others are looked for.
+  static constexpr std::array<std::int8_t, 64> kRowOfKind = [] {
+    std::array<std::int8_t, 64> rows{};
+    rows.fill(-1);
+    for (std::size_t i = std::size(kKinds); i-- > 0;)
+      if (kKinds[i].Kind >= 0 && kKinds[i].Kind < 64) rows[static_cast<std::size_t>(kKinds[i].Kind)] = static_cast<std::int8_t>(i);
+    return rows;
+  }();
+  if (kind >= 0 && kind < 64) {
+    const std::int8_t row = kRowOfKind[static_cast<std::size_t>(kind)];
+    return row < 0 ? nullptr : &kKinds[static_cast<std::size_t>(row)];
+  }
   const auto at = std::find_if(std::begin(kKinds), std::end(kKinds), [kind](const SpecialKind& k) { return k.Kind == kind; });
   return at == std::end(kKinds) ? nullptr : &*at;
 }

@@ -68,12 +68,13 @@ void RulexClassUtf8::TestStandardNumbers(std::int16_t correcting) {
     m_iMatchSpecDigestion = -1;
     return;
   }
-  StandardNumberSpec spec;
+  const StandardNumberSpec* kept = nullptr;
   const std::string code = m_sMatchSpecCode;
   std::int16_t form = DigestMatchSpecKept(
-      10, spec, [&](StandardNumberSpec& parsed) { return ParseStandardNumberSpec(code, parsed); },
+      10, kept, [&](StandardNumberSpec& parsed) { return ParseStandardNumberSpec(code, parsed); },
       KnownStandardNumberForm);
   if (form == 0) return;
+  const StandardNumberSpec& spec = *kept;
   if (form > kRulesTagGiven) form = static_cast<std::int16_t>(form - kRulesTagGiven);
 
   FieldInvolved* entry = FirstFieldInvolved(spec.tag);

@@ -172,11 +172,13 @@ void RulexClassUtf8::TestOutsideLatinScript() {
                                             [](std::int16_t f) { return f >= kScriptAllTags; });
   if (form == 0 || form == kScriptNothing) return;
   // The fields are read where they stand; the cursor ends as the walk with it would leave it.
-  rules::LiveFieldWalk walk(m_oMarcRecord);
+  // The selection follows from the spec: its form does.
+  auto walk = rules::SelectFields(m_oMarcRecord, RuleFieldIndex(), m_oRuleTagSelections, rules::TagSelections::kScript,
+                                  m_sMatchSpecCode, [this, form](const std::string& tag) {
+                                    return tag != "880" && ScriptSelects(form, m_sMatchSpecCode, tag);
+                                  });
   std::string& text = m_sWalkFieldText;
   for (std::int16_t p = walk.Next(); p >= 0; p = walk.Next()) {
-    const std::string& tag = walk.Field(p).Tag;
-    if (tag == "880" || !ScriptSelects(form, m_sMatchSpecCode, tag)) continue;
     if (FieldSurelyInsideLatin(walk.Field(p))) continue;
     rules::FieldTextInto(walk.Field(p), text);
     if (FirstOutsideOctet(text) != std::string_view::npos) {
