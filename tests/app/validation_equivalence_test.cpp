@@ -65,17 +65,27 @@ class ValidationEquivalenceTest : public BatchRunTest {
     perform(1, file);
     return "== " + name + "\n" + output(".ValidationProblems.txt") + "== records\n" + checks->records;
   }
+  // The crafted set of faulty records as a file.
+  std::string craftedFile() {
+    std::string crafted;
+    for (const std::string& record :
+         sampledb::ReadMarcText(std::string(CORVEX_FIXTURES_DIR) + "/run/validation_crafted.txt", "U"))
+      crafted += record;
+    return writeFile("crafted.mrc", crafted);
+  }
+  // The validation's settings file asks it to hold each record in UTF-8, as the sample's does.
+  static void holdRecordsInUtf8() {
+    Ini::WriteIniKey("RULEX.INI", "General", "Booleans", "FFFFFFFT");
+    Ini::WriteIniKey("RULEX.INI", "Codes", "CharacterSetOut", "U");
+  }
 };
 
 TEST_F(ValidationEquivalenceTest, ProblemsAndRecordsStayAsTheyWere) {
   const std::string samples = std::string(CORVEX_DATA_DIR) + "/samples/";
-  std::string crafted;
-  for (const std::string& record : sampledb::ReadMarcText(std::string(CORVEX_FIXTURES_DIR) + "/run/validation_crafted.txt", "U"))
-    crafted += record;
   std::string text = validationRun("ansel-test-records.marc8.mrc", samples + "ansel-test-records.marc8.mrc");
   text += validationRun("ansel-test-records.utf8.mrc", samples + "ansel-test-records.utf8.mrc");
   text += validationRun("two-novels.mrc", samples + "two-novels.mrc");
-  text += validationRun("crafted", writeFile("crafted.mrc", crafted));
+  text += validationRun("crafted", craftedFile());
 
   const std::string golden = std::string(CORVEX_FIXTURES_DIR) + "/run/validation_equivalence.txt";
   if (std::getenv("CORVEX_UPDATE_GOLDEN")) std::ofstream(golden, std::ios::binary) << text;
@@ -88,16 +98,12 @@ TEST_F(ValidationEquivalenceTest, ProblemsAndRecordsStayAsTheyWere) {
 // the sample's does): nearly every record comes back translated and is loaded again by the run.
 // Golden: tests/fixtures/run/validation_equivalence_utf8_hold.txt.
 TEST_F(ValidationEquivalenceTest, RecordsHeldInUtf8StayAsTheyWere) {
-  Ini::WriteIniKey("RULEX.INI", "General", "Booleans", "FFFFFFFT");
-  Ini::WriteIniKey("RULEX.INI", "Codes", "CharacterSetOut", "U");
+  holdRecordsInUtf8();
   const std::string samples = std::string(CORVEX_DATA_DIR) + "/samples/";
-  std::string crafted;
-  for (const std::string& record : sampledb::ReadMarcText(std::string(CORVEX_FIXTURES_DIR) + "/run/validation_crafted.txt", "U"))
-    crafted += record;
   std::string text = validationRun("ansel-test-records.marc8.mrc", samples + "ansel-test-records.marc8.mrc", true);
   text += validationRun("ansel-test-records.utf8.mrc", samples + "ansel-test-records.utf8.mrc", true);
   text += validationRun("two-novels.mrc", samples + "two-novels.mrc", true);
-  text += validationRun("crafted", writeFile("crafted.mrc", crafted), true);
+  text += validationRun("crafted", craftedFile(), true);
 
   const std::string golden = std::string(CORVEX_FIXTURES_DIR) + "/run/validation_equivalence_utf8_hold.txt";
   if (std::getenv("CORVEX_UPDATE_GOLDEN")) std::ofstream(golden, std::ios::binary) << text;
@@ -110,14 +116,10 @@ TEST_F(ValidationEquivalenceTest, RecordsHeldInUtf8StayAsTheyWere) {
 // that never read it leave the same problems file, report and last record as checks that read it
 // after every record.
 TEST_F(ValidationEquivalenceTest, ValidatedRecordsLoadedWhenReadLeaveTheSameRun) {
-  Ini::WriteIniKey("RULEX.INI", "General", "Booleans", "FFFFFFFT");
-  Ini::WriteIniKey("RULEX.INI", "Codes", "CharacterSetOut", "U");
+  holdRecordsInUtf8();
   const std::string samples = std::string(CORVEX_DATA_DIR) + "/samples/";
-  std::string crafted;
-  for (const std::string& record : sampledb::ReadMarcText(std::string(CORVEX_FIXTURES_DIR) + "/run/validation_crafted.txt", "U"))
-    crafted += record;
   const std::string files[] = {samples + "ansel-test-records.marc8.mrc", samples + "ansel-test-records.utf8.mrc",
-                               writeFile("crafted.mrc", crafted)};
+                               craftedFile()};
   for (const std::string& file : files) {
     std::string runs[2];
     for (bool read : {true, false}) {
