@@ -25,7 +25,7 @@ namespace {
 using A = RulexClassUtf8TestAccess;
 
 // One validation object, made in a settings folder of its own.
-RulexClassUtf8& validation() {
+RulexClassUtf8& punctuationChecker() {
   static RulexClassUtf8* object = [] {
     char folder[] = "/tmp/corvex-fuzz-punctuation-XXXXXX";
     if (::mkdtemp(folder) == nullptr) fuzz_support::fail("cannot make the settings folder");
@@ -39,7 +39,7 @@ RulexClassUtf8& validation() {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string input(reinterpret_cast<const char*>(data), size);
-  RulexClassUtf8& r = validation();
+  RulexClassUtf8& r = punctuationChecker();
   r.setCharacterSetOut(size % 2 == 0 ? "U" : "M");
   r.setIgnoreNonRoman4xxFields(size % 3 != 0);
   std::string before;
