@@ -241,9 +241,11 @@ void Utf8MarcRecordClass::bulkSettleOrder(BulkOrder& order) {
           bulkPatternVersion_ = sfdPatternsVersion_;
         }
         const std::size_t slot = static_cast<std::size_t>((tag[0] - '0') * 100 + (tag[1] - '0') * 10 + (tag[2] - '0'));
-        const SfdCodeGroups* table = bulkPatternOfTag_[slot];
+        // A slot not noted since the patterns changed may point at a table freed with them.
+        const bool known = bulkPatternNoted_[slot] != 0;
+        const SfdCodeGroups* table = known ? bulkPatternOfTag_[slot] : nullptr;
         const SfdOrderPattern* pattern = table != nullptr ? table->pattern.get() : nullptr;
-        if (bulkPatternNoted_[slot] != 0 && (!same || currentSfdOrderPattern_.get() == pattern)) {
+        if (known && (!same || currentSfdOrderPattern_.get() == pattern)) {
           if (!same) {
             // What the selection sets, taken from the tag's noted table.
             selectedPatternGroup_ = group;

@@ -223,6 +223,26 @@ TEST(OrderRules, RulesChangeOnlyWhileTheObjectHoldsNoField) {
   EXPECT_TRUE(r.SfdOrderPatterns("B").empty());
 }
 
+// The bulk load notes each tag's pattern table; after the patterns change, a load reads none of
+// the tables noted before (they are freed with the old patterns) and orders as the load that
+// looks every pattern up.
+TEST(OrderRules, ALoadAfterThePatternsChangeOrdersAsTheLookUp) {
+  const std::string record = marc_test::isoRecord(
+      marc_test::kBookLeader, {{"001", "1"}, {"100", "1 $aName$dDates"}, {"245", "10$bSub$aTitle"}, {"650", " 0$xTopic$aSubject"}});
+  Utf8MarcRecordClass noted;
+  Utf8MarcRecordClass lookedUp;
+  Utf8MarcRecordClassTestAccess::SetBulkTagTables(lookedUp, false);
+  for (Utf8MarcRecordClass* o : {&noted, &lookedUp}) {
+    o->setMarcRecordIn(record);
+    o->setMarcRecordIn("");
+    o->SetSfdOrder("B", "100", "da");
+    o->SetSfdOrder("B", "650", "xa");
+    o->setMarcRecordIn(record);
+  }
+  EXPECT_EQ(Utf8MarcRecordClassTestAccess::RawState(noted), Utf8MarcRecordClassTestAccess::RawState(lookedUp));
+  EXPECT_EQ(noted.MarcRecordOut(), lookedUp.MarcRecordOut());
+}
+
 TEST(OrderRules, SortMethodKeywords) {
   const std::pair<const char*, std::int16_t> cases[] = {
       {"7", 1},     {"Generic", 2}, {"whatever", 2}, {"", 2},          {"ind2", 3},    {"INDIC2", 3}, {"nuc", 4},
