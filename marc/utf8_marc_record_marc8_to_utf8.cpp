@@ -501,9 +501,14 @@ bool Utf8MarcRecordClass::marc2Utf8DefaultSetField(std::string_view text, std::s
     const auto b = static_cast<unsigned char>(*p);
     if (b == static_cast<unsigned char>(kDelimiter)) {
       // A code octet beyond ASCII becomes "9".
+      // A delimiter that ends the text has no code.
       *o++ = kDelimiter;
-      if (p + 1 < end) *o++ = static_cast<unsigned char>(p[1]) < 0x80 ? p[1] : '9';
-      p += 2;
+      if (p + 1 < end) {
+        *o++ = static_cast<unsigned char>(p[1]) < 0x80 ? p[1] : '9';
+        p += 2;
+      } else {
+        ++p;
+      }
       continue;
     }
     if (b == '&') return false;  // a reference, perhaps

@@ -560,7 +560,7 @@ TEST(XlatMarc8ToUtf8, DefaultSetFieldsMatchTheGeneralPath) {
   static const std::string pieces[] = {
       "|a", "|b", "|\xE1", "Plain words that run past sixteen octets, ", "x", " ", "1990.", "\xE1", "\xE2" "e",
       "\xE0\xBC", "\xE2\xA1", "\xE8|", "\xF0" "c", "\xA1", "\xB2", "\xBC", "\xC0", "\x01", "\x7F", "\x80", "\xFF",
-      "\xE1\xE2" "a", "&", "&#x00E9;", "|c\xE3",
+      "\xE1\xE2" "a", "&", "&#x00E9;", "|c\xE3", "|",
   };
   std::mt19937 rng(8283);
   const char* sets[] = {"M", "V", "O"};
