@@ -11,6 +11,17 @@
 
 using namespace marc_record_internal;
 
+namespace {
+
+// The three octets of a tag packed as compileFindTags packs an entry.
+inline std::uint32_t cursorPackedTag(const char* t) {
+  return static_cast<std::uint32_t>(static_cast<unsigned char>(t[0])) |
+         static_cast<std::uint32_t>(static_cast<unsigned char>(t[1])) << 8 |
+         static_cast<std::uint32_t>(static_cast<unsigned char>(t[2])) << 16;
+}
+
+}  // namespace
+
 // A move over many fields selects nothing until the pattern is read: the tag and format are
 // noted, and the pattern they select is taken when it is asked for (or the patterns change).
 // Inline, called only in this file: every cursor move notes its field's tag.
@@ -20,9 +31,7 @@ inline void Utf8MarcRecordClass::oweSfdOrderPattern(const std::string& tag) {
     return;
   }
   sfdPatternOwed_ = true;
-  sfdPatternOwedTag_ = static_cast<std::uint32_t>(static_cast<unsigned char>(tag[0])) |
-                       static_cast<std::uint32_t>(static_cast<unsigned char>(tag[1])) << 8 |
-                       static_cast<std::uint32_t>(static_cast<unsigned char>(tag[2])) << 16;
+  sfdPatternOwedTag_ = cursorPackedTag(tag.data());
   // The group follows from a one-octet format's octet; any other format is of no group.
   sfdPatternOwedFormat_ = marcRecordFormat_.size() == 1 ? static_cast<unsigned char>(marcRecordFormat_[0]) : -1;
 }
@@ -205,22 +214,13 @@ void Utf8MarcRecordClass::compileFindTags() {
 // X, the general comparison.
 bool Utf8MarcRecordClass::findTagMatches(const std::string& tag) const {
   if (tag.size() != 3 || tag[0] == 'X' || tag[1] == 'X' || tag[2] == 'X') return TagCompare(fldFindTags_, tag);
-  const std::uint32_t packed = static_cast<std::uint32_t>(static_cast<unsigned char>(tag[0])) |
-                               static_cast<std::uint32_t>(static_cast<unsigned char>(tag[1])) << 8 |
-                               static_cast<std::uint32_t>(static_cast<unsigned char>(tag[2])) << 16;
+  const std::uint32_t packed = cursorPackedTag(tag.data());
   for (const CompiledTag& c : fldFindTagsCompiledList_)
     if ((packed & c.Mask) == c.Value) return true;
   return false;
 }
 
 namespace {
-
-// The three octets of a tag packed as compileFindTags packs an entry.
-inline std::uint32_t cursorPackedTag(const char* t) {
-  return static_cast<std::uint32_t>(static_cast<unsigned char>(t[0])) |
-         static_cast<std::uint32_t>(static_cast<unsigned char>(t[1])) << 8 |
-         static_cast<std::uint32_t>(static_cast<unsigned char>(t[2])) << 16;
-}
 
 // Whether a packed tag holds an X.
 inline bool cursorPackedHasX(std::uint32_t packed) {

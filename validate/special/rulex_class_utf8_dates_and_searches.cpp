@@ -144,7 +144,7 @@ void RulexClassUtf8::TestTextInTagRange() {
                            search.find(' ') == std::string::npos && SettleCharacterSearchForms() &&
                            m_bSearchBySubfields && m_aSearchSourceCount[static_cast<unsigned char>(search[0])] <= 4;
   // The fields are read where they stand; the cursor ends as the walk with it would leave it.
-  // The range follows from the spec.
+  // The tag range follows from the match code alone, so its selection is kept under that code.
   auto walk = rules::SelectFields(m_oMarcRecord, RuleFieldIndex(), m_oRuleTagSelections, rules::TagSelections::kRange,
                                   spec, [&low, &high](const std::string& tag) { return tag >= low && tag <= high; });
   std::string& text = m_sWalkFieldText;

@@ -172,7 +172,7 @@ void RulexClassUtf8::TestOutsideLatinScript() {
                                             [](std::int16_t f) { return f >= kScriptAllTags; });
   if (form == 0 || form == kScriptNothing) return;
   // The fields are read where they stand; the cursor ends as the walk with it would leave it.
-  // The selection follows from the spec: its form does.
+  // The form, and so the tags selected, follow from the match code alone.
   auto walk = rules::SelectFields(m_oMarcRecord, RuleFieldIndex(), m_oRuleTagSelections, rules::TagSelections::kScript,
                                   m_sMatchSpecCode, [this, form](const std::string& tag) {
                                     return tag != "880" && ScriptSelects(form, m_sMatchSpecCode, tag);
