@@ -34,15 +34,15 @@ bool FirstPassRestarts(GroupRunContext& run, GroupVerification& verification, Gr
   return false;
 }
 
-// Deletes each 6XX field whose tag and normalized text repeat an earlier one's (a 651 is no repeat
-// of a 650 of the same text); true when a 6XX field is left.
+// Deletes each 6XX field whose normalized text repeats an earlier 6XX field's, whatever their tags
+// (a 651 of a 650's text goes), as the run's record checks do; true when a 6XX field is left.
 bool DropRepeatedSubjectFields(Utf8MarcRecordClass& record) {
   std::unordered_set<std::string> seen;
   bool subjectLeft = false;
   for (bool more = record.FldMoveFirst(true); more; more = record.FldMoveNext(true)) {
     const std::string tag = record.FldTag();
     if (tag.empty() || tag[0] != '6') continue;
-    if (seen.insert(tag + '\x1F' + record.FldNorm()).second) {
+    if (seen.insert(record.FldNorm()).second) {
       subjectLeft = true;
       continue;
     }

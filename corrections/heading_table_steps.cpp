@@ -255,6 +255,9 @@ bool PlaceRow(Utf8MarcRecordClass& r, const Step& s) {
 }
 
 void DuplicateFieldAfter(Utf8MarcRecordClass& r, const Step& s) {
+  // Without a current field there is nothing to follow: the record's insert would add the field
+  // in tag order.
+  if (r.FldPointer() < 0 || r.FldPointer() >= r.FldCount()) return;
   std::string rest;
   bool first = true;
   for (bool more = r.SfdMoveFirst() && hasCurrentSubfield(r); more; more = r.SfdMoveNext()) {

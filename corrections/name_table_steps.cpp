@@ -43,6 +43,8 @@ void deleteOtherFields(Utf8MarcRecordClass& r, const Step& s) {
 
 void addCompanionField(Utf8MarcRecordClass& r, const Step& s, const RowState& state) {
   const std::int16_t heading = r.FldPointer();
+  // No heading field to follow: the record's insert would add the field in tag order.
+  if (heading < 0 || heading >= r.FldCount()) return;
   const std::string tag(s.text.substr(0, 3));
   bool found = false;
   r.FldMoveTop();

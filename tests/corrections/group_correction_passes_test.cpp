@@ -114,8 +114,8 @@ TEST_F(GroupPasses, SecondPassListsTheHeadingsStillNotCorrected) {
   EXPECT_EQ(passes.changedAnswers, 0);
 }
 
-// After the passes, a 6XX field repeating an earlier one of the same tag goes, and the record
-// goes to the MARC output file only while it holds a 6XX field.
+// After the passes, a 6XX field whose normalized text repeats an earlier one's goes, whatever its
+// tag, and the record goes to the MARC output file only while it holds a 6XX field.
 TEST_F(GroupPasses, RepeatedSubjectsDroppedAndTheRecordAppended) {
   passes.correct = [](GroupRunContext&) { return std::int16_t{0}; };
   std::vector<std::string> appended;
@@ -129,8 +129,14 @@ TEST_F(GroupPasses, RepeatedSubjectsDroppedAndTheRecordAppended) {
   ASSERT_EQ(appended.size(), 1u);
   EXPECT_EQ(appended[0], marc_test::isoRecord(marc_test::kBookLeader, {{"245", "10$aA book."},
                                                                        {"650", " 0$aCats$xHistory."},
-                                                                       {"651", " 0$aCats$xHistory."},
                                                                        {"650", " 0$aDogs."}}));
+  // A 650 and a 651 of the same place: one stays, as in the run.
+  appended.clear();
+  load({{"245", "10$aA book."}, {"650", " 0$aParis (France)"}, {"651", " 0$aParis (France)"}});
+  TamberMyCode::CorrectRecordInTwoPasses(run, verification, passes);
+  ASSERT_EQ(appended.size(), 1u);
+  EXPECT_EQ(appended[0], marc_test::isoRecord(marc_test::kBookLeader,
+                                              {{"245", "10$aA book."}, {"650", " 0$aParis (France)"}}));
 
   appended.clear();
   load({{"245", "10$aA book."}, {"500", "  $aA note."}});

@@ -252,6 +252,42 @@ TEST(MainHeadingTable, LatitudeAndLongitudeBecomeTwoFields) {
                                                   "650  0$aLongitude$zGreat Britain$vEarly works to 1800."}));
 }
 
+// A heading whose directory position names no field: every row of every table, the group tables
+// and the name tables, leaves the record as it was.
+TEST(HeadingTableRows, NoRowEditsARecordWithoutTheHeadingsField) {
+  using name_tables::Table;
+  HeadingRecord h({kBook245, {"650", " 0$aSubject$zPlace$xTopic$vForm$y1700"}, {"700", "1 $aOther, A."}}, "650");
+  const std::string before = h.record.MarcRecordOut();
+  const std::int16_t targets[] = {-1, h.record.FldCount(), 999};
+  auto expectUnchanged = [&](std::string_view key) {
+    EXPECT_EQ(h.record.MarcRecordOut(), before) << key;
+    h.record.setMarcRecordIn(before);
+  };
+  for (const std::int16_t target : targets) {
+    SCOPED_TRACE(target);
+    for (HeadingTable table :
+         {HeadingTable::Main, HeadingTable::One, HeadingTable::Two, HeadingTable::Three, HeadingTable::Four}) {
+      for (const name_tables::Row& row : name_tables::HeadingRowsOf(table)) {
+        for (std::string_view key : row.keys) {
+          const FakeHeading heading(target, std::string(key));
+          h.run.heading = &heading;
+          apply(table, h.run);
+          expectUnchanged(key);
+        }
+      }
+    }
+    for (Table table : {Table::AG, Table::HN, Table::OS, Table::Other}) {
+      for (const name_tables::Row& row : name_tables::RowsOf(table)) {
+        for (std::string_view key : row.keys) {
+          h.record.setFldPointer(target);
+          TamberMyCode::CorrectNameHeading(h.run, std::string(key), 1);
+          expectUnchanged(key);
+        }
+      }
+    }
+  }
+}
+
 // Keys unique within each table, and every path through a row meets its guards first.
 TEST(HeadingTableRows, KeysAreUniquePerTable) {
   for (HeadingTable table :
