@@ -20,7 +20,7 @@ frmTamberOptions::frmTamberOptions(ProgramState& program, frmTamberMain& main) :
   chkAllOwningLibraries.setCaption("Perform work for records of all owning libraries");
   cmbHappening.setSingleSelection(true);
   for (platform::EditBox* box : {&txtDSN, &txtTNP, &txtReadUID, &txtReadPWD, &txtWriteUID, &txtWritePWD})
-    box->setChangeHandler([this] { ConnectionBox_Change(); });
+    box->setChangeHandler([this, box] { ConnectionBox_Change(*box); });
   for (platform::EditBox* box :
        {&txtDSN, &txtTNP, &txtReadUID, &txtReadPWD, &txtWriteUID, &txtWritePWD, &txtVoyagerPath, &txtFolderForReports})
     box->setGotFocusHandler([box] { UtliMiscNonUtf8::SelectAllText(*box); });
@@ -50,10 +50,12 @@ void frmTamberOptions::Form_Load() {
   TamberCommonRoutines::FillOptionsLists(program_, *this);
 }
 
-void frmTamberOptions::ConnectionBox_Change() {
-  if (program_.optionsLoading) return;
-  if (lstOwningLibrary.ListCount() > 0) lstOwningLibrary.Clear();
-  if (lstOwningLibrary.Enabled()) lstOwningLibrary.setEnabled(false);
+void frmTamberOptions::ConnectionBox_Change(const platform::EditBox& box) {
+  if (program_.optionsLoading || &box == &txtReadPWD || &box == &txtWritePWD) return;
+  if (&box != &txtWriteUID) {
+    if (lstOwningLibrary.ListCount() > 0) lstOwningLibrary.Clear();
+    if (lstOwningLibrary.Enabled()) lstOwningLibrary.setEnabled(false);
+  }
   if (cmbHappening.Enabled()) {
     if (cmbHappening.ListCount() > 0) cmbHappening.Clear();
     cmbHappening.setEnabled(false);

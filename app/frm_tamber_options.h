@@ -29,8 +29,10 @@ class frmTamberOptions {
   // ---- Events (frm_tamber_options.cpp)
   void Form_Load();
   void chkAllOwningLibraries_Click();
-  // Change of any of the six connection boxes.
-  void ConnectionBox_Change();
+  // Change of one of the six connection boxes: the lists that the box decides empty (both for
+  // the data source, the prefix and the read-only sign-on, the locations for the operator); a
+  // password alone decides no list.
+  void ConnectionBox_Change(const platform::EditBox& box);
   // Command1: 0 Browse, 1 Cancel, 2 OK, 3 OK and make default.
   void Command1_Click(int index);
 

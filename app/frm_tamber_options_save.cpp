@@ -189,16 +189,9 @@ bool SaveOptions(ProgramState& program, frmTamberOptions& f, const std::string& 
   }
 
   takeEnteredValues(onEntry, dsn, prefix, readUserId, readPassword, writeUserId);
-  if (reload) {
-    ask("Everything you've supplied is fine, and the changes you've made up to this point have been saved.  You've "
-        "changed some important parts of this definition, and some parts of the Options display have been changed to "
-        "correspond.\n\nPlease consider all of the options once final time.  Pay special attention to the lists of "
-        "owning libraries and happening locations.",
-        platform::kOkCancel);
-    return false;
-  }
 
-  // Save.
+  // Save. After a reload the entries are saved too, before the message that says so; the window
+  // then stays open for a review of the reloaded lists.
   program.loaded = program.working;
   ProgramSettings& s = program.settings;
   s.allOwningLibraries = all;
@@ -219,6 +212,14 @@ bool SaveOptions(ProgramState& program, frmTamberOptions& f, const std::string& 
                             : 0;
   if (!WriteOptionKeys(s, iniFile)) {
     ask("The options could not be saved to " + iniFile + ".", platform::kOkOnly);
+    return false;
+  }
+  if (reload) {
+    ask("Everything you've supplied is fine, and the changes you've made up to this point have been saved.  You've "
+        "changed some important parts of this definition, and some parts of the Options display have been changed to "
+        "correspond.\n\nPlease consider all of the options once final time.  Pay special attention to the lists of "
+        "owning libraries and happening locations.",
+        platform::kOkCancel);
     return false;
   }
   return true;

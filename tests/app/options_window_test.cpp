@@ -183,7 +183,9 @@ TEST_F(OptionsWindowTest, ChangedDataSourceReloadsReselectsAndAsksForASecondOk) 
   EXPECT_FALSE(o.lstOwningLibrary.Selected(1));
   // The location chosen when the window opened comes back.
   EXPECT_EQ(o.cmbHappening.Text(), "br Branch stacks");
-  EXPECT_EQ(program->settings.dataSourceName, dsnOf(*db));
+  // The message says the changes have been saved: they are, in the record and the file.
+  EXPECT_EQ(program->settings.dataSourceName, dsnOf(*second));
+  EXPECT_EQ(key("Connection", "DSN"), dsnOf(*second));
 
   o.Command1_Click(2);
   EXPECT_EQ(main->Options(), nullptr);
@@ -207,6 +209,8 @@ TEST_F(OptionsWindowTest, ChangedSignOnReachesTheReaderBeforeTheReload) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.value);
     sink.messages.clear();
+    // The reload saved the last case's sign-on.
+    writeConnection("CorvexBasic.INI", dsnOf(*db));
     frmTamberOptions& o = open();
     (o.*c.box).setText(c.value);
     o.Command1_Click(2);
@@ -216,6 +220,39 @@ TEST_F(OptionsWindowTest, ChangedSignOnReachesTheReaderBeforeTheReload) {
     EXPECT_EQ(o.lstOwningLibrary.ListCount(), 1);
     o.Command1_Click(1);
   }
+}
+
+// A password decides no list: typing the one that OK asks for keeps both lists and their
+// choices, and OK then saves. The operator's ID decides the locations alone.
+TEST_F(OptionsWindowTest, TypingAPasswordKeepsBothListsAndOkSaves) {
+  addBranch(*db);
+  setKey("Miscellaneous", "OwningLibraryString", "2");
+  setKey("Miscellaneous", "BooleansDefaultTrue", "FTTTTTTTTT");
+  setKey("Write", "PWD", "");
+  frmTamberOptions& o = open();
+  o.Command1_Click(2);
+  ASSERT_EQ(sink.messages.size(), 1u);
+  EXPECT_EQ(sink.messages[0].text, "You must supply a Voyager user password.");
+  for (platform::EditBox* box : {&o.txtWritePWD, &o.txtReadPWD}) {
+    box->setText(box == &o.txtWritePWD ? "secret" : "dummy2");
+    ASSERT_EQ(o.lstOwningLibrary.ListCount(), 2);
+    EXPECT_TRUE(o.lstOwningLibrary.Enabled());
+    EXPECT_TRUE(o.lstOwningLibrary.Selected(0));
+    EXPECT_EQ(o.cmbHappening.ListCount(), 2);
+    EXPECT_TRUE(o.cmbHappening.Enabled());
+  }
+  o.txtReadPWD.setText("dummy");
+  o.Command1_Click(2);
+  EXPECT_EQ(main->Options(), nullptr);
+  EXPECT_EQ(sink.messages.size(), 1u);
+  EXPECT_EQ(Password::Unscramble(key("Write", "PWD")), "secret");
+  EXPECT_EQ(key("Miscellaneous", "OwningLibraryString"), "2");
+
+  frmTamberOptions& again = open();
+  again.txtWriteUID.setText("cat2");
+  EXPECT_EQ(again.lstOwningLibrary.ListCount(), 2);
+  EXPECT_EQ(again.cmbHappening.ListCount(), 0);
+  again.Command1_Click(1);
 }
 
 TEST_F(OptionsWindowTest, RequiredEntriesAreAskedForInOrder) {
