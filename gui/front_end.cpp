@@ -66,6 +66,12 @@ FrontEnd::FrontEnd(ProgramState& program, frmTamberMain& form) : program_(progra
     syncQuestionWindow();
     if (previousEventHook_) previousEventHook_();
   });
+  messageSink_.next = platform::setMessageSink(&messageSink_);
+}
+
+int FrontEnd::MessageSinkAfterSync::show(const std::string& text, int style, const std::string& title) {
+  if (front_.main_) front_.main_->setVisible(front_.form_.Form.Visible());
+  return next->show(text, style, title);
 }
 
 void FrontEnd::syncQuestionWindow() {
@@ -78,6 +84,7 @@ void FrontEnd::syncQuestionWindow() {
 
 
 FrontEnd::~FrontEnd() {
+  platform::setMessageSink(messageSink_.next);
   platform::setEventHook(previousEventHook_);
   program_.progressWindowShown = nullptr;
   program_.ProgressWindow().labelChanged = nullptr;

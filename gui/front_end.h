@@ -10,6 +10,8 @@
 #include <memory>
 #include <string_view>
 
+#include "platform/ui.h"
+
 class ProgramState;
 namespace platform {
 class ControlState;
@@ -57,6 +59,18 @@ class FrontEnd {
   IndirectSubdivisionView* indirectSubdivisionView() { return indirect_.get(); }
 
  private:
+  // Hands each message to the sink installed before the front end, once the main window's view
+  // shows the form's visibility: the run hides the form and then asks a question.
+  class MessageSinkAfterSync : public platform::MessageSink {
+   public:
+    explicit MessageSinkAfterSync(FrontEnd& front) : front_(front) {}
+    int show(const std::string& text, int style, const std::string& title) override;
+    platform::MessageSink* next = nullptr;
+
+   private:
+    FrontEnd& front_;
+  };
+
   void syncResultWindows();
   void progressChanged(const platform::ControlState& label);
   void refreshProgress();
@@ -79,6 +93,7 @@ class FrontEnd {
   bool runEndSaid_ = false;
   bool resultsUnloaded_ = false;
   std::function<void()> previousEventHook_;
+  MessageSinkAfterSync messageSink_{*this};
 };
 
 }  // namespace gui

@@ -1,5 +1,6 @@
 #include "gui/progress_window_view.h"
 
+#include <QFontMetrics>
 #include <QLabel>
 #include <QPushButton>
 #include <algorithm>
@@ -20,6 +21,26 @@ QLabel* progressLabel(QWidget* parent, int windowWidth, int left, int top, int w
   l->setGeometry(pixels(left), pixels(top), pixels(std::max(width, windowWidth - kProgressRightMargin - left)),
                  pixels(height));
   return l;
+}
+
+// The text as the wrapping label shows it whole: a text taller than the label keeps the lines
+// that fit, the last one ending in an ellipsis, so that no line is cut in half.
+QString wrappedToFit(const QLabel* label, const QString& text) {
+  const QRect room = label->contentsRect();
+  const QFontMetrics metrics = label->fontMetrics();
+  auto height = [&](const QString& shown) {
+    return metrics.boundingRect(QRect(0, 0, room.width(), 1 << 20), Qt::TextWordWrap | Qt::AlignLeft, shown).height();
+  };
+  if (height(text) <= room.height()) return text;
+  static const QString kEllipsis(QChar(0x2026));
+  qsizetype fits = 0;
+  qsizetype tooMany = text.size();
+  while (tooMany - fits > 1) {
+    const qsizetype middle = (fits + tooMany) / 2;
+    if (height(text.left(middle).trimmed() + kEllipsis) <= room.height()) fits = middle;
+    else tooMany = middle;
+  }
+  return text.left(fits).trimmed() + kEllipsis;
 }
 
 }  // namespace
@@ -50,7 +71,7 @@ void ProgressWindowView::refresh() {
   lblStarted->setText(qtText(form_.lblStarted.Caption()));
   lblProcessingStepText->setText(qtText(form_.lblProcessingStepText.Caption()));
   lblRecordsRetrieved->setText(qtText(form_.lblRecordsRetrieved.Caption()));
-  lblRecordsChanged->setText(qtText(form_.lblRecordsChanged.Caption()));
+  lblRecordsChanged->setText(wrappedToFit(lblRecordsChanged, qtText(form_.lblRecordsChanged.Caption())));
   Command1->setText(qtText(form_.Command1.Caption()));
   Command1->setEnabled(form_.Command1.Enabled());
   Command1->setVisible(form_.Command1.Visible());

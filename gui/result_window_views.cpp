@@ -15,6 +15,10 @@
 #include <QResizeEvent>
 #include <QShortcut>
 #include <QSignalBlocker>
+#include <QStyle>
+#include <algorithm>
+#include <map>
+#include <vector>
 
 #include "app/frm_dorv_results.h"
 #include "app/frm_indirect_subdivision.h"
@@ -37,6 +41,18 @@ void place(QWidget* widget, const platform::ControlState& control) {
   widget->setToolTip(qtText(control.ToolTipText()));
 }
 
+// Places a label or an option at its control's place, grown where its caption needs more room
+// than the design gives: a wrapped label downwards, other captions to the right.
+void placeCaption(QWidget* widget, const platform::ControlState& control) {
+  place(widget, control);
+  QSize size = widget->size();
+  if (const auto* label = qobject_cast<QLabel*>(widget); label && label->wordWrap())
+    size.setHeight(std::max(size.height(), label->heightForWidth(size.width())));
+  else
+    size.setWidth(std::max(size.width(), widget->sizeHint().width()));
+  widget->resize(size);
+}
+
 void showButton(QPushButton* button, const platform::ControlState& control) {
   button->setText(qtText(control.Caption()));
   place(button, control);
@@ -47,12 +63,15 @@ void showListAt(QListWidget* widget, const platform::ListControl& control) {
   place(widget, control);
 }
 
-// The operator's selection of the widget, into the list control (the clicked line current).
+// The widget's selection and current line, into the list control: the control holds what the
+// screen shows (a current line the operator left unselected stays unselected).
 void takeSelection(QListWidget* widget, platform::ListControl& control) {
-  for (int i = 0; i < widget->count() && i < control.ListCount(); ++i)
-    control.setSelected(i, widget->item(i)->isSelected());
+  const int count = std::min(widget->count(), control.ListCount());
+  for (int i = 0; i < count; ++i) control.setSelected(i, widget->item(i)->isSelected());
   const int row = widget->currentRow();
-  if (row >= 0 && row < control.ListCount()) control.setListIndex(row);
+  if (row < 0 || row >= control.ListCount()) return;
+  control.setListIndex(row);
+  if (row < count && !widget->item(row)->isSelected()) control.setSelected(row, false);
 }
 
 QListWidget* listWidget(QWidget* parent, bool multiple) {
@@ -60,6 +79,105 @@ QListWidget* listWidget(QWidget* parent, bool multiple) {
   list->setSelectionMode(multiple ? QAbstractItemView::ExtendedSelection : QAbstractItemView::SingleSelection);
   return list;
 }
+
+// A picture for each kind of picture button, from the style's standard icons.
+enum class Picture { Help, SearchRecords, SearchHeadings, Classification, BatchRequest };
+
+void showPicture(QPushButton* button, Picture picture) {
+  QStyle::StandardPixmap pixmap = QStyle::SP_MessageBoxQuestion;
+  switch (picture) {
+    case Picture::Help:
+      pixmap = QStyle::SP_MessageBoxQuestion;
+      break;
+    case Picture::SearchRecords:
+      pixmap = QStyle::SP_FileDialogContentsView;
+      break;
+    case Picture::SearchHeadings:
+      pixmap = QStyle::SP_FileDialogDetailedView;
+      break;
+    case Picture::Classification:
+      pixmap = QStyle::SP_FileDialogInfoView;
+      break;
+    case Picture::BatchRequest:
+      pixmap = QStyle::SP_BrowserReload;
+      break;
+  }
+  button->setIcon(button->style()->standardIcon(pixmap, nullptr, button));
+}
+
+// The width a push button needs for its caption (the access-key mark not shown).
+int captionWidth(const QPushButton* button) {
+  const QString shown = QString(button->text()).remove('&');
+  const QStyle* style = button->style();
+  return button->fontMetrics().horizontalAdvance(shown) + 2 * style->pixelMetric(QStyle::PM_ButtonMargin, nullptr, button) +
+         2 * style->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, button);
+}
+
+// The room kept between buttons that had to move, and right of the last one (the lists' right
+// margin in the results window).
+constexpr int kButtonGap = 8;
+constexpr int kRightMargin = 16;
+
+// Places the buttons at their controls' places (the captions already shown), each as wide as
+// its caption needs where the design is narrower: buttons of one design left edge and width
+// take the same width, and a button whose left neighbour on its row grew moves right as far as
+// needed, with all buttons of its design left edge. Answers the width in pixels that the buttons
+// need: the right edge of the rightmost one and the margin.
+int fitButtons(const std::vector<std::pair<QPushButton*, const platform::ControlState*>>& buttons) {
+  struct Item {
+    QPushButton* widget;
+    int left, top, width, height, wanted;
+  };
+  std::vector<Item> items;
+  for (const auto& [widget, control] : buttons) {
+    if (!control->Visible()) continue;
+    const int width = pixels(control->Width());
+    const bool caption = !widget->text().isEmpty();
+    items.push_back({widget, pixels(control->Left()), pixels(control->Top()), width, pixels(control->Height()),
+                     caption ? std::max(width, captionWidth(widget)) : width});
+  }
+  // One width per design column.
+  std::map<std::pair<int, int>, int> columnWidth;
+  for (const Item& i : items) {
+    int& w = columnWidth[{i.left, i.width}];
+    w = std::max(w, i.wanted);
+  }
+  for (Item& i : items) i.wanted = columnWidth[{i.left, i.width}];
+  // The shift of each design left edge, from left to right.
+  std::sort(items.begin(), items.end(), [](const Item& a, const Item& b) { return a.left < b.left; });
+  std::map<int, int> shift;
+  for (const Item& q : items) {
+    int& moved = shift[q.left];
+    for (const Item& p : items) {
+      if (p.left >= q.left || p.top != q.top) continue;
+      const int gap = std::clamp(q.left - (p.left + p.width), 0, kButtonGap);
+      moved = std::max(moved, p.left + shift[p.left] + p.wanted + gap - q.left);
+    }
+  }
+  int right = 0;
+  for (const Item& i : items) {
+    const int left = i.left + shift[i.left];
+    i.widget->setGeometry(left, i.top, i.wanted, i.height);
+    right = std::max(right, left + i.wanted);
+  }
+  return right + kRightMargin;
+}
+
+template <std::size_t N>
+std::vector<std::pair<QPushButton*, const platform::ControlState*>> buttonPlaces(
+    const std::array<QPushButton*, N>& widgets, const std::array<platform::ControlState, N>& controls) {
+  std::vector<std::pair<QPushButton*, const platform::ControlState*>> places;
+  for (std::size_t i = 0; i < N; ++i) {
+    widgets[i]->setText(qtText(controls[i].Caption()));
+    places.emplace_back(widgets[i], &controls[i]);
+  }
+  return places;
+}
+
+// The results window's smallest size in twips: the form's own smallest width, and the height at
+// which the heading list keeps a line and every control stands inside the window.
+constexpr std::int32_t kResultsMinimumWidth = 6720;
+constexpr std::int32_t kResultsMinimumHeight = 4500;
 
 // The window's size in twips when the operator changed it, else false.
 bool operatorResized(QResizeEvent* event, const platform::FormState& form) {
@@ -95,10 +213,58 @@ void FormView::followResize(platform::FormState& form, std::function<void()> res
 
 void FormView::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
-  if (!resizedForm_ || !operatorResized(event, *resizedForm_)) return;
+  if (refreshing_ || !resizedForm_ || !operatorResized(event, *resizedForm_)) return;
   resizedForm_->setSize(event->size().width() * kTwipsPerPixel, event->size().height() * kTwipsPerPixel);
   resize_();
   handled();
+}
+
+void FormView::keepRoom(platform::FormState& form, QSize minimum) {
+  const std::int32_t width = std::max(form.Width(), minimum.width() * kTwipsPerPixel);
+  const std::int32_t height = std::max(form.Height(), minimum.height() * kTwipsPerPixel);
+  if (width != form.Width() || height != form.Height()) {
+    form.setSize(width, height);
+    if (resize_) resize_();
+  }
+  setMinimumSize(minimum);
+}
+
+void FormView::followList(QListWidget* widget, platform::ListControl& control, ListTrigger trigger,
+                          std::function<void()> click) {
+  auto* follower = new ListFollower(widget, control, trigger, std::move(click), [this] { handled(); });
+  follower->setParent(this);
+}
+
+ListFollower::ListFollower(QListWidget* widget, platform::ListControl& control, ListTrigger trigger,
+                           std::function<void()> click, std::function<void()> handled)
+    : widget_(widget), control_(control), click_(std::move(click)), handled_(std::move(handled)) {
+  // A press may change the current line (the change runs the click) before the click follows.
+  widget->viewport()->installEventFilter(this);
+  connect(widget, &QListWidget::itemSelectionChanged, this, [this, trigger] {
+    takeSelection(widget_, control_);
+    if (trigger == ListTrigger::Selection) runClick();
+    handled_();
+  });
+  connect(widget, &QListWidget::currentRowChanged, this, [this, trigger](int row) {
+    takeSelection(widget_, control_);
+    if (trigger == ListTrigger::CurrentLine && row >= 0) runClick();
+    handled_();
+  });
+  connect(widget, &QListWidget::itemClicked, this, [this] {
+    takeSelection(widget_, control_);
+    if (!clickRan_) runClick();
+    handled_();
+  });
+}
+
+void ListFollower::runClick() {
+  clickRan_ = true;
+  click_();
+}
+
+bool ListFollower::eventFilter(QObject*, QEvent* event) {
+  if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick) clickRan_ = false;
+  return false;
 }
 
 QPushButton* FormView::makeButton(int index, const std::function<void(int)>& click) {
@@ -119,21 +285,15 @@ ResultsWindowView::ResultsWindowView(frmDorvResults& form, std::function<void()>
   StatusBar1 = new QLineEdit(this);
   StatusBar1->setReadOnly(true);
   StatusBar1->setStyleSheet("background-color: palette(button);");
-  connect(lstDorv, &QListWidget::itemClicked, this, [this] {
-    takeSelection(lstDorv, form_.lstDorv);
-    form_.lstDorv_Click();
-    handled();
-  });
+  // Every change of the selection reaches the form; the line rules run on every change of the
+  // current line, by the keyboard, the mouse or the program, and on a click on the current line.
+  followList(lstDorv, form_.lstDorv, ListTrigger::CurrentLine, [this] { form_.lstDorv_Click(); });
   connect(lstDorv, &QListWidget::itemDoubleClicked, this, [this] {
     takeSelection(lstDorv, form_.lstDorv);
     form_.lstDorv_DblClick();
     handled();
   });
-  connect(lstValid, &QListWidget::itemClicked, this, [this] {
-    takeSelection(lstValid, form_.lstValid);
-    form_.lstValid_Click();
-    handled();
-  });
+  followList(lstValid, form_.lstValid, ListTrigger::CurrentLine, [this] { form_.lstValid_Click(); });
   connect(lstValid, &QListWidget::itemDoubleClicked, this, [this] {
     takeSelection(lstValid, form_.lstValid);
     form_.lstValid_DblClick();
@@ -141,6 +301,11 @@ ResultsWindowView::ResultsWindowView(frmDorvResults& form, std::function<void()>
   });
   // The help button (3) is only dragged: its press starts the drag (eventFilter).
   makeButtons(Command1, [this](int index) { form_.Command1_Click(index); });
+  showPicture(Command1[3], Picture::Help);
+  showPicture(Command1[5], Picture::SearchRecords);
+  showPicture(Command1[11], Picture::SearchHeadings);
+  showPicture(Command1[8], Picture::Classification);
+  showPicture(Command1[10], Picture::BatchRequest);
   for (QPushButton* button : Command1) {
     button->setAcceptDrops(true);
     button->installEventFilter(this);
@@ -202,6 +367,9 @@ bool ResultsWindowView::eventFilter(QObject* watched, QEvent* event) {
 
 
 void ResultsWindowView::refresh() {
+  const Refreshing scope(*this);
+  const auto buttons = buttonPlaces(Command1, form_.Command1);
+  keepRoom(form_.Form, QSize(std::max(fitButtons(buttons), pixels(kResultsMinimumWidth)), pixels(kResultsMinimumHeight)));
   showForm(this, form_.Form);
   showListAt(lstDorv, form_.lstDorv);
   showListAt(lstValid, form_.lstValid);
@@ -212,6 +380,7 @@ void ResultsWindowView::refresh() {
     place(StatusBar1, form_.StatusBar1);
   }
   for (std::size_t i = 0; i < Command1.size(); ++i) showButton(Command1[i], form_.Command1[i]);
+  fitButtons(buttons);
 }
 
 // ---- Record window
@@ -228,11 +397,17 @@ RecordWindowView::RecordWindowView(frmWendRecord& form, std::function<void()> af
     handled();
   });
   makeButtons(Command1, [this](int index) { form_.Command1_Click(index); });
+  showPicture(Command1[2], Picture::BatchRequest);
   refresh();
 }
 
 
 void RecordWindowView::refresh() {
+  const Refreshing scope(*this);
+  const auto buttons = buttonPlaces(Command1, form_.Command1);
+  // The right-hand buttons stand at the window's right edge: a second measure after the form
+  // has grown places them again.
+  for (int pass = 0; pass < 2; ++pass) keepRoom(form_.Form, QSize(fitButtons(buttons), 0));
   showForm(this, form_.Form);
   QString text = qtText(form_.txtRecord.Text());
   text.replace("\r\n", "\n");
@@ -242,6 +417,7 @@ void RecordWindowView::refresh() {
   }
   place(txtRecord, form_.txtRecord);
   for (std::size_t i = 0; i < Command1.size(); ++i) showButton(Command1[i], form_.Command1[i]);
+  fitButtons(buttons);
 }
 
 // ---- Validation messages
@@ -250,20 +426,23 @@ ValidationWindowView::ValidationWindowView(frmWendValid& form, std::function<voi
     : FormView(std::move(afterEvent)), form_(form) {
   lstValid = listWidget(this, true);
   followResize(form_.Form, [this] { form_.Form_Resize(); });
-  connect(lstValid, &QListWidget::itemClicked, this, [this] {
-    takeSelection(lstValid, form_.lstValid);
-    form_.lstValid_Click();
-    handled();
-  });
+  // The line check looks at the selected lines: it runs on every change of the selection.
+  followList(lstValid, form_.lstValid, ListTrigger::Selection, [this] { form_.lstValid_Click(); });
   makeButtons(Command1, [this](int index) { form_.Command1_Click(index); });
+  showPicture(Command1[2], Picture::Help);
   refresh();
 }
 
 
 void ValidationWindowView::refresh() {
+  const Refreshing scope(*this);
+  const auto buttons = buttonPlaces(Command1, form_.Command1);
+  // "C&lose" stands at the window's right edge: measured again once the form has grown.
+  for (int pass = 0; pass < 2; ++pass) keepRoom(form_.Form, QSize(fitButtons(buttons), 0));
   showForm(this, form_.Form);
   showListAt(lstValid, form_.lstValid);
   for (std::size_t i = 0; i < Command1.size(); ++i) showButton(Command1[i], form_.Command1[i]);
+  fitButtons(buttons);
 }
 
 // ---- Call numbers for a subject
@@ -278,7 +457,7 @@ CallNumberWindowView::CallNumberWindowView(frmWendListForOneSubject& form, std::
     handled();
   });
   auto* truncation = new QLabel(qtText(form.lblTruncation.Caption()), fraSubject);
-  place(truncation, form.lblTruncation);
+  placeCaption(truncation, form.lblTruncation);
   for (int i = 0; i < 8; ++i) {
     QRadioButton* option = new QRadioButton(qtText(form.optShs.Option(i).Caption()), fraSubject);
     optShs[static_cast<std::size_t>(i)] = option;
@@ -302,20 +481,21 @@ CallNumberWindowView::CallNumberWindowView(frmWendListForOneSubject& form, std::
   lblScope = new QLabel(this);
   lstResults = listWidget(this, false);
   lstResults->setFont(QFont("Courier New", 9));
-  connect(lstResults, &QListWidget::itemClicked, this, [this] {
-    takeSelection(lstResults, form_.lstResults);
-    form_.lstResults_Click();
-    handled();
-  });
+  followList(lstResults, form_.lstResults, ListTrigger::CurrentLine, [this] { form_.lstResults_Click(); });
   makeButtons(Command1, [this](int index) { form_.Command1_Click(index); });
+  showPicture(Command1[6], Picture::Help);
   Command1[4]->setDefault(true);
   refresh();
 }
 
 void CallNumberWindowView::refresh() {
+  const Refreshing scope(*this);
   frmWendListForOneSubject& f = form_;
   showForm(this, f.Form);
-  setFixedSize(pixels(f.Form.Width()), pixels(f.Form.Height()));
+  for (std::size_t i = 0; i < Command1.size(); ++i) Command1[i]->setText(qtText(f.Command1[i].Caption()));
+  // A fixed window: it grows where its buttons need more room than the design's.
+  const auto buttons = buttonPlaces(Command1, f.Command1);
+  setFixedSize(std::max(pixels(f.Form.Width()), fitButtons(buttons)), pixels(f.Form.Height()));
   place(fraSubject, f.fraSubject);
   place(fraCallNumber, f.fraCallNumber);
   showEdit(txtHeadingOfInterest, f.txtHeadingOfInterest);
@@ -326,7 +506,7 @@ void CallNumberWindowView::refresh() {
     option->setAutoExclusive(false);
     option->setChecked(f.optShs.Value(i));
     option->setAutoExclusive(true);
-    place(option, f.optShs.Option(i));
+    placeCaption(option, f.optShs.Option(i));
   }
   for (int i = 0; i < 5; ++i) {
     QRadioButton* option = optCallNo[static_cast<std::size_t>(i)];
@@ -334,14 +514,15 @@ void CallNumberWindowView::refresh() {
     option->setAutoExclusive(false);
     option->setChecked(f.optCallNo.Value(i));
     option->setAutoExclusive(true);
-    place(option, f.optCallNo.Option(i));
+    placeCaption(option, f.optCallNo.Option(i));
   }
   showCombo(cmbShs, f.cmbShs);
   place(cmbShs, f.cmbShs);
   lblScope->setText(qtText(f.lblScope.Caption()));
-  place(lblScope, f.lblScope);
+  placeCaption(lblScope, f.lblScope);
   showListAt(lstResults, f.lstResults);
   for (std::size_t i = 0; i < Command1.size(); ++i) showButton(Command1[i], f.Command1[i]);
+  fitButtons(buttons);
 }
 
 // ---- Indirect subdivision question
@@ -351,7 +532,7 @@ IndirectSubdivisionView::IndirectSubdivisionView(frmIndirectSubdivision& form, s
   for (const platform::ControlState& text : form.Label1) {
     auto* label = new QLabel(qtText(text.Caption()), this);
     label->setWordWrap(true);
-    place(label, text);
+    placeCaption(label, text);
   }
   auto edit = [this](platform::EditBox& box) {
     auto* line = new QLineEdit(this);
@@ -368,13 +549,17 @@ IndirectSubdivisionView::IndirectSubdivisionView(frmIndirectSubdivision& form, s
 }
 
 void IndirectSubdivisionView::refresh() {
+  const Refreshing scope(*this);
   showForm(this, form_.Form);
-  setFixedSize(pixels(form_.Form.Width()), pixels(form_.Form.Height()));
+  for (std::size_t i = 0; i < Command1.size(); ++i) Command1[i]->setText(qtText(form_.Command1[i].Caption()));
+  const auto buttons = buttonPlaces(Command1, form_.Command1);
+  setFixedSize(std::max(pixels(form_.Form.Width()), fitButtons(buttons)), pixels(form_.Form.Height()));
   showEdit(txtOldForm, form_.txtOldForm);
   place(txtOldForm, form_.txtOldForm);
   showEdit(txtNewForm, form_.txtNewForm);
   place(txtNewForm, form_.txtNewForm);
   for (std::size_t i = 0; i < Command1.size(); ++i) showButton(Command1[i], form_.Command1[i]);
+  fitButtons(buttons);
 }
 
 }  // namespace gui

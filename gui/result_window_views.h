@@ -25,13 +25,53 @@ class frmIndirectSubdivision;
 
 namespace gui {
 
+// What runs a list's Click: a change of its current line, or a change of its selection.
+enum class ListTrigger { CurrentLine, Selection };
+
+// Keeps a list control in step with its widget: every change of the widget's selection and
+// current line (keyboard, mouse, drag, program) goes to the control; the Click runs on every
+// change of the trigger, and on a click that changed none.
+class ListFollower : public QObject {
+ public:
+  ListFollower(QListWidget* widget, platform::ListControl& control, ListTrigger trigger, std::function<void()> click,
+               std::function<void()> handled);
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void runClick();
+  QListWidget* widget_;
+  platform::ListControl& control_;
+  std::function<void()> click_;
+  std::function<void()> handled_;
+  bool clickRan_ = false;
+};
+
 // A window of fixed controls without a close box; afterEvent runs after each event it hands on.
 class FormView : public QWidget {
  public:
   explicit FormView(std::function<void()> afterEvent);
 
  protected:
+  // Marks a refresh: the sizes it gives the window are the form's, not the operator's.
+  class Refreshing {
+   public:
+    explicit Refreshing(FormView& view) : view_(view), was_(view.refreshing_) { view.refreshing_ = true; }
+    ~Refreshing() { view_.refreshing_ = was_; }
+    Refreshing(const Refreshing&) = delete;
+    Refreshing& operator=(const Refreshing&) = delete;
+
+   private:
+    FormView& view_;
+    bool was_;
+  };
+
   void handled();
+  // The window keeps at least `minimum` pixels: the operator cannot make it smaller, and a form
+  // below it takes that size, its Resize handler placing its controls.
+  void keepRoom(platform::FormState& form, QSize minimum);
+  void followList(QListWidget* widget, platform::ListControl& control, ListTrigger trigger, std::function<void()> click);
   void closeEvent(QCloseEvent* event) override;
   // The operator's resizing goes to the form's size, then to its Resize handler.
   void resizeEvent(QResizeEvent* event) override;
@@ -45,6 +85,7 @@ class FormView : public QWidget {
  private:
   QPushButton* makeButton(int index, const std::function<void(int)>& click);
   std::function<void()> afterEvent_;
+  bool refreshing_ = false;
   platform::FormState* resizedForm_ = nullptr;
   std::function<void()> resize_;
 };

@@ -69,6 +69,10 @@ void showList(QListWidget* widget, const platform::ListControl& control) {
     for (int i = 0; i < control.ListCount(); ++i) widget->addItem(qtText(control.List(i)));
   }
   for (int i = 0; i < control.ListCount(); ++i) widget->item(i)->setSelected(control.Selected(i));
+  // The current line moves without touching the selection.
+  if (widget->currentRow() != control.ListIndex())
+    widget->selectionModel()->setCurrentIndex(widget->model()->index(control.ListIndex(), 0),
+                                              QItemSelectionModel::NoUpdate);
   widget->setEnabled(control.Enabled());
 }
 

@@ -281,12 +281,14 @@ TEST_F(ResultWindowsViewTest, HelpDropsAndResizingReachTheForm) {
   EXPECT_EQ(notes.topics, (std::vector<std::string>{"bibliographic_verification_report_recall",
                                                     "bibliographic_verification_headings_list"}));
 
+  // The window goes no smaller than its captions and controls need; the form takes its size.
   view.resize(100, 100);
   const frmDorvResults& w = *module->BibResultsWindow;
-  EXPECT_EQ(w.Form.Width(), 6720);
-  EXPECT_EQ(w.Form.Height(), 2940);
-  EXPECT_EQ(w.lstDorv.Height(), 1);
-  EXPECT_EQ(view.size(), QSize(6720 / 15, 2940 / 15));
+  EXPECT_EQ(view.size(), view.minimumSize());
+  EXPECT_EQ(QSize(w.Form.Width() / 15, w.Form.Height() / 15), view.size());
+  EXPECT_GE(w.Form.Width(), 6720);
+  EXPECT_EQ(w.Form.Height(), 4500);
+  EXPECT_EQ(w.lstDorv.Height(), 300);
 }
 
 TEST_F(ResultWindowsViewTest, CompanionWindowsShowTheirForms) {

@@ -168,6 +168,26 @@ TEST_F(FrontEndTest, AStartUpErrorIsNamedAndEndsTheProgram) {
   EXPECT_EQ(frontEnd->mainView(), nullptr);
 }
 
+// A long text that the verification writes into the progress label wraps within the label.
+TEST_F(FrontEndTest, ALongProgressTextWrapsWithinItsLabel) {
+  frmTamberSplash splash;
+  splash.Form_Load();
+  gui::ProgressWindowView view(splash);
+  splash.setLabel(splash.lblRecordsChanged,
+                  "(51) A LIST OF THE CHARACTERS AND THE CHARACTER SEQUENCES WHICH MIGHT BE ENCOUNTERED IN THE "
+                  "MARCMAKR INPUT FILE WITH THEIR MEANINGS AND THE FORMS THAT THE PROGRAM WRITES FOR EACH OF THEM");
+  view.refresh();
+  view.show();
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(view.lblRecordsChanged->wordWrap());
+  EXPECT_EQ(clippedTexts(view), std::vector<std::string>{});
+  EXPECT_TRUE(view.rect().contains(view.lblRecordsChanged->geometry()));
+  // The lines that fit, the last one ending in an ellipsis: none cut in half.
+  EXPECT_TRUE(view.lblRecordsChanged->text().startsWith("(51) A LIST OF THE CHARACTERS"));
+  EXPECT_TRUE(view.lblRecordsChanged->text().endsWith(QChar(0x2026)));
+  gui_test::screenshot(view, "progress_window_long_text");
+}
+
 // ---- Runs through the window, on the sample database
 
 class WindowRunTest : public BatchRunTest {
@@ -228,6 +248,35 @@ TEST_F(WindowRunTest, PerformOnASavedMarcFileRunStartsItAndNamesTheReport) {
   QCoreApplication::processEvents();
   EXPECT_EQ(clippedTexts(box), std::vector<std::string>{});
   gui_test::screenshot(box, "run_end_message");
+}
+
+// The run hides the main window before it asks about the character set of a MARC file.
+TEST_F(WindowRunTest, TheMainWindowIsHiddenBeforeTheCharacterSetQuestion) {
+  struct Watching : platform::MessageSink {
+    int show(const std::string& text, int style, const std::string& title) override {
+      if (text == "Force CharSetIn to 'M'?") {
+        ++asked;
+        mainShown = view && view->isVisible();
+      }
+      return next->show(text, style, title);
+    }
+    platform::MessageSink* next = nullptr;
+    const QWidget* view = nullptr;
+    int asked = 0;
+    bool mainShown = true;
+  } watching;
+  frontEnd.reset();
+  watching.next = platform::setMessageSink(&watching);
+  frontEnd = std::make_unique<gui::FrontEnd>(*program, *main);
+  saveMarcRun(novels(1));
+  ASSERT_TRUE(frontEnd->start(""));
+  watching.view = frontEnd->mainView();
+  EXPECT_TRUE(watching.view->isVisible());
+  frontEnd->mainView()->mnuPerform->trigger();
+  EXPECT_EQ(watching.asked, 1);
+  EXPECT_FALSE(watching.mainShown);
+  frontEnd.reset();
+  platform::setMessageSink(watching.next);
 }
 
 TEST_F(WindowRunTest, AnErrorThatEndsTheRunIsNamedWithTheReport) {
