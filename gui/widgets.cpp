@@ -68,7 +68,9 @@ void showList(QListWidget* widget, const platform::ListControl& control) {
     widget->clear();
     for (int i = 0; i < control.ListCount(); ++i) widget->addItem(qtText(control.List(i)));
   }
-  for (int i = 0; i < control.ListCount(); ++i) widget->item(i)->setSelected(control.Selected(i));
+  // Only the lines that differ: a drag in progress keeps its own selection.
+  for (int i = 0; i < control.ListCount(); ++i)
+    if (widget->item(i)->isSelected() != control.Selected(i)) widget->item(i)->setSelected(control.Selected(i));
   // The current line moves without touching the selection.
   if (widget->currentRow() != control.ListIndex())
     widget->selectionModel()->setCurrentIndex(widget->model()->index(control.ListIndex(), 0),

@@ -17,12 +17,14 @@
 #include <QStyle>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTest>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "app/batch_run_support.h"
 #include "app/frm_tamber_splash.h"
+#include "common/password.h"
 #include "gui/main_window_view.h"
 #include "gui/options_window_view.h"
 #include "gui/progress_window_view.h"
@@ -277,6 +279,31 @@ TEST_F(WindowRunTest, TheMainWindowIsHiddenBeforeTheCharacterSetQuestion) {
   EXPECT_FALSE(watching.mainShown);
   frontEnd.reset();
   platform::setMessageSink(watching.next);
+}
+
+// Settings without a write password: OK asks for it, the typed password keeps both lists, and
+// OK then saves.
+TEST_F(WindowRunTest, TypingTheAskedPasswordKeepsTheListsAndOkSaves) {
+  setKey("Connection", "VoyagerPath", "/opt/voyager/");
+  ASSERT_TRUE(frontEnd->start(""));
+  frontEnd->mainView()->mnuOptions->trigger();
+  gui::OptionsWindowView& options = *frontEnd->optionsView();
+  const int libraries = options.lstOwningLibrary->count();
+  const int locations = options.cmbHappening->count();
+  ASSERT_GT(libraries, 0);
+  ASSERT_GT(locations, 0);
+  options.Command1[2]->click();
+  ASSERT_FALSE(sink.messages.empty());
+  EXPECT_EQ(sink.messages.back().text, "You must supply a Voyager user password.");
+  sink.messages.clear();
+  QTest::keyClicks(options.txtWritePWD, "secret");
+  EXPECT_EQ(options.lstOwningLibrary->count(), libraries);
+  EXPECT_EQ(options.cmbHappening->count(), locations);
+  EXPECT_TRUE(options.lstOwningLibrary->isEnabled());
+  options.Command1[2]->click();
+  for (const auto& m : sink.messages) ADD_FAILURE() << "said: " << m.text;
+  EXPECT_EQ(frontEnd->optionsView(), nullptr);
+  EXPECT_EQ(Password::Unscramble(key("Write", "PWD")), "secret");
 }
 
 TEST_F(WindowRunTest, AnErrorThatEndsTheRunIsNamedWithTheReport) {
