@@ -5,22 +5,30 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QGroupBox>
 #include <QImage>
+#include <QLabel>
 #include <QPixmap>
+#include <QPushButton>
+#include <QStyle>
+#include <QTabBar>
 #include <QWidget>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/frm_tamber_main.h"
 #include "app/program_state.h"
 #include "app/settings_folder_test.h"
 #include "gui/front_end.h"
 #include "gui/services.h"
+#include "gui/text.h"
 #include "platform/ui.h"
 
 namespace gui_test {
@@ -46,6 +54,43 @@ inline QSize screenshot(QWidget& widget, const std::string& name) {
   EXPECT_TRUE(widget.grab().save(QString::fromStdString(file)));
   const QImage saved(QString::fromStdString(file));
   return saved.size();
+}
+
+// A caption as shown: without the access-key marks.
+inline QString shownText(QString text) { return text.remove('&'); }
+
+// The texts of the window's shown labels, buttons, group boxes and tabs that are wider than
+// their widgets, each with its widget's width and the width its text needs.
+inline std::vector<std::string> clippedTexts(QWidget& window) {
+  std::vector<std::string> clipped;
+  auto check = [&](const QString& text, int need, int room) {
+    if (need > room)
+      clipped.push_back(gui::formText(text) + " (" + std::to_string(need) + " > " + std::to_string(room) + ")");
+  };
+  for (const QLabel* label : window.findChildren<QLabel*>()) {
+    if (!label->isVisibleTo(&window) || label->text().isEmpty()) continue;
+    if (label->wordWrap()) {
+      check(label->text(), label->heightForWidth(label->contentsRect().width()), label->height());
+    } else {
+      check(label->text(), label->fontMetrics().horizontalAdvance(label->text()), label->contentsRect().width());
+    }
+  }
+  for (const QAbstractButton* button : window.findChildren<QAbstractButton*>()) {
+    if (!button->isVisibleTo(&window) || button->text().isEmpty()) continue;
+    const QString text = shownText(button->text());
+    const int advance = button->fontMetrics().horizontalAdvance(text);
+    if (qobject_cast<const QPushButton*>(button)) {
+      check(text, advance + 2 * button->style()->pixelMetric(QStyle::PM_ButtonMargin), button->width());
+    } else {
+      check(text, button->sizeHint().width(), button->width());
+    }
+  }
+  for (const QGroupBox* box : window.findChildren<QGroupBox*>())
+    if (box->isVisibleTo(&window)) check(box->title(), box->fontMetrics().horizontalAdvance(box->title()), box->width());
+  for (const QTabBar* bar : window.findChildren<QTabBar*>())
+    for (int i = 0; i < bar->count(); ++i)
+      check(bar->tabText(i), bar->fontMetrics().horizontalAdvance(shownText(bar->tabText(i))), bar->tabRect(i).width());
+  return clipped;
 }
 
 }  // namespace gui_test

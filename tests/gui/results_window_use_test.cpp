@@ -4,11 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
-#include <QGroupBox>
-#include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
-#include <QStyle>
 #include <QTest>
 #include <string>
 #include <vector>
@@ -25,36 +22,6 @@
 #include "gui_test_support.h"
 
 namespace {
-
-// The window's shown buttons, labels and group boxes whose texts are wider (or, wrapped, taller)
-// than their widgets.
-std::vector<std::string> cutCaptions(QWidget& window) {
-  std::vector<std::string> cut;
-  auto check = [&](const QString& text, int need, int room) {
-    if (need > room) cut.push_back(gui::formText(text) + " (" + std::to_string(need) + " > " + std::to_string(room) + ")");
-  };
-  for (const QAbstractButton* button : window.findChildren<QAbstractButton*>()) {
-    if (!button->isVisibleTo(&window) || button->text().isEmpty()) continue;
-    const QString text = QString(button->text()).remove('&');
-    if (qobject_cast<const QPushButton*>(button)) {
-      check(text,
-            button->fontMetrics().horizontalAdvance(text) + 2 * button->style()->pixelMetric(QStyle::PM_ButtonMargin),
-            button->width());
-    } else {
-      check(text, button->sizeHint().width(), button->width());
-    }
-  }
-  for (const QLabel* label : window.findChildren<QLabel*>()) {
-    if (!label->isVisibleTo(&window) || label->text().isEmpty()) continue;
-    if (label->wordWrap())
-      check(label->text(), label->heightForWidth(label->contentsRect().width()), label->height());
-    else
-      check(label->text(), label->fontMetrics().horizontalAdvance(label->text()), label->contentsRect().width());
-  }
-  for (const QGroupBox* box : window.findChildren<QGroupBox*>())
-    if (box->isVisibleTo(&window)) check(box->title(), box->fontMetrics().horizontalAdvance(box->title()), box->width());
-  return cut;
-}
 
 // Picture buttons (no caption) without a picture or a tooltip.
 std::vector<std::string> blankPictureButtons(QWidget& window) {
@@ -230,7 +197,7 @@ TEST_F(ResultsWindowUseTest, CaptionsFitPicturesShowAndControlsStayInside) {
   // Both captions of the create button fit.
   QTest::mouseClick(bibView.lstDorv->viewport(), Qt::LeftButton, {}, lineCentre(bibView, 1));
   EXPECT_EQ(bibView.Command1[2]->text(), "Exp&ort authority");
-  EXPECT_EQ(cutCaptions(bibView), std::vector<std::string>{});
+  EXPECT_EQ(gui_test::clippedTexts(bibView), std::vector<std::string>{});
   gui_test::screenshot(bibView, "results_window_export");
   QTest::mouseClick(bibView.lstDorv->viewport(), Qt::LeftButton, {}, lineCentre(bibView, 0));
   EXPECT_EQ(bibView.Command1[2]->text(), "&Create authority");
@@ -265,7 +232,7 @@ TEST_F(ResultsWindowUseTest, CaptionsFitPicturesShowAndControlsStayInside) {
     ASSERT_NE(s.view, nullptr);
     ASSERT_TRUE(s.view->isVisible());
     QCoreApplication::processEvents();
-    EXPECT_EQ(cutCaptions(*s.view), std::vector<std::string>{});
+    EXPECT_EQ(gui_test::clippedTexts(*s.view), std::vector<std::string>{});
     EXPECT_EQ(blankPictureButtons(*s.view), std::vector<std::string>{});
     EXPECT_EQ(controlsOutside(*s.view), std::vector<std::string>{});
     gui_test::screenshot(*s.view, s.name);
@@ -274,7 +241,7 @@ TEST_F(ResultsWindowUseTest, CaptionsFitPicturesShowAndControlsStayInside) {
     frontEnd->sync();
     QCoreApplication::processEvents();
     EXPECT_EQ(controlsOutside(*s.view), std::vector<std::string>{});
-    EXPECT_EQ(cutCaptions(*s.view), std::vector<std::string>{});
+    EXPECT_EQ(gui_test::clippedTexts(*s.view), std::vector<std::string>{});
     gui_test::screenshot(*s.view, std::string(s.name) + "_smallest");
   }
 }

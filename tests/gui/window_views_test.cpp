@@ -33,41 +33,7 @@
 
 namespace {
 
-QString shownText(QString text) { return text.remove('&'); }
-
-// The texts of the window's shown labels, buttons, group boxes and tabs that are wider than
-// their widgets, each with its widget's width and the width its text needs.
-std::vector<std::string> clippedTexts(QWidget& window) {
-  std::vector<std::string> clipped;
-  auto check = [&](const QString& text, int need, int room) {
-    if (need > room)
-      clipped.push_back(gui::formText(text) + " (" + std::to_string(need) + " > " + std::to_string(room) + ")");
-  };
-  for (const QLabel* label : window.findChildren<QLabel*>()) {
-    if (!label->isVisibleTo(&window) || label->text().isEmpty()) continue;
-    if (label->wordWrap()) {
-      check(label->text(), label->heightForWidth(label->contentsRect().width()), label->height());
-    } else {
-      check(label->text(), label->fontMetrics().horizontalAdvance(label->text()), label->contentsRect().width());
-    }
-  }
-  for (const QAbstractButton* button : window.findChildren<QAbstractButton*>()) {
-    if (!button->isVisibleTo(&window) || button->text().isEmpty()) continue;
-    const QString text = shownText(button->text());
-    const int advance = button->fontMetrics().horizontalAdvance(text);
-    if (qobject_cast<const QPushButton*>(button)) {
-      check(text, advance + 2 * button->style()->pixelMetric(QStyle::PM_ButtonMargin), button->width());
-    } else {
-      check(text, button->sizeHint().width(), button->width());
-    }
-  }
-  for (const QGroupBox* box : window.findChildren<QGroupBox*>())
-    if (box->isVisibleTo(&window)) check(box->title(), box->fontMetrics().horizontalAdvance(box->title()), box->width());
-  for (const QTabBar* bar : window.findChildren<QTabBar*>())
-    for (int i = 0; i < bar->count(); ++i)
-      check(bar->tabText(i), bar->fontMetrics().horizontalAdvance(shownText(bar->tabText(i))), bar->tabRect(i).width());
-  return clipped;
-}
+using gui_test::clippedTexts;
 
 // Counts the paint events of a widget.
 class PaintCounter : public QObject {
