@@ -121,9 +121,10 @@ constexpr int kRightMargin = 16;
 // Places the buttons at their controls' places (the captions already shown), each as wide as
 // its caption needs where the design is narrower: buttons of one design left edge and width
 // take the same width, and a button whose left neighbour on its row grew moves right as far as
-// needed, with all buttons of its design left edge. Answers the width in pixels that the buttons
-// need: the right edge of the rightmost one and the margin.
-int fitButtons(const std::vector<std::pair<QPushButton*, const platform::ControlState*>>& buttons) {
+// needed, with all buttons of its design left edge. Answers the window width in pixels that the
+// buttons need: the right edge of each button that grew, moved or stands beyond the window's
+// width, and the margin (0 when every button keeps its place inside the window).
+int fitButtons(const std::vector<std::pair<QPushButton*, const platform::ControlState*>>& buttons, int windowWidth) {
   struct Item {
     QPushButton* widget;
     int left, top, width, height, wanted;
@@ -154,13 +155,14 @@ int fitButtons(const std::vector<std::pair<QPushButton*, const platform::Control
       moved = std::max(moved, p.left + shift[p.left] + p.wanted + gap - q.left);
     }
   }
-  int right = 0;
+  int need = 0;
   for (const Item& i : items) {
     const int left = i.left + shift[i.left];
     i.widget->setGeometry(left, i.top, i.wanted, i.height);
-    right = std::max(right, left + i.wanted);
+    if (left != i.left || i.wanted != i.width || left + i.wanted > windowWidth)
+      need = std::max(need, left + i.wanted + kRightMargin);
   }
-  return right + kRightMargin;
+  return need;
 }
 
 template <std::size_t N>
@@ -369,7 +371,8 @@ bool ResultsWindowView::eventFilter(QObject* watched, QEvent* event) {
 void ResultsWindowView::refresh() {
   const Refreshing scope(*this);
   const auto buttons = buttonPlaces(Command1, form_.Command1);
-  keepRoom(form_.Form, QSize(std::max(fitButtons(buttons), pixels(kResultsMinimumWidth)), pixels(kResultsMinimumHeight)));
+  keepRoom(form_.Form, QSize(std::max(fitButtons(buttons, pixels(form_.Form.Width())), pixels(kResultsMinimumWidth)),
+                             pixels(kResultsMinimumHeight)));
   showForm(this, form_.Form);
   showListAt(lstDorv, form_.lstDorv);
   showListAt(lstValid, form_.lstValid);
@@ -380,7 +383,7 @@ void ResultsWindowView::refresh() {
     place(StatusBar1, form_.StatusBar1);
   }
   for (std::size_t i = 0; i < Command1.size(); ++i) showButton(Command1[i], form_.Command1[i]);
-  fitButtons(buttons);
+  fitButtons(buttons, width());
 }
 
 // ---- Record window
@@ -407,7 +410,7 @@ void RecordWindowView::refresh() {
   const auto buttons = buttonPlaces(Command1, form_.Command1);
   // The right-hand buttons stand at the window's right edge: a second measure after the form
   // has grown places them again.
-  for (int pass = 0; pass < 2; ++pass) keepRoom(form_.Form, QSize(fitButtons(buttons), 0));
+  for (int pass = 0; pass < 2; ++pass) keepRoom(form_.Form, QSize(fitButtons(buttons, pixels(form_.Form.Width())), 0));
   showForm(this, form_.Form);
   QString text = qtText(form_.txtRecord.Text());
   text.replace("\r\n", "\n");
@@ -417,7 +420,7 @@ void RecordWindowView::refresh() {
   }
   place(txtRecord, form_.txtRecord);
   for (std::size_t i = 0; i < Command1.size(); ++i) showButton(Command1[i], form_.Command1[i]);
-  fitButtons(buttons);
+  fitButtons(buttons, width());
 }
 
 // ---- Validation messages
@@ -438,11 +441,11 @@ void ValidationWindowView::refresh() {
   const Refreshing scope(*this);
   const auto buttons = buttonPlaces(Command1, form_.Command1);
   // "C&lose" stands at the window's right edge: measured again once the form has grown.
-  for (int pass = 0; pass < 2; ++pass) keepRoom(form_.Form, QSize(fitButtons(buttons), 0));
+  for (int pass = 0; pass < 2; ++pass) keepRoom(form_.Form, QSize(fitButtons(buttons, pixels(form_.Form.Width())), 0));
   showForm(this, form_.Form);
   showListAt(lstValid, form_.lstValid);
   for (std::size_t i = 0; i < Command1.size(); ++i) showButton(Command1[i], form_.Command1[i]);
-  fitButtons(buttons);
+  fitButtons(buttons, width());
 }
 
 // ---- Call numbers for a subject
@@ -495,7 +498,7 @@ void CallNumberWindowView::refresh() {
   for (std::size_t i = 0; i < Command1.size(); ++i) Command1[i]->setText(qtText(f.Command1[i].Caption()));
   // A fixed window: it grows where its buttons need more room than the design's.
   const auto buttons = buttonPlaces(Command1, f.Command1);
-  setFixedSize(std::max(pixels(f.Form.Width()), fitButtons(buttons)), pixels(f.Form.Height()));
+  setFixedSize(std::max(pixels(f.Form.Width()), fitButtons(buttons, pixels(f.Form.Width()))), pixels(f.Form.Height()));
   place(fraSubject, f.fraSubject);
   place(fraCallNumber, f.fraCallNumber);
   showEdit(txtHeadingOfInterest, f.txtHeadingOfInterest);
@@ -522,7 +525,7 @@ void CallNumberWindowView::refresh() {
   placeCaption(lblScope, f.lblScope);
   showListAt(lstResults, f.lstResults);
   for (std::size_t i = 0; i < Command1.size(); ++i) showButton(Command1[i], f.Command1[i]);
-  fitButtons(buttons);
+  fitButtons(buttons, width());
 }
 
 // ---- Indirect subdivision question
@@ -553,13 +556,14 @@ void IndirectSubdivisionView::refresh() {
   showForm(this, form_.Form);
   for (std::size_t i = 0; i < Command1.size(); ++i) Command1[i]->setText(qtText(form_.Command1[i].Caption()));
   const auto buttons = buttonPlaces(Command1, form_.Command1);
-  setFixedSize(std::max(pixels(form_.Form.Width()), fitButtons(buttons)), pixels(form_.Form.Height()));
+  setFixedSize(std::max(pixels(form_.Form.Width()), fitButtons(buttons, pixels(form_.Form.Width()))),
+               pixels(form_.Form.Height()));
   showEdit(txtOldForm, form_.txtOldForm);
   place(txtOldForm, form_.txtOldForm);
   showEdit(txtNewForm, form_.txtNewForm);
   place(txtNewForm, form_.txtNewForm);
   for (std::size_t i = 0; i < Command1.size(); ++i) showButton(Command1[i], form_.Command1[i]);
-  fitButtons(buttons);
+  fitButtons(buttons, width());
 }
 
 }  // namespace gui

@@ -236,6 +236,11 @@ TEST_F(ResultsWindowUseTest, CaptionsFitPicturesShowAndControlsStayInside) {
     EXPECT_EQ(blankPictureButtons(*s.view), std::vector<std::string>{});
     EXPECT_EQ(controlsOutside(*s.view), std::vector<std::string>{});
     gui_test::screenshot(*s.view, s.name);
+    // Showing the forms again keeps the size.
+    const QSize shown = s.view->size();
+    frontEnd->sync();
+    frontEnd->sync();
+    EXPECT_EQ(s.view->size(), shown);
     if (!s.resizable) continue;
     s.view->resize(1, 1);
     frontEnd->sync();
