@@ -165,6 +165,7 @@ int fitButtons(const std::vector<std::pair<QPushButton*, const platform::Control
   return need;
 }
 
+// The buttons with their controls, their captions shown.
 template <std::size_t N>
 std::vector<std::pair<QPushButton*, const platform::ControlState*>> buttonPlaces(
     const std::array<QPushButton*, N>& widgets, const std::array<platform::ControlState, N>& controls) {
@@ -495,7 +496,6 @@ void CallNumberWindowView::refresh() {
   const Refreshing scope(*this);
   frmWendListForOneSubject& f = form_;
   showForm(this, f.Form);
-  for (std::size_t i = 0; i < Command1.size(); ++i) Command1[i]->setText(qtText(f.Command1[i].Caption()));
   // A fixed window: it grows where its buttons need more room than the design's.
   const auto buttons = buttonPlaces(Command1, f.Command1);
   setFixedSize(std::max(pixels(f.Form.Width()), fitButtons(buttons, pixels(f.Form.Width()))), pixels(f.Form.Height()));
@@ -554,7 +554,6 @@ IndirectSubdivisionView::IndirectSubdivisionView(frmIndirectSubdivision& form, s
 void IndirectSubdivisionView::refresh() {
   const Refreshing scope(*this);
   showForm(this, form_.Form);
-  for (std::size_t i = 0; i < Command1.size(); ++i) Command1[i]->setText(qtText(form_.Command1[i].Caption()));
   const auto buttons = buttonPlaces(Command1, form_.Command1);
   setFixedSize(std::max(pixels(form_.Form.Width()), fitButtons(buttons, pixels(form_.Form.Width()))),
                pixels(form_.Form.Height()));
