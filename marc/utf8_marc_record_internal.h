@@ -158,12 +158,13 @@ inline bool hexReferenceCodePoint(std::string_view digits, char32_t& cp) {
 // that is not three digits may be named.
 bool mayHaveNonfilingCount(std::string_view tag);
 
-// Val of the octets as a whole number, a run of up to nine digits read directly.
+// Val of the octets as a whole number (0 outside 32 bits), a run of up to nine digits read
+// directly.
 inline std::int32_t valOfOctets(std::string_view octets) {
-  if (octets.size() > 9) return static_cast<std::int32_t>(platform::Val(octets));
+  if (octets.size() > 9) return platform::ValInt32(octets);
   std::int32_t value = 0;
   for (char c : octets) {
-    if (c < '0' || c > '9') return static_cast<std::int32_t>(platform::Val(octets));
+    if (c < '0' || c > '9') return platform::ValInt32(octets);
     value = value * 10 + (c - '0');
   }
   return value;
