@@ -201,8 +201,14 @@ void BatchRun::Perform() {
 
 void BatchRun::EndOnError(const platform::Error& e, bool disconnect) {
   // An error no guard covers: the report still goes out, with the error's number and text.
-  report_.runErrorText = UnhandledErrorLine(e);
   endedEarly_ = true;
+  if (reportTried_) {
+    // The report's own write failed: said once, and not written again under another stamp.
+    report_.runErrorText = "The report could not be written: " + e.description();
+    platform::MsgBox(report_.runErrorText, platform::kOkOnly, std::string(kProgramTitle));
+    return;
+  }
+  report_.runErrorText = UnhandledErrorLine(e);
   platform::MsgBox(report_.runErrorText, platform::kOkOnly, std::string(kProgramTitle));
   if (runStamp_.empty()) return;
   try {
@@ -592,6 +598,7 @@ void BatchRun::EndRun(bool disconnect) {
   report_.runErrorText = readable_.Utf8(report_.runErrorText, "U");
   ClaimStamp();
   const std::string path = OutputPath(".Report.txt");
+  reportTried_ = true;
   WriteAndClose(std::exchange(reportFile_, nullptr), path, RunReportText(report_));
   outcome_.reportPath = path;
   outcome_.status = !report_.severeFormatList.empty() ? RunOutcome::Status::NormalWithBadRecords

@@ -111,6 +111,7 @@ class BatchRun {
   std::string runStamp_;
   std::string reportsFolder_;
   std::FILE* reportFile_ = nullptr;  // created when the stamp is claimed, written at the end
+  bool reportTried_ = false;         // the report's write was tried: never tried again
   std::string recordTypeLetter_;
   std::string operatorLocations_;
   std::string recordIdText_;

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <algorithm>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -332,6 +334,42 @@ TEST_F(BatchRunTest, AnUnguardedErrorStillWritesTheReport) {
             std::string::npos)
       << report();
   EXPECT_EQ(outcome().status, RunOutcome::Status::EndedEarly);
+  EXPECT_EQ(main->ExitStatus(), 1);
+}
+
+// Record checks that leave no room for any more octets in a file when they close, as a full
+// reports folder would.
+class FullFolderAtCloseChecks : public NotingChecks {
+ public:
+  void Close(BatchRun&) override {
+    ::getrlimit(RLIMIT_FSIZE, &kept);
+    rlimit none = kept;
+    none.rlim_cur = 0;
+    ::setrlimit(RLIMIT_FSIZE, &none);
+  }
+  rlimit kept{};
+};
+
+TEST_F(BatchRunTest, AReportThatCannotBeWrittenIsTriedOnce) {
+  auto owned = std::make_unique<FullFolderAtCloseChecks>();
+  FullFolderAtCloseChecks& full = *owned;
+  program->recordChecks = std::move(owned);
+  const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+  runIds(std::to_string(kNovelId) + "\r\n");
+  ::setrlimit(RLIMIT_FSIZE, &full.kept);
+  std::signal(SIGXFSZ, previous);
+
+  std::vector<std::string> reportFiles;
+  for (const auto& entry : std::filesystem::directory_iterator(reports))
+    if (entry.path().filename().string().find(".Report.txt") != std::string::npos)
+      reportFiles.push_back(entry.path().filename().string());
+  EXPECT_EQ(reportFiles, std::vector<std::string>{"Corvex." + std::string(kStamp) + ".Report.txt"});
+  const auto said = std::count_if(sink.messages.begin(), sink.messages.end(), [](const platform::Message& m) {
+    return m.text.find("could not be written") != std::string::npos;
+  });
+  EXPECT_EQ(said, 1);
+  EXPECT_EQ(outcome().status, RunOutcome::Status::EndedEarly);
+  EXPECT_TRUE(outcome().reportPath.empty());
   EXPECT_EQ(main->ExitStatus(), 1);
 }
 
