@@ -16,6 +16,7 @@
 #include "app/record_checks.h"
 #include "corrections/group_run_context.h"
 #include "db/tolbiner_class7.h"
+#include "marc/directory_entry_faults.h"
 #include "marc/utf8_marc_record_class.h"
 #include "platform/clock.h"
 #include "platform/error_text.h"
@@ -437,6 +438,7 @@ void BatchRun::RecordLoop() {
         ListRecord(report_.emptyList, report_.counts.recordsEmpty);
         continue;
       }
+      ListDirectoryFaults();
       checks_.CheckRecord(*this);
     } catch (const SevereFormatError& e) {
       ListSevereFormat(e);
@@ -577,6 +579,11 @@ void BatchRun::ListSevereFormat(const platform::Error& error) {
   if (!cause.empty()) list += ": " + readable_.Utf8(cause, "U");
   if (recordOffset_ >= 0)
     list += " (record " + std::to_string(recordInFile_) + " of the file, at octet " + std::to_string(recordOffset_) + ")";
+}
+
+void BatchRun::ListDirectoryFaults() {
+  const std::string faults = DirectoryEntryFaults(program_.SharedRecord());
+  if (!faults.empty()) ListSevereFormat(platform::Error(platform::kInvalidPropertyValue, "Corvex", faults));
 }
 
 void BatchRun::ShowRead() {

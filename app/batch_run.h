@@ -93,6 +93,8 @@ class BatchRun {
   void EndOnError(const platform::Error& error, bool disconnect);
   void ListRecord(std::string& list, std::int64_t& count);
   void ListSevereFormat(const platform::Error& error);
+  // Lists a loaded record with fields its directory does not lead to; the record is still checked.
+  void ListDirectoryFaults();
   void ShowRead();
   void Load(const std::string& record);
   std::string OutputPath(std::string_view ending) const;

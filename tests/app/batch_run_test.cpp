@@ -263,6 +263,27 @@ TEST_F(BatchRunTest, MarcFilesPlainAndSegmented) {
   EXPECT_NE(report().find("       3 records read\r\n\r\n\r\n"), std::string::npos) << report();
 }
 
+// A field the directory cannot lead to lists its record, which is still checked; a sound record
+// is not listed.
+TEST_F(BatchRunTest, FieldsTheDirectoryCannotLeadToAreNamed) {
+  const std::vector<std::pair<std::string, std::string>> fields = {
+      {"001", "2"}, {"008", std::string(40, ' ')}, {"245", "10\x1F" "aTitle."}, {"650", " 0\x1F" "aCats."}};
+  std::string faulty = sampledb::MakeRecord("00000nam a2200000 a 4500", fields);
+  // The fourth entry: the 650's length and start.
+  faulty.replace(24 + 3 * 12, 12, "650128080006");
+  std::vector<std::pair<std::string, std::string>> soundFields = fields;
+  soundFields[0].second = "1";
+  const std::string sound = sampledb::MakeRecord("00000nam a2200000 a 4500", soundFields);
+  perform(1, writeFile("directory.mrc", sound + faulty));
+  EXPECT_EQ(checks->ids, (std::vector<std::string>{"1", "2"}));
+  EXPECT_NE(report().find("These records contain severe format problems\r\n2\tInvalid property value: Field 650 "
+                          "(directory entry 650128080006) runs past the end of the record data (record 2 of the "
+                          "file, at octet " + std::to_string(sound.size()) + ")\r\n\r\n"),
+            std::string::npos)
+      << report();
+  EXPECT_EQ(outcome().status, RunOutcome::Status::NormalWithBadRecords);
+}
+
 TEST_F(BatchRunTest, GuardsOfTheRecordChecks) {
   const std::string ids = "96000001\r\nabc\r\n96000002\r\n96000003\r\n96000004\r\n";
   // A hand-over that raises lists the record with the standard text and the run goes on.
