@@ -16,6 +16,7 @@
 #include "app/record_checks.h"
 #include "corrections/group_run_context.h"
 #include "db/tolbiner_class7.h"
+#include "marc/directory_entry_faults.h"
 #include "marc/utf8_marc_record_class.h"
 #include "platform/clock.h"
 #include "platform/error_text.h"
@@ -201,8 +202,14 @@ void BatchRun::Perform() {
 
 void BatchRun::EndOnError(const platform::Error& e, bool disconnect) {
   // An error no guard covers: the report still goes out, with the error's number and text.
-  report_.runErrorText = UnhandledErrorLine(e);
   endedEarly_ = true;
+  if (reportTried_) {
+    // The report's own write failed: said once, and not written again under another stamp.
+    report_.runErrorText = "The report could not be written: " + e.description();
+    platform::MsgBox(report_.runErrorText, platform::kOkOnly, std::string(kProgramTitle));
+    return;
+  }
+  report_.runErrorText = UnhandledErrorLine(e);
   platform::MsgBox(report_.runErrorText, platform::kOkOnly, std::string(kProgramTitle));
   if (runStamp_.empty()) return;
   try {
@@ -431,6 +438,7 @@ void BatchRun::RecordLoop() {
         ListRecord(report_.emptyList, report_.counts.recordsEmpty);
         continue;
       }
+      ListDirectoryFaults();
       checks_.CheckRecord(*this);
     } catch (const SevereFormatError& e) {
       ListSevereFormat(e);
@@ -573,6 +581,11 @@ void BatchRun::ListSevereFormat(const platform::Error& error) {
     list += " (record " + std::to_string(recordInFile_) + " of the file, at octet " + std::to_string(recordOffset_) + ")";
 }
 
+void BatchRun::ListDirectoryFaults() {
+  const std::string faults = DirectoryEntryFaults(program_.SharedRecord());
+  if (!faults.empty()) ListSevereFormat(platform::Error(platform::kInvalidPropertyValue, "Corvex", faults));
+}
+
 void BatchRun::ShowRead() {
   splash_->setLabel(splash_->lblRecordsRetrieved, "Read:  " + std::to_string(report_.counts.recordsRead));
 }
@@ -592,6 +605,7 @@ void BatchRun::EndRun(bool disconnect) {
   report_.runErrorText = readable_.Utf8(report_.runErrorText, "U");
   ClaimStamp();
   const std::string path = OutputPath(".Report.txt");
+  reportTried_ = true;
   WriteAndClose(std::exchange(reportFile_, nullptr), path, RunReportText(report_));
   outcome_.reportPath = path;
   outcome_.status = !report_.severeFormatList.empty() ? RunOutcome::Status::NormalWithBadRecords

@@ -93,6 +93,8 @@ class BatchRun {
   void EndOnError(const platform::Error& error, bool disconnect);
   void ListRecord(std::string& list, std::int64_t& count);
   void ListSevereFormat(const platform::Error& error);
+  // Lists a loaded record with fields its directory does not lead to; the record is still checked.
+  void ListDirectoryFaults();
   void ShowRead();
   void Load(const std::string& record);
   std::string OutputPath(std::string_view ending) const;
@@ -111,6 +113,7 @@ class BatchRun {
   std::string runStamp_;
   std::string reportsFolder_;
   std::FILE* reportFile_ = nullptr;  // created when the stamp is claimed, written at the end
+  bool reportTried_ = false;         // the report's write was tried: never tried again
   std::string recordTypeLetter_;
   std::string operatorLocations_;
   std::string recordIdText_;

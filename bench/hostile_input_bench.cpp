@@ -2,8 +2,9 @@
 // combining marks both ways, a file of records shorter than they declare, a long series
 // number of escape sequences and a record of alternating field tags; a 650 of many
 // subdivisions verified, a call number of many blanks, a load of many linked 880 pairs and a
-// series number of many words. The later ones run at 1x, 4x, 16x and 64x. A rule file with
-// many distinct primary specs for one tag, read and run over a record.
+// series number of many words. The later ones run at 1x, 4x, 16x and 64x. A record of many
+// distinct heading fields verified. A rule file with many distinct primary specs for one tag,
+// read and run over a record.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -149,6 +150,35 @@ void HeadingSubdivisions(benchmark::State& state) {
   state.SetComplexityN(state.range(0));
 }
 BENCHMARK(HeadingSubdivisions)->Arg(52)->Arg(208)->Arg(832)->Arg(3328)->Unit(benchmark::kMillisecond)->Complexity();
+
+// n distinct 650 fields, $aA<k> and 147 $xH each, verified against the sample authority file:
+// every field adds its own heading forms (54 fields about 25 KB, 214 about 99 KB).
+void DistinctHeadingFields(benchmark::State& state) {
+  std::vector<std::pair<std::string, std::string>> fields{{"001", "1"}, {"245", "10\x1F" "aTitle."}};
+  for (std::int64_t k = 0; k < state.range(0); ++k) {
+    std::string text = " 0\x1F" "aA" + std::to_string(k);
+    for (int i = 0; i < 147; ++i) text += "\x1F" "xH";
+    fields.emplace_back("650", text);
+  }
+  const std::string record = isoRecord(kLeaderUtf8, fields);
+  static const std::unique_ptr<dbtest::SampleDb> sample = [] {
+    std::unique_ptr<dbtest::SampleDb> s = dbtest::makeSample(sampledb::Dialect::SQLite);
+    dbtest::storeWithHeadings(
+        *s, sampledb::ReadMarcText(std::string(CORVEX_DATA_DIR) + "/samples/authority-file.txt", "U"));
+    return s;
+  }();
+  VerificationClassUtf8 v;
+  dbtest::addSampleConnection(v, *sample, "Sample");
+  for (auto _ : state) {
+    v.setMarcRecordIn(record);
+    v.VerifyMarcRecord();
+    benchmark::DoNotOptimize(v.HeadingCount());
+  }
+  state.counters["headings"] = v.HeadingCount();
+  state.counters["octets"] = static_cast<double>(record.size());
+  state.SetComplexityN(state.range(0));
+}
+BENCHMARK(DistinctHeadingFields)->Arg(54)->Arg(108)->Arg(214)->Unit(benchmark::kMillisecond)->Complexity();
 
 // An LC call number of n blank-separated cutters.
 void CallNumberBlanks(benchmark::State& state) {

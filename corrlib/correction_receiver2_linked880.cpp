@@ -1,5 +1,6 @@
 // Linked 880 fields: finding the partner, deleting it with renumbering, indicators, tag and
 // changes carried over.
+#include <climits>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,12 +32,13 @@ class CursorKeeper {
 };
 
 // The occurrence number of a $6 text: after its first four characters, trimmed, up to "/",
-// from its leading digits.
+// from its leading digits; 0 when there is none or no int holds it.
 int occurrenceOf(const std::string& six) {
   const std::string rest = platform::Trim(CorrectionText::from(six, 4));
   int n = 0;
   for (char c : rest) {
     if (c < '0' || c > '9') break;
+    if (n > (INT_MAX - (c - '0')) / 10) return 0;  // no int holds it: read as no number
     n = n * 10 + (c - '0');
   }
   return n;

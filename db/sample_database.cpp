@@ -2,6 +2,7 @@
 
 #include "db/sample_database.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -132,11 +133,11 @@ RecordKind KindOfRecord(std::string_view record) {
 
 std::string ControlField(std::string_view record, std::string_view tag) {
   if (record.size() < 24) return "";
-  const std::size_t base = static_cast<std::size_t>(platform::Val(record.substr(12, 5)));
+  const std::size_t base = static_cast<std::size_t>(std::max<std::int32_t>(0, platform::ValInt32(record.substr(12, 5))));
   for (std::size_t at = 24; at + 12 <= record.size() && record[at] != '\x1e'; at += 12) {
     if (record.substr(at, 3) != tag) continue;
-    const auto length = static_cast<std::size_t>(platform::Val(record.substr(at + 3, 4)));
-    const auto start = static_cast<std::size_t>(platform::Val(record.substr(at + 7, 5)));
+    const auto length = static_cast<std::size_t>(std::max<std::int32_t>(0, platform::ValInt32(record.substr(at + 3, 4))));
+    const auto start = static_cast<std::size_t>(std::max<std::int32_t>(0, platform::ValInt32(record.substr(at + 7, 5))));
     if (base + start >= record.size()) return "";
     std::string value(record.substr(base + start, length));
     while (!value.empty() && (value.back() == '\x1e' || value.back() == '\x1d')) value.pop_back();
@@ -204,7 +205,7 @@ void RecordLoader::InsertRow(std::string_view table, const std::vector<Column>& 
 std::int32_t RecordLoader::Store(const StoredRecord& stored) {
   const RecordKind kind = KindOfRecord(stored.record);
   std::int32_t id = stored.id;
-  if (id == 0) id = static_cast<std::int32_t>(platform::Val(ControlField(stored.record, "001")));
+  if (id == 0) id = platform::ValInt32(ControlField(stored.record, "001"));
   if (id <= 0) platform::raise(platform::comErrorNumber(2), kSource, "No record ID: field 001 holds no number");
 
   const char* idColumn = kind == RecordKind::Authority ? "AUTH_ID" : kind == RecordKind::Holdings ? "MFHD_ID" : "BIB_ID";
@@ -230,7 +231,7 @@ std::int32_t RecordLoader::Store(const StoredRecord& stored) {
                                 {"DISPLAY_CALL_NO", stored.displayCallNumber},
                                 {"NORMALIZED_CALL_NO", stored.normalizedCallNumber}});
       std::int32_t bibId = stored.linkedBibId;
-      if (bibId == 0) bibId = static_cast<std::int32_t>(platform::Val(ControlField(stored.record, "004")));
+      if (bibId == 0) bibId = platform::ValInt32(ControlField(stored.record, "004"));
       if (bibId > 0) InsertRow("BIB_MFHD", {{"BIB_ID", bibId}, {"MFHD_ID", id}});
       break;
     }

@@ -10,6 +10,11 @@
 
 struct RulexClassUtf8TestAccess {
   static Utf8MarcRecordClass& record(RulexClassUtf8& r) { return r.m_oMarcRecord; }
+  // Empties the message lists, as the driver does for each record.
+  static void clearMessages(RulexClassUtf8& r) {
+    r.m_iErrorMessageLast = 0;
+    r.m_iChangeMessageLast = 0;
+  }
   // Runs the record kind's punctuation tests (and the 670 test of authority records).
   static void check(RulexClassUtf8& r, bool correct) {
     if (r.m_sRecordKind == "B") r.CheckBibliographicPunctuation(correct);
@@ -40,6 +45,7 @@ RulexClassUtf8& punctuationChecker() {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string input(reinterpret_cast<const char*>(data), size);
   RulexClassUtf8& r = punctuationChecker();
+  A::clearMessages(r);
   r.setCharacterSetOut(size % 2 == 0 ? "U" : "M");
   r.setIgnoreNonRoman4xxFields(size % 3 != 0);
   std::string before;
@@ -55,6 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (A::record(r).MarcRecordOut() != before) fuzz_support::fail("the testing mode changed the record");
 
   r.setMarcRecordIn(input);
+  A::clearMessages(r);
   A::check(r, true);
   try {
     (void)A::record(r).MarcRecordOut();

@@ -158,12 +158,52 @@ inline bool hexReferenceCodePoint(std::string_view digits, char32_t& cp) {
 // that is not three digits may be named.
 bool mayHaveNonfilingCount(std::string_view tag);
 
-// Val of the octets as a whole number, a run of up to nine digits read directly.
+// Decimal value of the leading digits of a directory number field, blanks ignored; 0 when
+// there is none (the load's reading).
+inline std::size_t numberField(std::string_view s) {
+  std::size_t n = 0;
+  std::size_t i = 0;
+  // The leading digits (a directory's numbers are all digits), then the rest with its blanks.
+  for (; i < s.size() && static_cast<unsigned char>(s[i] - '0') < 10; ++i) n = n * 10 + static_cast<std::size_t>(s[i] - '0');
+  for (; i < s.size(); ++i) {
+    const char c = s[i];
+    if (c == ' ') continue;
+    if (c < '0' || c > '9') break;
+    n = n * 10 + static_cast<std::size_t>(c - '0');
+  }
+  return n;
+}
+
+// Length (octets 3-6) and start (7-11) of a directory entry of twelve octets whose numbers are
+// all digits, as numberField reads them; false for any other entry.
+inline bool digitEntryNumbers(std::string_view entry, std::size_t& length, std::size_t& start) {
+  if (entry.size() != 12) return false;
+  std::size_t n[2] = {0, 0};
+  for (std::size_t i = 3; i < 12; ++i) {
+    const unsigned d = static_cast<unsigned char>(entry[i]) - unsigned{'0'};
+    if (d > 9) return false;
+    std::size_t& v = n[i < 7 ? 0 : 1];
+    v = v * 10 + d;
+  }
+  length = n[0];
+  start = n[1];
+  return true;
+}
+
+// Length and start of a directory entry as the load reads them.
+inline void directoryEntryNumbers(std::string_view entry, std::size_t& length, std::size_t& start) {
+  if (digitEntryNumbers(entry, length, start)) return;
+  length = entry.size() > 3 ? numberField(entry.substr(3, 4)) : 0;
+  start = entry.size() > 7 ? numberField(entry.substr(7, 5)) : 0;
+}
+
+// Val of the octets as a whole number (0 outside 32 bits), a run of up to nine digits read
+// directly.
 inline std::int32_t valOfOctets(std::string_view octets) {
-  if (octets.size() > 9) return static_cast<std::int32_t>(platform::Val(octets));
+  if (octets.size() > 9) return platform::ValInt32(octets);
   std::int32_t value = 0;
   for (char c : octets) {
-    if (c < '0' || c > '9') return static_cast<std::int32_t>(platform::Val(octets));
+    if (c < '0' || c > '9') return platform::ValInt32(octets);
     value = value * 10 + (c - '0');
   }
   return value;

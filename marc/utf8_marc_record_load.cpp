@@ -11,39 +11,10 @@
 using marc_record_internal::kEndOfField;
 using marc_record_internal::kEndOfRecord;
 using marc_record_internal::kSource;
+using marc_record_internal::directoryEntryNumbers;
+using marc_record_internal::numberField;
 
 namespace {
-
-// Decimal value of the leading digits of a number field, blanks ignored; 0 when there is none.
-std::size_t numberField(std::string_view s) {
-  std::size_t n = 0;
-  std::size_t i = 0;
-  // The leading digits (a directory's numbers are all digits), then the rest with its blanks.
-  for (; i < s.size() && static_cast<unsigned char>(s[i] - '0') < 10; ++i) n = n * 10 + static_cast<std::size_t>(s[i] - '0');
-  for (; i < s.size(); ++i) {
-    const char c = s[i];
-    if (c == ' ') continue;
-    if (c < '0' || c > '9') break;
-    n = n * 10 + static_cast<std::size_t>(c - '0');
-  }
-  return n;
-}
-
-// Length (octets 3-6) and start (7-11) of a directory entry of twelve octets whose numbers are
-// all digits, as numberField reads them; false for any other entry.
-bool digitEntryNumbers(std::string_view entry, std::size_t& length, std::size_t& start) {
-  if (entry.size() != 12) return false;
-  std::size_t n[2] = {0, 0};
-  for (std::size_t i = 3; i < 12; ++i) {
-    const unsigned d = static_cast<unsigned char>(entry[i]) - unsigned{'0'};
-    if (d > 9) return false;
-    std::size_t& v = n[i < 7 ? 0 : 1];
-    v = v * 10 + d;
-  }
-  length = n[0];
-  start = n[1];
-  return true;
-}
 
 // U+02BE (CA BE) becomes U+02BC (CA BC) in place from position from on; lengths do not change.
 void replaceRightHalfRing(std::string& text, std::size_t from = 0) {
@@ -217,10 +188,7 @@ void Utf8MarcRecordClass::ParseDirectory(const std::string* convertTo) {
     const std::string_view entry = directory.substr(at, 12);
     std::size_t length = 0;
     std::size_t start = 0;
-    if (!digitEntryNumbers(entry, length, start)) {
-      length = entry.size() > 3 ? numberField(entry.substr(3, 4)) : 0;
-      start = entry.size() > 7 ? numberField(entry.substr(7, 5)) : 0;
-    }
+    directoryEntryNumbers(entry, length, start);
     if (length < 2) continue;
     if (tag.size() == 3 && entry.size() >= 3) {
       tag[0] = entry[0];  // kept from the last entry: the octets set in place

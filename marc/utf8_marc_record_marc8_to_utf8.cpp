@@ -100,6 +100,9 @@ enum DefaultSetOctetKind : std::uint8_t {
 // The designation of the default sets, for a piece read in them.
 const std::string kDefaultDesignationS(1, 's');
 
+// Mark queues up to this length are sorted in place by insertion.
+constexpr std::size_t kMarkQueueInsertionSortLimit = 32;
+
 // A designation of the default sets: ASCII and the technique-1 sets, or ANSEL designated
 // explicitly (ESC ( ! E or ESC ) ! E), whose marks precede their base as in the default G1.
 bool isDefaultDesignation(const std::string& d) {
@@ -268,9 +271,14 @@ void Utf8MarcRecordClass::FlushCombiningCharactersInto(std::string& out) {
   const auto before = [](const QueuedMark& a, const QueuedMark& b) {
     return a.Class < b.Class || (a.Class == 230 && b.Class == 230 && a.Arrival > b.Arrival);
   };
-  // A stable insertion sort: the queue is short, and it needs no buffer.
-  for (std::size_t i = 1; i < q.size(); ++i)
-    for (std::size_t j = i; j > 0 && before(q[j], q[j - 1]); --j) std::swap(q[j], q[j - 1]);
+  // A stable sort. A short queue takes the insertion sort, which needs no buffer; a long run
+  // (of class 230 it is written in reverse) the merge sort, whose order is the same.
+  if (q.size() <= kMarkQueueInsertionSortLimit) {
+    for (std::size_t i = 1; i < q.size(); ++i)
+      for (std::size_t j = i; j > 0 && before(q[j], q[j - 1]); --j) std::swap(q[j], q[j - 1]);
+  } else {
+    std::stable_sort(q.begin(), q.end(), before);
+  }
   for (const QueuedMark& m : q) out += m.Mark;
   q.clear();
 }

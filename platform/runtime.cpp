@@ -76,6 +76,17 @@ double Val(std::string_view text) {
   return std::strtod(number.c_str(), nullptr);
 }
 
+std::int32_t ValInt32(std::string_view text) {
+  const double v = std::trunc(Val(text));
+  return v >= -2147483648.0 && v <= 2147483647.0 ? static_cast<std::int32_t>(v) : 0;
+}
+
+std::int64_t ValInt64(std::string_view text) {
+  const double v = std::trunc(Val(text));
+  // 2^63 is the first double above the range; -2^63 is within it.
+  return v >= -9223372036854775808.0 && v < 9223372036854775808.0 ? static_cast<std::int64_t>(v) : 0;
+}
+
 std::int16_t CInt(double value) {
   const double r = std::nearbyint(value);
   if (!(r >= -32768.0 && r <= 32767.0)) raiseOverflow();

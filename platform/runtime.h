@@ -18,6 +18,11 @@ namespace platform {
 // Text without a number reads as 0.
 double Val(std::string_view text);
 
+// Val of the text cut toward zero to a whole number; a value outside the type's range (or
+// infinite) reads as 0, as text without a number does.
+std::int32_t ValInt32(std::string_view text);
+std::int64_t ValInt64(std::string_view text);
+
 // Rounds half to even into a 16-bit integer; raises 6 (overflow) outside -32768..32767.
 std::int16_t CInt(double value);
 // Rounds half to even into a 32-bit integer; raises 6 (overflow) outside its range.

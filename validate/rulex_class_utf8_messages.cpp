@@ -24,7 +24,9 @@ ValidationMessage& appendEntry(std::vector<ValidationMessage>& list, std::int16_
   const std::int32_t next = last + 1;
   std::int32_t newMax = max;
   if (next > max || max == 0) newMax = max + 10;
-  if (next > INT16_MAX || newMax > INT16_MAX) platform::raiseOverflow(rulex::kSource);
+  if (next > INT16_MAX || newMax > INT16_MAX)
+    platform::raise(platform::kOverflow, rulex::kSource,
+                    "Overflow: the record produced more messages than a record can hold");
   if (newMax != max) {
     list.resize(static_cast<std::size_t>(newMax) + 1);
     max = static_cast<std::int16_t>(newMax);

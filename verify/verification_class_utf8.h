@@ -690,6 +690,14 @@ class VerificationClassUtf8 {
   std::int16_t headingLast_ = -1;
   std::int16_t headingBound_ = 0;
   std::int16_t headingIndex_ = 0;
+  // Entries 0 to keyIndexedLast_ of headings_ by their search key and alternate key, for the
+  // look for an earlier heading of the same key (GoOneBib). Entries appended later join at the
+  // next look; a change of an indexed entry's keys or of the table's length forgets the index.
+  std::unordered_map<std::string, std::vector<std::int16_t>> headingKeyIndex_;
+  std::int16_t keyIndexedLast_ = -1;
+  bool headingKeyIndexOn_ = true;  // off: every entry is compared (tests)
+  const std::vector<std::int16_t>& EarlierHeadingsWithKey(const std::string& key);
+  void ForgetHeadingKeyIndex();
   std::unique_ptr<Utf8MarcRecordClass> conversionRecord_;  // converts found records for callers
   HeadingFormSearcher* formSearcher_ = nullptr;             // the search of one form
 

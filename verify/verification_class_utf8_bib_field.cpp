@@ -24,7 +24,8 @@ void VerificationClassUtf8::VerifyBibliographicField() {
   mainWorkLast_ = -1;
   scratchWorkLast_ = -1;
   r.FldGetInfo(currentFieldTag_, currentFieldIndicators_, currentFieldText_);
-  WriteDebug("Process one bib field: " + currentFieldTag_ + ":" + currentFieldIndicators_ + ":" + currentFieldText_);
+  if (debugOn_)
+    WriteDebug("Process one bib field: " + currentFieldTag_ + ":" + currentFieldIndicators_ + ":" + currentFieldText_);
 
   subject_place::Preparation place;
   if (currentFieldTag_ == "650" && currentFieldIndicators_.size() > 1 && currentFieldIndicators_[1] == '0')

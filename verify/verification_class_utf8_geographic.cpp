@@ -180,6 +180,7 @@ void VerificationClassUtf8::FixUpZ(std::vector<HeadingEntry>& table, std::int16_
           found.pointer <= headingLast_) {
         HeadingEntry& seen = headings_[static_cast<std::size_t>(found.pointer)];
         seen.AlternateNormalized = norm(larger);
+        ForgetHeadingKeyIndex();
         seen.AuthorityResults = "o";
         seen.SearchText = norm(r.RemoveDelimiters(mainForm, ""));
       }

@@ -43,7 +43,26 @@ HeadingEntry& AppendHeadingEntry(std::vector<HeadingEntry>& table, std::int16_t&
 
 HeadingEntry& VerificationClassUtf8::AddHeadingEntry() { return AppendHeadingEntry(headings_, headingLast_, headingBound_); }
 
+const std::vector<std::int16_t>& VerificationClassUtf8::EarlierHeadingsWithKey(const std::string& key) {
+  if (keyIndexedLast_ > headingLast_) ForgetHeadingKeyIndex();
+  for (std::int16_t n = static_cast<std::int16_t>(keyIndexedLast_ + 1); n <= headingLast_; ++n) {
+    const HeadingEntry& entry = headings_[static_cast<std::size_t>(n)];
+    headingKeyIndex_[entry.SearchNormalized].push_back(n);
+    if (entry.AlternateNormalized != entry.SearchNormalized) headingKeyIndex_[entry.AlternateNormalized].push_back(n);
+  }
+  keyIndexedLast_ = headingLast_;
+  static const std::vector<std::int16_t> kNone;
+  const auto found = headingKeyIndex_.find(key);
+  return found == headingKeyIndex_.end() ? kNone : found->second;
+}
+
+void VerificationClassUtf8::ForgetHeadingKeyIndex() {
+  headingKeyIndex_.clear();
+  keyIndexedLast_ = -1;
+}
+
 void VerificationClassUtf8::ResetHeadingTable() {
+  ForgetHeadingKeyIndex();
   headingLast_ = -1;
   headingBound_ = 0;
   headings_.clear();

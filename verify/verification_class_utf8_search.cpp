@@ -135,28 +135,37 @@ void VerificationClassUtf8::GoOneBib(std::vector<HeadingEntry>& table, std::int1
   const std::string key = r.NormString(r.RemoveDelimiters(normalized, " "), true);
 
   // 8, 9. Earlier entries.
-  WriteDebug("Ready to examine " + std::to_string(last) + " entries in array of previously-seen headings");
+  if (debugOn_) WriteDebugLine("Ready to examine " + std::to_string(last) + " entries in array of previously-seen headings");
   const bool newNameTag = nameTag(tag);
   const bool new51 = tag.size() == 3 && tag.substr(1) == "51";
   const char newInd1 = indicators.empty() ? ' ' : indicators[0];
   std::string newSubfieldV = subfieldV;
   std::int16_t replacementTarget = -1;
-  for (std::int16_t n = 0; n <= headingLast_; ++n) {
+  // Only entries of the same key can stand for this one: with debugging off they are taken from
+  // the key index, in the table's order.
+  const bool walkAll = debugOn_ || !headingKeyIndexOn_;
+  const std::vector<std::int16_t>* sameKey = walkAll ? nullptr : &EarlierHeadingsWithKey(key);
+  const std::size_t candidates = walkAll ? static_cast<std::size_t>(headingLast_ + 1) : sameKey->size();
+  for (std::size_t c = 0; c < candidates; ++c) {
+    const std::int16_t n = walkAll ? static_cast<std::int16_t>(c) : (*sameKey)[c];
     HeadingEntry& earlier = headings_[static_cast<std::size_t>(n)];
-    WriteDebug("\t" + std::to_string(n) + " Comparing texts: >" + key + "< >" + earlier.SearchNormalized + "<");
+    if (debugOn_)
+      WriteDebugLine("\t" + std::to_string(n) + " Comparing texts: >" + key + "< >" + earlier.SearchNormalized + "<");
     if (earlier.SearchNormalized != key && earlier.AlternateNormalized != key) continue;
     const std::string earlierUse = earlier.UseCode;
-    WriteDebug("\t\tHUC : >" + useCode + "< >" + earlierUse + "<");
+    if (debugOn_) WriteDebugLine("\t\tHUC : >" + useCode + "< >" + earlierUse + "<");
     bool stands = false;
     if (earlierUse == useCode) {
-      WriteDebug("\t\tSHS: >" + shs + "< >" + earlier.SHS.str() + "< >" + shsCode + "< >" + earlier.ShsCode + "<");
-      WriteDebug("\t\tIndirect: >" + indirect + "< >" + earlier.Indirect + "<");
-      WriteDebug("\t\tStatus: >" + status + "< >" + earlier.Status.str() + "<");
+      if (debugOn_) {
+        WriteDebugLine("\t\tSHS: >" + shs + "< >" + earlier.SHS.str() + "< >" + shsCode + "< >" + earlier.ShsCode + "<");
+        WriteDebugLine("\t\tIndirect: >" + indirect + "< >" + earlier.Indirect + "<");
+        WriteDebugLine("\t\tStatus: >" + status + "< >" + earlier.Status.str() + "<");
+      }
       if (!SubjectSystemsAgree(shs, earlier.SHS, shsCode, earlier.ShsCode)) continue;
       if (indirect == "#" && earlier.Indirect == "@" && earlier.AuthorityCodes.find('@') == std::string::npos)
         earlier.AuthorityCodes += "@";
       if (status == "8" || status == "9") {
-        WriteDebug("\t\tComparing HUC: >" + status + "< >" + earlier.AuthorityUseCodes.str() + "<");
+        if (debugOn_) WriteDebugLine("\t\tComparing HUC: >" + status + "< >" + earlier.AuthorityUseCodes.str() + "<");
         WriteDebug("\t\tFugeddaboudit");
         const std::string use = earlier.AuthorityUseCodes;
         if (status == "9" && !platform::Trim(use).empty() && use[1] != 'a') earlier.AuthorityResults = "%";
@@ -261,6 +270,7 @@ void VerificationClassUtf8::GoOneBib(std::vector<HeadingEntry>& table, std::int1
   if (replacementTarget >= 0 && series) {
     headings_[static_cast<std::size_t>(replacementTarget)] = entry;
     last = static_cast<std::int16_t>(std::max<int>(last - 1, -1));
+    ForgetHeadingKeyIndex();
   }
   WriteDebug("GOB exit at end");
 }

@@ -56,9 +56,10 @@ void VerificationClassUtf8::SearchBibHeading(HeadingEntry& entry) {
 void VerificationClassUtf8::SearchBibHeadingVariant(HeadingEntry& entry, ConnectionEntry& connection, int fuzziness) {
   Utf8MarcRecordClass& r = recordObject_;
   const std::string delimiter = r.MarcDelimiter();
-  WriteDebug("SBHV >" + entry.TagAdjusted.str() + "<>" + entry.Tag.str() + "< >" + entry.Raw + "< norm >" +
-             entry.SearchText + "< supernorm >" + entry.SearchNormalized + "<");
-  WriteDebug("FUzzy? " + std::to_string(fuzziness));
+  if (debugOn_)
+    WriteDebug("SBHV >" + entry.TagAdjusted.str() + "<>" + entry.Tag.str() + "< >" + entry.Raw + "< norm >" +
+               entry.SearchText + "< supernorm >" + entry.SearchNormalized + "<");
+  if (debugOn_) WriteDebug("FUzzy? " + std::to_string(fuzziness));
 
   // 1. Geographic form without its feature word.
   std::string geographicKey;
@@ -67,7 +68,7 @@ void VerificationClassUtf8::SearchBibHeadingVariant(HeadingEntry& entry, Connect
     std::string stripped;
     if (StripGeographicFeatureWord(platform::Trim(entry.Raw.substr(delimiter.size() + 1)), stripped) > 0)
       geographicKey = r.NormString(stripped, true);
-    WriteDebug("SBHV without >" + geographicKey + "<");
+    if (debugOn_) WriteDebug("SBHV without >" + geographicKey + "<");
   }
 
   connection.Locked = true;
@@ -96,7 +97,7 @@ void VerificationClassUtf8::SearchBibHeadingVariant(HeadingEntry& entry, Connect
     state.BibChecksOff = bibChecksOff;
     state.GeographicRetry = false;
   }
-  WriteDebug("SBHV ready: >" + geographicKey + "< " + (state.WrongType ? "True" : "False"));
+  if (debugOn_) WriteDebug("SBHV ready: >" + geographicKey + "< " + (state.WrongType ? "True" : "False"));
 
   // 6. Resource table sets.
   if (undecided(entry)) {
@@ -196,7 +197,7 @@ void VerificationClassUtf8::PrepareHeadingSearch(ConnectionEntry& connection, He
     } else if (shs == "z") {
       state.WantedHeadingTypes = HeadingTypeForShsCode(state.TableNamePrefix, connection, entry);
     }
-    WriteDebug("SHS: " + shs);
+    if (debugOn_) WriteDebug("SHS: " + shs);
   } else if (kind == "30" || kind == "40" || kind == "45" || kind == "90") {
     state.WantedIndexTypes = "T";
     state.WantedHeadingTypes = tagAdjusted[0] == '4' || tagAdjusted[0] == '8' ? "t" : "a";
@@ -206,6 +207,6 @@ void VerificationClassUtf8::PrepareHeadingSearch(ConnectionEntry& connection, He
     else if (kind == "10" || kind == "51") state.WantedHeadingTypes = "c";
     else if (kind == "11") state.WantedHeadingTypes = "m";
   }
-  WriteDebug("Topical so far? " + std::string(state.Topical ? "True" : "False") + " " + tagAdjusted);
+  if (debugOn_) WriteDebug("Topical so far? " + std::string(state.Topical ? "True" : "False") + " " + tagAdjusted);
   if (connection.NoAuthorityInMainFile) state.Done = true;
 }

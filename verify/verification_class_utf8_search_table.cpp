@@ -36,10 +36,11 @@ std::int64_t number(const std::string& text) {
 void VerificationClassUtf8::SearchHeadingTable(HeadingSearchState& state, ConnectionEntry& connection,
                                                HeadingEntry& entry, ReferenceCandidates& candidates, int fuzziness) {
   TolbinerClass7& reader = *connection.Reader;
-  WriteDebug("SBHV routine fuzziness: " + std::to_string(fuzziness));
+  if (debugOn_) WriteDebug("SBHV routine fuzziness: " + std::to_string(fuzziness));
   // The password never reaches the trace.
-  WriteDebug("Connection: >" + reader.DSN() + ":" + state.TableNamePrefix + ":" + reader.uID() + ":" +
-             heading_search::MaskedPassword(reader.PWD()));
+  if (debugOn_)
+    WriteDebug("Connection: >" + reader.DSN() + ":" + state.TableNamePrefix + ":" + reader.uID() + ":" +
+               heading_search::MaskedPassword(reader.PWD()));
   const std::string literal = UtliMiscNonUtf8::SqlStringLiteral(state.Key);
   state.KeyLiteral = literal;
   const std::string select =
@@ -52,7 +53,7 @@ void VerificationClassUtf8::SearchHeadingTable(HeadingSearchState& state, Connec
   if (fuzziness == 1) {
     sql = select + "HEADING WHERE NORMAL_HEADING LIKE ?" + order;
     value = state.Key + " %";
-    WriteDebug("Ready for SQL 1: >" + sql);
+    if (debugOn_) WriteDebug("Ready for SQL 1: >" + sql);
   } else if (fuzziness == 2) {
     const std::size_t blank = state.Key.rfind(' ');
     if (blank == std::string::npos) {
@@ -65,27 +66,27 @@ void VerificationClassUtf8::SearchHeadingTable(HeadingSearchState& state, Connec
     }
     sql = select + "HEADING WHERE NORMAL_HEADING = ?" + order;
     value = state.Key.substr(0, blank);
-    WriteDebug("Ready for SQL 2: >" + sql);
+    if (debugOn_) WriteDebug("Ready for SQL 2: >" + sql);
   } else {
     sql = select + "HEADING WHERE NORMAL_HEADING = ?" + order;
     value = state.Key;
-    WriteDebug("Ready for SQL 3: >" + sql);
+    if (debugOn_) WriteDebug("Ready for SQL 3: >" + sql);
   }
-  WriteDebug("Yer heading: >" + state.Key + "< wrong type " + yesNo(state.WrongType));
-  WriteDebug("Conditioned: >" + literal + "<");
-  WriteDebug("TNP: >" + state.TableNamePrefix + "< done? " + yesNo(state.Done));
-  WriteDebug("Routine SQL: " + sql);
+  if (debugOn_) WriteDebug("Yer heading: >" + state.Key + "< wrong type " + yesNo(state.WrongType));
+  if (debugOn_) WriteDebug("Conditioned: >" + literal + "<");
+  if (debugOn_) WriteDebug("TNP: >" + state.TableNamePrefix + "< done? " + yesNo(state.Done));
+  if (debugOn_) WriteDebug("Routine SQL: " + sql);
   state.BibChecksOff = true;
   const auto rows = QueryRows(connection, sql, {SqlInput(value)}, kHeadingHexColumns);
   VSubroutine(state, connection, entry, candidates, fuzziness, *rows);
-  WriteDebug("Returned from routine subroutine " + yesNo(state.Done) + " " + yesNo(state.WrongType));
+  if (debugOn_) WriteDebug("Returned from routine subroutine " + yesNo(state.Done) + " " + yesNo(state.WrongType));
 
   if (!(state.Done && !entry.AlternativeRecord.empty())) {
     state.BibChecksOff = false;
     state.Done = true;
     state.KeyLiteral = literal;
     const std::string second = select + "HEADING WHERE NORMAL_HEADING = ? OR NORMAL_HEADING LIKE ? || ' %'" + order;
-    WriteDebug("Routine SQL2: " + second);
+    if (debugOn_) WriteDebug("Routine SQL2: " + second);
     const auto more = QueryRows(connection, second, {SqlInput(state.Key), SqlInput(state.Key)}, kHeadingHexColumns);
     VSubroutine(state, connection, entry, candidates, fuzziness, *more);
   }
@@ -153,7 +154,7 @@ void VerificationClassUtf8::VSubroutine(HeadingSearchState& state, ConnectionEnt
     return state.SavedHeadingQueried;
   };
 
-  WriteDebug("Routine sub arrived " + yesNo(state.Done));
+  if (debugOn_) WriteDebug("Routine sub arrived " + yesNo(state.Done));
   state.TagCheck = false;
   bool alternativeOn = state.Done && entry.AlternativeRecord.empty();
   for (const SearchRow& row : rows) {
@@ -164,9 +165,10 @@ void VerificationClassUtf8::VSubroutine(HeadingSearchState& state, ConnectionEnt
     const std::string& headingType = row.at(2);
     const std::string& staffRefs = row.at(3);
     const std::string& staffBibs = row.at(4);
-    WriteDebug("Data retrieved: >" + headingId + "< 2 >" + indexType + "< 3 >" + headingType + "< 4 >" + staffRefs +
-               "< 6 >" + row.at(5) + "< 7 >" + row.at(6) + "< >" + state.WantedIndexTypes + " " +
-               yesNo(state.Topical) + " " + state.WantedHeadingTypes);
+    if (debugOn_)
+      WriteDebug("Data retrieved: >" + headingId + "< 2 >" + indexType + "< 3 >" + headingType + "< 4 >" + staffRefs +
+                 "< 6 >" + row.at(5) + "< 7 >" + row.at(6) + "< >" + state.WantedIndexTypes + " " +
+                 yesNo(state.Topical) + " " + state.WantedHeadingTypes);
     // a. Progress.
     ++state.RowCount;
     if (state.RowCount > 40 && state.RowCount % 50 == 1)
@@ -189,8 +191,9 @@ void VerificationClassUtf8::VSubroutine(HeadingSearchState& state, ConnectionEnt
     } else {
       state.TagCheck = true;
       const bool typical = indexType == "S" && headingType == state.WantedHeadingTypes;
-      WriteDebug("Is desired heading typical? " + yesNo(state.Topical) + " >" + indexType + "< >" +
-                 state.WantedHeadingTypes + "< >" + headingType + "< true: " + yesNo(typical));
+      if (debugOn_)
+        WriteDebug("Is desired heading typical? " + yesNo(state.Topical) + " >" + indexType + "< >" +
+                   state.WantedHeadingTypes + "< >" + headingType + "< true: " + yesNo(typical));
       if (state.Topical && !typical) continue;
       state.WrongType = false;
     }
@@ -310,8 +313,9 @@ void VerificationClassUtf8::VSubroutine(HeadingSearchState& state, ConnectionEnt
     }
   }
 
-  WriteDebug("Out of entries in set " + std::to_string(resultSets_[0]) + " saved already? " +
-             yesNo(state.HeadingSaved));
+  if (debugOn_)
+    WriteDebug("Out of entries in set " + std::to_string(resultSets_[0]) + " saved already? " +
+               yesNo(state.HeadingSaved));
   if (state.HeadingSaved && !state.SavedHeadingQueried) {
     // The saved name heading of the subject index: its references, then its bibliographic records.
     state.SavedHeadingQueried = true;

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <algorithm>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -261,6 +263,27 @@ TEST_F(BatchRunTest, MarcFilesPlainAndSegmented) {
   EXPECT_NE(report().find("       3 records read\r\n\r\n\r\n"), std::string::npos) << report();
 }
 
+// A field the directory cannot lead to lists its record, which is still checked; a sound record
+// is not listed.
+TEST_F(BatchRunTest, FieldsTheDirectoryCannotLeadToAreNamed) {
+  const std::vector<std::pair<std::string, std::string>> fields = {
+      {"001", "2"}, {"008", std::string(40, ' ')}, {"245", "10\x1F" "aTitle."}, {"650", " 0\x1F" "aCats."}};
+  std::string faulty = sampledb::MakeRecord("00000nam a2200000 a 4500", fields);
+  // The fourth entry: the 650's length and start.
+  faulty.replace(24 + 3 * 12, 12, "650128080006");
+  std::vector<std::pair<std::string, std::string>> soundFields = fields;
+  soundFields[0].second = "1";
+  const std::string sound = sampledb::MakeRecord("00000nam a2200000 a 4500", soundFields);
+  perform(1, writeFile("directory.mrc", sound + faulty));
+  EXPECT_EQ(checks->ids, (std::vector<std::string>{"1", "2"}));
+  EXPECT_NE(report().find("These records contain severe format problems\r\n2\tInvalid property value: Field 650 "
+                          "(directory entry 650128080006) runs past the end of the record data (record 2 of the "
+                          "file, at octet " + std::to_string(sound.size()) + ")\r\n\r\n"),
+            std::string::npos)
+      << report();
+  EXPECT_EQ(outcome().status, RunOutcome::Status::NormalWithBadRecords);
+}
+
 TEST_F(BatchRunTest, GuardsOfTheRecordChecks) {
   const std::string ids = "96000001\r\nabc\r\n96000002\r\n96000003\r\n96000004\r\n";
   // A hand-over that raises lists the record with the standard text and the run goes on.
@@ -332,6 +355,42 @@ TEST_F(BatchRunTest, AnUnguardedErrorStillWritesTheReport) {
             std::string::npos)
       << report();
   EXPECT_EQ(outcome().status, RunOutcome::Status::EndedEarly);
+  EXPECT_EQ(main->ExitStatus(), 1);
+}
+
+// Record checks that leave no room for any more octets in a file when they close, as a full
+// reports folder would.
+class FullFolderAtCloseChecks : public NotingChecks {
+ public:
+  void Close(BatchRun&) override {
+    ::getrlimit(RLIMIT_FSIZE, &kept);
+    rlimit none = kept;
+    none.rlim_cur = 0;
+    ::setrlimit(RLIMIT_FSIZE, &none);
+  }
+  rlimit kept{};
+};
+
+TEST_F(BatchRunTest, AReportThatCannotBeWrittenIsTriedOnce) {
+  auto owned = std::make_unique<FullFolderAtCloseChecks>();
+  FullFolderAtCloseChecks& full = *owned;
+  program->recordChecks = std::move(owned);
+  const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+  runIds(std::to_string(kNovelId) + "\r\n");
+  ::setrlimit(RLIMIT_FSIZE, &full.kept);
+  std::signal(SIGXFSZ, previous);
+
+  std::vector<std::string> reportFiles;
+  for (const auto& entry : std::filesystem::directory_iterator(reports))
+    if (entry.path().filename().string().find(".Report.txt") != std::string::npos)
+      reportFiles.push_back(entry.path().filename().string());
+  EXPECT_EQ(reportFiles, std::vector<std::string>{"Corvex." + std::string(kStamp) + ".Report.txt"});
+  const auto said = std::count_if(sink.messages.begin(), sink.messages.end(), [](const platform::Message& m) {
+    return m.text.find("could not be written") != std::string::npos;
+  });
+  EXPECT_EQ(said, 1);
+  EXPECT_EQ(outcome().status, RunOutcome::Status::EndedEarly);
+  EXPECT_TRUE(outcome().reportPath.empty());
   EXPECT_EQ(main->ExitStatus(), 1);
 }
 

@@ -464,7 +464,7 @@ TEST_F(RunWithComponentsTest, HugeRecordsBetweenGoodOnesNeverStopTheRun) {
   EXPECT_EQ(RunBatch({"--batch"}, err), 2) << err.str();
   const std::string text = report();
   EXPECT_NE(text.find("       4 records read\r\n"), std::string::npos) << text;
-  EXPECT_NE(text.find("These records contain severe format problems\r\nmessages\tOverflow (record 3 of the file, at octet " +
+  EXPECT_NE(text.find("These records contain severe format problems\r\nmessages\tOverflow: the record produced more messages than a record can hold (record 3 of the file, at octet " +
                       std::to_string(book("first").size() + manyForms.size()) + ")\r\n"),
             std::string::npos)
       << text;

@@ -62,6 +62,26 @@ TEST_F(FendrixTest, DeletingAPartnerRenumbersTheHigherOccurrences) {
   });
 }
 
+// An occurrence number no int holds reads as none (0): it is not renumbered, and two such
+// numbers pair as two texts without a number do.
+TEST_F(FendrixTest, HugeOccurrenceNumbersReadAsNone) {
+  onFreshThread([] {
+    FendrixClassUtf8 object;
+    Utf8MarcRecordClass& record = load(marc_test::kBookLeader, {{"700", "1 $6880-01$aC"},
+                                                                {"700", "1 $6880-3000000000$aD"},
+                                                                {"880", "1 $6700-01/(N$ac"},
+                                                                {"880", "1 $6700-3000000000/(N$ad"}});
+    select(record, "700", "$aC");
+    EXPECT_TRUE(CorrectionReceiver2::DeleteLinked880());
+    // (The record order puts each 880 after its field.)
+    EXPECT_EQ(sixes(record), (std::vector<std::string>{"700:880-3000000000", "880:700-3000000000/(N", "700:880-01"}));
+    select(record, "700", "$aD");
+    EXPECT_TRUE(CorrectionReceiver2::DeleteLinked880());
+    // Deleting the partner of occurrence 0 renumbers those above it.
+    EXPECT_EQ(sixes(record), (std::vector<std::string>{"700:880-3000000000", "700:880-00"}));
+  });
+}
+
 TEST_F(FendrixTest, PartnerIndicatorsAndTagFollowTheField) {
   onFreshThread([] {
     FendrixClassUtf8 object;

@@ -5,6 +5,7 @@
 #include <random>
 
 #include "iso_record_builder.h"
+#include "marc/directory_entry_faults.h"
 #include "marc/utf8_marc_file_class.h"
 #include "marc/utf8_marc_record_class.h"
 #include "platform/clock.h"
@@ -136,6 +137,44 @@ TEST(RecordLoad, DirectoryOddities) {
   EXPECT_EQ(r.FieldEntries()[0].DirectoryEntry, s.substr(24, 12));
   EXPECT_EQ(r.FieldEntries()[1].Tag, "500");
   EXPECT_EQ(r.FieldEntries()[1].DirectoryEntry, s.substr(48, 12));
+}
+
+// Fields whose directory entry the load cannot follow are named; a sound directory names none.
+TEST(RecordLoad, DirectoryEntryFaultsNameTheField) {
+  const std::string sound =
+      isoRecord(marc_test::kBookLeader8Bit, {{"001", "1"}, {"245", "10$aT"}, {"650", " 0$aA$xB"}});
+  // The entries stand at 24 (001), 36 (245) and 48 (650); length at +3, start at +7.
+  const auto with = [&sound](std::size_t entry, const char* length, const char* start) {
+    std::string s = sound;
+    if (length != nullptr) s.replace(entry + 3, 4, length);
+    if (start != nullptr) s.replace(entry + 7, 5, start);
+    return s;
+  };
+  const std::string e650 = sound.substr(48, 12), e245 = sound.substr(36, 12);
+  struct Case {
+    const char* name;
+    std::string record;
+    std::string faults;
+  };
+  const Case cases[] = {
+      {"sound", sound, ""},
+      {"start past the data", with(48, "1280", "80006"),
+       "Field 650 (directory entry 650128080006) runs past the end of the record data"},
+      {"length past the data", with(48, "0999", nullptr),
+       "Field 650 (directory entry 6500999" + e650.substr(7) + ") runs past the end of the record data"},
+      {"short of its terminator", with(48, "0008", nullptr),
+       "Field 650 (directory entry 6500008" + e650.substr(7) + ") does not end with end-of-field character"},
+      {"two fields", with(36, "0009", nullptr).replace(48 + 7, 5, "00900"),
+       "Field 245 (directory entry 2450009" + e245.substr(7) + ") does not end with end-of-field character; "
+       "field 650 (directory entry " + e650.substr(0, 7) + "00900) runs past the end of the record data"},
+      // An entry of length 0 or 1 loads no field.
+      {"no field", with(48, "0001", nullptr), ""},
+  };
+  for (const Case& c : cases) {
+    Utf8MarcRecordClass r;
+    r.setMarcRecordIn(c.record);
+    EXPECT_EQ(DirectoryEntryFaults(r), c.faults) << c.name;
+  }
 }
 
 // Directory numbers are read by their digits, blanks passed over: an entry with blanks for its

@@ -340,6 +340,9 @@ TEST(RecordLevelTests, DirectoryNumbersReadAsVal) {
   }
   for (const char* digits : {"", "0", "00012", "99999", "123456789", "1234567890"})
     EXPECT_EQ(marc_record_internal::valOfOctets(digits), static_cast<std::int32_t>(platform::Val(digits))) << digits;
+  // A number no 32-bit integer holds reads as none.
+  for (const char* huge : {"9E99", "1E10", "-9E9", "1D400", "99999999999", "-2147483649"})
+    EXPECT_EQ(marc_record_internal::valOfOctets(huge), 0) << huge;
 }
 
 // ---- Series authority policies -------------------------------------------------------------------

@@ -1,6 +1,8 @@
 // MARC-8 <-> UTF-8 translation of fields, pieces and whole records.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <random>
 #include <string>
 #include <vector>
@@ -725,3 +727,71 @@ TEST(FieldTextHelpers, ExtractPadTrimAndSearch) {
 }
 
 }  // namespace
+
+// ---- Long runs of marks ---------------------------------------------------------------------------
+
+namespace {
+
+struct RunMark {
+  const char* marc8;
+  char32_t utf8;
+  int combiningClass;
+};
+
+// Marks of three classes, in a seeded random run of n.
+std::vector<RunMark> markRun(std::size_t n, unsigned seed) {
+  static const RunMark kMarks[] = {{"{E1}", 0x300, 230}, {"{E2}", 0x301, 230}, {"{E3}", 0x302, 230},
+                                   {"{E8}", 0x308, 230}, {"{F2}", 0x323, 220}, {"{F0}", 0x327, 202}};
+  std::mt19937 random(seed);
+  std::vector<RunMark> run;
+  for (std::size_t i = 0; i < n; ++i) run.push_back(kMarks[random() % std::size(kMarks)]);
+  return run;
+}
+
+// The marks by ascending class; within class 230 the newest first, within any other class in
+// the order they came.
+std::vector<RunMark> canonicalOrder(const std::vector<RunMark>& arrival) {
+  std::vector<RunMark> out;
+  for (int cls : {202, 220, 230}) {
+    std::vector<RunMark> same;
+    for (const RunMark& m : arrival)
+      if (m.combiningClass == cls) same.push_back(m);
+    if (cls == 230) std::reverse(same.begin(), same.end());
+    out.insert(out.end(), same.begin(), same.end());
+  }
+  return out;
+}
+
+}  // namespace
+
+// Runs short enough for the queue's insertion sort and long ones alike come out in the order of
+// the classes, both ways.
+TEST(CombiningMarkRuns, LongRunsTranslateAsShortOnesDo) {
+  for (std::size_t n : {2u, 7u, 31u, 32u, 33u, 64u, 500u, 3000u}) {
+    const std::vector<RunMark> run = markRun(n, static_cast<unsigned>(n));
+    std::string marc8, utf8;
+    for (const RunMark& m : run) {
+      marc8 += t(m.marc8);
+      utf8 += u(m.utf8);
+    }
+    std::string expectedUtf8;
+    for (const RunMark& m : canonicalOrder(run)) expectedUtf8 += u(m.utf8);
+    Utf8MarcRecordClass toUtf8;
+    toUtf8.setCharacterSetIn("M");
+    std::string indicators = "  ", text = t("$a") + marc8 + "e";
+    bool changed = false, error = false;
+    toUtf8.TranslateMarc2Utf8OneField("B", "500", indicators, text, changed, error);
+    EXPECT_EQ(text, t("$ae") + expectedUtf8) << n;
+
+    // Read from the end, the marks after a base arrive last first.
+    const std::vector<RunMark> reversed(run.rbegin(), run.rend());
+    std::string expectedMarc8;
+    for (const RunMark& m : canonicalOrder(reversed)) expectedMarc8 += t(m.marc8);
+    Utf8MarcRecordClass toMarc8;
+    toMarc8.setCharacterSetOut("M");
+    std::string codes;
+    text = t("$ae") + utf8;
+    toMarc8.TranslateUtf82MarcOneField(codes, "500", text, changed, error);
+    EXPECT_EQ(text, t("$a") + expectedMarc8 + "e") << n;
+  }
+}

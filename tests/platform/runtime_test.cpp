@@ -38,6 +38,19 @@ TEST(Val, WholeNumbersReadAsTheLibraryReadsThem) {
   }
 }
 
+// Whole numbers cut toward zero; a value no integer of the width holds reads as no number.
+TEST(Val, WholeNumbersOutOfRangeReadAsZero) {
+  const std::pair<const char*, std::int64_t> cases32[] = {
+      {"2147483647", 2147483647}, {"-2147483648", -2147483648LL}, {"2147483647.9", 2147483647},
+      {"-7.9", -7},  {"x", 0}, {"2147483648", 0}, {"-2147483649", 0}, {"3000000000", 0}, {"1E400", 0},
+      {"-1D400", 0}, {"9E99", 0}};
+  for (auto [text, value] : cases32) EXPECT_EQ(platform::ValInt32(text), value) << text;
+  const std::pair<const char*, std::int64_t> cases64[] = {
+      {"3000000000", 3000000000LL}, {"-9223372036854775808", INT64_MIN}, {"9223372036854775808", 0},
+      {"1E19", 0}, {"-1E19", 0}, {"1E400", 0}};
+  for (auto [text, value] : cases64) EXPECT_EQ(platform::ValInt64(text), value) << text;
+}
+
 TEST(CInt, RoundsHalfToEvenAndRaisesOverflow) {
   const std::pair<double, int> cases[] = {{0.5, 0},   {1.5, 2},     {2.5, 2},         {-2.5, -2},
                                           {2.6, 3},   {-0.4, 0},    {32767.4, 32767}, {-32768.0, -32768}};

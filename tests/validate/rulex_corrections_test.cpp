@@ -489,6 +489,24 @@ TEST_F(CorrectionTest, SeriesConversionTable) {
   }
 }
 
+// An 880 occurrence number no 32-bit integer holds reads as no number: the driver converts the
+// series as for a record without 880 partners.
+TEST_F(CorrectionTest, SeriesConversionReadsAHugeOccurrenceAsNone) {
+  r_.setSeries4XXBecomes8XX(true);
+  const std::string record =
+      "00151nam a2200073 i 4500008004100000245000700041440000600048880002300054\x1E"
+      "240305s2024    xxu           000 0 eng d\x1E" "10\x1F" "aT.\x1E" " 0\x1F" "aS\x1E"
+      "10\x1F" "6245-3000000000\x1F" "aT.\x1E\x1D";
+  ASSERT_EQ(record.size(), 151u);
+  r_.ValidateMarcRecord(record);
+  ASSERT_TRUE(r_.MarcRecordModified());
+  const std::string out = r_.MarcRecordOut();
+  EXPECT_NE(out.find("1 \x1F" "aS\x1E"), std::string::npos);
+  EXPECT_NE(out.find(" 0\x1F" "aS.\x1E"), std::string::npos);
+  EXPECT_NE(out.find("\x1F" "6245-3000000000\x1F" "aT.\x1E"), std::string::npos);
+  EXPECT_EQ(out.find("4400"), std::string::npos);
+}
+
 TEST_F(CorrectionTest, SeriesHelpers) {
   EXPECT_EQ(r_.RemoveSubfieldXFromSeries("\x1F" "aSeries title,\x1F" "x1234-5678 ;\x1F" "vv. 3"),
             "\x1F" "aSeries title ;\x1F" "vv. 3");

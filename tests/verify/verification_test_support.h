@@ -59,6 +59,7 @@ struct VerificationClassUtf8TestAccess {
     v.ignoreDuplicatesAsSubjectRecord_ = asSubject;
   }
   static const std::vector<HeadingEntry>& Headings(const V& v) { return v.headings_; }
+  static void SetHeadingKeyIndexOn(V& v, bool on) { v.headingKeyIndexOn_ = on; }
   static const std::string& StoredSubjectIndicators(const V& v) { return v.subjectIndicatorsOfInterest_; }
   static const std::string& FirstOrderDivisionNames(const V& v) { return v.firstOrderDivisionNames_; }
   static const std::vector<LcshNoHistoryEntry>& LcshNoHistory(const V& v) { return v.lcshNoHistory_; }

@@ -1,8 +1,11 @@
 // Whole records of the sample verified against the sample database: the heading table of two
 // bibliographic and two authority records, the same on SQLite and PostgreSQL.
 
+#include <random>
+
 #include "db/reader_test_support.h"
 #include "db/sample_headings.h"
+#include "marc/iso_record_builder.h"
 #include "verify/sample_connection.h"
 #include "verification_test_support.h"
 
@@ -68,6 +71,41 @@ TEST_P(WholeRecord, HeadingTablesOfSampleRecords) {
   v.setMarcRecordIn(record("100"));
   v.VerifyMarcRecord();
   EXPECT_EQ(table(v), expected[0].second);
+}
+
+// Seeded records of repeated and overlapping headings: the look for an earlier heading through
+// the key index finds what the walk of every entry finds.
+TEST_P(WholeRecord, KeyIndexFindsWhatTheWalkFinds) {
+  const std::vector<marc_test::IsoField> pool = {
+      {"100", "1 $aSmith, John,$d1950-"}, {"600", "10$aSmith, John,$d1950-"}, {"700", "1 $aSmith, John,$d1950-"},
+      {"700", "1 $aBrown, Mary,$d1900-1980."}, {"650", " 0$aArt$zFrance."}, {"650", " 0$aArt."},
+      {"650", " 0$aArt$xHistory."}, {"650", " 0$aArt$xHistory$vDictionaries."}, {"650", " 7$aArt.$2fast"},
+      {"651", " 0$aChicago (Ill.)"}, {"651", " 0$aFrance$xHistory."}, {"650", " 0$aFrance."},
+      {"830", " 0$aJournal of things ;$vv. 1."}, {"490", "1 $aJournal of things ;$vv. 2"},
+      {"440", " 0$aJournal of things ;$vv. 3"}, {"650", " 0$aArt$zChicago (Ill.)$xHistory."},
+      {"600", "10$aSmith, John,$d1950-$tWorks."}, {"240", "10$aWorks."}, {"650", " 0$aHistory."}};
+  std::mt19937 random(5);
+  VerificationClassUtf8 indexed, walked;
+  addConnection(indexed);
+  addConnection(walked);
+  TA::SetHeadingKeyIndexOn(walked, false);
+  for (int round = 0; round < 40; ++round) {
+    std::vector<marc_test::IsoField> fields = {{"001", std::to_string(900 + round)}, {"245", "10$aTitle."}};
+    for (std::size_t n = 2 + random() % 14; n > 0; --n) fields.push_back(pool[random() % pool.size()]);
+    const std::string text = marc_test::isoRecord(marc_test::kBookLeader, fields);
+    indexed.setMarcRecordIn(text);
+    indexed.VerifyMarcRecord();
+    walked.setMarcRecordIn(text);
+    walked.VerifyMarcRecord();
+    ASSERT_EQ(table(indexed), table(walked)) << "round " << round;
+  }
+  for (const std::string& text : records) {
+    indexed.setMarcRecordIn(text);
+    indexed.VerifyMarcRecord();
+    walked.setMarcRecordIn(text);
+    walked.VerifyMarcRecord();
+    EXPECT_EQ(table(indexed), table(walked));
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Sample, WholeRecord, ::testing::Values(Dialect::SQLite, Dialect::PostgreSQL),

@@ -89,7 +89,7 @@ void RulexClassUtf8::ReadLeaderObsoleteCodes2000(ConfigTags& table, const std::s
         continue;
       const std::int16_t start1 = static_cast<std::int16_t>(platform::CInt(platform::Val(start)) + 1);
       const std::int16_t len = platform::CInt(platform::Val(length));
-      std::string year = "0000" + std::to_string(static_cast<long>(platform::Val(rest.substr(0, rest.find(' ')))));
+      std::string year = "0000" + std::to_string(platform::ValInt64(rest.substr(0, rest.find(' '))));
       year = year.substr(year.size() - 4);
 
       FfdValue* element = nullptr;
@@ -205,7 +205,7 @@ void RulexClassUtf8::ReadLeaderObsoleteCodes(ConfigTags& table, const std::strin
         return;
       const std::int16_t start1 = static_cast<std::int16_t>(platform::CInt(platform::Val(start)) + 1);
       const std::int16_t len = platform::CInt(platform::Val(length));
-      std::string year = "0000" + std::to_string(static_cast<long>(platform::Val(rest)));
+      std::string year = "0000" + std::to_string(platform::ValInt64(rest));
       year = year.substr(year.size() - 4);
       FfdValue* element = nullptr;
       for (std::int16_t d = table.FfdPointer[0].First; d <= table.FfdPointer[0].Last && !element; ++d) {

@@ -46,7 +46,7 @@ std::string mergedSeriesText(const std::string& text) {
   return out;
 }
 
-std::string twoDigits(std::int32_t n) { return (n < 10 ? "0" : "") + std::to_string(n); }
+std::string twoDigits(std::int64_t n) { return (n < 10 ? "0" : "") + std::to_string(n); }
 
 }  // namespace
 
@@ -97,11 +97,12 @@ void RulexClassUtf8::ConvertSeries4XXTo8XX() {
     if (found) rec.IdentifySubfield6Pieces(six, tag, occurrence, suffix);
     return found;
   };
-  std::int32_t highest = 0;
+  // Occurrence numbers are read within 32 bits; counting up past them stays within 64.
+  std::int64_t highest = 0;
   for (bool found = rec.FldFindFirst("880", ""); found; found = rec.FldFindNext("880", "")) {
     std::string tag, occurrence, suffix;
     if (pieces(rec.FldText(), tag, occurrence, suffix))
-      highest = std::max<std::int32_t>(highest, static_cast<std::int32_t>(platform::Val(occurrence)));
+      highest = std::max<std::int64_t>(highest, platform::ValInt32(occurrence));
   }
 
   struct Queued {
