@@ -83,3 +83,12 @@ std::string ReadableText::Utf8(std::string_view text, std::string_view set) {
   r.TranslateMarc2Utf8OneField("B", "500", indicators, marc8, changed, error);
   return WellFormedUtf8(marc8);
 }
+
+std::string DebugLogLine(std::string_view line, std::string_view set) {
+  // One converter per thread serves every log writer.
+  thread_local ReadableText readable;
+  std::string text(line);
+  for (char& c : text)
+    if (c == '\x1F') c = '|';
+  return readable.Utf8(text, set);
+}

@@ -476,7 +476,10 @@ class RulexClassUtf8 : public SpecialTestPort {
   // ---- Construction (rulex_class_utf8.cpp) ----
   void InitializeConfiguration();
   void OpenDebuggingLog();
+  // A line of the debugging log, its record text held in the record's set (or the set named),
+  // written in UTF-8.
   void WriteDebugLine(const std::string& line);
+  void WriteDebugLine(const std::string& line, const std::string& set);
 
   // ---- Messages ----
   void ReportOneError(std::int16_t ruleNumber, std::int16_t severityCode1, std::int16_t severityCode2,

@@ -1069,6 +1069,10 @@ TEST_F(ValidationTest, GeographicAreaCodes) {
       {"obsolete rewritten", "  $aa-cc-ab", false, true, {}, "\x1F" "aa-cc---"},
       {"obsolete reported", "  $aa-cc-ab", true, true, {{-21, "043", 0, "Code a-cc-ab in 043 field obsolete"}}, ""},
       {"obsolete quiet", "  $aa-cc-ab", true, false, {}, ""},
+      {"obsolete rewritten before a valid code", "  $aa-cc-ab$ae-hu---", false, true, {},
+       "\x1F" "aa-cc---\x1F" "ae-hu---"},
+      {"obsolete reported before a valid code", "  $aa-cc-ab$ae-hu---", true, true,
+       {{-21, "043", 0, "Code a-cc-ab in 043 field obsolete"}}, "\x1F" "aa-cc-ab\x1F" "ae-hu---"},
       {"three codes", "  $ae-ur---", false, false, {}, "\x1F" "ae-ru---\x1F" "ae-ur-ua\x1F" "ae-ur-ru"},
   };
   for (const Case& c : cases) {
