@@ -66,6 +66,8 @@ std::string ReadableText::Utf8(std::string_view text, std::string_view set) {
   if (code != 'M' && code != 'V' && code != 'O' && code != 'L') return WellFormedUtf8(text);
   if (!converter_) {
     converter_ = std::make_unique<Utf8MarcRecordClass>();
+    // Every set is first brought into MARC-8, which the translation then reads as MARC-8.
+    converter_->setCharacterSetIn("M");
     converter_->setCharacterSetOut("M");
   }
   Utf8MarcRecordClass& r = *converter_;
@@ -90,5 +92,15 @@ std::string DebugLogLine(std::string_view line, std::string_view set) {
   std::string text(line);
   for (char& c : text)
     if (c == '\x1F') c = '|';
-  return readable.Utf8(text, set);
+  // Line ends stay as they are: each line of a display is translated on its own.
+  std::string out;
+  for (std::size_t from = 0; from <= text.size();) {
+    const std::size_t end = text.find_first_of("\r\n", from);
+    const std::size_t stop = end == std::string::npos ? text.size() : end;
+    out += readable.Utf8(std::string_view(text).substr(from, stop - from), set);
+    if (end == std::string::npos) break;
+    out += text[end];
+    from = end + 1;
+  }
+  return out;
 }
