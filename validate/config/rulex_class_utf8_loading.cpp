@@ -8,6 +8,7 @@
 #include "platform/error.h"
 #include "platform/events.h"
 #include "platform/paths.h"
+#include "platform/ui.h"
 #include "validate/rulex_class_utf8.h"
 #include "validate/rulex_internal.h"
 
@@ -103,11 +104,12 @@ void RulexClassUtf8::ReadTagTableFiles() {
   }
 
   // The layout of the library system's version: 2000 and later, or the older one.
+  const bool newer = TagTableLayoutIsNewer(VgerMajorVersion_ > 1999);
   const std::pair<ConfigTags*, const char*> tables[] = {
       {&gblsConfigBTags, "B"}, {&gblsConfigATags, "A"}, {&gblsConfigHTags, "H"}};
   for (const auto& [table, type] : tables) {
     const bool bibliographic = std::string_view(type) == "B";
-    if (VgerMajorVersion_ > 1999) {
+    if (newer) {
       ReadLeaderElements2000(*table, type);
       if (bibliographic) Read007Elements2000(*table);
       Read008Elements2000(*table, type);
@@ -123,6 +125,24 @@ void RulexClassUtf8::ReadTagTableFiles() {
       ReadVariableFields(*table, type);
     }
   }
+}
+
+bool RulexClassUtf8::TagTableLayoutIsNewer(bool chosen) {
+  // The older layout numbers the lines of master.cfg from 0, the newer one from 1: read by the
+  // other layout's keys, the tables would define no field at all.
+  const std::string master = platform::joinPath(m_sMasterCfgPath, "master.cfg");
+  const std::string section = "Bibliographic Fields";
+  const bool fromZero = Ini::ReadIniKey(master, section, "0", "NONE", 80) != "NONE";
+  const bool fromOne = !fromZero && Ini::ReadIniKey(master, section, "1", "NONE", 80) != "NONE";
+  if (chosen ? !fromZero : !fromOne) return chosen;
+  const std::string version = std::to_string(VgerMajorVersion_);
+  platform::MsgBox(chosen ? "The tag tables in " + master + " have the layout of versions before 2000 (lines numbered "
+                                "from 0), not the layout of version " + version + "; they are read in their own layout."
+                          : "The tag tables in " + master + " have the layout of versions from 2000 on (lines "
+                                "numbered from 1), not the layout of version " + version +
+                                "; they are read in their own layout.",
+                   0, "Tag table layout");
+  return !chosen;
 }
 
 bool RulexClassUtf8::IsFieldRepeatable(const std::string& sRecordType, const std::string& sTag) {
