@@ -491,6 +491,21 @@ TEST_F(Marc8FileRunTest, AMarc8FileGivesTheProblemsOfARunToldItIsMarc8) {
   EXPECT_EQ(runFile(file), census);
 }
 
+TEST_F(Marc8FileRunTest, TheVerificationReadsTheHeadingsOfAMarc8FileAsMarc8) {
+  // MARC-8 C3 is the copyright sign, which the heading form leaves out; the Voyager set's C3 is
+  // a superscript three, which it keeps as a digit.
+  const std::string problems = runFile(sampledb::MakeRecord(
+      "00000nam  2200000 a 4500", {{"001", "v1"},
+                                   {"008", "950612s1995    fr            000 0 eng d"},
+                                   {"245", std::string("10") + kDelimiter + "aTitle."},
+                                   {"650", std::string(" 0") + kDelimiter + "aSongs \xC3" "1955"}}));
+  const std::size_t line = problems.find(" 650:");
+  ASSERT_NE(line, std::string::npos) << problems;
+  const std::string heading = problems.substr(line, problems.find('\r', line) - line);
+  EXPECT_NE(heading.find("1955"), std::string::npos) << heading;
+  EXPECT_EQ(heading.find("31955"), std::string::npos) << heading;
+}
+
 TEST_F(Marc8FileRunTest, EveryDebuggingLogOfRunsOverMixedFilesIsUtf8) {
   const std::string logs = path("logs") + "/";
   std::filesystem::create_directories(logs);
