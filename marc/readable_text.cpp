@@ -89,6 +89,7 @@ std::string ReadableText::Utf8(std::string_view text, std::string_view set) {
 std::string DebugLogLine(std::string_view line, std::string_view set) {
   // One converter per thread serves every log writer.
   thread_local ReadableText readable;
+  // Delimiters become "|" before the translation, which would read one as a subfield's end.
   std::string text(line);
   for (char& c : text)
     if (c == '\x1F') c = '|';
@@ -97,7 +98,7 @@ std::string DebugLogLine(std::string_view line, std::string_view set) {
   for (std::size_t from = 0; from <= text.size();) {
     const std::size_t end = text.find_first_of("\r\n", from);
     const std::size_t stop = end == std::string::npos ? text.size() : end;
-    out += readable.Utf8(std::string_view(text).substr(from, stop - from), set);
+    for (char c : readable.Utf8(std::string_view(text).substr(from, stop - from), set)) out += c == '\x1F' ? '|' : c;
     if (end == std::string::npos) break;
     out += text[end];
     from = end + 1;

@@ -128,19 +128,19 @@ void RulexClassUtf8::ReadTagTableFiles() {
 }
 
 bool RulexClassUtf8::TagTableLayoutIsNewer(bool chosen) {
-  // The older layout numbers the lines of master.cfg from 0, the newer one from 1: read by the
-  // other layout's keys, the tables would define no field at all.
+  // The older layout numbers the lines of master.cfg from 0; the newer one has no line 0. Read
+  // by the other layout's keys, the tables would define no field at all.
   const std::string master = platform::joinPath(m_sMasterCfgPath, "master.cfg");
-  const std::string section = "Bibliographic Fields";
-  const bool fromZero = Ini::ReadIniKey(master, section, "0", "NONE", 80) != "NONE";
-  const bool fromOne = !fromZero && Ini::ReadIniKey(master, section, "1", "NONE", 80) != "NONE";
-  if (chosen ? !fromZero : !fromOne) return chosen;
-  const std::string version = std::to_string(VgerMajorVersion_);
-  platform::MsgBox(chosen ? "The tag tables in " + master + " have the layout of versions before 2000 (lines numbered "
-                                "from 0), not the layout of version " + version + "; they are read in their own layout."
-                          : "The tag tables in " + master + " have the layout of versions from 2000 on (lines "
-                                "numbered from 1), not the layout of version " + version +
-                                "; they are read in their own layout.",
+  const std::string keys = "\t" + Ini::ListIniKeys(master, "Bibliographic Fields", "\t") + "\t";
+  const bool lineZero = keys.find("\t0\t") != std::string::npos;
+  bool numbered = false;
+  for (std::size_t tab = 0; tab + 1 < keys.size() && !numbered; tab = keys.find('\t', tab + 1))
+    numbered = rulex::isDigit(keys[tab + 1]);
+  if (chosen ? !lineZero : lineZero || !numbered) return chosen;
+  const std::string found =
+      chosen ? "versions before 2000 (lines numbered from 0)" : "versions from 2000 on (no line numbered 0)";
+  platform::MsgBox("The tag tables in " + master + " have the layout of " + found + ", not the layout of version " +
+                       std::to_string(VgerMajorVersion_) + "; they are read in their own layout.",
                    0, "Tag table layout");
   return !chosen;
 }
