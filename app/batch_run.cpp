@@ -306,6 +306,7 @@ bool BatchRun::SetUp() {
   record.setCharacterSetOut(characterSet);
   record.setNormalizationScheme("V");
   PrimeCorrectionObjects(characterSet);
+  checks_.TakeRunCharacterSet(*this, source_ == Source::MarcFile ? characterSet : std::string());
 
   // 10. The operator's rights and locations.
   reader.RetrieveOperatorPermissions(s.writeUserId);

@@ -2,6 +2,7 @@
 
 #include "app/check_components.h"
 
+#include "marc/utf8_marc_record_class.h"
 #include "platform/error.h"
 #include "validate/rulex_class_utf8.h"
 #include "verify/verification_class_utf8.h"
@@ -15,7 +16,7 @@ class VerificationAdapter : public RunVerification {
  public:
   explicit VerificationAdapter(VerificationClassUtf8& object) : object_(object) {}
   void setCommunicationLabel(platform::Control* label) override { object_.setCommunicationLabel(label); }
-  void setMarcRecordIn(const std::string& record) override { object_.setMarcRecordIn(record); }
+  void setMarcRecordIn(const std::string& record) override { object_.setMarcRecordIn(InOwnSet(record)); }
   void VerifyMarcRecord() override { object_.VerifyMarcRecord(); }
   std::int16_t HeadingCount() override { return object_.HeadingCount(); }
   void setHeadingIndex(std::int16_t index) override { object_.setHeadingIndex(index); }
@@ -27,9 +28,28 @@ class VerificationAdapter : public RunVerification {
   std::string HeadingTag() override { return object_.HeadingTag(); }
   std::string HeadingNormalized() override { return object_.HeadingNormalized(); }
   std::string TextCharacterSet() override { return heldIn(object_.CharacterSetOut()); }
+  void TakeRunCharacterSet(const std::string& set) override {
+    // The verification's record objects also read the database's records, so their input set
+    // stays; a record of another set is translated into it on the way in.
+    const std::string own = object_.CharacterSetIn().empty() ? "V" : object_.CharacterSetIn();
+    translated_ = !set.empty() && set != own;
+    if (!translated_) return;
+    if (!converter_) converter_ = std::make_unique<Utf8MarcRecordClass>();
+    converter_->setCharacterSetIn(set);
+    converter_->setCharacterSetOut(own);
+  }
 
  private:
+  // The record in the set the verification reads; as it came when it does not load.
+  std::string InOwnSet(const std::string& record) {
+    if (!translated_ || record.empty()) return record;
+    converter_->setMarcRecordIn(record);
+    return converter_->IsMarcErrorText().empty() ? converter_->MarcRecordOut() : record;
+  }
+
   VerificationClassUtf8& object_;
+  std::unique_ptr<Utf8MarcRecordClass> converter_;
+  bool translated_ = false;
 };
 
 class ValidationAdapter : public RunValidation {
@@ -49,9 +69,25 @@ class ValidationAdapter : public RunValidation {
   void setErrorMessage(std::int16_t index) override { object_.setErrorMessage(index); }
   std::string ErrorMessageText() override { return object_.ErrorMessageText(); }
   std::string TextCharacterSet() override { return heldIn(object_.CharacterSetOut()); }
+  void TakeRunCharacterSet(const std::string& set) override {
+    // A set named by the validation's own settings stays; one an earlier run handed over does not.
+    const std::string current = object_.CharacterSetIn();
+    if (handed_.empty() ? !current.empty() : current != handed_) return;
+    if (set.empty()) {
+      if (!handed_.empty()) {
+        object_.setCharacterSetIn("V");  // the record objects' own default again
+        object_.setCharacterSetIn("");
+      }
+      handed_.clear();
+      return;
+    }
+    object_.setCharacterSetIn(set);
+    handed_ = object_.CharacterSetIn();
+  }
 
  private:
   RulexClassUtf8& object_;
+  std::string handed_;  // the set this run's program handed over, while the object keeps it
 };
 
 class ProgramComponents : public CheckComponents {

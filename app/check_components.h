@@ -33,6 +33,9 @@ class RunVerification {
   virtual std::string HeadingNormalized() = 0;
   // The character set of the heading texts ("V" unless the object holds its records in another).
   virtual std::string TextCharacterSet() = 0;
+  // The set of the records the run hands over ("" for a database source): the object reads them
+  // in it.
+  virtual void TakeRunCharacterSet(const std::string&) {}
 };
 
 // What the record checks use of the validation object.
@@ -50,6 +53,9 @@ class RunValidation {
   // The character set of the record text that messages quote ("V" unless the object holds its
   // record in another).
   virtual std::string TextCharacterSet() = 0;
+  // The set of the records the run hands over ("" for a database source): the incoming set,
+  // unless the object's own settings name one.
+  virtual void TakeRunCharacterSet(const std::string&) {}
 };
 
 // The connection a run's components share.

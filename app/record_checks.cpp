@@ -141,6 +141,11 @@ void RunRecordChecks::SetUp(BatchRun& run) {
   validationOn_ = form.chkValidation.Value();
 }
 
+void RunRecordChecks::TakeRunCharacterSet(BatchRun&, const std::string& set) {
+  components_->Validation().TakeRunCharacterSet(set);
+  components_->Verification().TakeRunCharacterSet(set);
+}
+
 void RunRecordChecks::AttachProgressLabel(BatchRun& run) {
   if (label_) label_->detach();
   label_ = std::make_unique<ProgressLabel>(run.Splash(), run.Splash().lblRecordsChanged);

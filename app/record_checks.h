@@ -46,6 +46,8 @@ class RecordChecks {
   virtual ~RecordChecks() = default;
   // Components and switches (after the reader has its connection values).
   virtual void SetUp(BatchRun&) {}
+  // The set the run's records are read in, for a MARC file; "" for a database source.
+  virtual void TakeRunCharacterSet(BatchRun&, const std::string&) {}
   // The progress window's label for the checks' own progress texts.
   virtual void AttachProgressLabel(BatchRun&) {}
   // The problems file.
@@ -84,6 +86,7 @@ class RunRecordChecks : public RecordChecks {
   RunRecordChecks& operator=(const RunRecordChecks&) = delete;
 
   void SetUp(BatchRun& run) override;
+  void TakeRunCharacterSet(BatchRun& run, const std::string& set) override;
   void AttachProgressLabel(BatchRun& run) override;
   void OpenProblemsFile(BatchRun& run) override;
   void StartRecord(BatchRun& run) override;

@@ -7,6 +7,7 @@
 #include "common/password.h"
 #include "db/tolbiner_class7.h"
 #include "db/tolbiner_class7_internal.h"
+#include "marc/readable_text.h"
 #include "marc/utf8_marc_record_class.h"
 #include "platform/error.h"
 #include "platform/paths.h"
@@ -128,7 +129,8 @@ void TolbinerClass7::StartDebuggingLog() {
 void TolbinerClass7::Trace(const std::string& line) {
   if (!debuggingOn_) return;
   std::ofstream out(debuggingFile_, std::ios::binary | std::ios::app);
-  out << line << "\r\n";
+  // The log is UTF-8: record text read from a database of the 8-bit set is translated.
+  out << DebugLogLine(line, characterSetTested_ && !databaseIsUnicode_ ? "V" : "U") << "\r\n";
   out.flush();
   if (!out) platform::raise(75, kSource, "Path/File access error: " + debuggingFile_);
 }

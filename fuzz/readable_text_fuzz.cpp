@@ -1,5 +1,6 @@
 // ReadableText over any text in each character set: the result is well-formed UTF-8, and
-// well-formed UTF-8 text of the "U" set comes back unchanged.
+// well-formed UTF-8 text of the "U" set comes back unchanged; a debugging log line of the text is
+// UTF-8 without a subfield delimiter.
 #include <cstdint>
 #include <string>
 
@@ -16,5 +17,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!fuzz_support::validUtf8(out)) fuzz_support::fail("ReadableText gave text that is not UTF-8");
   if ((set[0] == 'U' || set[0] == 0) && WellFormedUtf8(text) == text && out != text)
     fuzz_support::fail("well-formed UTF-8 text changed");
+  const std::string line = DebugLogLine(text, set);
+  if (!fuzz_support::validUtf8(line)) fuzz_support::fail("a debugging log line is not UTF-8");
+  if (line.find('\x1F') != std::string::npos) fuzz_support::fail("a debugging log line holds a delimiter");
   return 0;
 }

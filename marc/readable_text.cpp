@@ -66,6 +66,8 @@ std::string ReadableText::Utf8(std::string_view text, std::string_view set) {
   if (code != 'M' && code != 'V' && code != 'O' && code != 'L') return WellFormedUtf8(text);
   if (!converter_) {
     converter_ = std::make_unique<Utf8MarcRecordClass>();
+    // Every set is first brought into MARC-8, which the translation then reads as MARC-8.
+    converter_->setCharacterSetIn("M");
     converter_->setCharacterSetOut("M");
   }
   Utf8MarcRecordClass& r = *converter_;
@@ -82,4 +84,24 @@ std::string ReadableText::Utf8(std::string_view text, std::string_view set) {
   std::string indicators = "  ";
   r.TranslateMarc2Utf8OneField("B", "500", indicators, marc8, changed, error);
   return WellFormedUtf8(marc8);
+}
+
+std::string DebugLogLine(std::string_view line, std::string_view set) {
+  // One converter per thread serves every log writer.
+  thread_local ReadableText readable;
+  // Delimiters become "|" before the translation, which would read one as a subfield's end.
+  std::string text(line);
+  for (char& c : text)
+    if (c == '\x1F') c = '|';
+  // Line ends stay as they are: each line of a display is translated on its own.
+  std::string out;
+  for (std::size_t from = 0; from <= text.size();) {
+    const std::size_t end = text.find_first_of("\r\n", from);
+    const std::size_t stop = end == std::string::npos ? text.size() : end;
+    for (char c : readable.Utf8(std::string_view(text).substr(from, stop - from), set)) out += c == '\x1F' ? '|' : c;
+    if (end == std::string::npos) break;
+    out += text[end];
+    from = end + 1;
+  }
+  return out;
 }

@@ -28,3 +28,7 @@ class ReadableText {
 // The text with every octet that begins no well-formed UTF-8 character (overlong forms,
 // surrogates and values above U+10FFFF included) replaced by U+FFFD.
 std::string WellFormedUtf8(std::string_view text);
+
+// A line of a debugging log as UTF-8: its record text, held in the set (as ReadableText::Utf8
+// takes it), translated, and each subfield delimiter shown as "|". The record is not touched.
+std::string DebugLogLine(std::string_view line, std::string_view set);

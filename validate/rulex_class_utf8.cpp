@@ -5,6 +5,7 @@
 
 #include "common/ini.h"
 #include "db/tolbiner_class7.h"
+#include "marc/readable_text.h"
 #include "platform/clock.h"
 #include "platform/error.h"
 #include "platform/paths.h"
@@ -104,7 +105,12 @@ void RulexClassUtf8::OpenDebuggingLog() {
 
 void RulexClassUtf8::WriteDebugLine(const std::string& line) {
   if (!m_bDebugging) return;
-  m_oDebugFile << line << "\r\n";
+  WriteDebugLine(line, m_oMarcRecord.IsUtf8() ? std::string("U") : m_oMarcRecord.CharacterSetOut());
+}
+
+void RulexClassUtf8::WriteDebugLine(const std::string& line, const std::string& set) {
+  if (!m_bDebugging) return;
+  m_oDebugFile << DebugLogLine(line, set) << "\r\n";
   m_oDebugFile.flush();
 }
 

@@ -476,7 +476,10 @@ class RulexClassUtf8 : public SpecialTestPort {
   // ---- Construction (rulex_class_utf8.cpp) ----
   void InitializeConfiguration();
   void OpenDebuggingLog();
+  // A line of the debugging log, its record text held in the record's set (or the set named),
+  // written in UTF-8.
   void WriteDebugLine(const std::string& line);
+  void WriteDebugLine(const std::string& line, const std::string& set);
 
   // ---- Messages ----
   void ReportOneError(std::int16_t ruleNumber, std::int16_t severityCode1, std::int16_t severityCode2,
@@ -489,6 +492,9 @@ class RulexClassUtf8 : public SpecialTestPort {
   void LoadConfigurationIfNeeded();
   void ReadTagTablesByFormat();
   void ReadTagTableFiles();
+  // Whether the newer layout's readers read the tag tables: the chosen layout, or the other one
+  // (said once in a message naming master.cfg) when master.cfg has the other's numbering.
+  bool TagTableLayoutIsNewer(bool chosen);
   // The compressed cache "QxTagTableC.txt" (rulex_class_utf8_cache.cpp). The reader checks
   // what it reads and answers false for a cut or damaged file, leaving the tables to be read
   // from the tag-table files.

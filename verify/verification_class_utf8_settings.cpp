@@ -7,6 +7,7 @@
 #include "common/ini.h"
 #include "common/password.h"
 #include "common/utli_misc_non_utf8.h"
+#include "marc/readable_text.h"
 #include "platform/clock.h"
 #include "platform/error.h"
 #include "platform/paths.h"
@@ -49,7 +50,8 @@ std::string debugFolder(const std::string& value) {
 
 void VerificationClassUtf8::WriteDebugLine(const std::string& line) const {
   std::ofstream out(DebugFile(), std::ios::binary | std::ios::app);
-  out << line << "\r\n";
+  // Record text is held in the record object's set; the log is UTF-8.
+  out << DebugLogLine(line, recordObject_.IsUtf8() ? std::string("U") : recordObject_.CharacterSetOut()) << "\r\n";
 }
 
 void VerificationClassUtf8::ReadSettings() {

@@ -17,6 +17,7 @@
 #include "marc/readable_text.h"
 #include "batch_run_support.h"
 #include "db/sample_headings.h"
+#include "db/tolbiner_class7.h"
 #include "platform/error_text.h"
 #include "platform/runtime.h"
 
@@ -438,6 +439,125 @@ TEST_F(RunWithComponentsTest, QuotedRecordTextIsUtf8FromUtf8AndMarc8Records) {
     EXPECT_NE(text.find("Subfield $h text in 245 not defined: [imprime\xCC\x81" "e]\r\n"), std::string::npos) << text;
     EXPECT_EQ(WellFormedUtf8(text), text);
   }
+}
+
+// MARC-file runs with the sample's validation settings, which name no incoming set.
+class Marc8FileRunTest : public RunWithComponentsTest {
+ protected:
+  void SetUp() override {
+    RunWithComponentsTest::SetUp();
+    std::ifstream in(std::string(CORVEX_DATA_DIR) + "/sample/RULEX.INI", std::ios::binary);
+    writeFile("RULEX.INI", std::string(std::istreambuf_iterator<char>(in), {}));
+    platform::profile::clearCache();
+  }
+  // A run over the file with new components (they read RULEX.INI when made); its problems file.
+  std::string runFile(const std::string& file) {
+    program->recordChecks.reset();
+    nextRun();
+    setKey("File", "SourceType", "1");
+    setKey("File", "Name", writeFile("records.mrc", file));
+    main->Form_Load("");
+    main->txtInputFile[1].setText(program->settings.fileName);
+    main->mnuPerform_Click();
+    return output(".VerificationAndValidationProblems.txt");
+  }
+};
+
+TEST_F(Marc8FileRunTest, AMarc8RecordIsReadAsMarc8) {
+  // 245 10 $aSonata /$z98.6° ©1955 ℗1994 ¿Que? ¡Ay! in MARC-8.
+  const std::string record =
+      "00153nam  2200061 a 4500001000700000008004100007245004300048\x1E" "900010\x1E"
+      "950612m19951990fr            000 0 eng d\x1E"
+      "10\x1F" "aSonata /\x1F" "z98.6\xC0 \xC3" "1955 \xC2" "1994 \xC5Que? \xC6" "Ay!\x1E\x1D";
+  const std::string text = runFile(record);
+  EXPECT_EQ(text.find("Title outside the Latin script"), std::string::npos) << text;
+  EXPECT_NE(text.find("Subfield $z in 245 field not defined"), std::string::npos) << text;
+}
+
+TEST_F(Marc8FileRunTest, AMarc8FileGivesTheProblemsOfARunToldItIsMarc8) {
+  std::string file;
+  for (int octet = 0xC0; octet <= 0xC6; ++octet) {
+    const std::string n = std::to_string(octet - 0xC0);
+    file += sampledb::MakeRecord("00000nam  2200000 a 4500",
+                                 {{"001", "m" + n},
+                                  {"008", "950612s1995    fr            000 0 eng d"},
+                                  {"245", std::string("10") + kDelimiter + "aTitle " + n + " " +
+                                              static_cast<char>(octet) + "1995."},
+                                  {"650", std::string(" 0") + kDelimiter + "aArt " + static_cast<char>(octet) + "."}});
+  }
+  const std::string census = runFile(file);
+  EXPECT_EQ(census.find("Title outside the Latin script"), std::string::npos) << census;
+  Ini::WriteIniKey("RULEX.INI", "Codes", "CharacterSetIn", "M");
+  EXPECT_EQ(runFile(file), census);
+}
+
+TEST_F(Marc8FileRunTest, TheVerificationReadsTheHeadingsOfAMarc8FileAsMarc8) {
+  // MARC-8 C3 is the copyright sign, which the heading form leaves out; the Voyager set's C3 is
+  // a superscript three, which it keeps as a digit.
+  const std::string problems = runFile(sampledb::MakeRecord(
+      "00000nam  2200000 a 4500", {{"001", "v1"},
+                                   {"008", "950612s1995    fr            000 0 eng d"},
+                                   {"245", std::string("10") + kDelimiter + "aTitle."},
+                                   {"650", std::string(" 0") + kDelimiter + "aSongs \xC3" "1955"}}));
+  const std::size_t line = problems.find(" 650:");
+  ASSERT_NE(line, std::string::npos) << problems;
+  const std::string heading = problems.substr(line, problems.find('\r', line) - line);
+  EXPECT_NE(heading.find("1955"), std::string::npos) << heading;
+  EXPECT_EQ(heading.find("31955"), std::string::npos) << heading;
+}
+
+TEST_F(Marc8FileRunTest, EveryDebuggingLogOfRunsOverMixedFilesIsUtf8) {
+  const std::string logs = path("logs") + "/";
+  std::filesystem::create_directories(logs);
+  Ini::WriteIniKey("RULEX.INI", "General", "DebuggingTurnedOn", "Y");
+  Ini::WriteIniKey("RULEX.INI", "General", "DebuggingPath", logs);
+  Ini::WriteIniKey("RULEX.INI", "General", "DebugMaps", "True");
+  Ini::WriteIniKey("RULEX.INI", "General", "DebugPath", logs);
+  Ini::WriteIniKey("MATCHEL.INI", "General", "Debug", "TRUE");
+  Ini::WriteIniKey("MATCHEL.INI", "General", "DebugPath", logs);
+  Ini::WriteIniKey("TOLBIN.INI", "General", "DebuggingOn", "TRUE");
+  Ini::WriteIniKey("TOLBIN.INI", "General", "DebuggingFile", logs + "ZeltDebug.txt");
+  program->ReplaceReader(std::make_unique<TolbinerClass7>());
+  // Each file's records: 245, 260 and 650 texts of its set.
+  auto file = [](const std::string& leader, const std::vector<std::string>& texts) {
+    std::string records;
+    int n = 0;
+    for (const std::string& text : texts) {
+      const std::string id = "r" + std::to_string(++n);
+      records += sampledb::MakeRecord(
+          leader, {{"001", id},
+                   {"008", "950612s1995    fr            000 0 eng d"},
+                   {"245", std::string("10") + kDelimiter + "aTitle " + text + " /" + kDelimiter + "cAuthor."},
+                   {"260", std::string("  ") + kDelimiter + "aParis :" + kDelimiter + "b" + text + "," +
+                               kDelimiter + "c1995."},
+                   {"650", std::string(" 0") + kDelimiter + "a" + text + kDelimiter + "vMaps."}});
+    }
+    return records;
+  };
+  const std::string marc8 = "00000nam  2200000 a 4500", utf8 = "00000nam a2200000 a 4500";
+  const std::vector<std::pair<const char*, std::string>> files = {
+      {"MARC-8", file(marc8, {"98.6\xC0 \xC3" "1955", "Imprim\xE2" "ee", "\x1B(2\x60\x61\x1B(B", "\xC4 \xC5 \xC6"})},
+      {"Voyager", file(marc8, {"Caf\xE2" "e \x90 \xA0", "\xC0\xD0\xDD"})},
+      {"OCLC", file(marc8, {"\x1B(2\x60\x1B(B \xC0", "Stra\xC7" "e"})},
+      {"UTF-8", file(utf8, {"Caf\xC3\xA9 \xC2\xB0", "\xD7\x90\xD7\x91 \xE2\x84\x97", "bad \xFF octet"})},
+  };
+  for (const auto& [name, records] : files) {
+    SCOPED_TRACE(name);
+    const std::string problems = runFile(records);
+    EXPECT_EQ(WellFormedUtf8(problems), problems);
+    std::size_t written = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(logs)) {
+      std::ifstream in(entry.path(), std::ios::binary);
+      const std::string log(std::istreambuf_iterator<char>(in), {});
+      written += log.size();
+      EXPECT_EQ(WellFormedUtf8(log), log) << entry.path();
+      EXPECT_EQ(log.find('\x1F'), std::string::npos) << entry.path();
+    }
+    EXPECT_GT(written, 0u);
+  }
+  std::size_t names = 0;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(logs)) ++names;
+  EXPECT_GE(names, 3u) << "the validation's, the verification's and the reader's logs";
 }
 
 TEST_F(RunWithComponentsTest, HugeRecordsBetweenGoodOnesNeverStopTheRun) {

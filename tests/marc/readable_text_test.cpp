@@ -19,9 +19,27 @@ TEST(ReadableText, RecordTextOfEachSetBecomesUtf8) {
       {"L", "imprim\xE9" "e", "imprime\xCC\x81" "e"},     // Windows-1252 é
       {"M", "Plain & simple", "Plain & simple"},           // ASCII stays as it is
       {"M", "\x1B(2\x60\x61\x1B(B", "\xD7\x90\xD7\x91"},  // an escape to Hebrew
+      // C0 to C6: in MARC-8 degree, script l, sound recording copyright, copyright, sharp,
+      // inverted question and exclamation marks; in the Voyager set superscripts.
+      {"M", "\xC0\xC1\xC2\xC3\xC4\xC5\xC6",
+       "\xC2\xB0\xE2\x84\x93\xE2\x84\x97\xC2\xA9\xE2\x99\xAF\xC2\xBF\xC2\xA1"},
+      {"V", "\xC0\xC3", "\xE2\x81\xB0\xC2\xB3"},
   };
   ReadableText readable;
   for (const Case& c : cases) EXPECT_EQ(readable.Utf8(c.text, c.set), c.utf8) << c.set << " " << c.text;
+}
+
+TEST(ReadableText, DebugLogLinesShowDelimitersAndTranslateEachLine) {
+  struct Case {
+    const char* set;
+    std::string line, out;
+  } cases[] = {
+      {"M", "VMVF entry: 245:10:\x1F" "a98.6\xC0", "VMVF entry: 245:10:|a98.6\xC2\xB0"},
+      {"U", "650: 0:\x1F" "aArt.\xFF", "650: 0:|aArt.\xEF\xBF\xBD"},
+      {"L", "Rec stat: n\r\n 245:10: |a 98.6\xB0\r\n", "Rec stat: n\r\n 245:10: |a 98.6\xC2\xB0\r\n"},
+      {"V", "", ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(DebugLogLine(c.line, c.set), c.out) << c.set << " " << c.line;
 }
 
 TEST(ReadableText, OctetsThatBeginNoCharacterAreReplaced) {

@@ -50,6 +50,21 @@ TEST_F(LoadingTest, LoadReadsTheFilesOnceAndStampsTheVersion) {
   EXPECT_EQ(A::tags(r_, 'B').MandatoryFields, "245 100");
 }
 
+TEST_F(LoadingTest, TablesOfTheNewerLayoutUnderAnOlderVersionAreSaidToBeSoAndReadInTheirOwn) {
+  r_.setVgerMajorVersion(1999);
+  A::loadConfigurationIfNeeded(r_);
+  ASSERT_EQ(sink_.messages.size(), 1u);
+  EXPECT_EQ(sink_.messages[0].title, "Tag table layout");
+  EXPECT_NE(sink_.messages[0].text.find("The tag tables in " + path("tables/marc") + "/master.cfg have the layout of "
+                                        "versions from 2000 on"),
+            std::string::npos)
+      << sink_.messages[0].text;
+  for (char kind : {'B', 'A', 'H'}) {
+    std::ifstream in(fixturePath(std::string("validate/tags2000-expected-") + kind + ".txt"), std::ios::binary);
+    EXPECT_EQ(dumpTagTable(A::tags(r_, kind)), std::string(std::istreambuf_iterator<char>(in), {})) << kind;
+  }
+}
+
 TEST_F(LoadingTest, MissingFoldersFormatOrFilesFailTheLoad) {
   struct Case {
     const char* name;
@@ -361,6 +376,25 @@ TEST_F(OlderLayoutTest, TablesFromBuiltInStanzasAndNumberedKeys) {
   // Holdings: the 1999 item-information list from hmarcfix.cfg; the 008 section named by [008Code].
   EXPECT_EQ(elements(*definition('H', "000", "H")), "6,1,1:*n* 7,1,1:*x* 18,1,1:*1* 19,1,1:*i*n* ");
   EXPECT_EQ(elements(*definition('H', "008", "H")), "7,1,1:*0* 13,1,1:*8* ");
+}
+
+TEST_F(OlderLayoutTest, TablesOfTheOlderLayoutUnderANewerVersionAreSaidToBeSoAndReadInTheirOwn) {
+  RulexClassUtf8 chosen;
+  chosen.setTagTablePath(path("tables/marc"));
+  chosen.setConfigurationFilePath(path("config"));
+  chosen.setCompressedTagTablePath(path("cache"));
+  chosen.setVgerMajorVersion(2001);
+  A::loadConfigurationIfNeeded(chosen);
+  ASSERT_EQ(sink_.messages.size(), 1u);
+  EXPECT_NE(sink_.messages[0].text.find("The tag tables in " + path("tables/marc") + "/master.cfg have the layout of "
+                                        "versions before 2000"),
+            std::string::npos)
+      << sink_.messages[0].text;
+  std::filesystem::remove(path("cache/QxTagTableC.txt"));
+  A::loadConfigurationIfNeeded(r_);
+  EXPECT_EQ(sink_.messages.size(), 1u);
+  for (char kind : {'B', 'A', 'H'})
+    EXPECT_EQ(dumpTagTable(A::tags(chosen, kind)), dumpTagTable(A::tags(r_, kind))) << kind;
 }
 
 TEST_F(OlderLayoutTest, EarlierVersionsTakeTheSupplementaryLists) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "marc/iso_record_builder.h"
+#include "marc/readable_text.h"
 #include "platform/clock.h"
 #include "rulex_test_support.h"
 #include "support/local_time.h"
@@ -1069,6 +1070,10 @@ TEST_F(ValidationTest, GeographicAreaCodes) {
       {"obsolete rewritten", "  $aa-cc-ab", false, true, {}, "\x1F" "aa-cc---"},
       {"obsolete reported", "  $aa-cc-ab", true, true, {{-21, "043", 0, "Code a-cc-ab in 043 field obsolete"}}, ""},
       {"obsolete quiet", "  $aa-cc-ab", true, false, {}, ""},
+      {"obsolete rewritten before a valid code", "  $aa-cc-ab$ae-hu---", false, true, {},
+       "\x1F" "aa-cc---\x1F" "ae-hu---"},
+      {"obsolete reported before a valid code", "  $aa-cc-ab$ae-hu---", true, true,
+       {{-21, "043", 0, "Code a-cc-ab in 043 field obsolete"}}, "\x1F" "aa-cc-ab\x1F" "ae-hu---"},
       {"three codes", "  $ae-ur---", false, false, {}, "\x1F" "ae-ru---\x1F" "ae-ur-ua\x1F" "ae-ur-ru"},
   };
   for (const Case& c : cases) {
@@ -1092,6 +1097,45 @@ TEST_F(ValidationTest, GeographicAreaCodes) {
     if (!c.after.empty()) {
       ASSERT_TRUE(A::record(r).FldFindFirst("043", ""));
       EXPECT_EQ(A::record(r).FldText(), c.after);
+    }
+  }
+}
+
+TEST_F(ValidationTest, DebuggingLogShowsTheRecordInItsDisplayFormInUtf8) {
+  writeSettings("[General]\r\nDebuggingTurnedOn=Y\r\nDebuggingPath=" + folder_.string() + "\r\n");
+  struct Case {
+    const char* name;
+    std::string setIn, setOut, leader, entryLine, displayLine;
+  };
+  // MARC-8 degree sign and copyright sign; the Voyager set reads the same octets as superscripts.
+  const std::string marc8 = "00000nam  2200000 i 4500";
+  const std::vector<Case> cases = {
+      {"MARC-8 held as MARC-8", "M", "M", marc8, "VMVF entry: 245:10:|aSonata /|z98.6\xC2\xB0 \xC2\xA9" "1955",
+       " 245:10: |a Sonata / |z 98.6\xC2\xB0 \xC2\xA9" "1955"},
+      {"MARC-8 held as UTF-8", "M", "U", marc8, "VMVF entry: 245:10:|aSonata /|z98.6\xC2\xB0 \xC2\xA9" "1955",
+       " 245:10: |a Sonata / |z 98.6\xC2\xB0 \xC2\xA9" "1955"},
+      {"Voyager set", "V", "V", marc8, "VMVF entry: 245:10:|aSonata /|z98.6\xE2\x81\xB0 \xC2\xB3" "1955", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove(path("RulexDebugging.txt"));
+    std::string log;
+    {
+      RulexClassUtf8 r;
+      configure(r);
+      r.setCharacterSetIn(c.setIn);
+      r.setCharacterSetOut(c.setOut);
+      r.ValidateMarcRecord(isoRecord(c.leader, {{"008", k008}, {"245", "10$aSonata /$z98.6\xC0 \xC3" "1955"}}));
+      log = readFile("RulexDebugging.txt");
+    }
+    EXPECT_EQ(WellFormedUtf8(log), log);
+    const std::size_t entry = log.find(c.entryLine + "\r\n");
+    ASSERT_NE(entry, std::string::npos) << log;
+    // The record follows in label style 2.
+    const std::size_t block = entry + c.entryLine.size() + 2;
+    EXPECT_EQ(log.compare(block, 10, "Rec stat: "), 0) << log.substr(block, 200);
+    if (!c.displayLine.empty()) {
+      EXPECT_NE(log.find("\r\n" + c.displayLine + "\r\n", block), std::string::npos) << log;
     }
   }
 }

@@ -194,7 +194,7 @@ TEST_F(VerificationTest, TheAnalysisOfAFieldIsLogged) {
   FieldSearcher searcher;
   analyse(v, searcher, {{"245", "10$aBook."}, {"650", " 0$aArt."}}, {"650"});
   const std::string log = readFile("MatchelDebug.test.txt");
-  const std::size_t field = log.find("Process one bib field: 650: 0:" + d + "aArt.\r\n");
+  const std::size_t field = log.find("Process one bib field: 650: 0:|aArt.\r\n");
   ASSERT_NE(field, std::string::npos) << log;
   EXPECT_NE(log.find("\r\nNOBH entry\r\nField normalized\r\n", field), std::string::npos);
 }

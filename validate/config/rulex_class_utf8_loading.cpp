@@ -8,6 +8,7 @@
 #include "platform/error.h"
 #include "platform/events.h"
 #include "platform/paths.h"
+#include "platform/ui.h"
 #include "validate/rulex_class_utf8.h"
 #include "validate/rulex_internal.h"
 
@@ -103,11 +104,12 @@ void RulexClassUtf8::ReadTagTableFiles() {
   }
 
   // The layout of the library system's version: 2000 and later, or the older one.
+  const bool newer = TagTableLayoutIsNewer(VgerMajorVersion_ > 1999);
   const std::pair<ConfigTags*, const char*> tables[] = {
       {&gblsConfigBTags, "B"}, {&gblsConfigATags, "A"}, {&gblsConfigHTags, "H"}};
   for (const auto& [table, type] : tables) {
     const bool bibliographic = std::string_view(type) == "B";
-    if (VgerMajorVersion_ > 1999) {
+    if (newer) {
       ReadLeaderElements2000(*table, type);
       if (bibliographic) Read007Elements2000(*table);
       Read008Elements2000(*table, type);
@@ -123,6 +125,24 @@ void RulexClassUtf8::ReadTagTableFiles() {
       ReadVariableFields(*table, type);
     }
   }
+}
+
+bool RulexClassUtf8::TagTableLayoutIsNewer(bool chosen) {
+  // The older layout numbers the lines of master.cfg from 0; the newer one has no line 0. Read
+  // by the other layout's keys, the tables would define no field at all.
+  const std::string master = platform::joinPath(m_sMasterCfgPath, "master.cfg");
+  const std::string keys = "\t" + Ini::ListIniKeys(master, "Bibliographic Fields", "\t") + "\t";
+  const bool lineZero = keys.find("\t0\t") != std::string::npos;
+  bool numbered = false;
+  for (std::size_t tab = 0; tab + 1 < keys.size() && !numbered; tab = keys.find('\t', tab + 1))
+    numbered = rulex::isDigit(keys[tab + 1]);
+  if (chosen ? !lineZero : lineZero || !numbered) return chosen;
+  const std::string found =
+      chosen ? "versions before 2000 (lines numbered from 0)" : "versions from 2000 on (no line numbered 0)";
+  platform::MsgBox("The tag tables in " + master + " have the layout of " + found + ", not the layout of version " +
+                       std::to_string(VgerMajorVersion_) + "; they are read in their own layout.",
+                   0, "Tag table layout");
+  return !chosen;
 }
 
 bool RulexClassUtf8::IsFieldRepeatable(const std::string& sRecordType, const std::string& sTag) {

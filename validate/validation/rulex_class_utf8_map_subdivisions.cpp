@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "common/ini.h"
+#include "marc/readable_text.h"
 #include "platform/clock.h"
 #include "platform/events.h"
 #include "platform/paths.h"
@@ -68,17 +69,19 @@ const MapSubdivisionTerm* findMapSubdivisionTerm(std::string_view normalized) {
   return nullptr;
 }
 
-// The map-conversion log: lines appended with CR LF; a failed open or write turns it off.
+// The map-conversion log: lines appended with CR LF, in UTF-8 (record text is held in the set
+// named at opening); a failed open or write turns it off.
 class MapConversionLog {
  public:
-  void open(const std::string& path) {
+  void open(const std::string& path, const std::string& set) {
     out_.open(path, std::ios::binary | std::ios::app);
     on_ = static_cast<bool>(out_);
+    set_ = set;
   }
   bool on() const { return on_; }
   void line(std::string_view text) {
     if (!on_) return;
-    out_ << text << "\r\n";
+    out_ << DebugLogLine(text, set_) << "\r\n";
     out_.flush();
     if (!out_) on_ = false;
   }
@@ -86,6 +89,7 @@ class MapConversionLog {
  private:
   std::ofstream out_;
   bool on_ = false;
+  std::string set_;
 };
 
 std::string mapLogStamp() {
@@ -130,7 +134,8 @@ void RulexClassUtf8::MyConvertLcshMapSubdivisions() {
   MapConversionLog log;
   if (rec.IsTrue(Ini::ReadIniKey(rulex::kSettingsFile, "General", "DebugMaps", "False", 15))) {
     const std::string folder = Ini::ReadIniKey(rulex::kSettingsFile, "General", "DebugPath", "", 1000);
-    if (!folder.empty()) log.open(platform::toSlashes(folder + "MapDebug.txt"));
+    if (!folder.empty())
+      log.open(platform::toSlashes(folder + "MapDebug.txt"), rec.IsUtf8() ? std::string("U") : rec.CharacterSetOut());
   }
   const std::string recordType = rec.GetLeaderValue(6, 1);
   const auto logRecord = [&](std::string_view heading) {

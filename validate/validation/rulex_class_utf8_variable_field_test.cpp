@@ -65,7 +65,8 @@ void RulexClassUtf8::ValidateMarcVariableField(const std::string& tag, std::stri
   if (m_bDebugging) {
     WriteDebugLine(std::string(23, '*'));
     WriteDebugLine("VMVF entry: " + tag + ":" + indicators + ":" + text);
-    WriteDebugLine(m_oMarcRecord.TextFormatted(0, 0, "", false, 0));
+    // The display of output 1 is Windows text.
+    WriteDebugLine(m_oMarcRecord.TextFormatted(1, 2, "", false, 10), "L");
     WriteDebugLine("");
   }
   const TagRange range = table.VfdPointer[tagHundred(tag)];
@@ -200,10 +201,12 @@ void RulexClassUtf8::ValidateMarcVariableField(const std::string& tag, std::stri
       }
       if (coded) {
         subfieldString.assign(subfieldText);
+        // The code test clears its own flag on entry; a correction it makes joins the field's.
+        bool codeChanged = false;
         if (number == 43) {
-          if (!IgnoreExisting043Field_) ValidateMarc04XSubfield(tag, code, subfieldString, text, changed);
+          if (!IgnoreExisting043Field_) ValidateMarc04XSubfield(tag, code, subfieldString, text, codeChanged);
         } else if (number == 40 || number == 41 || number == 44 || number == 47 || number == 48) {
-          ValidateMarc04XSubfield(tag, code, subfieldString, text, changed);
+          ValidateMarc04XSubfield(tag, code, subfieldString, text, codeChanged);
         } else if (number == 539) {
           if (!ran539) ValidateMarc539Field(text);
           ran539 = true;
@@ -219,6 +222,7 @@ void RulexClassUtf8::ValidateMarcVariableField(const std::string& tag, std::stri
             changed = true;
           }
         }
+        if (codeChanged) changed = true;
       } else if (urlLooked) {
         TestUrlSubfield(tag, code, subfieldText, TestCodedFields_);
       }
