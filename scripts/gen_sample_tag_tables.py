@@ -10,8 +10,10 @@ The bibliographic fields are MARC::Lint's MARC 21 definitions (Debian package li
 /usr/share/perl5/MARC/Lint.pm after __DATA__: repeatability, indicator values, subfield codes);
 the holdings fields it names without definitions take those of the holdings table below. The
 authority and holdings fields are a working subset of MARC 21. In every format the local-use tags
-(09X, 59X, 69X, 9XX, X9X) that a table does not define get a permissive definition: repeatable,
-any indicator (blank, digit, lower-case letter), any subfield code, repeatable.
+(09X, 59X, 69X, 9XX, X9X, and the 0X9 tags that MARC 21 leaves undefined and OCLC and local
+systems use, such as 019, 029 and 049 local holdings) that a table does not define get a
+permissive definition: repeatable, any indicator (blank, digit, lower-case letter), any subfield
+code, repeatable.
 
 The code lists come from MARC/Lint/CodeData.pm: "lang.cfg" (%LanguageCodes), "country.cfg"
 (%CountryCodes), the [CountryObsolete] and [LanguageObsolete] sections at the end of
@@ -416,8 +418,8 @@ LOCAL_SUBFIELDS = " ".join(c + "R" for c in "abcdefghijklmnopqrstuvwxyz012345678
 
 
 def is_local(tag):
-    """The local-use tags of every MARC 21 format: 09X, 59X, 69X, 9XX and X9X."""
-    return tag[1] == "9" or tag[0] == "9"
+    """The local-use tags of every MARC 21 format: 09X, 59X, 69X, 9XX and X9X, and 0X9."""
+    return tag[1] == "9" or tag[0] == "9" or (tag[0] == "0" and tag[2] == "9")
 
 
 def with_local_fields(fields):
