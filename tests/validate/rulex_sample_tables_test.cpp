@@ -235,6 +235,31 @@ TEST_F(SampleTablesTest, LinkageToAnExisting880WithAMalformedSubfield6) {
                                       "880 has improperly-formatted subfield $6 (script code (Q not recognized)"}));
 }
 
+// Every code of the 041 language subfields against the language list of the tag tables.
+TEST_F(SampleTablesTest, LanguageCodesOf041) {
+  const struct {
+    std::string field;
+    std::vector<std::string> messages;
+  } cases[] = {
+      {"0 $aeng$hxyz", {"Code xyz in 041/h not defined"}},
+      {"1 $aeng$afre$bger$dspa$eita$fpor$grus$hlat$jdan", {}},
+      {"1 $aeng$bqqb$dqqd$eqqe$fqqf$gqqg$hqqh$jqqj",
+       {"Code qqb in 041/b not defined", "Code qqd in 041/d not defined", "Code qqe in 041/e not defined",
+        "Code qqf in 041/f not defined", "Code qqg in 041/g not defined", "Code qqh in 041/h not defined",
+        "Code qqj in 041/j not defined"}},
+      {"1 $aeng$hscc", {"Code scc in 041/h obsolete"}},
+      {"1 $aeng$hen", {"Subfield 041/h (en) has incorrect length"}},
+      // Codes of another list, named in $2.
+      {"07$aeng$hxyz$2iso639-3", {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.field);
+    std::vector<std::string> found = errors({{"041", c.field}, {"245", "10$aTitle."}});
+    std::sort(found.begin(), found.end());
+    EXPECT_EQ(found, c.messages);
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Sample, SamplePracticeTest, ::testing::ValuesIn(kPracticeCases),
                          [](const ::testing::TestParamInfo<PracticeCase>& info) { return info.param.name; });
 
