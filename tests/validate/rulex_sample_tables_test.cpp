@@ -207,7 +207,7 @@ const PracticeCase kPracticeCases[] = {
      {{"245", "10$aNo base 1\u0301."}}, "unrecognized base character"},
 };
 
-TEST_P(SamplePracticeTest, AcceptedRecordRaisesNoMessageAndTheFaultOne) {
+TEST_P(SamplePracticeTest, AcceptedRecordRaisesNoMessageAndTheFaultItsMessage) {
   const PracticeCase& c = GetParam();
   r_.setCharacterSetOut("U");
   r_.setTestSubfieldH(true);
