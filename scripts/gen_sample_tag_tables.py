@@ -10,14 +10,19 @@ The bibliographic fields are MARC::Lint's MARC 21 definitions (Debian package li
 /usr/share/perl5/MARC/Lint.pm after __DATA__: repeatability, indicator values, subfield codes);
 the holdings fields it names without definitions take those of the holdings table below. The
 authority and holdings fields are a working subset of MARC 21. In every format the local-use tags
-(09X, 59X, 69X, 9XX, X9X) that a table does not define get a permissive definition: repeatable,
-any indicator (blank, digit, lower-case letter), any subfield code, repeatable.
+(09X, 59X, 69X, 9XX, X9X, and the 0X9 tags that MARC 21 leaves undefined and OCLC and local
+systems use, such as 019, 029 and 049 local holdings) that a table does not define get a
+permissive definition: repeatable, any indicator (blank, digit, lower-case letter), any subfield
+code, repeatable.
 
 The code lists come from MARC/Lint/CodeData.pm: "lang.cfg" (%LanguageCodes), "country.cfg"
 (%CountryCodes), the [CountryObsolete] and [LanguageObsolete] sections at the end of
 data/validation/bibobs.cfg (%ObsoleteCountryCodes, %ObsoleteLanguageCodes) and the [GACs] and
 [GacsObsolete] sections at the end of data/validation/gacs.cfg (%GeogAreaCodes,
-%ObsoleteGeogAreaCodes); the other sections of those two files are left as they are. Names come
+%ObsoleteGeogAreaCodes) and the [CodesForCodedSubfields] section at the end of
+data/validation/codes.cfg (the MARC source codes of subject terms, %Sources600_651, and of
+genre/form terms, %Sources655, with their obsolete lists); the other sections of those three files
+are left as they are. Names come
 from the ISO 639-2 list of iso-codes (/usr/share/iso-codes/json/iso_639-2.json) and the
 hand-written tables scripts/data/marc_country_codes.tsv and
 scripts/data/marc_language_codes_discontinued.tsv.
@@ -51,6 +56,7 @@ COUNTRIES = "scripts/data/marc_country_codes.tsv"
 LANGUAGES_DISCONTINUED = "scripts/data/marc_language_codes_discontinued.tsv"
 BIB_OBSOLETE = "data/validation/bibobs.cfg"
 GACS = "data/validation/gacs.cfg"
+CODES = "data/validation/codes.cfg"
 
 
 def write(path, text):
@@ -96,6 +102,8 @@ BIB_LEADER = [
     ("Multipart resource record level", "LdrMultipart", 19, 1, "_=Not specified or not applicable|a=Set|b=Part with independent title|c=Part with dependent title"),
 ]
 
+# Every 007 category of MARC 21 Bibliographic (007 field, categories a to z), with its specific
+# material designation and, where the format defines one, its color.
 CAT_007 = [
     ("a", "Map", "007Map", [("Category of material", "007CatA", 0, 1, "a=Map"),
                             ("Specific material designation", "007MapSmd", 1, 1, "d=Atlas|g=Diagram|j=Map|k=Profile|q=Model|r=Remote-sensing image|s=Section|u=Unspecified|y=View|z=Other|||=No attempt to code"),
@@ -105,9 +113,29 @@ CAT_007 = [
                                              ("Color", "007ElecColor", 3, 1, "a=One color|b=Black-and-white|c=Multicolored|g=Gray scale|m=Mixed|n=Not applicable|u=Unknown|z=Other|||=No attempt to code"),
                                              ("Dimensions", "007ElecDim", 4, 1, "a=3 1/2 in.|e=12 in.|g=4 3/4 in. or 12 cm.|i=1 1/8 x 2 3/8 in.|j=3 7/8 x 2 1/2 in.|n=Not applicable|o=5 1/4 in.|u=Unknown|v=8 in.|z=Other|||=No attempt to code"),
                                              ("Sound", "007ElecSound", 5, 1, "_=No sound|a=Sound|u=Unknown|||=No attempt to code")]),
+    ("d", "Globe", "007Globe", [("Category of material", "007CatD", 0, 1, "d=Globe"),
+                                ("Specific material designation", "007GlobeSmd", 1, 1, "a=Celestial globe|b=Planetary or lunar globe|c=Terrestrial globe|e=Earth moon globe|u=Unspecified|z=Other|||=No attempt to code"),
+                                ("Color", "007GlobeColor", 3, 1, "a=One color|c=Multicolored|||=No attempt to code")]),
+    ("f", "Tactile material", "007Tactile", [("Category of material", "007CatF", 0, 1, "f=Tactile material"),
+                                             ("Specific material designation", "007TactileSmd", 1, 1, "a=Moon|b=Braille|c=Combination|d=Tactile, with no writing system|u=Unspecified|z=Other|||=No attempt to code")]),
+    ("g", "Projected graphic", "007Proj", [("Category of material", "007CatG", 0, 1, "g=Projected graphic"),
+                                           ("Specific material designation", "007ProjSmd", 1, 1, "c=Filmstrip cartridge|d=Filmslip|f=Filmstrip, type unspecified|o=Filmstrip roll|s=Slide|t=Transparency|u=Unspecified|z=Other|||=No attempt to code"),
+                                           ("Color", "007ProjColor", 3, 1, "a=One color|b=Black-and-white|c=Multicolored|h=Hand colored|m=Mixed|n=Not applicable|u=Unknown|z=Other|||=No attempt to code")]),
     ("h", "Microform", "007Micro", [("Category of material", "007CatH", 0, 1, "h=Microform"),
                                     ("Specific material designation", "007MicroSmd", 1, 1, "a=Aperture card|b=Microfilm cartridge|c=Microfilm cassette|d=Microfilm reel|e=Microfiche|f=Microfiche cassette|g=Microopaque|h=Microfilm slip|j=Microfilm roll|u=Unspecified|z=Other|||=No attempt to code"),
                                     ("Positive/negative aspect", "007MicroPolarity", 3, 1, "a=Positive|b=Negative|m=Mixed polarity|u=Unknown|||=No attempt to code")]),
+    ("k", "Nonprojected graphic", "007Graphic", [("Category of material", "007CatK", 0, 1, "k=Nonprojected graphic"),
+                                                 ("Specific material designation", "007GraphicSmd", 1, 1, "a=Activity card|c=Collage|d=Drawing|e=Painting|f=Photomechanical print|g=Photonegative|h=Photoprint|i=Picture|j=Print|k=Poster|l=Technical drawing|n=Chart|o=Flash card|p=Postcard|q=Icon|r=Radiograph|s=Study print|u=Unspecified|v=Photograph, type unspecified|z=Other|||=No attempt to code"),
+                                                 ("Color", "007GraphicColor", 3, 1, "a=One color|b=Black-and-white|c=Multicolored|h=Hand colored|m=Mixed|u=Unknown|z=Other|||=No attempt to code")]),
+    ("m", "Motion picture", "007Motion", [("Category of material", "007CatM", 0, 1, "m=Motion picture"),
+                                          ("Specific material designation", "007MotionSmd", 1, 1, "c=Film cartridge|f=Film cassette|o=Film roll|r=Film reel|u=Unspecified|z=Other|||=No attempt to code"),
+                                          ("Color", "007MotionColor", 3, 1, "b=Black-and-white|c=Multicolored|h=Hand colored|m=Mixed|n=Not applicable|u=Unknown|z=Other|||=No attempt to code")]),
+    ("o", "Kit", "007Kit", [("Category of material", "007CatO", 0, 1, "o=Kit"),
+                            ("Specific material designation", "007KitSmd", 1, 1, "u=Unspecified|||=No attempt to code")]),
+    ("q", "Notated music", "007Music", [("Category of material", "007CatQ", 0, 1, "q=Notated music"),
+                                        ("Specific material designation", "007MusicSmd", 1, 1, "u=Unspecified|||=No attempt to code")]),
+    ("r", "Remote-sensing image", "007Remote", [("Category of material", "007CatR", 0, 1, "r=Remote-sensing image"),
+                                                ("Specific material designation", "007RemoteSmd", 1, 1, "u=Unspecified|||=No attempt to code")]),
     ("s", "Sound recording", "007Sound", [("Category of material", "007CatS", 0, 1, "s=Sound recording"),
                                           ("Specific material designation", "007SoundSmd", 1, 1, "b=Belt|d=Sound disc|e=Cylinder|g=Sound cartridge|i=Sound-track film|q=Roll|r=Remote|s=Sound cassette|t=Sound-tape reel|u=Unspecified|w=Wire recording|z=Other|||=No attempt to code")]),
     ("t", "Text", "007Text", [("Category of material", "007CatT", 0, 1, "t=Text"),
@@ -115,6 +143,8 @@ CAT_007 = [
     ("v", "Videorecording", "007Video", [("Category of material", "007CatV", 0, 1, "v=Videorecording"),
                                          ("Specific material designation", "007VideoSmd", 1, 1, "c=Videocartridge|d=Videodisc|f=Videocassette|r=Videoreel|u=Unspecified|z=Other|||=No attempt to code"),
                                          ("Color", "007VideoColor", 3, 1, "a=One color|b=Black-and-white|c=Multicolored|m=Mixed|n=Not applicable|u=Unknown|z=Other|||=No attempt to code")]),
+    ("z", "Unspecified", "007Unspec", [("Category of material", "007CatZ", 0, 1, "z=Unspecified"),
+                                       ("Specific material designation", "007UnspecSmd", 1, 1, "m=Multiple physical forms|u=Unspecified|z=Other|||=No attempt to code")]),
 ]
 
 # Positions common to every bibliographic 008: (label, source, start, length, codes or None).
@@ -416,8 +446,8 @@ LOCAL_SUBFIELDS = " ".join(c + "R" for c in "abcdefghijklmnopqrstuvwxyz012345678
 
 
 def is_local(tag):
-    """The local-use tags of every MARC 21 format: 09X, 59X, 69X, 9XX and X9X."""
-    return tag[1] == "9" or tag[0] == "9"
+    """The local-use tags of every MARC 21 format: 09X, 59X, 69X, 9XX and X9X, and 0X9."""
+    return tag[1] == "9" or tag[0] == "9" or (tag[0] == "0" and tag[2] == "9")
 
 
 def with_local_fields(fields):
@@ -637,6 +667,21 @@ def main():
     lines += [f"{gac_key(c)}={c}" for c in gacs]
     lines += ["[GacsObsolete]"] + [f"{gac_key(c)}={replacements.get(gac_key(c), c)}" for c in gacs_gone]
     rewrite_after_marker(GACS, marker, lambda s: s not in ("GACs", "GacsObsolete"), lines)
+
+    # Source codes of $2 in the coded places of codes.cfg: subject headings (650, 651) and
+    # genre/form terms (655). A code current in a list is valid there; a code only on the
+    # obsolete list is marked obsolete ("^").
+    places = {}
+    for current, gone, where in (("Sources600_651", "ObsoleteSources600_651", ("B650/2", "B651/2")),
+                                 ("Sources655", "ObsoleteSources655", ("B655/2",))):
+        for code in lists[current]:
+            places.setdefault(code, []).extend(where)
+        for code in sorted(set(lists[gone]) - set(lists[current])):
+            places.setdefault(code, []).extend(w + "^" for w in where)
+    lines = ["; Source codes of subject headings and genre/form terms: the places where each is valid.",
+             "[CodesForCodedSubfields]"]
+    lines += [f"{code}={' '.join(where)}" for code, where in sorted(places.items())]
+    rewrite_after_marker(CODES, marker, lambda s: s != "CodesForCodedSubfields", lines)
 
 
 if __name__ == "__main__":

@@ -192,7 +192,9 @@ void Utf8MarcRecordClass::XmlRecordOutMarcXml(XmlOut& out) {
   x += kXmlLevel2;
   x += XmlTags("marc:leader", XmlConditionText(leader));
 
-  std::string subfields;
+  // MARC21slim wants every control field before the first data field: the data fields are
+  // gathered apart and follow the control fields, each kind in list order.
+  std::string subfields, dataFields;
   FldMoveTop();
   while (FldMoveNext(true)) {
     if (FldDeleted()) continue;
@@ -226,10 +228,11 @@ void Utf8MarcRecordClass::XmlRecordOutMarcXml(XmlOut& out) {
       out.Refused = true;
       return;
     }
-    x += kXmlLevel2;
-    x += XmlTags("marc:datafield tag=" + AddQuotes(tag) + " ind1=" + AddQuotes(indicators.substr(0, 1)) +
-                     " ind2=" + AddQuotes(indicators.substr(1, 1)),
-                 subfields);
+    dataFields += kXmlLevel2;
+    dataFields += XmlTags("marc:datafield tag=" + AddQuotes(tag) + " ind1=" + AddQuotes(indicators.substr(0, 1)) +
+                              " ind2=" + AddQuotes(indicators.substr(1, 1)),
+                          subfields);
   }
+  x += dataFields;
   x += "\r\n\t</marc:record>\r\n</marc:collection>";
 }

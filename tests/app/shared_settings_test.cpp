@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -272,6 +274,16 @@ TEST_F(SharedSettingsTest, ReadingTheFile) {
     if (!c.file.empty()) write(c.file);
     c.check(read());
   }
+}
+
+// The shipped sample settings switch on only the tests they name; the series duplication test
+// (whose 440 retag is the practice before 2008) keeps its default.
+TEST_F(SharedSettingsTest, SampleSettingsKeepTheSeriesDuplicationTestOff) {
+  std::ifstream in(std::string(CORVEX_DATA_DIR) + "/sample/wendv.ini", std::ios::binary);
+  write(std::string(std::istreambuf_iterator<char>(in), {}));
+  const SharedSettings s = read();
+  EXPECT_FALSE(s.OnDefaultFalse(49));
+  for (const int on : {77, 80, 85}) EXPECT_TRUE(s.OnDefaultFalse(on)) << on;
 }
 
 TEST_F(SharedSettingsTest, ComponentsAreSetInOrderWithTheirValues) {

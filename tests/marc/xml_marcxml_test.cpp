@@ -95,6 +95,33 @@ TEST(XmlMarcXml, CommandLineEntryRendersEverySampleRecordAndTheSlimSchemaAccepts
   std::filesystem::remove_all(folder);
 }
 
+// A file whose record has a data field before a control field (035 before 005): the control
+// fields come first, each kind in the record's order, so the document validates.
+TEST(XmlMarcXml, ControlFieldsPrecedeDataFieldsInAFileOrderedOtherwise) {
+  if (!xml_test::haveXmllint()) GTEST_SKIP() << "xmllint (libxml2-utils) is not installed";
+  const auto folder = xml_test::tempFolder();
+  xml_test::writeFile(folder / "in.mrc",
+                      marc_test::isoRecord("00000nam a2200000 i 4500",
+                                           {{"001", "rec1"},
+                                            {"035", "  $a(OCoLC)12345"},
+                                            {"005", "20240102030405.0"},
+                                            {"245", "10$aTitle."},
+                                            {"008", "020805s2002    nyu    j      000 1 eng  "},
+                                            {"020", "  $a0306406152"}}));
+  const auto result = xml_test::renderFile(0, (folder / "in.mrc").string(), folder / "out");
+  ASSERT_EQ(result.status, 0) << result.output;
+  const auto written = folder / "out" / "record-0001.xml";
+  const std::string document = xml_test::readFile(written);
+  std::vector<std::string> order;
+  for (std::size_t at = 0; (at = document.find(" tag=\"", at)) != std::string::npos; at += 6)
+    order.push_back(document.substr(at + 6, 3));
+  EXPECT_EQ(order, (std::vector<std::string>{"001", "005", "008", "035", "245", "020"})) << document;
+  EXPECT_EQ(document, xml_test::golden("marcxml_control_fields_first.xml", document));
+  const auto check = xml_test::xmllint(written, "MARC21slim.xsd");
+  EXPECT_EQ(check.status, 0) << check.output << document;
+  std::filesystem::remove_all(folder);
+}
+
 TEST(XmlMarcXml, ReservedCharactersControlsAndOddCodesStillGiveAValidDocument) {
   if (!xml_test::haveXmllint()) GTEST_SKIP() << "xmllint (libxml2-utils) is not installed";
   Utf8MarcRecordClass r;

@@ -368,6 +368,27 @@ TEST_P(DatabaseSearchTest, LinkingEntryLinks) {
   }
 }
 
+// The debugging log of the link test: the field in display form, the alternatives counted with a
+// blank before the number, and why a found record counts.
+TEST_P(DatabaseSearchTest, LinkingEntryLinksDebuggingLog) {
+  seed(2301, "022A", "1234 5679", "1234-5679", 2);
+  settings_->write("RULEX.INI", "[General]\r\nDebuggingTurnedOn=Y\r\nDebuggingPath=" + settings_->folder() + "\r\n");
+  {
+    RulexClassUtf8 r;
+    connect(r, {{"780", "00$x1234-5679$tEarlier title"}});
+    A::testLinks(r);
+    r.setBibDupAllOwning(false);
+    r.setVgerBibOwningLibrary("2");
+    A::testLinks(r);
+  }
+  const std::string log = settings_->read("RulexDebugging.txt");
+  for (const char* line : {"Portential field of interest: 780:00:|x 1234-5679 |t Earlier title\r\n",
+                           "MVMRTLFLO 022:a >1234-5679< False cycle  0\r\n", "Match because all owning allowed\r\n",
+                           "Match because correct owning\r\n"})
+    EXPECT_NE(log.find(line), std::string::npos) << line << "\n" << log;
+  EXPECT_EQ(log.find('\x1F'), std::string::npos);
+}
+
 TEST_P(DatabaseSearchTest, NoLinksWithoutADataSourceOrForOtherFormats) {
   seed(2301, "022A", "1234 5679", "1234-5679");
   RulexClassUtf8 r;

@@ -104,7 +104,7 @@ TEST_F(RulexTest, SampleConfigurationReadsCleanly) {
     EXPECT_EQ(A::codedSubfieldList(r),
               "B041/a,B041/b,B041/d,B041/e,B041/f,B041/g,B041/h,B043/a,B650/2,B651/2,B655/2,B040/b,B044/a,B047/a,"
               "B048/a,B533/7,B539/a,B539/b,B539/c,B539/d,B539/e,B539/f,B539/g,B773/7,B776/7,B780/7,B785/7,A400/w,"
-              "A410/w,A450/w,A500/w,A510/w,A550/w,A700/w,A710/w,A750/w");
+              "A410/w,A450/w,A500/w,A510/w,A550/w,A700/w,A710/w,A750/w,B041/j");
     EXPECT_EQ(A::errorSlot(r, 44).SeverityCode2, 5);
     EXPECT_EQ(A::tags(r, 'B').FieldOrder, "TTTTTGITTG");
     EXPECT_EQ(A::tags(r, 'B').ExtendedFieldOrderLast, 10);

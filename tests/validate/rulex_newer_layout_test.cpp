@@ -245,7 +245,7 @@ TEST_F(RulexTest, SampleTagTablesDefineTheSampleRecords) {
   const ConfigTags& b = A::tags(r, 'B');
   EXPECT_EQ(b.FfdPointer[3].Last - b.FfdPointer[3].First + 1, 7);  // one 008 per format
   EXPECT_EQ(b.FfdPointer[1].Last - b.FfdPointer[1].First + 1, 7);  // and one 006 each
-  EXPECT_EQ(b.FfdPointer[2].Last - b.FfdPointer[2].First + 1, 6);
+  EXPECT_EQ(b.FfdPointer[2].Last - b.FfdPointer[2].First + 1, 15);  // every 007 category
   EXPECT_EQ(b.MandatoryFields, "008 245");
   EXPECT_EQ(vfdOf(b, "440")->FieldObsolete, "Y");
   const FfdEntry* books = findDefinition(b, "008", "B");

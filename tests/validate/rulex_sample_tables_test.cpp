@@ -1,8 +1,12 @@
 // The shipped tag tables, code lists and sample rules: MARC 21 fields as the format defines them,
-// local-use tags, geographic area codes, the one-1XX rule and the ISBN rules.
+// local-use tags, geographic area codes, the one-1XX rule and the ISBN rules; records of current
+// practice that the shipped settings pass, beside a fault of the same kind that they report.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <ostream>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -66,9 +70,10 @@ class SampleTablesTest : public RulexTest {
     r_.setMinimumSeverityLevel1(0);
     r_.setMinimumSeverityLevel2(0);
   }
-  // The error texts of a book with the sample 008 and these fields.
-  std::vector<std::string> errors(std::vector<IsoField> fields) {
-    fields.insert(fields.begin(), {{"001", "1"}, {"008", k008}});
+  // The error texts of a book with the sample 008 and these fields (001 and 008 put first unless
+  // the fields hold them).
+  std::vector<std::string> errors(std::vector<IsoField> fields, bool withHead = true) {
+    if (withHead) fields.insert(fields.begin(), {{"001", "1"}, {"008", k008}});
     r_.ValidateMarcRecord(isoRecord(kBook, fields));
     std::vector<std::string> out;
     for (int i = 1; i <= r_.ErrorMessageCount(); ++i)
@@ -149,5 +154,113 @@ TEST_F(SampleTablesTest, OneMainEntryAndIsbnRules) {
   EXPECT_TRUE(errors({{"020", "  $a9780306406157"}, {"245", "10$aTitle."}}).empty());
   EXPECT_TRUE(has(errors({{"020", "  $a9770306406157"}, {"245", "10$aTitle."}}), prefix));
 }
+
+// A record of current practice that raised a message, and a fault of the same kind.
+struct PracticeCase {
+  std::string name;
+  std::vector<IsoField> accepted;
+  std::vector<IsoField> fault;
+  std::string message;  // a part of the fault's message, absent from the accepted record's
+};
+
+void PrintTo(const PracticeCase& c, std::ostream* os) { *os << c.name; }
+
+class SamplePracticeTest : public SampleTablesTest, public ::testing::WithParamInterface<PracticeCase> {};
+
+const PracticeCase kPracticeCases[] = {
+    {"LocalHoldingsTag", {{"029", "1 $aNZ1$b123"}, {"049", "  $aXXXA"}, {"245", "10$aTitle."}},
+     {{"021", "  $a1"}, {"245", "10$aTitle."}}, " not defined"},
+    {"IsbnRuleOnlyWhereSubfieldA",
+     {{"020", "  $z0306406153"}, {"020", "  $z9780306406157"}, {"020", "  $cUSD 12.00"}, {"245", "10$aTitle."}},
+     {{"020", "  $a0306406153"}, {"245", "10$aTitle."}}, "Check-digit in ISBN (0306406153) improper"},
+    {"LccnRuleOnlyWhereSubfieldA", {{"010", "  $z   79000001 "}, {"245", "10$aTitle."}},
+     {{"010", "  $a79-1"}, {"245", "10$aTitle."}}, "Suffix in 010 (79-1) missing"},
+    {"EventDateRuleOnlyWhereSubfieldA", {{"033", "00$b3804$cB3"}, {"245", "10$aTitle."}},
+     {{"033", "00$a20021341"}, {"245", "10$aTitle."}}, "Date of the event is not a valid date"},
+    {"LanguageListRuleOnlyWhereSubfieldA", {{"041", "1 $hger"}, {"245", "10$aTitle."}},
+     {{"041", "1 $aqqq$hger"}, {"245", "10$aTitle."}}, "Language code qqq is not in the list"},
+    {"TitleEndingInABracket", {{"245", "10$aHamlet /$cby W. Shakespeare [et al.]"}},
+     {{"245", "00$a[Portrait of a woman]"}}, "Title is enclosed in brackets"},
+    {"TitleBeginningWithABracket", {{"245", "10$a[Collected letters] :$bto his brother."}},
+     {{"245", "00$a[Portrait of a woman]"}}, "Title is enclosed in brackets"},
+    {"SourceCodesOfSubjectAndGenreTerms",
+     {{"245", "10$aTitle."},
+      {"650", " 7$aPortraits.$2lctgm"},
+      {"650", " 7$aKoeien.$2gtt"},
+      {"650", " 7$aLocal topic.$2local"},
+      {"655", " 7$aPortrait photographs.$2gmgpc"},
+      {"655", " 7$aOil paintings.$2aat"},
+      {"655", " 7$aBookplates (Provenance)$2rbprov"},
+      {"655", " 7$aBroadsides.$2rbgenr"}},
+     {{"245", "10$aTitle."}, {"655", " 7$aPortraits.$2notalist"}}, "Code (notalist) in subfield $2 of 655 field not defined"},
+    {"GeneralMaterialDesignationsOfBothLists",
+     {{"245", "10$aView of the harbour$h[graphic] /$cby A. Painter."}},
+     {{"245", "10$aView of the harbour$h[grafic] /$cby A. Painter."}}, "Subfield $h text in 245 not defined"},
+    {"EveryPhysicalDescriptionCategory",
+     {{"007", "kh|bo|"}, {"007", "mr|bo||||||||||||||||"}, {"007", "gs|cj|||"}, {"007", "d|||||"},
+      {"007", "fb|||||||"}, {"007", "ou"}, {"007", "qu"}, {"007", "ru|||||||||"}, {"007", "zu"},
+      {"245", "10$aTitle."}},
+     {{"007", "xu"}, {"245", "10$aTitle."}}, "007 (x"},
+    {"DiacriticsOnVietnameseAndOldEnglishBases",
+     {{"245", "10$aNg\u01A1\u0309i v\u01B0\u0300 \u00E6\u0304 \u00E6\u0301 \u00F8\u0301 "
+              "o\u031B\u0309 u\u031B\u0303 \u01A1\u0323."}},
+     {{"245", "10$aNo base 1\u0301."}}, "unrecognized base character"},
+};
+
+TEST_P(SamplePracticeTest, AcceptedRecordRaisesNoMessageAndTheFaultItsMessage) {
+  const PracticeCase& c = GetParam();
+  r_.setCharacterSetOut("U");
+  r_.setTestSubfieldH(true);
+  auto textsOf = [&](std::vector<IsoField> fields) {
+    // Control fields stand before the 008.
+    const auto data = std::stable_partition(fields.begin(), fields.end(), [](const IsoField& f) { return f.tag < "008"; });
+    fields.insert(data, {"008", k008});
+    fields.insert(fields.begin(), {"001", "1"});
+    return errors(fields, false);
+  };
+  const std::vector<std::string> accepted = textsOf(c.accepted);
+  EXPECT_TRUE(accepted.empty()) << accepted.front();
+  const std::vector<std::string> fault = textsOf(c.fault);
+  EXPECT_TRUE(has(fault, c.message)) << (fault.empty() ? "" : fault.front());
+}
+
+// An 880 whose own $6 is malformed is still the partner its regular field points at: one message.
+TEST_F(SampleTablesTest, LinkageToAnExisting880WithAMalformedSubfield6) {
+  EXPECT_EQ(errors({{"245", "10$6880-01$aTitle."}, {"880", "10$6245-01/(Q$aTitle in another script."}}),
+            std::vector<std::string>{"880 has improperly-formatted subfield $6 (script code (Q not recognized)"});
+  EXPECT_EQ(errors({{"245", "10$6880-01$aTitle."}, {"880", "10$6245-1$aTitle in another script."}}),
+            std::vector<std::string>{"880 has improperly-formatted subfield $6 (length not correct)"});
+  EXPECT_EQ(errors({{"245", "10$6880-02$aTitle."}, {"880", "10$6245-01/(Q$aTitle in another script."}}),
+            (std::vector<std::string>{"245 subfield $6 refers to non-existent 880 field",
+                                      "880 has improperly-formatted subfield $6 (script code (Q not recognized)"}));
+}
+
+// Every code of the 041 language subfields against the language list of the tag tables.
+TEST_F(SampleTablesTest, LanguageCodesOf041) {
+  const struct {
+    std::string field;
+    std::vector<std::string> messages;
+  } cases[] = {
+      {"0 $aeng$hxyz", {"Code xyz in 041/h not defined"}},
+      {"1 $aeng$afre$bger$dspa$eita$fpor$grus$hlat$jdan", {}},
+      {"1 $aeng$bqqb$dqqd$eqqe$fqqf$gqqg$hqqh$jqqj",
+       {"Code qqb in 041/b not defined", "Code qqd in 041/d not defined", "Code qqe in 041/e not defined",
+        "Code qqf in 041/f not defined", "Code qqg in 041/g not defined", "Code qqh in 041/h not defined",
+        "Code qqj in 041/j not defined"}},
+      {"1 $aeng$hscc", {"Code scc in 041/h obsolete"}},
+      {"1 $aeng$hen", {"Subfield 041/h (en) has incorrect length"}},
+      // Codes of another list, named in $2.
+      {"07$aeng$hxyz$2iso639-3", {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.field);
+    std::vector<std::string> found = errors({{"041", c.field}, {"245", "10$aTitle."}});
+    std::sort(found.begin(), found.end());
+    EXPECT_EQ(found, c.messages);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sample, SamplePracticeTest, ::testing::ValuesIn(kPracticeCases),
+                         [](const ::testing::TestParamInfo<PracticeCase>& info) { return info.param.name; });
 
 }  // namespace

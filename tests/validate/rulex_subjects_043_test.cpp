@@ -133,6 +133,10 @@ TEST_F(PlaceKeyTest, NewCodesByKind) {
       {"", D + "yn-us---|ye-fr---", D + "ye-fr---", D + "ye-fr---"},
       {"", "|ye-gx---|ye-fr---", "", D + "ye-gx---" + D + "ye-fr---"},
       {"", "n-us---", D + "an-us---", D + "an-us---"},
+      // The text after "|" and its kind letter is trimmed, also for a single code; a list without
+      // "|" is read as it stands.
+      {"", "|an-us-ny ", "", D + "an-us-ny"},
+      {"", D + "an-us-ny ", "", D + "an-us-ny "},
   };
   for (const auto& c : cases) {
     std::string suggested = c.before;

@@ -117,7 +117,11 @@ std::pair<std::int16_t, std::int16_t> RulexClassUtf8::Find008Position(const std:
 
 const std::string* RulexClassUtf8::Coded008Codes(std::int16_t& element, std::int16_t& position,
                                                  const std::string& formats, std::int16_t start) {
-  if (element == 0) std::tie(element, position) = Find008Position(formats, start);
+  if (element == 0) {
+    std::tie(element, position) = Find008Position(formats, start);
+    // The newer layout has an 008 for each format, each with the same lists at these positions.
+    if (element == 0 && formats == "BDFMPSU") std::tie(element, position) = Find008Position("B", start);
+  }
   if (element == 0) return nullptr;
   if (position == 0) {
     element = 0;
@@ -141,6 +145,8 @@ void RulexClassUtf8::ValidateMarc04XSubfield(const std::string& tag, const std::
     const std::string* languages = Coded008Codes(m_iCodedLanguageElement, m_iCodedLanguagePosition, "BDFMPSU", 36);
     if (languages && languages->find(value) == std::string::npos) undefined();
   } else if (tag == "041") {
+    // Codes of the list that $2 names (second indicator 7) are not MARC language codes.
+    if (fieldText.find(std::string(1, '\x1F') + "2") != std::string::npos) return;
     std::string first;
     const std::string marker = std::string(1, '\x1F') + "a";
     if (const std::size_t at = fieldText.find(marker); at != std::string::npos) {
@@ -164,8 +170,13 @@ void RulexClassUtf8::ValidateMarc04XSubfield(const std::string& tag, const std::
     const std::size_t count = value.size() / 3;
     for (std::size_t i = 0; i < count; ++i) {
       const std::string one = value.substr(3 * i, 3);
-      if (languages->find(one) == std::string::npos)
+      // Each code of the list is followed by its mark: "*" current, "+" or "^" obsolete.
+      const std::size_t at = FixedFieldCodesFind(*languages, one);
+      if (at == std::string::npos) {
         ReportInternalError(17, tag, 0, 0, "Code " + one + " in " + where + " not defined");
+      } else if (at + 3 < languages->size() && ((*languages)[at + 3] == '^' || (*languages)[at + 3] == '+')) {
+        if (ReportObsolete_) ReportInternalError(21, tag, 0, 0, "Code " + one + " in " + where + " obsolete");
+      }
       if (code == "b" && std::find(groups.begin(), groups.end(), one) != groups.end())
         ReportInternalError(19, tag, 0, 0, "Code " + one + " in " + where + " also appears in $a");
     }

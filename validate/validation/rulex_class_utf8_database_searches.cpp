@@ -165,7 +165,9 @@ bool RulexClassUtf8::SearchStandardNumberRows(const std::string& tag, const std:
     }
     reader.RetrieveBibRecord(id);
     row.retrieved = true;
-    if (!BibDupAllOwning_) {
+    if (BibDupAllOwning_) {
+      WriteDebugLine("Match because all owning allowed");
+    } else {
       row.library = reader.BibOwningLibraryNumber();
       row.libraryRead = true;
       const std::string& library = row.library;
@@ -174,6 +176,7 @@ bool RulexClassUtf8::SearchStandardNumberRows(const std::string& tag, const std:
           WriteDebugLine("No match because of library ID " + VgerBibOwningLibrary_ + "< >" + library + "<");
         continue;
       }
+      WriteDebugLine("Match because correct owning");
     }
     found.append(1, ' ').append(id).append(suffix);
   }

@@ -1,4 +1,5 @@
 // ISBN corrections in 020/024 and the OCLC numbers of 035.
+#include <algorithm>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -77,6 +78,13 @@ bool hasCore(const std::vector<IsbnEntry>& list, const std::string& core) {
   return false;
 }
 
+// Whether an entry before entry i of the list has the same core: one new form serves them all.
+bool coreMetBefore(const std::vector<IsbnEntry>& list, std::size_t i) {
+  for (std::size_t j = 0; j < i; ++j)
+    if (list[j].core == list[i].core) return true;
+  return false;
+}
+
 }  // namespace
 
 void RulexClassUtf8::RelinkIsbn880(const std::string& oldTag) {
@@ -135,10 +143,12 @@ void RulexClassUtf8::AdjustIsbns() {
       (isbn.thirteen ? thirteen : ten).push_back({isbn.core, restAfterCore(text, isbn.core)});
     }
     std::vector<std::string> made;
-    for (const IsbnEntry& e : thirteen)
-      if (!hasCore(ten, e.core)) made.push_back(subfieldText('a', isbn10From(e.core)) + e.rest);
-    for (const IsbnEntry& e : ten)
-      if (!hasCore(thirteen, e.core)) made.push_back(subfieldText('a', isbn13From(e.core)) + e.rest);
+    for (std::size_t i = 0; i < thirteen.size(); ++i)
+      if (!hasCore(ten, thirteen[i].core) && !coreMetBefore(thirteen, i))
+        made.push_back(subfieldText('a', isbn10From(thirteen[i].core)) + thirteen[i].rest);
+    for (std::size_t i = 0; i < ten.size(); ++i)
+      if (!hasCore(thirteen, ten[i].core) && !coreMetBefore(ten, i))
+        made.push_back(subfieldText('a', isbn13From(ten[i].core)) + ten[i].rest);
     for (const std::string& text : made) {
       rec.FldAdd("020", "  ", text);
       m_bRecordModified = true;
@@ -162,9 +172,15 @@ void RulexClassUtf8::AdjustIsbns() {
 }
 
 bool RulexClassUtf8::NormalizeOclcNumber(const std::string& text, std::string& normalized) {
-  const std::string head = text.substr(0, 3);
-  if (platform::asciiUpper(text.substr(0, 7)) != "(OCOLC)" && head != "ocm" && head != "ocl" && head != "ocn")
-    return false;
+  if (platform::asciiUpper(text.substr(0, 7)) != "(OCOLC)") {
+    // Without "(OCoLC)" only an OCLC prefix followed by digits alone ("ocmDCLC6114599B" is another
+    // system's number).
+    const std::string head = text.substr(0, 3);
+    const std::size_t prefix = head == "ocm" || head == "ocl" || head == "ocn" ? 3 : text.starts_with("on") ? 2 : 0;
+    if (prefix == 0 || text.size() == prefix ||
+        !std::all_of(text.begin() + static_cast<std::ptrdiff_t>(prefix), text.end(), [](char c) { return isDigit(c); }))
+      return false;
+  }
   std::string digits;
   for (char c : text)
     if (isDigit(c) && !(digits.empty() && c == '0')) digits += c;

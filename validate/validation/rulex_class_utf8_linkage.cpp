@@ -24,6 +24,18 @@ bool isScriptCode(std::string_view code) {
 // The number of positions 5-6 of a well-formed value.
 int sequenceNumber(const std::string& value) { return (value[4] - '0') * 10 + (value[5] - '0'); }
 
+// The number of a malformed value that still reads a numeric tag, "-" and a number of one or two
+// digits; 0 when it does not.
+int malformedSequenceNumber(std::string_view value) {
+  if (value.size() < 5 || value[3] != '-' || !allDigitsNonEmpty(value.substr(0, 3))) return 0;
+  std::size_t end = 4;
+  while (end < value.size() && isDigit(value[end])) ++end;
+  if (end == 4 || end > 6) return 0;
+  int n = 0;
+  for (std::size_t i = 4; i < end; ++i) n = n * 10 + (value[i] - '0');
+  return n;
+}
+
 }  // namespace
 
 bool RulexClassUtf8::MVMRTS6_GeneralFormatTests(const std::string& sTag, const std::string& sSfdText,
@@ -134,7 +146,12 @@ void RulexClassUtf8::CheckSubfield6Linkage() {
       continue;
     }
     const std::string value = m_oMarcRecord.SfdText();
-    if (!wellFormed("880", value)) continue;
+    if (!wellFormed("880", value)) {
+      // Reported once, by the form test: a regular field that points at this 880 has its partner.
+      if (const int n = malformedSequenceNumber(value); n > 0 && n <= iLinkage880Max)
+        aLinkage880[static_cast<std::size_t>(n)] = "DONE";
+      continue;
+    }
     const int n = sequenceNumber(value);
     if (n == 0) continue;
     if (n > iLinkage880Max || value.substr(0, 3) + "-" + value.substr(4, 2) != aLinkage880[static_cast<std::size_t>(n)])

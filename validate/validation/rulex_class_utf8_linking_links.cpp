@@ -48,8 +48,9 @@ void RulexClassUtf8::TestLinkingFieldLinks() {
   validation::walkWantedFields(m_oMarcRecord, wanted, [&] {
     const std::string tag = m_oMarcRecord.FldTag();
     if (tag.empty() || tag[0] != '7') return;
-    WriteDebugLine("Portential field of interest: " + tag + ":" + m_oMarcRecord.FldInd() + ":" +
-                   m_oMarcRecord.FldText());
+    if (m_bDebugging)
+      WriteDebugLine("Portential field of interest: " + tag + ":" + m_oMarcRecord.FldInd() + ":" +
+                     m_oMarcRecord.FldTextFormatted(0, false, 0, "", ""));
     if (!(tag > "759" && tag < "790")) return;
     WriteDebugLine("Interesting");
     auto& entry = fields.emplace_back(tag, std::vector<std::pair<std::string, std::string>>{});
@@ -127,7 +128,7 @@ void RulexClassUtf8::MyValidateMarcRecordTestLlinkingFieldLinksOne(const std::st
       for (std::size_t cycle = 0; cycle < plan.size(); ++cycle) {
         const LinkSearch& s = plan[cycle];
         WriteDebugLine("MVMRTLFLO " + s.tag + ":" + s.code + " >" + s.number + "< " + (s.truncated ? "True" : "False") +
-                       " cycle " + std::to_string(cycle));
+                       " cycle  " + std::to_string(cycle));
         const std::string mustHold = s.tag == "035" && s.code == "a" ? prefix : std::string();
         if (!SearchStandardNumberRows(s.tag, s.code, s.number, s.truncated, mustHold, " ", found)) break;
         WriteDebugLine("MVMRTLFLO all out");

@@ -27,18 +27,21 @@ void RulexClassUtf8::AddNew043Codes(const std::string& existing043, const std::s
   std::vector<std::pair<char, std::string>> list;
   std::size_t start = 0;
   char kind = 'a';
+  // A code that a "|" and its kind letter begin, or that a "|" ends, is trimmed of blanks.
+  bool afterBar = false;
   if (codes.size() >= 2 && (codes[0] == kSubjectDelimiter || codes[0] == '|')) {
     kind = codes[1];
     start = 2;
+    afterBar = codes[0] == '|';
   }
-  const bool several = codes.find('|', start) != std::string::npos;
   while (true) {
     const std::size_t bar = codes.find('|', start);
     std::string code = codes.substr(start, bar == std::string::npos ? std::string::npos : bar - start);
-    list.emplace_back(kind, several ? platform::Trim(code) : code);
+    list.emplace_back(kind, afterBar || bar != std::string::npos ? platform::Trim(code) : code);
     if (bar == std::string::npos || bar + 1 >= codes.size()) break;
     kind = codes[bar + 1];
     start = bar + 2;
+    afterBar = true;
   }
 
   std::string yList;
