@@ -415,6 +415,7 @@ void BatchRun::RecordLoop() {
   for (;;) {
     checks_.StartRecord(*this);
     loadFailure_.clear();
+    recordDamage_.clear();
     if (!NextRecord()) break;
     if (platform::stopRequested()) {
       endedEarly_ = true;
@@ -426,6 +427,8 @@ void BatchRun::RecordLoop() {
     platform::doEvents();
     recordNumber_ = leadingNumber(recordIdText_);
     try {
+      if (!recordDamage_.empty())
+        throw SevereFormatError(platform::Error(platform::kInvalidPropertyValue, "Corvex", recordDamage_));
       if (source_ != Source::MarcFile && !FetchRecord()) continue;
       if (Record().Leader().empty()) {
         ListRecord(report_.emptyList, report_.counts.recordsEmpty);
@@ -462,6 +465,12 @@ bool BatchRun::NextRecord() {
     recordIdText_.clear();
     recordInFile_ = marcFile_.RecordIndex();
     recordOffset_ = marcFile_.RecordOffset();
+    if (!marcFile_.RecordDamage().empty()) {
+      // Counted as read and listed in the loop; nothing of it is loaded.
+      recordDamage_ = marcFile_.RecordDamage();
+      recordIdText_ = "00000000";
+      return true;
+    }
     try {
       Load(text);
     } catch (const SevereFormatError& e) {

@@ -116,6 +116,7 @@ class BatchRun {
   std::string recordIdText_;
   std::int64_t recordNumber_ = 0;
   std::string loadFailure_;      // why the run's load of the record failed its structure test
+  std::string recordDamage_;     // why the file reader could not follow the record's segments
   std::string validatedRecord_;  // see TakeValidatedRecord
   bool validatedRecordWaiting_ = false;
   std::int32_t recordInFile_ = 0;   // MARC-file source: the record's number in the file

@@ -261,6 +261,22 @@ TEST_F(BatchRunTest, MarcFilesPlainAndSegmented) {
   EXPECT_NE(report().find("       3 records read\r\n\r\n\r\n"), std::string::npos) << report();
 }
 
+TEST_F(BatchRunTest, ASegmentedRecordThatCannotBeFollowedIsListedOnce) {
+  // The sample's first record with its first segment 40 octets short.
+  std::ifstream in(std::string(CORVEX_DATA_DIR) + "/sample/sample-records.seg.mrc", std::ios::binary);
+  const std::string sample(std::istreambuf_iterator<char>(in), {});
+  perform(1, writeFile("damaged.seg.mrc", sample.substr(0, 955) + sample.substr(995, 216)));
+  const std::string text = report();
+  EXPECT_NE(text.find("       1 records read\r\n\r\n\r\nThese records contain severe format problems\r\n00000000\t"
+                      "Invalid property value: Segments of the record cannot be followed at octet 995 (record 1 of "
+                      "the file, at octet 0)\r\n\r\n"),
+            std::string::npos)
+      << text;
+  EXPECT_EQ(text.find("empty"), std::string::npos) << text;
+  EXPECT_TRUE(checks->ids.empty());
+  EXPECT_EQ(outcome().status, RunOutcome::Status::NormalWithBadRecords);
+}
+
 TEST_F(BatchRunTest, GuardsOfTheRecordChecks) {
   const std::string ids = "96000001\r\nabc\r\n96000002\r\n96000003\r\n96000004\r\n";
   // A hand-over that raises lists the record with the standard text and the run goes on.
