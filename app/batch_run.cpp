@@ -389,9 +389,12 @@ bool BatchRun::OpenSource() {
 
 void BatchRun::SelectRecords() {
   TolbinerClass7& reader = program_.Reader();
+  // The IDs go to a file of the run's own stamp, which no other run writes; once open for reading
+  // it replaces Scratch.$$$ whole, so that file holds the latest selection while a run still
+  // reading an earlier one keeps its own list.
+  const std::string own = OutputPath(".Scratch.$$$");
   const std::string scratch = platform::toSlashes(platform::joinPath(ReportsFolder(), "Scratch.$$$"));
-  std::FILE* file = std::fopen(scratch.c_str(), "wb");
-  if (!file) platform::raise(OpenErrorNumber(errno), "Corvex", "Path/File access error: " + scratch);
+  std::FILE* file = CreateRunFile(".Scratch.$$$");
   std::int16_t& set = program_.resultSets.numbers[0];
   bool ok = true;
   try {
@@ -403,12 +406,24 @@ void BatchRun::SelectRecords() {
     }
   } catch (...) {
     std::fclose(file);
+    std::remove(own.c_str());
     throw;
   }
   if (std::fclose(file) != 0) ok = false;
-  if (!ok) platform::raise(75, "Corvex", "Path/File access error: " + scratch);
-  if (const std::int32_t error = idFile_.Open(scratch); error != 0)
-    platform::raise(error, "Corvex", platform::StandardErrorText(error) + ": " + scratch);
+  if (!ok) {
+    std::remove(own.c_str());
+    platform::raise(75, "Corvex", "Path/File access error: " + own);
+  }
+  if (const std::int32_t error = idFile_.Open(own); error != 0) {
+    std::remove(own.c_str());
+    platform::raise(error, "Corvex", platform::StandardErrorText(error) + ": " + own);
+  }
+  std::error_code renamed;
+  std::filesystem::rename(own, scratch, renamed);
+  if (renamed) {
+    std::remove(own.c_str());
+    platform::raise(75, "Corvex", "Path/File access error: " + scratch);
+  }
 }
 
 void BatchRun::RecordLoop() {

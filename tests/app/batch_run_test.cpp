@@ -173,6 +173,55 @@ TEST_F(BatchRunTest, SelectionWritesDistinctIdsToTheScratchFile) {
   EXPECT_NE(report().find("       8 records read\r\n"), std::string::npos) << report();
 }
 
+TEST_F(BatchRunTest, CriteriaRunsSharingAReportsFolderEachReadTheirOwnIds) {
+  // The first run selects 2,000 IDs (more than a read buffer holds; no record behind them); a
+  // second criteria run starts while the first reads its list. Each reads exactly the IDs it
+  // selected, and Scratch.$$$ holds the latest selection.
+  constexpr std::int32_t kFirst = 97000000, kCount = 2000;
+  std::string rows;
+  for (std::int32_t i = 0; i < kCount; ++i)
+    rows += "INSERT INTO " + db->prefix() + "BIB_MASTER (BIB_ID, LIBRARY_ID) VALUES (" + std::to_string(kFirst + i) +
+            ", 1);\n";
+  sampledb::RunScript(db->writer(), rows);
+  const auto byRange = [](frmTamberMain& form, std::int32_t first, std::int32_t last) {
+    form.Form_Load("");
+    form.SSTab1.setTab(2);
+    form.chkSelectByDate.setValue(false);
+    form.chkSelectByCreateID.setValue(false);
+    form.chkSelectBy035Field.setValue(false);
+    form.chkSelectByRecordID.setValue(true);
+    form.txtVoyagerID[0].setText(std::to_string(first));
+    form.txtVoyagerID[1].setText(std::to_string(last));
+  };
+  ProgramState second;
+  second.performRun = [](ProgramState& p, frmTamberMain& f) { TamberMyCode::PerformRun(p, f); };
+  auto owned = std::make_unique<NotingChecks>();
+  NotingChecks& secondChecks = *owned;
+  second.recordChecks = std::move(owned);
+  std::unique_ptr<frmTamberMain> secondForm;
+  frmTamberSplash& firstProgress = program->ProgressWindow();
+  const auto previous = platform::setEventHook([&] {
+    if (secondForm || firstProgress.lblRecordsRetrieved.Caption() != "Read:  1") return;
+    secondForm = std::make_unique<frmTamberMain>(second);
+    byRange(*secondForm, kNovelId, kNovelId);
+    secondForm->mnuPerform_Click();
+  });
+  byRange(*main, kFirst, kFirst + kCount - 1);
+  main->mnuPerform_Click();
+  platform::setEventHook(previous);
+
+  ASSERT_TRUE(secondForm);
+  const std::string first = report();
+  EXPECT_NE(first.find("    2000 records read\r\n    2000 records recalled but empty"), std::string::npos) << first;
+  EXPECT_EQ(first.find(std::to_string(kNovelId)), std::string::npos);
+  EXPECT_TRUE(checks->ids.empty());
+  EXPECT_EQ(secondChecks.ids, (std::vector<std::string>{std::to_string(kNovelId)}));
+  EXPECT_NE(report(std::string(kStamp) + "-2").find("       1 records read\r\n"), std::string::npos);
+  EXPECT_EQ(fileText(reports + "Scratch.$$$"), std::to_string(kNovelId) + "\r\n");
+  for (const auto& entry : std::filesystem::directory_iterator(reports))
+    EXPECT_EQ(entry.path().filename().string().find(".Scratch"), std::string::npos) << entry.path();
+}
+
 TEST_F(BatchRunTest, SelectionByOperatorAnd035BindsTheTexts) {
   struct Case {
     const char* operators;
