@@ -260,6 +260,7 @@ bool BatchRun::SetUp() {
 
   const int tab = form_.SSTab1.Tab();
   source_ = tab == 1 ? Source::MarcFile : tab == 2 ? Source::Criteria : Source::RecordIds;
+  report_.owningLibraries = OwningLibrariesLine();
 
   // 6. Record type of the ID file.
   if (source_ == Source::RecordIds) {
@@ -620,6 +621,18 @@ void BatchRun::EndRun(bool disconnect) {
   outcome_.reportPath = path;
   outcome_.status = !report_.severeFormatList.empty() ? RunOutcome::Status::NormalWithBadRecords
                                                       : RunOutcome::Status::Normal;
+}
+
+std::string BatchRun::OwningLibrariesLine() const {
+  const ProgramSettings& s = program_.settings;
+  if (source_ == Source::MarcFile) return "not checked (file of MARC records)";
+  if (source_ == Source::RecordIds && s.recordType == 0) return "not checked (authority records)";
+  if (s.allOwningLibraries) return "all owning libraries";
+  const std::string ids = platform::Trim(s.owningLibraryString);
+  // An empty string admits no record: say so rather than let the run look like one with nothing
+  // to report.
+  if (ids.empty()) return "none: every bibliographic and holdings record is excluded";
+  return ids;
 }
 
 std::string BatchRun::ReadableRecordId() {

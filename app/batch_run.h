@@ -100,6 +100,8 @@ class BatchRun {
   // the run's names has, and creates the report there at once, so that no other run takes it.
   void ClaimStamp();
   std::string EndNote() const;
+  // The report's owning-library line: the libraries the run is limited to, or why none apply.
+  std::string OwningLibrariesLine() const;
 
   ProgramState& program_;
   frmTamberMain& form_;

@@ -73,6 +73,43 @@ TEST_F(BatchRunTest, EmptinessComesBeforeTheOwningLibraryCheck) {
   EXPECT_NE(report().find("\tH 6666\r\n"), std::string::npos);
 }
 
+TEST_F(BatchRunTest, TheReportNamesTheOwningLibrariesOfTheRun) {
+  struct Case {
+    const char* owning;
+    const char* allSwitch;  // [Miscellaneous] BooleansDefaultTrue
+    int source;
+    int recordType;
+    const char* line;
+    int excluded;
+  } cases[] = {
+      {"1", "FTTTTTTTTT", 0, 1, "1", 1},
+      {"1 2", "FTTTTTTTTT", 0, 1, "1 2", 0},
+      {"", "FTTTTTTTTT", 0, 1, "none: every bibliographic and holdings record is excluded", 2},
+      {"", "TTTTTTTTTT", 0, 1, "all owning libraries", 0},
+      {"", "FTTTTTTTTT", 0, 0, "not checked (authority records)", 0},
+      {"", "FTTTTTTTTT", 1, 1, "not checked (file of MARC records)", 0},
+  };
+  const std::string ids = writeFile("owned.txt", std::to_string(kNovelId) + "\r\n" + std::to_string(kBranchNovelId) + "\r\n");
+  const std::string marc = writeFile("owned.mrc", sampleRecords());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.owning) + "|" + c.allSwitch + "|" + std::to_string(c.source));
+    nextRun();
+    setKey("Miscellaneous", "OwningLibraryString", c.owning);
+    setKey("Miscellaneous", "BooleansDefaultTrue", c.allSwitch);
+    perform(c.source, c.source == 1 ? marc : ids, c.recordType);
+    const std::string text = report();
+    EXPECT_NE(text.find("\tVoyager UID:       cat1\r\n\tOwning libraries:  " + std::string(c.line) + "\r\n\r\n"),
+              std::string::npos)
+        << text;
+    const std::string excluded = "records excluded by owning library";
+    if (c.excluded == 0) {
+      EXPECT_EQ(text.find(excluded), std::string::npos) << text;
+    } else {
+      EXPECT_NE(text.find("       " + std::to_string(c.excluded) + " " + excluded), std::string::npos) << text;
+    }
+  }
+}
+
 TEST_F(BatchRunTest, EarlyEnds) {
   struct Case {
     const char* name;
