@@ -267,6 +267,7 @@ bool BatchRun::SetUp() {
 
   const int tab = form_.SSTab1.Tab();
   source_ = tab == 1 ? Source::MarcFile : tab == 2 ? Source::Criteria : Source::RecordIds;
+  report_.owningLibraries = OwningLibrariesLine();
 
   // 6. Record type of the ID file.
   if (source_ == Source::RecordIds) {
@@ -397,9 +398,12 @@ bool BatchRun::OpenSource() {
 
 void BatchRun::SelectRecords() {
   TolbinerClass7& reader = program_.Reader();
+  // The IDs go to a file of the run's own stamp, which no other run writes; once open for reading
+  // it replaces Scratch.$$$ whole, so that file holds the latest selection while a run still
+  // reading an earlier one keeps its own list.
+  const std::string own = OutputPath(".Scratch.$$$");
   const std::string scratch = platform::toSlashes(platform::joinPath(ReportsFolder(), "Scratch.$$$"));
-  std::FILE* file = std::fopen(scratch.c_str(), "wb");
-  if (!file) platform::raise(OpenErrorNumber(errno), "Corvex", "Path/File access error: " + scratch);
+  std::FILE* file = CreateRunFile(".Scratch.$$$");
   std::int16_t& set = program_.resultSets.numbers[0];
   bool ok = true;
   try {
@@ -411,18 +415,31 @@ void BatchRun::SelectRecords() {
     }
   } catch (...) {
     std::fclose(file);
+    std::remove(own.c_str());
     throw;
   }
   if (std::fclose(file) != 0) ok = false;
-  if (!ok) platform::raise(75, "Corvex", "Path/File access error: " + scratch);
-  if (const std::int32_t error = idFile_.Open(scratch); error != 0)
-    platform::raise(error, "Corvex", platform::StandardErrorText(error) + ": " + scratch);
+  if (!ok) {
+    std::remove(own.c_str());
+    platform::raise(75, "Corvex", "Path/File access error: " + own);
+  }
+  if (const std::int32_t error = idFile_.Open(own); error != 0) {
+    std::remove(own.c_str());
+    platform::raise(error, "Corvex", platform::StandardErrorText(error) + ": " + own);
+  }
+  std::error_code renamed;
+  std::filesystem::rename(own, scratch, renamed);
+  if (renamed) {
+    std::remove(own.c_str());
+    platform::raise(75, "Corvex", "Path/File access error: " + scratch);
+  }
 }
 
 void BatchRun::RecordLoop() {
   for (;;) {
     checks_.StartRecord(*this);
     loadFailure_.clear();
+    recordDamage_.clear();
     if (!NextRecord()) break;
     if (platform::stopRequested()) {
       endedEarly_ = true;
@@ -434,6 +451,8 @@ void BatchRun::RecordLoop() {
     platform::doEvents();
     recordNumber_ = leadingNumber(recordIdText_);
     try {
+      if (!recordDamage_.empty())
+        throw SevereFormatError(platform::Error(platform::kInvalidPropertyValue, "Corvex", recordDamage_));
       if (source_ != Source::MarcFile && !FetchRecord()) continue;
       if (Record().Leader().empty()) {
         ListRecord(report_.emptyList, report_.counts.recordsEmpty);
@@ -471,6 +490,12 @@ bool BatchRun::NextRecord() {
     recordIdText_.clear();
     recordInFile_ = marcFile_.RecordIndex();
     recordOffset_ = marcFile_.RecordOffset();
+    if (!marcFile_.RecordDamage().empty()) {
+      // Counted as read and listed in the loop; nothing of it is loaded.
+      recordDamage_ = marcFile_.RecordDamage();
+      recordIdText_ = "00000000";
+      return true;
+    }
     try {
       Load(text);
     } catch (const SevereFormatError& e) {
@@ -611,6 +636,18 @@ void BatchRun::EndRun(bool disconnect) {
   outcome_.reportPath = path;
   outcome_.status = !report_.severeFormatList.empty() ? RunOutcome::Status::NormalWithBadRecords
                                                       : RunOutcome::Status::Normal;
+}
+
+std::string BatchRun::OwningLibrariesLine() const {
+  const ProgramSettings& s = program_.settings;
+  if (source_ == Source::MarcFile) return "not checked (file of MARC records)";
+  if (source_ == Source::RecordIds && s.recordType == 0) return "not checked (authority records)";
+  if (s.allOwningLibraries) return "all owning libraries";
+  const std::string ids = platform::Trim(s.owningLibraryString);
+  // An empty string admits no record: say so rather than let the run look like one with nothing
+  // to report.
+  if (ids.empty()) return "none: every bibliographic and holdings record is excluded";
+  return ids;
 }
 
 std::string BatchRun::ReadableRecordId() {

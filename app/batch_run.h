@@ -102,6 +102,8 @@ class BatchRun {
   // the run's names has, and creates the report there at once, so that no other run takes it.
   void ClaimStamp();
   std::string EndNote() const;
+  // The report's owning-library line: the libraries the run is limited to, or why none apply.
+  std::string OwningLibrariesLine() const;
 
   ProgramState& program_;
   frmTamberMain& form_;
@@ -119,6 +121,7 @@ class BatchRun {
   std::string recordIdText_;
   std::int64_t recordNumber_ = 0;
   std::string loadFailure_;      // why the run's load of the record failed its structure test
+  std::string recordDamage_;     // why the file reader could not follow the record's segments
   std::string validatedRecord_;  // see TakeValidatedRecord
   bool validatedRecordWaiting_ = false;
   std::int32_t recordInFile_ = 0;   // MARC-file source: the record's number in the file

@@ -70,6 +70,7 @@ std::string RunReportText(const RunReport& r) {
   line(out, "\tTable name prefix: " + r.tableNamePrefix);
   line(out, "\tRead-only UID:     " + r.readUserId);
   line(out, "\tVoyager UID:       " + r.writeUserId);
+  if (!r.owningLibraries.empty()) line(out, "\tOwning libraries:  " + r.owningLibraries);
   line(out, "");
   line(out, "Character set: " + r.characterSet);
   if (!r.problemsFile.empty()) line(out, "Problems file: " + r.problemsFile);

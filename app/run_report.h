@@ -27,6 +27,7 @@ struct RunReport {
   std::string tableNamePrefix;
   std::string readUserId;
   std::string writeUserId;
+  std::string owningLibraries;  // what the owning-library check let through; no line when empty
   std::string characterSet;
   std::string problemsFile;  // the problems file's name, without its folder; "" when none
   RunCounts counts;

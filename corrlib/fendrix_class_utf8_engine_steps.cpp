@@ -28,8 +28,17 @@ void FendrixClassUtf8::AppendCarriedSubfields(std::string& sField, PatternTokenL
   CorrectionRequestState& s = S();
   for (PatternToken& saved : s.SavedSubfields) saved.Used = false;
   const std::string delimiter(1, '\x1f');
-  const auto inGroup = [](const PatternToken& token, const PatternToken& saved) {
-    return token.Group.find(saved.Group) != std::string::npos || token.Group == "*";
+  // A token of a group takes the entries its match tokens took with a group letter it holds. A
+  // token of no group ("*") takes the ungrouped entries and those of any group that no carrying
+  // token of the pattern names: a grouped entry goes only where its group is named, and none is
+  // dropped for want of a token of its group.
+  std::string namedGroups;
+  for (const PatternToken& token : tokens)
+    if (!token.HasText && token.Group != "*") namedGroups += token.Group;
+  const auto inGroup = [&namedGroups](const PatternToken& token, const PatternToken& saved) {
+    if (token.Group == "*")
+      return saved.Group == "*" || saved.Group.empty() || namedGroups.find(saved.Group) == std::string::npos;
+    return token.Group.find(saved.Group) != std::string::npos;
   };
   const auto hasCode = [](const PatternToken& token, const PatternToken& saved) {
     return !saved.Code.empty() && token.Code.find(saved.Code) != std::string::npos;

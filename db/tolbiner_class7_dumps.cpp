@@ -93,13 +93,12 @@ void TolbinerClass7::DumpDatabaseStructure(const std::string& sOutputFile, bool 
     setIsRetrieval(true);
     MyCheckVoyagerConnection();
     const std::string owner = platform::asciiUpper(tableNamePrefix_.substr(0, tableNamePrefix_.size() - 1));
-    l.AssignStatementHandle();
-    const SQLHANDLE statement = l.ResultSetStatement();
-    l.MyExecuteSQL(
+    l.setSQLString(
         "SELECT TABLE_NAME, COLUMN_NAME, DATA_TYPE, DATA_TYPE_MOD, DATA_TYPE_OWNER, DATA_LENGTH, DATA_PRECISION, "
-        "DATA_SCALE FROM ALL_TAB_COLUMNS WHERE OWNER='" +
-            owner + "' ORDER BY TABLE_NAME, COLUMN_NAME",
-        statement, false);
+        "DATA_SCALE FROM ALL_TAB_COLUMNS WHERE OWNER = ? ORDER BY TABLE_NAME, COLUMN_NAME");
+    l.BindInputText(1, owner);
+    l.ExecuteSQL(-1);
+    const SQLHANDLE statement = l.ResultSetStatement();
     l.setResultSetColumns(8);
     std::string lastTable = "$%$%";
     bool writing = false;

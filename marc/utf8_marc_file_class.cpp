@@ -63,6 +63,8 @@ void Utf8MarcFileClass::OpenFile(const std::string& sMarcFileName) {
   pendingPos_ = 0;
   pendingBase_ = 0;
   recordOffset_ = -1;
+  keepFrom_ = -1;
+  recordDamage_.clear();
   readFailed_ = false;
   if (sMarcFileName.empty()) return;
   if (!reopen() || !TestForSegmentedFile()) {
@@ -110,12 +112,15 @@ std::size_t Utf8MarcFileClass::lookAhead(std::size_t n) {
   const std::size_t have = pendingEnd_ - pendingPos_;
   if (have >= n || !file_) return have;
   // Consumed octets go once they are at least half the buffer, so each octet moves at most once
-  // more on average.
-  if (pendingPos_ > 0 && pendingPos_ >= pendingEnd_ / 2) {
-    std::memmove(pending_.get(), pending_.get() + pendingPos_, have);
-    pendingBase_ += static_cast<std::int64_t>(pendingPos_);
-    pendingEnd_ = have;
-    pendingPos_ = 0;
+  // more on average; those from keepFrom_ on stay.
+  std::size_t consumed = pendingPos_;
+  if (keepFrom_ >= pendingBase_)
+    consumed = std::min(consumed, static_cast<std::size_t>(keepFrom_ - pendingBase_));
+  if (consumed > 0 && consumed >= pendingEnd_ / 2) {
+    std::memmove(pending_.get(), pending_.get() + consumed, pendingEnd_ - consumed);
+    pendingBase_ += static_cast<std::int64_t>(consumed);
+    pendingEnd_ -= consumed;
+    pendingPos_ -= consumed;
   }
   std::size_t want = std::max(n - have, kReadChunk);
   if (pendingEnd_ + want > pendingCapacity_) {
@@ -213,9 +218,97 @@ std::size_t Utf8MarcFileClass::nextRecordWithin(std::size_t length) {
   return length;
 }
 
+namespace {
+
+// A segment header that can be followed: a digit for the code and four digits for a length that
+// holds at least the header.
+bool followableHeader(int code, std::string_view length) {
+  if (!isDigitCode(code) || length.size() != 4) return false;
+  std::size_t n = 0;
+  for (char d : length) {
+    if (!isDigitCode(static_cast<unsigned char>(d))) return false;
+    n = n * 10 + static_cast<std::size_t>(d - '0');
+  }
+  return n >= 5;
+}
+
+}  // namespace
+
+bool Utf8MarcFileClass::SegmentedRecordStartsHere() {
+  // A segment of code 0 or 1 whose data begins with a record length; a code 0 segment holds its
+  // record up to a terminator, a code 1 segment is followed by a middle or last segment.
+  if (lookAhead(10) < 10) return false;
+  const char* at = pending_.get() + pendingPos_;  // until the next look-ahead
+  if ((at[0] != '0' && at[0] != '1') || !followableHeader(at[0], std::string_view(at + 1, 4))) return false;
+  const std::size_t length = leadingNumber(std::string(at + 1, 4));
+  if (length < 10) return false;
+  for (std::size_t i = 5; i < 10; ++i)
+    if (!isDigitCode(static_cast<unsigned char>(at[i]))) return false;
+  const std::size_t declared = leadingNumber(std::string(at + 5, 5));
+  if (declared < 25) return false;
+  // The leader's base address ends a directory: a field terminator just before it, where the
+  // segment holds it.
+  if (lookAhead(5 + 24) < 5 + 24) return false;
+  std::size_t base = 0;
+  for (std::size_t i = 5 + 12; i < 5 + 17; ++i) {
+    const char d = pending_[pendingPos_ + i];
+    if (!isDigitCode(static_cast<unsigned char>(d))) return false;
+    base = base * 10 + static_cast<std::size_t>(d - '0');
+  }
+  if (base < 25 || base > declared) return false;
+  if (base <= length - 5 && pending_[pendingPos_ + 5 + base - 1] != marc_record_internal::kEndOfField) return false;
+  if (pending_[pendingPos_] == '0') {
+    if (declared > length - 5) return false;
+    if (lookAhead(5 + declared) < 5 + declared) return false;
+    return pending_[pendingPos_ + 5 + declared - 1] == marc_record_internal::kEndOfRecord;
+  }
+  // Blanks between segments are passed over up to a bound, so that a run of them costs a
+  // candidate no more than that.
+  constexpr std::size_t kBlanksLookedOver = 256;
+  std::size_t next = length;
+  while (next < length + kBlanksLookedOver && lookAhead(next + 1) > next && pending_[pendingPos_ + next] == ' ')
+    ++next;
+  if (lookAhead(next + 5) < next + 5) return false;
+  const char code = pending_[pendingPos_ + next];
+  return code != '0' && code != '1' && followableHeader(code, std::string_view(pending_.get() + pendingPos_ + next + 1, 4));
+}
+
+bool Utf8MarcFileClass::FollowsOn(bool inRecord, int code, std::size_t length, const std::string& data) {
+  if (!inRecord) return code == 0 || code == 1;
+  if (code == 0 || code == 1) {
+    // A record begun again: only at a segment that starts a record (the header just read).
+    pendingPos_ -= 5;
+    const bool starts = SegmentedRecordStartsHere();
+    pendingPos_ += 5;
+    return starts;
+  }
+  // A further segment only while the record's own length is not reached (an empty last segment
+  // may still close it); a middle segment stays within it.
+  const std::size_t declared = leadingNumber(data, 5);
+  if (code == 3) return data.size() < declared || (length == 5 && data.size() == declared);
+  return data.size() + (length - 5) <= declared;
+}
+
+void Utf8MarcFileClass::ResumeAtSegmentedRecord(std::int64_t from) {
+  // Octets from `from` on were kept (keepFrom_); the scan only moves forward.
+  pendingPos_ = static_cast<std::size_t>(from - pendingBase_);
+  keepFrom_ = -1;
+  while (lookAhead(1) > 0 && !SegmentedRecordStartsHere()) ++pendingPos_;
+}
+
+bool Utf8MarcFileClass::DamagedRecord(std::string& sRecord, std::string& data, std::int64_t start, std::string why) {
+  recordDamage_ = std::move(why);
+  sRecord = std::move(data);
+  endOfFile_ = false;
+  ++recordIndex_;
+  recordOffset_ = start;
+  return true;
+}
+
 bool Utf8MarcFileClass::ReadNextSegmentedRecord(std::string& sRecord) {
   sRecord.clear();
   endOfFile_ = true;
+  recordDamage_.clear();
   std::string data;
   std::int64_t start = -1;
   for (;;) {
@@ -225,20 +318,40 @@ bool Utf8MarcFileClass::ReadNextSegmentedRecord(std::string& sRecord) {
     const std::int64_t segment = pendingBase_ + static_cast<std::int64_t>(pendingPos_) - 1;
     if (c == EOF) {
       // A clean end only between records.
+      keepFrom_ = -1;
       if (!data.empty() || std::ferror(file_)) readFailed_ = true;
       CloseFile();
       return false;
     }
     const int code = isDigitCode(c) ? c - '0' : 0;
     std::string header;
-    if (!readOctets(header, 4)) return fail(), false;
+    if (!readOctets(header, 4)) return keepFrom_ = -1, fail(), false;
+    const bool startsRecord = code == 0 || code == 1;
+    if (!followableHeader(c, header) || !FollowsOn(start >= 0, code, leadingNumber(header), data)) {
+      // The record ends here: reading resumes at the next segment that starts a record, looked
+      // for from the data of the record's last segment (its length may have run past its end).
+      ResumeAtSegmentedRecord(keepFrom_ >= 0 ? keepFrom_ : segment + 1);
+      return DamagedRecord(sRecord, data, start < 0 ? segment : start,
+                           "Segments of the record cannot be followed at octet " + std::to_string(segment));
+    }
     const std::size_t length = leadingNumber(header);
-    if (code == 0 || code == 1) data.clear();
-    if (start < 0 || code == 0 || code == 1) start = segment;
-    if (length > 5 && !readOctets(data, length - 5)) return fail(), false;
+    if (startsRecord) {
+      data.clear();
+      start = segment;
+    }
+    keepFrom_ = pendingBase_ + static_cast<std::int64_t>(pendingPos_);
+    if (length > 5 && !readOctets(data, length - 5)) return keepFrom_ = -1, fail(), false;
     if (code == 0 || code == 3) break;
   }
   const std::size_t declared = leadingNumber(data);
+  if (declared > data.size() || (declared > 0 && data[declared - 1] != marc_record_internal::kEndOfRecord)) {
+    // The segments do not hold the record: one of them was cut or ran over the next header.
+    ResumeAtSegmentedRecord(keepFrom_);
+    return DamagedRecord(sRecord, data, start,
+                         "Segments of the record do not end with the end-of-record character at its length (" +
+                             std::to_string(declared) + ")");
+  }
+  keepFrom_ = -1;
   if (declared < data.size()) data.resize(declared);
   sRecord = std::move(data);
   endOfFile_ = false;

@@ -41,10 +41,23 @@ class Utf8MarcFileClass {
   bool ReadFailed() const { return readFailed_; }
   // Replaces the per-record detector used by the census.
   void setRecordDetector(RecordDetector detector);
+  // Segmented files: why the last record returned could not be followed through its segments
+  // (it holds what was collected; reading went on at the next segment that starts a record);
+  // empty for a record read whole.
+  const std::string& RecordDamage() const { return recordDamage_; }
 
  private:
   bool TestForSegmentedFile();
   bool ReadNextSegmentedRecord(std::string& sRecord);
+  // True when a record's first segment begins at the reading position (see the source).
+  bool SegmentedRecordStartsHere();
+  // Whether a followable header (code, length) just read goes on from the data collected.
+  bool FollowsOn(bool inRecord, int code, std::size_t length, const std::string& data);
+  // Returns the collected data as a record that could not be followed, for the reason given.
+  bool DamagedRecord(std::string& sRecord, std::string& data, std::int64_t start, std::string why);
+  // Moves the reading position from the file offset `from` to the next segment that starts a
+  // record, or to the end.
+  void ResumeAtSegmentedRecord(std::int64_t from);
   bool reopen();
   void fail();
   // Makes n octets of the input stream available from pendingPos_ when the stream has them;
@@ -73,5 +86,8 @@ class Utf8MarcFileClass {
   std::size_t pendingPos_ = 0;
   std::int64_t pendingBase_ = 0;  // file offset of pending_[0]
   std::int64_t recordOffset_ = -1;
+  // File offset from which read-ahead octets are kept for a look back (-1: none).
+  std::int64_t keepFrom_ = -1;
+  std::string recordDamage_;
   RecordDetector detector_;
 };

@@ -163,8 +163,14 @@ void Utf8MarcRecordClass::ExpandPlaceAbbreviation(std::string& sZ2, const std::s
       sZ2.clear();
       break;
     case PlaceKind::Quebec:
-      // Québec with a decomposed acute: the mark before its letter in 8-bit text, after it in UTF-8.
-      sZ2 = IsUtf8() ? "Que\xCC\x81" "bec (Province)" : "Qu\xE2" "ebec (Province)";
+      // Québec in the record's set: a combining acute after its letter in UTF-8, the precomposed
+      // letter in Windows-1252 text, the MARC-8 acute (the vendor sets share it) before its letter.
+      if (IsUtf8())
+        sZ2 = "Que\xCC\x81" "bec (Province)";
+      else if (characterSetOut_ == "L" && textsUnderL_ == "L")
+        sZ2 = "Qu\xE9" "bec (Province)";
+      else
+        sZ2 = "Qu" + MarcAcute() + "ebec (Province)";
       break;
   }
 }

@@ -75,6 +75,11 @@ int run(std::int32_t form, const char* fileName, const std::filesystem::path& fo
       break;
     }
     const std::int32_t number = file.RecordIndex();
+    if (!file.RecordDamage().empty()) {
+      reportRecord(number, file.RecordOffset(), file.RecordDamage());
+      anyFailed = true;
+      continue;
+    }
     std::string document;
     try {
       r.setCharacterSetIn(set);

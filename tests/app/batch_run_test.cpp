@@ -75,6 +75,43 @@ TEST_F(BatchRunTest, EmptinessComesBeforeTheOwningLibraryCheck) {
   EXPECT_NE(report().find("\tH 6666\r\n"), std::string::npos);
 }
 
+TEST_F(BatchRunTest, TheReportNamesTheOwningLibrariesOfTheRun) {
+  struct Case {
+    const char* owning;
+    const char* allSwitch;  // [Miscellaneous] BooleansDefaultTrue
+    int source;
+    int recordType;
+    const char* line;
+    int excluded;
+  } cases[] = {
+      {"1", "FTTTTTTTTT", 0, 1, "1", 1},
+      {"1 2", "FTTTTTTTTT", 0, 1, "1 2", 0},
+      {"", "FTTTTTTTTT", 0, 1, "none: every bibliographic and holdings record is excluded", 2},
+      {"", "TTTTTTTTTT", 0, 1, "all owning libraries", 0},
+      {"", "FTTTTTTTTT", 0, 0, "not checked (authority records)", 0},
+      {"", "FTTTTTTTTT", 1, 1, "not checked (file of MARC records)", 0},
+  };
+  const std::string ids = writeFile("owned.txt", std::to_string(kNovelId) + "\r\n" + std::to_string(kBranchNovelId) + "\r\n");
+  const std::string marc = writeFile("owned.mrc", sampleRecords());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.owning) + "|" + c.allSwitch + "|" + std::to_string(c.source));
+    nextRun();
+    setKey("Miscellaneous", "OwningLibraryString", c.owning);
+    setKey("Miscellaneous", "BooleansDefaultTrue", c.allSwitch);
+    perform(c.source, c.source == 1 ? marc : ids, c.recordType);
+    const std::string text = report();
+    EXPECT_NE(text.find("\tVoyager UID:       cat1\r\n\tOwning libraries:  " + std::string(c.line) + "\r\n\r\n"),
+              std::string::npos)
+        << text;
+    const std::string excluded = "records excluded by owning library";
+    if (c.excluded == 0) {
+      EXPECT_EQ(text.find(excluded), std::string::npos) << text;
+    } else {
+      EXPECT_NE(text.find("       " + std::to_string(c.excluded) + " " + excluded), std::string::npos) << text;
+    }
+  }
+}
+
 TEST_F(BatchRunTest, EarlyEnds) {
   struct Case {
     const char* name;
@@ -173,6 +210,55 @@ TEST_F(BatchRunTest, SelectionWritesDistinctIdsToTheScratchFile) {
   for (int i = 0; i < 8; ++i) wanted.push_back(std::to_string(kFirstAnselId + i));
   EXPECT_EQ(lines, wanted);
   EXPECT_NE(report().find("       8 records read\r\n"), std::string::npos) << report();
+}
+
+TEST_F(BatchRunTest, CriteriaRunsSharingAReportsFolderEachReadTheirOwnIds) {
+  // The first run selects 2,000 IDs (more than a read buffer holds; no record behind them); a
+  // second criteria run starts while the first reads its list. Each reads exactly the IDs it
+  // selected, and Scratch.$$$ holds the latest selection.
+  constexpr std::int32_t kFirst = 97000000, kCount = 2000;
+  std::string rows;
+  for (std::int32_t i = 0; i < kCount; ++i)
+    rows += "INSERT INTO " + db->prefix() + "BIB_MASTER (BIB_ID, LIBRARY_ID) VALUES (" + std::to_string(kFirst + i) +
+            ", 1);\n";
+  sampledb::RunScript(db->writer(), rows);
+  const auto byRange = [](frmTamberMain& form, std::int32_t first, std::int32_t last) {
+    form.Form_Load("");
+    form.SSTab1.setTab(2);
+    form.chkSelectByDate.setValue(false);
+    form.chkSelectByCreateID.setValue(false);
+    form.chkSelectBy035Field.setValue(false);
+    form.chkSelectByRecordID.setValue(true);
+    form.txtVoyagerID[0].setText(std::to_string(first));
+    form.txtVoyagerID[1].setText(std::to_string(last));
+  };
+  ProgramState second;
+  second.performRun = [](ProgramState& p, frmTamberMain& f) { TamberMyCode::PerformRun(p, f); };
+  auto owned = std::make_unique<NotingChecks>();
+  NotingChecks& secondChecks = *owned;
+  second.recordChecks = std::move(owned);
+  std::unique_ptr<frmTamberMain> secondForm;
+  frmTamberSplash& firstProgress = program->ProgressWindow();
+  const auto previous = platform::setEventHook([&] {
+    if (secondForm || firstProgress.lblRecordsRetrieved.Caption() != "Read:  1") return;
+    secondForm = std::make_unique<frmTamberMain>(second);
+    byRange(*secondForm, kNovelId, kNovelId);
+    secondForm->mnuPerform_Click();
+  });
+  byRange(*main, kFirst, kFirst + kCount - 1);
+  main->mnuPerform_Click();
+  platform::setEventHook(previous);
+
+  ASSERT_TRUE(secondForm);
+  const std::string first = report();
+  EXPECT_NE(first.find("    2000 records read\r\n    2000 records recalled but empty"), std::string::npos) << first;
+  EXPECT_EQ(first.find(std::to_string(kNovelId)), std::string::npos);
+  EXPECT_TRUE(checks->ids.empty());
+  EXPECT_EQ(secondChecks.ids, (std::vector<std::string>{std::to_string(kNovelId)}));
+  EXPECT_NE(report(std::string(kStamp) + "-2").find("       1 records read\r\n"), std::string::npos);
+  EXPECT_EQ(fileText(reports + "Scratch.$$$"), std::to_string(kNovelId) + "\r\n");
+  for (const auto& entry : std::filesystem::directory_iterator(reports))
+    EXPECT_EQ(entry.path().filename().string().find(".Scratch"), std::string::npos) << entry.path();
 }
 
 TEST_F(BatchRunTest, SelectionByOperatorAnd035BindsTheTexts) {
@@ -281,6 +367,22 @@ TEST_F(BatchRunTest, FieldsTheDirectoryCannotLeadToAreNamed) {
                           "file, at octet " + std::to_string(sound.size()) + ")\r\n\r\n"),
             std::string::npos)
       << report();
+  EXPECT_EQ(outcome().status, RunOutcome::Status::NormalWithBadRecords);
+}
+
+TEST_F(BatchRunTest, ASegmentedRecordThatCannotBeFollowedIsListedOnce) {
+  // The sample's first record with its first segment 40 octets short.
+  std::ifstream in(std::string(CORVEX_DATA_DIR) + "/sample/sample-records.seg.mrc", std::ios::binary);
+  const std::string sample(std::istreambuf_iterator<char>(in), {});
+  perform(1, writeFile("damaged.seg.mrc", sample.substr(0, 955) + sample.substr(995, 216)));
+  const std::string text = report();
+  EXPECT_NE(text.find("       1 records read\r\n\r\n\r\nThese records contain severe format problems\r\n00000000\t"
+                      "Invalid property value: Segments of the record cannot be followed at octet 995 (record 1 of "
+                      "the file, at octet 0)\r\n\r\n"),
+            std::string::npos)
+      << text;
+  EXPECT_EQ(text.find("empty"), std::string::npos) << text;
+  EXPECT_TRUE(checks->ids.empty());
   EXPECT_EQ(outcome().status, RunOutcome::Status::NormalWithBadRecords);
 }
 

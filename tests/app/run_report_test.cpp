@@ -67,6 +67,15 @@ TEST(RunReport, EarlyEndHasOnlyTheReadLineAndTheErrorLine) {
   EXPECT_EQ(RunTimeTexts(2010, 12, 7, 14, 30, 5).stamp, "20101207.143005");
 }
 
+TEST(RunReport, OwningLibrariesLineFollowsTheConnectionLines) {
+  RunReport r;
+  r.writeUserId = "cat1";
+  r.owningLibraries = "1 3";
+  EXPECT_NE(RunReportText(r).find("\tVoyager UID:       cat1\r\n\tOwning libraries:  1 3\r\n\r\nCharacter set: "),
+            std::string::npos)
+      << RunReportText(r);
+}
+
 TEST(RunReport, EarlyEndLineAndProblemsFileLine) {
   RunReport r;
   r.characterSet = "U";

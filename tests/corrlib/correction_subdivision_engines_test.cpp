@@ -105,6 +105,54 @@ TEST_F(FendrixTest, CarriedSubfieldsNeedTheirQuantity) {
   });
 }
 
+TEST_F(FendrixTest, CarriedSubfieldsGoWhereTheirGroupIsNamed) {
+  struct Saved {
+    const char* code;
+    const char* text;
+    const char* group;
+  };
+  struct Token {
+    const char* code;
+    const char* group;
+  };
+  struct Case {
+    const char* name;
+    std::vector<Saved> saved;
+    std::vector<Token> tokens;
+    const char* field;
+  };
+  const std::vector<Case> cases = {
+      {"a group no token names goes to an ungrouped token", {{"v", "Maps", "A"}}, {{"v", "*"}}, "$aNew$vMaps"},
+      {"any code of no group likewise", {{"v", "Maps", "A"}}, {{"*", "*"}}, "$aNew$vMaps"},
+      {"a named group waits for its own token",
+       {{"v", "Maps", "A"}, {"v", "Atlases", "*"}},
+       {{"v", "*"}, {"v", "A"}},
+       "$aNew$vAtlases$vMaps"},
+      {"an ungrouped entry never goes to a grouped token", {{"v", "Atlases", "*"}}, {{"v", "A"}}, "$aNew"},
+  };
+  for (const Case& c : cases) {
+    onFreshThread([&c] {
+      FendrixClassUtf8 object;
+      CorrectionRequestState& s = State();
+      for (const Saved& saved : c.saved) {
+        PatternToken& entry = s.SavedSubfields.Append();
+        entry.Code = saved.code;
+        entry.Text = saved.text;
+        entry.Group = saved.group;
+      }
+      PatternTokenList tokens;
+      for (const Token& token : c.tokens) {
+        PatternToken& t = tokens.Append();
+        t.Code = token.code;
+        t.Group = token.group;
+      }
+      std::string field = d("$aNew");
+      object.AppendCarriedSubfields(field, tokens);
+      EXPECT_EQ(field, d(c.field)) << c.name;
+    });
+  }
+}
+
 TEST_F(FendrixTest, GeographicInterposition) {
   const Request exhibitions{0, "150", " 0", "$aArt$xExhibitions", "150", " 0", "$aArt$vExhibitions"};
   const auto after = [](FendrixClassUtf8& o) {

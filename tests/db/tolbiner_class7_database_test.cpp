@@ -235,4 +235,12 @@ TEST_P(ReaderOnDatabase, DumpDatabaseStructureLeavesOutViewsUnlessAsked) {
   EXPECT_NE(settings->read("views.txt").find("\r\nLIBRARY_VW\r\n\tLIBRARY_ID "), std::string::npos);
 }
 
+TEST_P(ReaderOnDatabase, DumpDatabaseStructureBindsTheOwnerName) {
+  // A prefix with a quote is a value of the statement, not a piece of its text: no owner has it.
+  auto reader = makeReader();
+  reader->setTableNamePrefix("ma'in.");
+  reader->DumpDatabaseStructure(settings->path("quoted.txt"), false);
+  EXPECT_EQ(settings->read("quoted.txt"), "");
+}
+
 }  // namespace

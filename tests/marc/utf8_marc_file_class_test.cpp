@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <vector>
 
 #include "marc/utf8_marc_file_class.h"
@@ -162,6 +163,93 @@ TEST_F(FileReaderTest, SegmentedFileEndingInsideASegment) {
     EXPECT_FALSE(reader.ReadNextRecord(record));
     EXPECT_TRUE(reader.ReadFailed());
     EXPECT_EQ(reader.FileNumber(), 0);
+  }
+}
+
+// Reads a file whole: each record with its offset and what was wrong with it.
+struct ReadRecord {
+  std::string text;
+  std::int64_t offset;
+  std::string damage;
+};
+
+std::vector<ReadRecord> readWithDamage(Utf8MarcFileClass& reader) {
+  std::vector<ReadRecord> records;
+  std::string record;
+  while (reader.ReadNextRecord(record)) records.push_back({record, reader.RecordOffset(), reader.RecordDamage()});
+  return records;
+}
+
+TEST_F(FileReaderTest, DamagedSegmentsEndTheirRecordAndReadingResumesAtTheNext) {
+  // The sample's first record with its first segment 40 octets short: its length runs over the
+  // next header, and what follows is no header.
+  std::ifstream in(std::string(CORVEX_DATA_DIR) + "/sample/sample-records.seg.mrc", std::ios::binary);
+  const std::string sample((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_GT(sample.size(), 8252u);
+  ASSERT_EQ(sample.substr(995, 5), "30216");
+  {
+    Utf8MarcFileClass reader;
+    reader.OpenFile(write(sample.substr(0, 955) + sample.substr(995, 216)));
+    const auto records = readWithDamage(reader);
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0].offset, 0);
+    EXPECT_EQ(records[0].damage, "Segments of the record cannot be followed at octet 995");
+    EXPECT_FALSE(reader.ReadFailed());
+  }
+  // Three records (segments 1 2 2 3, 1 2 2 3, 1 3): a middle segment of the first, or the last
+  // segment of the first (its length then runs over the second's first header), cut 40 short.
+  const std::string three = sample.substr(1211, 8252 + 995 + 302 - 1211);
+  for (std::size_t cut : {1000u + 500u, 2985u + 100u}) {
+    SCOPED_TRACE(cut);
+    Utf8MarcFileClass reader;
+    reader.OpenFile(write(three.substr(0, cut) + three.substr(cut + 40)));
+    const auto records = readWithDamage(reader);
+    ASSERT_EQ(records.size(), 3u);
+    EXPECT_EQ(records[0].offset, 0);
+    EXPECT_NE(records[0].damage, "");
+    for (std::size_t i = 1; i < 3; ++i) {
+      EXPECT_EQ(records[i].damage, "");
+      EXPECT_EQ(std::stoul(records[i].text.substr(0, 5)), records[i].text.size());
+      EXPECT_EQ(records[i].text.back(), '\x1D');
+    }
+    EXPECT_FALSE(reader.ReadFailed());
+  }
+}
+
+TEST_F(FileReaderTest, SegmentsThatCannotBeFollowed) {
+  const std::string a = makeRecord("First record"), b = makeRecord("Second record");
+  const std::int64_t afterA = static_cast<std::int64_t>(a.size()) + 5;
+  struct Case {
+    const char* name;
+    std::string content;
+    std::vector<std::int64_t> offsets;
+    std::vector<bool> damaged;
+  } cases[] = {
+      {"a header that is no header", segment(0, a) + "X0012junk!" + segment(0, b), {0, afterA, afterA + 10},
+       {false, true, false}},
+      {"a non-digit length", segment(1, a.substr(0, 20)) + "3 2x5" + a.substr(20) + segment(0, b),
+       {0, static_cast<std::int64_t>(a.size()) + 10}, {true, false}},
+      {"a last segment without a first", segment(3, "0 tail of a lost record") + " " + segment(0, b), {0, 29}, {true, false}},
+      {"garbage to the end", segment(0, a) + "#### no segments here, 12345 67890", {0, afterA}, {false, true}},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    Utf8MarcFileClass reader;
+    reader.OpenFile(write(k.content));
+    ASSERT_TRUE(reader.FileIsSegmented());
+    const auto records = readWithDamage(reader);
+    std::vector<std::int64_t> offsets;
+    std::vector<bool> damaged;
+    for (const ReadRecord& r : records) {
+      offsets.push_back(r.offset);
+      damaged.push_back(!r.damage.empty());
+      if (r.damage.empty()) {
+        EXPECT_TRUE(r.text == a || r.text == b);
+      }
+    }
+    EXPECT_EQ(offsets, k.offsets);
+    EXPECT_EQ(damaged, k.damaged);
+    EXPECT_FALSE(reader.ReadFailed());
   }
 }
 

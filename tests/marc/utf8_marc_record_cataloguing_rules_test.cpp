@@ -65,6 +65,29 @@ TEST(PlaceNames, QuebecExpandsWithADecomposedAcute) {
             D + "zQue\xCC\x81" "bec (Province)" + D + "zLaval");
 }
 
+TEST(PlaceNames, QuebecTakesTheAcuteOfTheRecordsSet) {
+  // Windows-1252 has the precomposed letter; the vendor sets write the acute as MARC-8 does.
+  const struct {
+    const char* set;
+    std::string quebec;
+  } cases[] = {
+      {"L", "Qu\xE9" "bec"},
+      {"M", "Qu\xE2" "ebec"},
+      {"V", "Qu\xE2" "ebec"},
+      {"O", "Qu\xE2" "ebec"},
+      {"U", "Que\xCC\x81" "bec"},
+  };
+  for (const auto& c : cases) {
+    Utf8MarcRecordClass r;
+    r.setCharacterSetOut(c.set);
+    for (const std::string& written : {std::string("Quebec"), c.quebec}) {
+      if (written == "Qu\xE9" "bec") continue;  // the comparison form of "L" text keeps the letter
+      EXPECT_EQ(r.IndirectSubdivisionForm(D + "aLaval (" + written + ")"), D + "z" + c.quebec + " (Province)" + D + "zLaval")
+          << c.set << " " << written;
+    }
+  }
+}
+
 TEST(PlaceNames, ExpandPlaceAbbreviationLeavesUnknownQualifiersAlone) {
   Utf8MarcRecordClass r;
   std::string z2 = "Ruritania";

@@ -116,6 +116,27 @@ TEST(XmlExport, AFileEndingInsideARecordNamesItAndAnUnreadableFileIsStatus1) {
   std::filesystem::remove_all(folder);
 }
 
+TEST(XmlExport, ASegmentedRecordThatCannotBeFollowedIsNamedOnce) {
+  // Two segmented records, the first one's first segment 10 octets shorter than its length.
+  const auto folder = xml_test::tempFolder();
+  const std::string a = marc_test::isoRecord(marc_test::kBookLeader, {{"001", "a"}, {"245", "10$aFirst record."}});
+  const std::string b = marc_test::isoRecord(marc_test::kBookLeader, {{"001", "b"}, {"245", "10$aSecond."}});
+  const auto segment = [](int code, const std::string& data) {
+    char header[6];
+    std::snprintf(header, sizeof header, "%d%04zu", code, data.size() + 5);
+    return header + data;
+  };
+  const std::string first = segment(1, a.substr(0, 40));
+  const std::string file = (folder / "damaged.seg.mrc").string();
+  xml_test::writeFile(file, first.substr(0, first.size() - 10) + segment(3, a.substr(40)) + segment(0, b));
+  const auto result = xml_test::renderFile(0, file, folder / "out");
+  EXPECT_EQ(WEXITSTATUS(result.status), 2) << result.output;
+  EXPECT_NE(result.output.find("record 1 at octet 0"), std::string::npos) << result.output;
+  EXPECT_EQ(result.output.find("record 2"), std::string::npos) << result.output;
+  EXPECT_EQ(documentsIn(folder / "out").size(), 1u);
+  std::filesystem::remove_all(folder);
+}
+
 TEST(XmlExport, ARecordMarcXmlCannotHoldIsReportedAndNotWritten) {
   const auto folder = xml_test::tempFolder();
   const std::string file = (folder / "odd.mrc").string();
