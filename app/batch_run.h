@@ -25,14 +25,15 @@ struct RunOutcome {
   Status status = Status::NotRun;
   std::string reportPath;    // empty when no report was written
   std::string runErrorText;  // the report's error line, or the message that ended the run
+  std::string endNote;       // how a run that ended early ended, and after how many records
 };
 
 // The program's exit status after a run: 0 a normal end, 2 a normal end with records listed as
 // severe format problems, 1 a run that did not start or ended early.
 int RunExitStatus(const RunOutcome& outcome);
 
-// What the program says when a run has ended (UTF-8): the error that ended it early, where the
-// report went, whether records were listed as severe format problems. Empty when no report was
+// What the program says when a run has ended (UTF-8): the error that ended it early, how and
+// after how many records it ended early, where the report went, whether records were listed as severe format problems. Empty when no report was
 // written (the run's own message said why).
 std::vector<std::string> RunEndLines(const RunOutcome& outcome);
 
@@ -128,6 +129,8 @@ class BatchRun {
   RecordIdFile idFile_;
   Utf8MarcFileClass marcFile_;
   bool endedEarly_ = false;
+  bool noRecordFound_ = false;  // a MARC file without any record: the run ends with status 1
+  bool lengthFault_ = false;    // the record read is listed for its length (loadFailure_ says why)
 };
 
 namespace TamberMyCode {
