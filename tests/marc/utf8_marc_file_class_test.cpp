@@ -313,6 +313,7 @@ TEST_F(FileReaderTest, ARecordWithoutTerminatorRunsToTheEndOfTheFile) {
 
 TEST_F(FileReaderTest, FewerThanFiveDigitsBeginNoRecord) {
   const std::string a = makeRecord("first");
+  static constexpr char kBinary[] = "\x89PNG\r\n\x1A\n\x00\x01\x02\x1D\x1E 9 77 \xFF\xFE";
   struct Case {
     const char* name;
     std::string content;
@@ -320,7 +321,7 @@ TEST_F(FileReaderTest, FewerThanFiveDigitsBeginNoRecord) {
   } cases[] = {
       {"text", std::string(40, 'x') + " in 1999 and 2024, page 12", {}},
       {"text around a record", "Printed 2024-05-01:\r\n" + a + "\r\nend 12", {a}},
-      {"binary", std::string("\x89PNG\r\n\x1A\n\x00\x01\x02\x1D\x1E 9 77 \xFF\xFE", 24) + std::string(40, '\x1D'), {}},
+      {"binary", std::string(kBinary, sizeof kBinary - 1) + std::string(40, '\x1D'), {}},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);
