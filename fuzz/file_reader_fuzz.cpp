@@ -1,11 +1,14 @@
 // The MARC file reader over any file: records come back whole, never more octets than the file,
-// each at an offset after the previous one; the detection of a record's set skipping plain
-// octets finds what the octet-by-octet detection finds.
+// each at an offset after the previous one; a plain record begins with five digits and ends at
+// its terminator unless it is cut short or ends the file; the record ID read from a raw record
+// is one field's text; the detection of a record's set skipping plain octets finds what the
+// octet-by-octet detection finds.
 #include <cstdint>
 #include <string>
 
 #include "fuzz/fuzz_support.h"
 #include "marc/character_set_detection.h"
+#include "marc/raw_record_id.h"
 #include "marc/utf8_marc_file_class.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -15,15 +18,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string record;
   std::size_t total = 0;
   std::int64_t end = 0;  // where the previous record of a plain file ends
+  bool unterminated = false;  // the previous plain record neither ends at a terminator nor is cut short
   while (reader.ReadNextRecord(record)) {
     total += record.size();
     if (marc::CharacterizeRecordString(record) != marc::CharacterizeRecordStringByOctet(record))
       fuzz_support::fail("the two detections differ");
+    const std::string id = marc::RawControlNumber(record);
+    if (id.find_first_of("\x1D\x1E") != std::string::npos || record.find(id) == std::string::npos)
+      fuzz_support::fail("the raw record ID is no field text of the record");
     if (reader.FileIsSegmented()) continue;
     if (total > size) fuzz_support::fail("more octets than the file holds");
     if (reader.RecordOffset() < end) fuzz_support::fail("a record begins before the previous one ends");
     end = reader.RecordOffset() + static_cast<std::int64_t>(record.size());
     if (end > static_cast<std::int64_t>(size)) fuzz_support::fail("a record ends after the file");
+    if (unterminated) fuzz_support::fail("a record without terminator is followed by another");
+    std::size_t declared = 0;
+    for (std::size_t i = 0; i < 5; ++i) {
+      if (i >= record.size() || record[i] < '0' || record[i] > '9') fuzz_support::fail("a record begins without five digits");
+      declared = declared * 10 + static_cast<std::size_t>(record[i] - '0');
+    }
+    unterminated = record.back() != '\x1D' && declared <= record.size();
   }
   if (!record.empty()) fuzz_support::fail("a record at the end");
   reader.OpenFile(path);

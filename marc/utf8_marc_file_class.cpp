@@ -188,11 +188,10 @@ bool Utf8MarcFileClass::ReadNextRecord(std::string& sRecord, bool /*bDebug*/) {
   const bool early = t != std::string_view::npos && t + 1 < length;
   std::size_t take = early ? t + 1 : length;
   if (t == std::string_view::npos) {
-    // No terminator up to the declared end: a record cut short ends where the next one begins;
-    // otherwise the length understates the record, which runs to the next terminator (or to the
-    // end of the file).
-    take = nextRecordWithin(length);
-    if (take == length) take = terminatorFrom(length);
+    // No terminator up to the declared end: the length understates the record, which runs to
+    // the next terminator (or to the end of the file), unless a record begins before that: then
+    // this one was cut short and ends there.
+    take = nextRecordWithin(terminatorFrom(length));
   }
   sRecord.assign(pending_.get() + pendingPos_, take);
   pendingPos_ += sRecord.size();

@@ -65,15 +65,17 @@ TEST_F(BatchMainTest, BadInputGivesAMessageAndAStatus) {
       {"broken record between good ones", {"--batch"}, 1, brokenFile, 2,
        {"severe format problems"},
        {"       3 records read", "These records contain severe format problems",
-        "00000000\tInvalid property value: Directory does not end with end-of-field character (record 2 of the file, "
+        std::to_string(sampledb::kNovelId) + "\tInvalid property value: Directory does not end with end-of-field character (record 2 of the file, "
         "at octet " + std::to_string(novels[0].size()) + ")"}},
       {"truncated record between good ones", {"--batch"}, 1, cutInsideFile, 2,
        {"severe format problems"},
        {"       3 records read", "These records contain severe format problems",
-        "00000000\tInvalid property value: Record length in leader does not match actual record length (record 2 of "
+        std::to_string(sampledb::kBranchNovelId) + "\tInvalid property value: Record length in leader does not match actual record length (record 2 of "
         "the file, at octet " + std::to_string(novels[0].size()) + ")\r\n"}},
       {"truncated last record", {"--batch"}, 1, cutFile, 1,
-       {"Error reading your input file: Input past end of file"}, {"       1 records read"}},
+       {"Error reading your input file: Input past end of file (record 2 of the file, at octet " +
+        std::to_string(novels[0].size()) + ")\n"},
+       {"       1 records read"}},
       {"ID that is no number", {"--batch"}, 0, ids, 2, {"severe format problems"},
        {"       2 records read", "abc\tType mismatch"}},
       {"no file name", {"--batch"}, 0, "", 1, {"Supply a file name"}, {}},

@@ -333,3 +333,15 @@ TEST_F(FileReaderTest, FewerThanFiveDigitsBeginNoRecord) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(FileReaderTest, AStrayLengthEndsWhereTheNextRecordBegins) {
+  // Five digits that give no record's length run no further than the next record.
+  const std::string a = makeRecord("first"), b = makeRecord("second");
+  Utf8MarcFileClass reader;
+  reader.OpenFile(write("page: 00000 of the list\r\n" + a + b));
+  EXPECT_EQ(readAll(reader), (std::vector<std::string>{"00000 of the list\r\n", a, b}));
+}
+
+}  // namespace
