@@ -132,7 +132,7 @@ int RunExitStatus(const RunOutcome& outcome) {
 std::vector<std::string> RunEndLines(const RunOutcome& outcome) {
   std::vector<std::string> lines;
   if (outcome.reportPath.empty()) return lines;
-  if (!outcome.runErrorText.empty()) lines.push_back(WellFormedUtf8(outcome.runErrorText));
+  if (!outcome.runErrorText.empty() && !outcome.runErrorShown) lines.push_back(WellFormedUtf8(outcome.runErrorText));
   if (!outcome.endNote.empty()) lines.push_back(WellFormedUtf8(outcome.endNote));
   lines.push_back("Report: " + outcome.reportPath);
   if (outcome.status == RunOutcome::Status::NormalWithBadRecords)
@@ -224,6 +224,7 @@ void BatchRun::Perform() {
   if (outcome_.status == RunOutcome::Status::NotRun || endedEarly_ || noRecordFound_)
     outcome_.status = RunOutcome::Status::EndedEarly;
   outcome_.runErrorText = report_.runErrorText;
+  outcome_.runErrorShown = runErrorShown_;
   outcome_.endNote = report_.endNote;
 }
 
@@ -232,6 +233,7 @@ void BatchRun::EndOnError(const platform::Error& e, bool disconnect) {
   report_.runErrorText = UnhandledErrorLine(e);
   endedEarly_ = true;
   platform::MsgBox(report_.runErrorText, platform::kOkOnly, std::string(kProgramTitle));
+  runErrorShown_ = true;
   if (runStamp_.empty()) return;
   try {
     if (disconnect) {
@@ -282,16 +284,18 @@ bool BatchRun::SetUp() {
   form_.Form.setVisible(false);
 
   // 4. Connection values.
+  // 5. The record checks' components. An empty data-source name is refused by the first
+  // component given it; the error then names the setting.
   try {
     TamberCommonRoutines::SetReaderConnection(program_, s.dataSourceName, s.tableNamePrefix, s.readUserId,
                                               s.readPassword);
+    checks_.SetUp(*this);
   } catch (const platform::Error& e) {
-    if (!platform::Trim(s.dataSourceName).empty()) throw;
+    if (e.number() != 380 || !platform::Trim(s.dataSourceName).empty()) throw;
     platform::raise(e.number(), e.source(),
-                    e.description() + ": the setting [Connection] DSN of " + s.settingsFileName + " is empty");
+                    e.description() + ": the setting [Connection] DSN of " +
+                        platform::resolveSettingsFile(s.settingsFileName) + " is empty");
   }
-  // 5. The record checks' components.
-  checks_.SetUp(*this);
 
   const int tab = form_.SSTab1.Tab();
   source_ = tab == 1 ? Source::MarcFile : tab == 2 ? Source::Criteria : Source::RecordIds;

@@ -85,7 +85,10 @@ bool Utf8MarcFileClass::TestForSegmentedFile() {
   fileIsSegmented_ = false;
   std::array<char, kSegmentTestLength> head{};
   if (std::fread(head.data(), 1, head.size(), file_) != head.size()) return false;
-  fileIsSegmented_ = isDigitCode(static_cast<unsigned char>(head[5])) && !isDigitCode(static_cast<unsigned char>(head[10]));
+  // A segmented file begins with a segment header: five digits (a file of another kind, a PDF
+  // say, may have a digit at position 6 too).
+  const bool header = std::all_of(head.begin(), head.begin() + 5, [](char c) { return isDigitCode(static_cast<unsigned char>(c)); });
+  fileIsSegmented_ = header && isDigitCode(static_cast<unsigned char>(head[5])) && !isDigitCode(static_cast<unsigned char>(head[10]));
   return reopen();
 }
 
