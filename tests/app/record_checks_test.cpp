@@ -596,7 +596,9 @@ TEST_F(RunWithComponentsTest, TheValidationSearchesTheLibraryDatabase) {
   EXPECT_EQ(line.find("96000005"), std::string::npos) << line;
   EXPECT_NE(text.find("776 linking sfd $w (OCoLC)11939876 links to 11939876"), std::string::npos) << text;
   EXPECT_NE(text.find("780 linking sfd $x 1234-5679 links to nothing"), std::string::npos) << text;
-  EXPECT_NE(text.find("Add to 043 field? "), std::string::npos) << text;
+  // The codes quoted from the record show their delimiters as "$".
+  EXPECT_NE(text.find("Add to 043 field? $a"), std::string::npos) << text;
+  EXPECT_EQ(text.find('\x1F'), std::string::npos) << text;
 }
 
 }  // namespace
