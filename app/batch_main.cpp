@@ -214,7 +214,11 @@ int runBatchJob(const std::vector<std::string>& arguments, std::ostream& err,
 
   const RunOutcome& outcome = program.LastRun();
   if (outcome.status == RunOutcome::Status::NotRun) return 1;  // Perform refused (no file name)
-  for (const std::string& line : RunEndLines(outcome)) err << "corvex: " << line << '\n';
+  // How and when a run ended early; the error that ended it only when no message showed it.
+  if (!outcome.endNote.empty() && !outcome.reportPath.empty()) err << "corvex: " << WellFormedUtf8(outcome.endNote) << '\n';
+  std::vector<std::string> lines = RunEndLines(outcome);
+  if (outcome.runErrorShown && !outcome.runErrorText.empty() && !lines.empty()) lines.erase(lines.begin());
+  for (const std::string& line : lines) err << "corvex: " << line << '\n';
   return RunExitStatus(outcome);
 }
 

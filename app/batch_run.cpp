@@ -132,8 +132,7 @@ int RunExitStatus(const RunOutcome& outcome) {
 std::vector<std::string> RunEndLines(const RunOutcome& outcome) {
   std::vector<std::string> lines;
   if (outcome.reportPath.empty()) return lines;
-  if (!outcome.runErrorText.empty() && !outcome.runErrorShown) lines.push_back(WellFormedUtf8(outcome.runErrorText));
-  if (!outcome.endNote.empty()) lines.push_back(WellFormedUtf8(outcome.endNote));
+  if (!outcome.runErrorText.empty()) lines.push_back(WellFormedUtf8(outcome.runErrorText));
   lines.push_back("Report: " + outcome.reportPath);
   if (outcome.status == RunOutcome::Status::NormalWithBadRecords)
     lines.emplace_back("The run ended with records listed as severe format problems.");

@@ -33,8 +33,8 @@ struct RunOutcome {
 // severe format problems, 1 a run that did not start or ended early.
 int RunExitStatus(const RunOutcome& outcome);
 
-// What the program says when a run has ended (UTF-8): the error that ended it early, how and
-// after how many records it ended early, where the report went, whether records were listed as severe format problems. Empty when no report was
+// What the program says when a run has ended (UTF-8): the error that ended it early, where the
+// report went, whether records were listed as severe format problems. Empty when no report was
 // written (the run's own message said why).
 std::vector<std::string> RunEndLines(const RunOutcome& outcome);
 
