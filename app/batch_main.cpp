@@ -125,7 +125,8 @@ ProgramCommandLine ReadProgramCommandLine(const std::vector<std::string>& argume
         value = arguments[++k];
       }
       value = platform::Trim(value);
-      if (value.size() >= 2 && value.front() == '"' && value.back() == '"') value = platform::Trim(value.substr(1, value.size() - 2));
+      if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
+        value = platform::Trim(value.substr(1, value.size() - 2));
       line.settingsGiven = true;
       line.settingsName = value;
     } else if (strict && a != kBatchSwitch && line.error.empty()) {
@@ -215,7 +216,8 @@ int runBatchJob(const std::vector<std::string>& arguments, std::ostream& err,
   const RunOutcome& outcome = program.LastRun();
   if (outcome.status == RunOutcome::Status::NotRun) return 1;  // Perform refused (no file name)
   // How and when a run ended early; the error that ended it only when no message showed it.
-  if (!outcome.endNote.empty() && !outcome.reportPath.empty()) err << "corvex: " << WellFormedUtf8(outcome.endNote) << '\n';
+  if (!outcome.endNote.empty() && !outcome.reportPath.empty())
+    err << "corvex: " << WellFormedUtf8(outcome.endNote) << '\n';
   std::vector<std::string> lines = RunEndLines(outcome);
   if (outcome.runErrorShown && !outcome.runErrorText.empty() && !lines.empty()) lines.erase(lines.begin());
   for (const std::string& line : lines) err << "corvex: " << line << '\n';

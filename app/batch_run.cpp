@@ -495,9 +495,12 @@ bool BatchRun::NextRecord() {
     std::string text;
     if (!marcFile_.ReadNextRecord(text)) {
       if (marcFile_.ReadFailed()) {
-        report_.runErrorText = "Error reading your input file: " + platform::StandardErrorText(62) + " (record " +
-                               std::to_string(marcFile_.RecordIndex() + 1) + " of the file, at octet " +
-                               std::to_string(marcFile_.RecordOffset()) + ")";
+        // A plain file names the record it ended in, as the severe lines do.
+        report_.runErrorText = "Error reading your input file: " + platform::StandardErrorText(62) +
+                               (marcFile_.FileIsSegmented()
+                                    ? " (after record " + std::to_string(marcFile_.RecordIndex()) + ")"
+                                    : " (record " + std::to_string(marcFile_.RecordIndex() + 1) +
+                                          " of the file, at octet " + std::to_string(marcFile_.RecordOffset()) + ")");
         endedEarly_ = true;
       } else if (marcFile_.RecordIndex() == 0 && !platform::stopRequested()) {
         report_.runErrorText = "No MARC record found in " + inputPath(program_.settings.fileName);

@@ -1,6 +1,7 @@
 // The MARC file reader over any file: records come back whole, never more octets than the file,
 // each at an offset after the previous one; a plain record begins with five digits and ends at
-// its terminator unless it is cut short or ends the file; the record ID read from a raw record
+// its terminator, where the next record begins, or at the end of the file; the record ID read
+// from a raw record
 // is one field's text; the detection of a record's set skipping plain octets finds what the
 // octet-by-octet detection finds.
 #include <cstdint>
@@ -18,7 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string record;
   std::size_t total = 0;
   std::int64_t end = 0;  // where the previous record of a plain file ends
-  bool unterminated = false;  // the previous plain record neither ends at a terminator nor is cut short
+  bool unterminated = false;  // the previous plain record does not end at a terminator
   while (reader.ReadNextRecord(record)) {
     total += record.size();
     if (marc::CharacterizeRecordString(record) != marc::CharacterizeRecordStringByOctet(record))
@@ -29,15 +30,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (reader.FileIsSegmented()) continue;
     if (total > size) fuzz_support::fail("more octets than the file holds");
     if (reader.RecordOffset() < end) fuzz_support::fail("a record begins before the previous one ends");
+    if (unterminated && reader.RecordOffset() != end)
+      fuzz_support::fail("a record without terminator ends elsewhere than where the next begins");
     end = reader.RecordOffset() + static_cast<std::int64_t>(record.size());
     if (end > static_cast<std::int64_t>(size)) fuzz_support::fail("a record ends after the file");
-    if (unterminated) fuzz_support::fail("a record without terminator is followed by another");
-    std::size_t declared = 0;
-    for (std::size_t i = 0; i < 5; ++i) {
-      if (i >= record.size() || record[i] < '0' || record[i] > '9') fuzz_support::fail("a record begins without five digits");
-      declared = declared * 10 + static_cast<std::size_t>(record[i] - '0');
-    }
-    unterminated = record.back() != '\x1D' && declared <= record.size();
+    for (std::size_t i = 0; i < 5; ++i)
+      if (i >= record.size() || record[i] < '0' || record[i] > '9')
+        fuzz_support::fail("a record begins without five digits");
+    unterminated = record.back() != '\x1D';
   }
   if (!record.empty()) fuzz_support::fail("a record at the end");
   reader.OpenFile(path);

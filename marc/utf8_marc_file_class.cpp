@@ -87,8 +87,8 @@ bool Utf8MarcFileClass::TestForSegmentedFile() {
   if (std::fread(head.data(), 1, head.size(), file_) != head.size()) return false;
   // A segmented file begins with a segment header: five digits (a file of another kind, a PDF
   // say, may have a digit at position 6 too).
-  const bool header = std::all_of(head.begin(), head.begin() + 5, [](char c) { return isDigitCode(static_cast<unsigned char>(c)); });
-  fileIsSegmented_ = header && isDigitCode(static_cast<unsigned char>(head[5])) && !isDigitCode(static_cast<unsigned char>(head[10]));
+  const auto digit = [](char c) { return isDigitCode(static_cast<unsigned char>(c)); };
+  fileIsSegmented_ = std::all_of(head.begin(), head.begin() + 6, digit) && !digit(head[10]);
   return reopen();
 }
 
@@ -177,8 +177,9 @@ bool Utf8MarcFileClass::ReadNextRecord(std::string& sRecord, bool /*bDebug*/) {
     const std::size_t have = lookAhead(5);
     std::size_t digits = 0;
     declared = 0;
-    for (; digits < std::min<std::size_t>(have, 5) && isDigitCode(static_cast<unsigned char>(pending_[pendingPos_ + digits])); ++digits)
-      declared = declared * 10 + static_cast<std::size_t>(pending_[pendingPos_ + digits] - '0');
+    const char* at = pending_.get() + pendingPos_;
+    for (; digits < std::min<std::size_t>(have, 5) && isDigitCode(static_cast<unsigned char>(at[digits])); ++digits)
+      declared = declared * 10 + static_cast<std::size_t>(at[digits] - '0');
     if (digits == 5) break;
     pendingPos_ += digits;
   }

@@ -53,7 +53,8 @@ int run(std::int32_t form, const char* fileName, const std::filesystem::path& fo
   if (file.EndOfFile()) {
     // A file too short to hold a record opens as none at all; say which it is.
     std::error_code ec;
-    const bool readable = std::filesystem::is_regular_file(fileName, ec) && std::ifstream(fileName, std::ios::binary).good();
+    const bool readable =
+        std::filesystem::is_regular_file(fileName, ec) && std::ifstream(fileName, std::ios::binary).good();
     std::cerr << "corvex-xml: " << (readable ? "no MARC record in " : "cannot read ") << fileName << "\n";
     return 1;
   }

@@ -83,12 +83,14 @@ TEST_F(BatchMainTest, BadInputGivesAMessageAndAStatus) {
       {"broken record between good ones", {"--batch"}, 1, brokenFile, 2,
        {"severe format problems"},
        {"       3 records read", "These records contain severe format problems",
-        std::to_string(sampledb::kNovelId) + "\tInvalid property value: Directory does not end with end-of-field character (record 2 of the file, "
+        std::to_string(sampledb::kNovelId) +
+            "\tInvalid property value: Directory does not end with end-of-field character (record 2 of the file, "
         "at octet " + std::to_string(novels[0].size()) + ")"}},
       {"truncated record between good ones", {"--batch"}, 1, cutInsideFile, 2,
        {"severe format problems"},
        {"       3 records read", "These records contain severe format problems",
-        std::to_string(sampledb::kBranchNovelId) + "\tInvalid property value: Record length in leader does not match actual record length (record 2 of "
+        std::to_string(sampledb::kBranchNovelId) +
+            "\tInvalid property value: Record length in leader does not match actual record length (record 2 of "
         "the file, at octet " + std::to_string(novels[0].size()) + ")\r\n"}},
       {"truncated last record", {"--batch"}, 1, cutFile, 1,
        {"Error reading your input file: Input past end of file (record 2 of the file, at octet " +
@@ -154,7 +156,9 @@ TEST_F(BatchMainTest, ARecordWhoseLengthUnderstatesItIsListedOnceAndTheOthersAre
   const std::string good1 = bookRecord("1001"), good2 = bookRecord("1002");
   const std::string middle = sampledb::MakeRecord(
       "00000nam a2200000 a 4500",
-      {{"001", "12345"}, {"008", std::string(40, ' ')}, {"245", "10\x1F" "aPart 00123 of 12345 " + std::string(3000, 'm')}});
+      {{"001", "12345"},
+       {"008", std::string(40, ' ')},
+       {"245", "10\x1F" "aPart 00123 of 12345 " + std::string(3000, 'm')}});
   for (const std::size_t declared : {middle.size() - 1, std::size_t{300}}) {
     SCOPED_TRACE(declared);
     nextRun();
@@ -214,7 +218,8 @@ TEST_F(BatchMainTest, TheCommandLineIsReadStrictly) {
       {"-i followed by an option", {"-i", "--batch"}, 1, "corvex: the option -i needs the name of a settings file\n",
        true},
       {"empty name", {"--batch", "-i", ""}, 1, "corvex: The settings file name given with -i is empty.\n", false},
-      {"quotes around nothing", {"--batch", "-i", "\"\""}, 1, "corvex: The settings file name given with -i is empty.\n",
+      {"quotes around nothing", {"--batch", "-i", "\"\""}, 1,
+       "corvex: The settings file name given with -i is empty.\n",
        false},
       {"unreadable name", {"--batch", "-i", path("sub")}, 1, "corvex: The settings file " + path("sub") +
                                                                    " is missing or cannot be read.\n", false},
@@ -287,7 +292,8 @@ TEST_F(BatchMainTest, ErrorsNameTheirCauseOnce) {
   setKey("File", "Name", "");
   h = run({"--batch"});
   EXPECT_EQ(h.status, 1) << h.err;
-  EXPECT_EQ(h.err, "corvex: Supply a file name: the setting [File] Name of " + path("CorvexBasic.INI") + " is empty.\n");
+  EXPECT_EQ(h.err,
+            "corvex: Supply a file name: the setting [File] Name of " + path("CorvexBasic.INI") + " is empty.\n");
 }
 
 TEST_F(BatchMainTest, AnInterruptOrTerminationStillWritesTheReportAndSaysSo) {

@@ -20,9 +20,21 @@ TEST(RawControlNumber, ReadsTheRecordIdOfRecordsThatDoNotLoad) {
     const char* id;
   } cases[] = {
       {"well formed", [] { return book(); }, "12345"},
-      {"length one short", [] { auto r = book(); r.replace(0, 5, std::to_string(100000 + r.size() - 1).substr(1)); return r; }, "12345"},
+      {"length one short",
+       [] {
+         auto r = book();
+         r.replace(0, 5, std::to_string(100000 + r.size() - 1).substr(1));
+         return r;
+       },
+       "12345"},
       {"base address wrong", [] { auto r = book(); r.replace(12, 5, "00030"); return r; }, "12345"},
-      {"entry start wrong: the second field", [] { auto r = book(); r.replace(24 + 12 + 7, 5, "99999"); return r; }, "12345"},
+      {"entry start wrong: the second field",
+       [] {
+         auto r = book();
+         r.replace(24 + 12 + 7, 5, "99999");
+         return r;
+       },
+       "12345"},
       {"no terminators after the directory", [] { auto r = book(); return r.substr(0, r.find("12345") + 5); }, "12345"},
       {"no 001", [] { return isoRecord(kBookLeader, {{"245", "10$aTitle"}}); }, ""},
       {"no directory end", [] { return std::string("00030nam a2200000 i 4500001000") + "12345"; }, ""},

@@ -322,7 +322,9 @@ TEST_F(FileReaderTest, FewerThanFiveDigitsBeginNoRecord) {
       {"text", std::string(40, 'x') + " in 1999 and 2024, page 12", {}},
       {"text around a record", "Printed 2024-05-01:\r\n" + a + "\r\nend 12", {a}},
       {"binary", std::string(kBinary, sizeof kBinary - 1) + std::string(40, '\x1D'), {}},
-      {"digit at position 6 without a segment header", "%PDF-1.4\n%\xE2\xE3\xCF\xD3\n1 0 obj " + std::string(40, 'x'), {}},
+      {"digit at position 6 without a segment header",
+       "%PDF-1.4\n%\xE2\xE3\xCF\xD3\n1 0 obj " + std::string(40, 'x'),
+       {}},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);
