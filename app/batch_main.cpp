@@ -164,6 +164,10 @@ namespace {
 int runBatchJob(const std::vector<std::string>& arguments, std::ostream& err,
                 const std::function<void(ProgramState&)>& configure) {
   const ProgramCommandLine commandLine = ReadProgramCommandLine(arguments);
+  if (commandLine.help) {  // the program's entry prints it on standard output before this
+    err << ProgramUsageText();
+    return 0;
+  }
   if (!commandLine.error.empty()) {
     err << "corvex: " << commandLine.error << '\n' << ProgramUsageText();
     return 1;
