@@ -146,6 +146,16 @@ std::string ProgramUsageText() {
          "listed as severe format problems, 1 a run that could not start or ended early.\n";
 }
 
+std::string SourceSettingsRefusal(const std::string& settingsPath) {
+  for (const auto& [key, readLength] : {std::pair{"SourceType", 15}, std::pair{"Type", 20}}) {
+    const std::string value = platform::Trim(Ini::ReadIniKeyOrEmpty(settingsPath, "File", key, readLength));
+    if (!value.empty() && (value.size() != 1 || value[0] < '0' || value[0] > '2'))
+      return "The setting [File] " + std::string(key) + " of " + settingsPath + " has the value \"" + value +
+             "\"; it must be 0, 1 or 2.";
+  }
+  return {};
+}
+
 std::string SettingsNameRefusal(const ProgramCommandLine& line) {
   if (!line.settingsGiven) return {};
   if (line.settingsName.empty()) return "The settings file name given with -i is empty.";
@@ -186,13 +196,9 @@ int runBatchJob(const std::vector<std::string>& arguments, std::ostream& err,
     err << "corvex: " << refusal << '\n';
     return 1;
   }
-  for (const auto& [key, readLength] : {std::pair{"SourceType", 15}, std::pair{"Type", 20}}) {
-    const std::string value = platform::Trim(Ini::ReadIniKeyOrEmpty(settingsPath, "File", key, readLength));
-    if (!value.empty() && (value.size() != 1 || value[0] < '0' || value[0] > '2')) {
-      err << "corvex: The setting [File] " << key << " of " << settingsPath << " has the value \"" << value
-          << "\"; it must be 0, 1 or 2.\n";
-      return 1;
-    }
+  if (const std::string refusal = SourceSettingsRefusal(settingsPath); !refusal.empty()) {
+    err << "corvex: " << refusal << '\n';
+    return 1;
   }
 
   ProgramState program;

@@ -28,6 +28,10 @@ std::string ProgramUsageText();
 // read; "" when it names a readable one.
 std::string SettingsNameRefusal(const ProgramCommandLine& commandLine);
 
+// Why the settings file's [File] SourceType or Type is refused (a value other than 0, 1 or 2,
+// named with its setting); "" when both are missing or in range.
+std::string SourceSettingsRefusal(const std::string& settingsPath);
+
 class ProgramState;
 
 // Runs the main job with the program's arguments; messages and progress go to `err`.

@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "app/batch_main.h"
+#include "app/frm_tamber_main.h"
+#include "platform/paths.h"
 
 namespace {
 
@@ -57,6 +59,12 @@ int main(int argc, char** argv) {
   }
   if (IsBatchRequest(arguments)) return RunBatch(arguments, std::cerr);
   if (const std::string refusal = SettingsNameRefusal(commandLine); !refusal.empty()) {
+    std::cerr << "corvex: " << refusal << '\n';
+    return 1;
+  }
+  const std::string settings =
+      platform::resolveSettingsFile(SettingsFileFromCommandLine(ProgramArgumentText(arguments)));
+  if (const std::string refusal = SourceSettingsRefusal(settings); !refusal.empty()) {
     std::cerr << "corvex: " << refusal << '\n';
     return 1;
   }

@@ -97,7 +97,7 @@ TEST_F(LauncherTest, WithoutADisplayTheWindowProgramIsNotStarted) {
   EXPECT_EQ(outcome.output, "corvex: no display: use --batch to run without a window\n");
 }
 
-TEST_F(LauncherTest, ASettingsNameThatIsEmptyOrUnreadableIsRefused) {
+TEST_F(LauncherTest, SettingsThatCannotServeTheWindowAreRefused) {
   writeFile("corvex-gui", "#!/bin/sh\necho front end started\n");
   fs::permissions(path("corvex-gui"), fs::perms::owner_all);
   Outcome outcome = runCommand(windowSession("-i '\"\"'"));
@@ -106,6 +106,12 @@ TEST_F(LauncherTest, ASettingsNameThatIsEmptyOrUnreadableIsRefused) {
   outcome = runCommand(windowSession("-i '" + path("none.ini") + "'"));
   EXPECT_EQ(outcome.status, 1);
   EXPECT_EQ(outcome.output, "corvex: The settings file " + path("none.ini") + " is missing or cannot be read.\n");
+  // An out-of-range source is refused with its setting.
+  writeFile("odd.ini", "[File]\nSourceType=7\n");
+  outcome = runCommand(windowSession("-i '" + path("odd.ini") + "'"));
+  EXPECT_EQ(outcome.status, 1);
+  EXPECT_EQ(outcome.output, "corvex: The setting [File] SourceType of " + path("odd.ini") +
+                                " has the value \"7\"; it must be 0, 1 or 2.\n");
   // A readable one, quoted, goes on to the window program.
   writeFile("my settings.ini", "[File]\nSourceType=0\n");
   outcome = runCommand(windowSession("-i '\"" + path("my settings.ini") + "\"'"));
