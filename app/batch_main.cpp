@@ -3,6 +3,7 @@
 #include <csignal>
 #include <cstdio>
 #include <exception>
+#include <utility>
 
 #include "app/batch_run.h"
 #include "app/frm_tamber_main.h"
@@ -14,6 +15,7 @@
 #include "platform/clock.h"
 #include "platform/events.h"
 #include "platform/paths.h"
+#include "platform/runtime.h"
 #include "platform/ui.h"
 
 namespace {
@@ -105,22 +107,97 @@ bool IsBatchRequest(const std::vector<std::string>& arguments) {
   return false;
 }
 
+ProgramCommandLine ReadProgramCommandLine(const std::vector<std::string>& arguments) {
+  ProgramCommandLine line;
+  const bool strict = IsBatchRequest(arguments);
+  for (std::size_t k = 0; k < arguments.size(); ++k) {
+    const std::string& a = arguments[k];
+    if (a == "--help" || a == "-h") {
+      line.help = true;
+    } else if (a.rfind("-i", 0) == 0) {
+      std::string value = a.substr(2);
+      if (value.empty()) {
+        if (k + 1 >= arguments.size() || arguments[k + 1].rfind('-', 0) == 0) {
+          if (strict && line.error.empty()) line.error = "the option -i needs the name of a settings file";
+          line.settingsGiven = true;
+          continue;
+        }
+        value = arguments[++k];
+      }
+      value = platform::Trim(value);
+      if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
+        value = platform::Trim(value.substr(1, value.size() - 2));
+      line.settingsGiven = true;
+      line.settingsName = value;
+    } else if (strict && a != kBatchSwitch && line.error.empty()) {
+      line.error = "unknown option: " + a;
+    }
+  }
+  return line;
+}
+
+std::string ProgramUsageText() {
+  return "usage: corvex [-i SETTINGS-FILE]\n"
+         "       corvex --batch [-i SETTINGS-FILE]\n"
+         "       corvex --help\n"
+         "Without --batch the main window opens. With --batch the run saved in the settings file\n"
+         "(by default CorvexBasic.INI in the settings folder) is performed without a window;\n"
+         "messages go to standard error. Exit status: 0 a normal end, 2 a normal end with records\n"
+         "listed as severe format problems, 1 a run that could not start or ended early.\n";
+}
+
+std::string SourceSettingsRefusal(const std::string& settingsPath) {
+  for (const auto& [key, readLength] : {std::pair{"SourceType", 15}, std::pair{"Type", 20}}) {
+    const std::string value = platform::Trim(Ini::ReadIniKeyOrEmpty(settingsPath, "File", key, readLength));
+    if (!value.empty() && (value.size() != 1 || value[0] < '0' || value[0] > '2'))
+      return "The setting [File] " + std::string(key) + " of " + settingsPath + " has the value \"" + value +
+             "\"; it must be 0, 1 or 2.";
+  }
+  return {};
+}
+
+std::string SettingsNameRefusal(const ProgramCommandLine& line) {
+  if (!line.settingsGiven) return {};
+  if (line.settingsName.empty()) return "The settings file name given with -i is empty.";
+  const std::string path = platform::resolveSettingsFile(line.settingsName);
+  std::FILE* probe = std::fopen(path.c_str(), "rb");
+  bool readable = probe != nullptr;
+  if (probe) {
+    readable = std::fgetc(probe) != EOF || !std::ferror(probe);
+    std::fclose(probe);
+  }
+  return readable ? std::string() : "The settings file " + path + " is missing or cannot be read.";
+}
+
 namespace {
 
 int runBatchJob(const std::vector<std::string>& arguments, std::ostream& err,
                 const std::function<void(ProgramState&)>& configure) {
+  const ProgramCommandLine commandLine = ReadProgramCommandLine(arguments);
+  if (commandLine.help) {  // the program's entry prints it on standard output before this
+    err << ProgramUsageText();
+    return 0;
+  }
+  if (!commandLine.error.empty()) {
+    err << "corvex: " << commandLine.error << '\n' << ProgramUsageText();
+    return 1;
+  }
+  if (const std::string refusal = SettingsNameRefusal(commandLine); !refusal.empty()) {
+    err << "corvex: " << refusal << '\n';
+    return 1;
+  }
   const std::string argumentText = ProgramArgumentText(arguments);
   const std::string settingsName = SettingsFileFromCommandLine(argumentText);
   const std::string settingsPath = platform::resolveSettingsFile(settingsName);
-  if (std::FILE* probe = std::fopen(settingsPath.c_str(), "rb")) {
-    const bool readable = std::fgetc(probe) != EOF || !std::ferror(probe);
-    std::fclose(probe);
-    if (!readable) {
-      err << "corvex: The settings file " << settingsPath << " cannot be read.\n";
-      return 1;
-    }
-  } else {
-    err << "corvex: The settings file " << settingsPath << " is missing or cannot be read.\n";
+  ProgramCommandLine implied;
+  implied.settingsGiven = true;
+  implied.settingsName = settingsName;
+  if (const std::string refusal = SettingsNameRefusal(implied); !refusal.empty()) {
+    err << "corvex: " << refusal << '\n';
+    return 1;
+  }
+  if (const std::string refusal = SourceSettingsRefusal(settingsPath); !refusal.empty()) {
+    err << "corvex: " << refusal << '\n';
     return 1;
   }
 
@@ -139,12 +216,21 @@ int runBatchJob(const std::vector<std::string>& arguments, std::ostream& err,
   frmTamberMain form(program);
   form.Form_Load(argumentText);
   const int tab = form.SSTab1.Tab();
+  if ((tab == 0 || tab == 1) && platform::Trim(program.settings.fileName).empty()) {
+    err << "corvex: Supply a file name: the setting [File] Name of " << settingsPath << " is empty.\n";
+    return 1;
+  }
   if (tab == 0 || tab == 1) form.txtInputFile[static_cast<std::size_t>(tab)].setText(program.settings.fileName);
   form.mnuPerform_Click();
 
   const RunOutcome& outcome = program.LastRun();
   if (outcome.status == RunOutcome::Status::NotRun) return 1;  // Perform refused (no file name)
-  for (const std::string& line : RunEndLines(outcome)) err << "corvex: " << line << '\n';
+  // How and when a run ended early; the error that ended it only when no message showed it.
+  if (!outcome.endNote.empty() && !outcome.reportPath.empty())
+    err << "corvex: " << WellFormedUtf8(outcome.endNote) << '\n';
+  std::vector<std::string> lines = RunEndLines(outcome);
+  if (outcome.runErrorShown && !outcome.runErrorText.empty() && !lines.empty()) lines.erase(lines.begin());
+  for (const std::string& line : lines) err << "corvex: " << line << '\n';
   return RunExitStatus(outcome);
 }
 

@@ -11,6 +11,27 @@
 // True when the arguments ask for the headless run ("--batch").
 bool IsBatchRequest(const std::vector<std::string>& arguments);
 
+// The program's arguments as the entry reads them. The headless run accepts only "--batch",
+// "--help" / "-h" and "-i NAME" (or "-iNAME"); the window program passes anything else on.
+struct ProgramCommandLine {
+  bool help = false;
+  bool settingsGiven = false;  // "-i" was given
+  std::string settingsName;    // its value, one pair of enclosing double quotes and blanks taken off
+  std::string error;           // why the arguments are refused; "" when they are not
+};
+ProgramCommandLine ReadProgramCommandLine(const std::vector<std::string>& arguments);
+
+// The usage text ("--help"), lines ended by LF.
+std::string ProgramUsageText();
+
+// Why a settings file name given with "-i" is refused: empty, or naming no file that can be
+// read; "" when it names a readable one.
+std::string SettingsNameRefusal(const ProgramCommandLine& commandLine);
+
+// Why the settings file's [File] SourceType or Type is refused (a value other than 0, 1 or 2,
+// named with its setting); "" when both are missing or in range.
+std::string SourceSettingsRefusal(const std::string& settingsPath);
+
 class ProgramState;
 
 // Runs the main job with the program's arguments; messages and progress go to `err`.

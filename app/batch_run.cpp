@@ -17,6 +17,7 @@
 #include "corrections/group_run_context.h"
 #include "db/tolbiner_class7.h"
 #include "marc/directory_entry_faults.h"
+#include "marc/raw_record_id.h"
 #include "marc/utf8_marc_record_class.h"
 #include "platform/clock.h"
 #include "platform/error_text.h"
@@ -54,14 +55,38 @@ std::int32_t tryOpening(const std::string& path) {
   return probe.Open(path);
 }
 
-// The reports folder of the settings; when it is empty (or blank), the default folder, made
-// when missing.
+// The reports folder of the settings, or the default folder when that is empty (or blank); made
+// when missing. Raises 76 naming the folder when it cannot be made.
 std::string reportsFolderOf(const std::string& setting) {
-  if (!platform::Trim(setting).empty()) return setting;
-  std::string folder = TamberCommonRoutines::DefaultReportsFolder();
-  std::error_code ignored;  // a folder that cannot be made fails at the first file
-  std::filesystem::create_directories(folder, ignored);
+  std::string folder = platform::Trim(setting).empty() ? TamberCommonRoutines::DefaultReportsFolder() : setting;
+  const std::string path = platform::toSlashes(folder);
+  std::error_code error;
+  if (!path.empty() && !std::filesystem::is_directory(path, error)) {
+    std::filesystem::create_directories(path, error);
+    if (!std::filesystem::is_directory(path)) {
+      const std::string reason = error ? error.message() : std::string("a file has its name");
+      platform::raise(76, "Corvex", platform::StandardErrorText(76) + ": the reports folder " + path +
+                                        " does not exist and cannot be made (" + reason + ")");
+    }
+  }
   return folder;
+}
+
+// The record ID of a record string that did not load: its 001 when the raw record holds one.
+std::string rawRecordId(const std::string& record) {
+  std::string id = marc::RawControlNumber(record);
+  return id.empty() ? std::string("00000000") : id;
+}
+
+// Why a record string of a plain file whose length prefix understates it is listed; "" for
+// any other.
+std::string lengthFaultOf(const std::string& record) {
+  const std::size_t declared = static_cast<std::size_t>(leadingNumber(std::string_view(record).substr(0, 5)));
+  if (record.size() < 5 || declared >= record.size()) return {};
+  const std::string lengths =
+      ": declared length " + std::to_string(declared) + ", actual length " + std::to_string(record.size());
+  return record.back() != '\x1D' ? "Record does not end with end-of-record character" + lengths
+                                  : "Record length in leader does not match actual record length" + lengths;
 }
 
 // What a component said beyond the standard text: the description without its leading
@@ -196,8 +221,11 @@ void BatchRun::Perform() {
   } catch (const std::exception& e) {
     EndOnError(RecordErrorOf(e), disconnect);
   }
-  if (outcome_.status == RunOutcome::Status::NotRun || endedEarly_) outcome_.status = RunOutcome::Status::EndedEarly;
+  if (outcome_.status == RunOutcome::Status::NotRun || endedEarly_ || noRecordFound_)
+    outcome_.status = RunOutcome::Status::EndedEarly;
   outcome_.runErrorText = report_.runErrorText;
+  outcome_.runErrorShown = runErrorShown_;
+  outcome_.endNote = report_.endNote;
 }
 
 void BatchRun::EndOnError(const platform::Error& e, bool disconnect) {
@@ -211,6 +239,7 @@ void BatchRun::EndOnError(const platform::Error& e, bool disconnect) {
   }
   report_.runErrorText = UnhandledErrorLine(e);
   platform::MsgBox(report_.runErrorText, platform::kOkOnly, std::string(kProgramTitle));
+  runErrorShown_ = true;
   if (runStamp_.empty()) return;
   try {
     if (disconnect) {
@@ -231,8 +260,9 @@ bool BatchRun::SetUp() {
   // 1. Start time and stamp.
   const RunTimes start = timesNow();
   report_.startTime = start.text;
-  runStamp_ = start.stamp;
+  // Before the stamp: a folder that cannot be made ends the run with its error and no report.
   reportsFolder_ = reportsFolderOf(s.reportsFolder);
+  runStamp_ = start.stamp;
   report_.production = program_.productionRun;
   report_.dataSourceName = s.dataSourceName;
   report_.tableNamePrefix = s.tableNamePrefix;
@@ -260,10 +290,18 @@ bool BatchRun::SetUp() {
   form_.Form.setVisible(false);
 
   // 4. Connection values.
-  TamberCommonRoutines::SetReaderConnection(program_, s.dataSourceName, s.tableNamePrefix, s.readUserId,
-                                            s.readPassword);
-  // 5. The record checks' components.
-  checks_.SetUp(*this);
+  // 5. The record checks' components. An empty data-source name is refused by the first
+  // component given it; the error then names the setting.
+  try {
+    TamberCommonRoutines::SetReaderConnection(program_, s.dataSourceName, s.tableNamePrefix, s.readUserId,
+                                              s.readPassword);
+    checks_.SetUp(*this);
+  } catch (const platform::Error& e) {
+    if (e.number() != 380 || !platform::Trim(s.dataSourceName).empty()) throw;
+    platform::raise(e.number(), e.source(),
+                    e.description() + ": the setting [Connection] DSN of " +
+                        platform::resolveSettingsFile(s.settingsFileName) + " is empty");
+  }
 
   const int tab = form_.SSTab1.Tab();
   source_ = tab == 1 ? Source::MarcFile : tab == 2 ? Source::Criteria : Source::RecordIds;
@@ -450,6 +488,11 @@ void BatchRun::RecordLoop() {
     ShowRead();
     platform::doEvents();
     recordNumber_ = leadingNumber(recordIdText_);
+    if (lengthFault_) {
+      lengthFault_ = false;
+      ListSevereFormat(platform::Error(380, "Corvex", ""));
+      continue;
+    }
     try {
       if (!recordDamage_.empty())
         throw SevereFormatError(platform::Error(platform::kInvalidPropertyValue, "Corvex", recordDamage_));
@@ -480,9 +523,16 @@ bool BatchRun::NextRecord() {
     std::string text;
     if (!marcFile_.ReadNextRecord(text)) {
       if (marcFile_.ReadFailed()) {
-        report_.runErrorText = "Error reading your input file: " + platform::StandardErrorText(62) + " (after record " +
-                               std::to_string(marcFile_.RecordIndex()) + ")";
+        // A plain file names the record it ended in, as the severe lines do.
+        report_.runErrorText = "Error reading your input file: " + platform::StandardErrorText(62) +
+                               (marcFile_.FileIsSegmented()
+                                    ? " (after record " + std::to_string(marcFile_.RecordIndex()) + ")"
+                                    : " (record " + std::to_string(marcFile_.RecordIndex() + 1) +
+                                          " of the file, at octet " + std::to_string(marcFile_.RecordOffset()) + ")");
         endedEarly_ = true;
+      } else if (marcFile_.RecordIndex() == 0 && !platform::stopRequested()) {
+        report_.runErrorText = "No MARC record found in " + inputPath(program_.settings.fileName);
+        noRecordFound_ = true;
       }
       return false;
     }
@@ -493,17 +543,28 @@ bool BatchRun::NextRecord() {
     if (!marcFile_.RecordDamage().empty()) {
       // Counted as read and listed in the loop; nothing of it is loaded.
       recordDamage_ = marcFile_.RecordDamage();
-      recordIdText_ = "00000000";
+      recordIdText_ = rawRecordId(text);
+      return true;
+    }
+    // A length that understates the record: listed as it stands, never loaded.
+    if (!marcFile_.FileIsSegmented()) loadFailure_ = lengthFaultOf(text);
+    if (!loadFailure_.empty()) {
+      recordIdText_ = rawRecordId(text);
+      lengthFault_ = true;
       return true;
     }
     try {
       Load(text);
     } catch (const SevereFormatError& e) {
+      recordIdText_ = rawRecordId(text);
       ListSevereFormat(e);
       continue;
     }
     if (subjectsOnly_ && !record.FldFindFirst("6", "")) continue;
-    recordIdText_ = record.FldFindFirst("001", "") ? record.FldText() : "00000000";
+    if (!loadFailure_.empty())
+      recordIdText_ = rawRecordId(text);
+    else
+      recordIdText_ = record.FldFindFirst("001", "") ? record.FldText() : "00000000";
     if (subjectsOnly_) {
       record.FldMoveTop();
       while (record.FldMoveNext(true)) {

@@ -25,6 +25,8 @@ struct RunOutcome {
   Status status = Status::NotRun;
   std::string reportPath;    // empty when no report was written
   std::string runErrorText;  // the report's error line, or the message that ended the run
+  bool runErrorShown = false;  // the error was shown as a message when it ended the run
+  std::string endNote;         // how a run that ended early ended, and after how many records
 };
 
 // The program's exit status after a run: 0 a normal end, 2 a normal end with records listed as
@@ -134,6 +136,9 @@ class BatchRun {
   RecordIdFile idFile_;
   Utf8MarcFileClass marcFile_;
   bool endedEarly_ = false;
+  bool noRecordFound_ = false;  // a MARC file without any record: the run ends with status 1
+  bool lengthFault_ = false;    // the record read is listed for its length (loadFailure_ says why)
+  bool runErrorShown_ = false;  // the error that ended the run was shown as a message
 };
 
 namespace TamberMyCode {

@@ -146,7 +146,9 @@ std::string ProgramArgumentText(const std::vector<std::string>& arguments) {
   std::string text;
   for (const std::string& argument : arguments) {
     if (!text.empty()) text += ' ';
-    if (argument.find(' ') != std::string::npos) {
+    // A name that brings its own quotes keeps them as they are.
+    const bool quoted = argument.size() >= 2 && argument.front() == '"' && argument.back() == '"';
+    if (argument.find(' ') != std::string::npos && !quoted) {
       text += '"' + argument + '"';
     } else {
       text += argument;

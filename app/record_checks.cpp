@@ -1,5 +1,6 @@
 #include "app/record_checks.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <new>
 #include <stdexcept>
@@ -273,8 +274,15 @@ void RunRecordChecks::WriteHeadingLine(BatchRun& run, RunVerification& v, bool a
                                 run.Readable(v.HeadingNormalized(), v.TextCharacterSet()), accepted));
 }
 
-void RunRecordChecks::WriteLine(std::string_view line) {
+void RunRecordChecks::WriteLine(std::string_view text) {
   if (!problems_) return;
-  if (std::fwrite(line.data(), 1, line.size(), problems_) != line.size() || std::fwrite("\r\n", 1, 2, problems_) != 2)
+  // The file is for people: a subfield delimiter quoted from a record is shown as "$".
+  std::string shown;
+  if (text.find('\x1F') != std::string_view::npos) {
+    shown.assign(text);
+    std::replace(shown.begin(), shown.end(), '\x1F', '$');
+    text = shown;
+  }
+  if (std::fwrite(text.data(), 1, text.size(), problems_) != text.size() || std::fwrite("\r\n", 1, 2, problems_) != 2)
     platform::raise(75, "Corvex", "Path/File access error: " + problemsPath_);
 }

@@ -5,12 +5,15 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <iostream>
 #include <string>
 #include <vector>
 
 #include "app/batch_main.h"
+#include "app/frm_tamber_main.h"
+#include "platform/paths.h"
 
 namespace {
 
@@ -32,11 +35,43 @@ std::string windowProgramBeside(const std::string& own) {
   return slash == std::string::npos ? std::string("./") + kWindowProgram : own.substr(0, slash + 1) + kWindowProgram;
 }
 
+// True when the window program can show its windows: a display, or a Qt platform that needs
+// none (offscreen, for instance).
+bool windowsCanShow() {
+  auto set = [](const char* name) {
+    const char* value = std::getenv(name);
+    return value != nullptr && *value != '\0';
+  };
+  if (set("DISPLAY") || set("WAYLAND_DISPLAY")) return true;
+  if (!set("QT_QPA_PLATFORM")) return false;
+  const std::string platform = std::getenv("QT_QPA_PLATFORM");
+  return platform.rfind("xcb", 0) != 0 && platform.rfind("wayland", 0) != 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   const std::vector<std::string> arguments(argv + 1, argv + argc);
+  const ProgramCommandLine commandLine = ReadProgramCommandLine(arguments);
+  if (commandLine.help) {
+    std::cout << ProgramUsageText();
+    return 0;
+  }
   if (IsBatchRequest(arguments)) return RunBatch(arguments, std::cerr);
+  if (const std::string refusal = SettingsNameRefusal(commandLine); !refusal.empty()) {
+    std::cerr << "corvex: " << refusal << '\n';
+    return 1;
+  }
+  const std::string settings =
+      platform::resolveSettingsFile(SettingsFileFromCommandLine(ProgramArgumentText(arguments)));
+  if (const std::string refusal = SourceSettingsRefusal(settings); !refusal.empty()) {
+    std::cerr << "corvex: " << refusal << '\n';
+    return 1;
+  }
+  if (!windowsCanShow()) {
+    std::cerr << "corvex: no display: use --batch to run without a window\n";
+    return 1;
+  }
 
   std::string program = windowProgramBeside(ownPath(argc > 0 ? argv[0] : nullptr));
   std::vector<char*> programArguments;

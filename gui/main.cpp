@@ -16,6 +16,10 @@
 int main(int argc, char** argv) {
   const std::vector<std::string> arguments(argv + 1, argv + argc);
   // The headless run makes no Qt application: it needs no display.
+  if (ReadProgramCommandLine(arguments).help) {
+    std::cout << ProgramUsageText();
+    return 0;
+  }
   if (IsBatchRequest(arguments)) return RunBatch(arguments, std::cerr);
   QApplication application(argc, argv);
   gui::InstalledServices services(true);

@@ -87,7 +87,10 @@ bool Utf8MarcFileClass::TestForSegmentedFile() {
   fileIsSegmented_ = false;
   std::array<char, kSegmentTestLength> head{};
   if (std::fread(head.data(), 1, head.size(), file_) != head.size()) return false;
-  fileIsSegmented_ = isDigitCode(static_cast<unsigned char>(head[5])) && !isDigitCode(static_cast<unsigned char>(head[10]));
+  // A segmented file begins with a segment header: five digits (a file of another kind, a PDF
+  // say, may have a digit at position 6 too).
+  const auto digit = [](char c) { return isDigitCode(static_cast<unsigned char>(c)); };
+  fileIsSegmented_ = std::all_of(head.begin(), head.begin() + 6, digit) && !digit(head[10]);
   return reopen();
 }
 
@@ -161,24 +164,29 @@ bool Utf8MarcFileClass::ReadNextRecord(std::string& sRecord, bool /*bDebug*/) {
   }
   if (fileIsSegmented_) return ReadNextSegmentedRecord(sRecord);
 
-  // Gap, then the five-digit length prefix.
-  int c;
-  while ((c = getOctet()) != EOF && !isDigitCode(c)) {
-  }
-  if (c == EOF) {
-    if (std::ferror(file_)) readFailed_ = true;
-    CloseFile();
-    return false;
-  }
-  --pendingPos_;  // the record begins with that digit
-  const std::int64_t start = pendingBase_ + static_cast<std::int64_t>(pendingPos_);
-  recordOffset_ = start;  // also names the record a failed read began
-  if (lookAhead(5) < 5) return fail(), false;
-  const std::string_view prefix(pending_.get() + pendingPos_, 5);
+  // Gap, then a record start: five digits, its length. Digits that are fewer are gap.
+  std::int64_t start = 0;
   std::size_t declared = 0;
-  for (char d : prefix) {
-    if (!isDigitCode(static_cast<unsigned char>(d))) break;
-    declared = declared * 10 + static_cast<std::size_t>(d - '0');
+  for (;;) {
+    int c;
+    while ((c = getOctet()) != EOF && !isDigitCode(c)) {
+    }
+    if (c == EOF) {
+      if (std::ferror(file_)) readFailed_ = true;
+      CloseFile();
+      return false;
+    }
+    --pendingPos_;  // the record begins with that digit
+    start = pendingBase_ + static_cast<std::int64_t>(pendingPos_);
+    recordOffset_ = start;  // also names the record a failed read began
+    const std::size_t have = lookAhead(5);
+    std::size_t digits = 0;
+    declared = 0;
+    const char* at = pending_.get() + pendingPos_;
+    for (; digits < std::min<std::size_t>(have, 5) && isDigitCode(static_cast<unsigned char>(at[digits])); ++digits)
+      declared = declared * 10 + static_cast<std::size_t>(at[digits] - '0');
+    if (digits == 5) break;
+    pendingPos_ += digits;
   }
   const std::size_t length = std::max<std::size_t>(declared, 5);
   if (lookAhead(length) < length) return fail(), false;
@@ -187,20 +195,36 @@ bool Utf8MarcFileClass::ReadNextRecord(std::string& sRecord, bool /*bDebug*/) {
   const std::string_view whole(pending_.get() + pendingPos_, length);
   const std::size_t t = whole.find(marc_record_internal::kEndOfRecord);
   const bool early = t != std::string_view::npos && t + 1 < length;
-  // Without any terminator the record was cut short: it ends where the next one begins.
-  const std::size_t take = early ? t + 1 : t == std::string_view::npos ? nextRecordWithin(length) : length;
+  std::size_t take = early ? t + 1 : length;
+  if (t == std::string_view::npos) {
+    // No terminator up to the declared end: the length understates the record, which runs to
+    // the next terminator (or to the end of the file), unless a record begins before that: then
+    // this one was cut short and ends there.
+    take = nextRecordWithin(terminatorFrom(length));
+  }
   sRecord.assign(pending_.get() + pendingPos_, take);
   pendingPos_ += sRecord.size();
-  // The length prefix is rewritten to the cut length; a piece shorter than its prefix keeps its octets.
-  if (early && sRecord.size() >= 5) {
+  // The length prefix is rewritten to the cut length.
+  if (early) {
     const std::string digits = std::to_string(100000 + (t + 1)).substr(1);
-    sRecord.replace(0, std::min<std::size_t>(5, sRecord.size()), digits);
+    sRecord.replace(0, 5, digits);
   }
 
   endOfFile_ = false;
   ++recordIndex_;
   recordOffset_ = start;
   return true;
+}
+
+std::size_t Utf8MarcFileClass::terminatorFrom(std::size_t from) {
+  std::size_t have = lookAhead(from + 1);
+  while (have > from) {
+    const void* at = std::memchr(pending_.get() + pendingPos_ + from, marc_record_internal::kEndOfRecord, have - from);
+    if (at) return static_cast<std::size_t>(static_cast<const char*>(at) - (pending_.get() + pendingPos_)) + 1;
+    from = have;
+    have = lookAhead(2 * have);  // may move the buffer: index afresh
+  }
+  return have;
 }
 
 std::size_t Utf8MarcFileClass::nextRecordWithin(std::size_t length) {

@@ -70,6 +70,9 @@ class Utf8MarcFileClass {
   // Offset within the first `length` octets ahead (from 1) at which a record begins whose
   // declared length ends at a record terminator; `length` when there is none.
   std::size_t nextRecordWithin(std::size_t length);
+  // Octets ahead up to and including the first record terminator at or after `from`; all the
+  // octets left in the file when there is none.
+  std::size_t terminatorFrom(std::size_t from);
 
   std::string marcFileName_;
   std::FILE* file_ = nullptr;

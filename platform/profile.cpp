@@ -182,12 +182,16 @@ bool writeString(std::string_view section, std::string_view key, std::string_vie
   }
 
   std::vector<std::string> lines;
+  std::string_view lineEnd = "\r\n";  // the file's own, taken from its first line; CR LF in a new file
   {
     std::ifstream in(path, std::ios::binary);
     if (in) {
       std::ostringstream text;
       text << in.rdbuf();
-      lines = splitLines(text.str());
+      const std::string content = text.str();
+      lines = splitLines(content);
+      const std::size_t nl = content.find('\n');
+      if (nl != std::string::npos && (nl == 0 || content[nl - 1] != '\r')) lineEnd = "\n";
     }
   }
 
@@ -224,7 +228,7 @@ bool writeString(std::string_view section, std::string_view key, std::string_vie
   std::string out;
   for (const auto& line : lines) {
     out += line;
-    out += "\r\n";
+    out += lineEnd;
   }
   const bool written = replaceFileContent(path, out);
   {

@@ -8,8 +8,8 @@
 // subfields and a UTF-8 record's characters as they are.
 // A record that does not load, or that MARCXML cannot hold, is named on standard error with
 // its number and octet offset and is not written; the others are. Exit status: 0, 2 when any
-// record was not written for that reason, 1 when the file cannot be read or a document not
-// saved.
+// record was not written for that reason, 1 when the file cannot be read, holds no MARC record
+// or a document is not saved.
 #include <cstdio>
 #include <exception>
 #include <filesystem>
@@ -51,7 +51,11 @@ int run(std::int32_t form, const char* fileName, const std::filesystem::path& fo
   Utf8MarcFileClass file;
   file.OpenFile(fileName);
   if (file.EndOfFile()) {
-    std::cerr << "corvex-xml: cannot read " << fileName << "\n";
+    // A file too short to hold a record opens as none at all; say which it is.
+    std::error_code ec;
+    const bool readable =
+        std::filesystem::is_regular_file(fileName, ec) && std::ifstream(fileName, std::ios::binary).good();
+    std::cerr << "corvex-xml: " << (readable ? "no MARC record in " : "cannot read ") << fileName << "\n";
     return 1;
   }
   const std::string set = setArg != nullptr ? *setArg : file.CharacterizeCharacterSet();
@@ -117,6 +121,10 @@ int run(std::int32_t form, const char* fileName, const std::filesystem::path& fo
       return 1;
     }
     ++written;
+  }
+  if (file.RecordIndex() == 0 && !anyFailed) {
+    std::cerr << "corvex-xml: no MARC record in " << fileName << "\n";
+    return 1;
   }
   std::cout << written << " document(s) written\n";
   return anyFailed ? 2 : 0;

@@ -38,6 +38,24 @@ class BatchMainTest : public BatchRunTest {
 
 bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
+std::size_t occurrences(const std::string& text, const std::string& part) {
+  std::size_t n = 0;
+  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+  return n;
+}
+
+// A book record with the given 001 and a title of `titleLength` octets.
+std::string bookRecord(const std::string& id, std::size_t titleLength = 20) {
+  return sampledb::MakeRecord("00000nam a2200000 a 4500", {{"001", id},
+                                                          {"008", std::string(40, ' ')},
+                                                          {"245", "10\x1F" "a" + std::string(titleLength, 't') + "."}});
+}
+
+std::string withDeclaredLength(std::string record, std::size_t length) {
+  record.replace(0, 5, std::to_string(100000 + length).substr(1));
+  return record;
+}
+
 TEST_F(BatchMainTest, BadInputGivesAMessageAndAStatus) {
   const auto novels = sampledb::ReadRecordFile(std::string(CORVEX_DATA_DIR) + "/samples/two-novels.mrc");
   std::string broken = novels[0];
@@ -65,15 +83,19 @@ TEST_F(BatchMainTest, BadInputGivesAMessageAndAStatus) {
       {"broken record between good ones", {"--batch"}, 1, brokenFile, 2,
        {"severe format problems"},
        {"       3 records read", "These records contain severe format problems",
-        "00000000\tInvalid property value: Directory does not end with end-of-field character (record 2 of the file, "
+        std::to_string(sampledb::kNovelId) +
+            "\tInvalid property value: Directory does not end with end-of-field character (record 2 of the file, "
         "at octet " + std::to_string(novels[0].size()) + ")"}},
       {"truncated record between good ones", {"--batch"}, 1, cutInsideFile, 2,
        {"severe format problems"},
        {"       3 records read", "These records contain severe format problems",
-        "00000000\tInvalid property value: Record length in leader does not match actual record length (record 2 of "
+        std::to_string(sampledb::kBranchNovelId) +
+            "\tInvalid property value: Record length in leader does not match actual record length (record 2 of "
         "the file, at octet " + std::to_string(novels[0].size()) + ")\r\n"}},
       {"truncated last record", {"--batch"}, 1, cutFile, 1,
-       {"Error reading your input file: Input past end of file"}, {"       1 records read"}},
+       {"Error reading your input file: Input past end of file (record 2 of the file, at octet " +
+        std::to_string(novels[0].size()) + ")\n"},
+       {"       1 records read"}},
       {"ID that is no number", {"--batch"}, 0, ids, 2, {"severe format problems"},
        {"       2 records read", "abc\tType mismatch"}},
       {"no file name", {"--batch"}, 0, "", 1, {"Supply a file name"}, {}},
@@ -97,6 +119,183 @@ TEST_F(BatchMainTest, BadInputGivesAMessageAndAStatus) {
   }
 }
 
+TEST_F(BatchMainTest, AFileWithoutAnyMarcRecordSaysSoAndFails) {
+  // A binary file with digits, but never five in a row.
+  std::string binary = "%PDF-1.4\n%\xE2\xE3\xCF\xD3\n1 0 obj\n<< /Length 4096 >>\nstream\n";
+  std::uint32_t seed = 7;
+  for (int i = 0; i < 4096; ++i) {
+    seed = seed * 1103515245u + 12345u;
+    const char octet = static_cast<char>(seed >> 24);
+    binary += octet >= '0' && octet <= '9' ? 'x' : octet;
+  }
+  binary += "\nendstream\nendobj\ntrailer << /Size 1 >>\n%%EOF\n";
+  struct Case {
+    const char* name;
+    std::string content;
+  } cases[] = {
+      {"empty", ""},
+      {"text", "Dear colleague,\r\nhere is the list of 2024 for the 3rd floor.\r\n" + std::string(400, '.') + "\r\n"},
+      {"binary", binary},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    nextRun();
+    const std::string file = writeFile("input.mrc", c.content);
+    source(1, file);
+    const Headless h = run({"--batch"});
+    EXPECT_EQ(h.status, 1) << h.err;
+    EXPECT_EQ(occurrences(h.err, "No MARC record found"), 1u) << h.err;
+    EXPECT_TRUE(has(h.err, "corvex: No MARC record found in " + file + "\n")) << h.err;
+    EXPECT_TRUE(has(report(), "       0 records read\r\n")) << report();
+    EXPECT_TRUE(has(report(), "No MARC record found in " + file + "\r\n")) << report();
+  }
+}
+
+TEST_F(BatchMainTest, ARecordWhoseLengthUnderstatesItIsListedOnceAndTheOthersAreChecked) {
+  // A record with digits in its text, its length one octet short or far too short.
+  const std::string good1 = bookRecord("1001"), good2 = bookRecord("1002");
+  const std::string middle = sampledb::MakeRecord(
+      "00000nam a2200000 a 4500",
+      {{"001", "12345"},
+       {"008", std::string(40, ' ')},
+       {"245", "10\x1F" "aPart 00123 of 12345 " + std::string(3000, 'm')}});
+  for (const std::size_t declared : {middle.size() - 1, std::size_t{300}}) {
+    SCOPED_TRACE(declared);
+    nextRun();
+    source(1, writeFile("lengths.mrc", good1 + withDeclaredLength(middle, declared) + "\r\n" + good2));
+    const Headless h = run({"--batch"});
+    EXPECT_EQ(h.status, 2) << h.err;
+    const std::string text = report();
+    EXPECT_TRUE(has(text, "       3 records read\r\n")) << text;
+    EXPECT_EQ(occurrences(text, "\tInvalid property value"), 1u) << text;
+    EXPECT_TRUE(has(text, "These records contain severe format problems\r\n12345\tInvalid property value: Record "
+                          "length in leader does not match actual record length: declared length " +
+                              std::to_string(declared) + ", actual length " + std::to_string(middle.size()) +
+                              " (record 2 of the file, at octet " + std::to_string(good1.size()) + ")\r\n"))
+        << text;
+  }
+  // Both good records were checked.
+  nextRun();
+  std::vector<std::string> checked;
+  run({"--batch"}, [&checked](ProgramState& p) {
+    auto checks = std::make_unique<NotingChecks>();
+    checks->onRecord = [&checked](BatchRun& r) { checked.push_back(r.RecordIdText()); };
+    p.recordChecks = std::move(checks);
+  });
+  EXPECT_EQ(checked, (std::vector<std::string>{"1001", "1002"}));
+}
+
+TEST_F(BatchMainTest, ARecordWithoutTerminatorAtTheEndIsListedOnce) {
+  const std::string good = bookRecord("1001");
+  std::string last = withDeclaredLength(bookRecord("777", 200), 100);
+  last.pop_back();
+  source(1, writeFile("open.mrc", good + last));
+  const Headless h = run({"--batch"});
+  EXPECT_EQ(h.status, 2) << h.err;
+  EXPECT_TRUE(has(report(), "       2 records read\r\n")) << report();
+  EXPECT_TRUE(has(report(), "\r\n777\tInvalid property value: Record does not end with end-of-record character: "
+                            "declared length 100, actual length " + std::to_string(last.size()) +
+                                " (record 2 of the file, at octet " + std::to_string(good.size()) + ")\r\n"))
+      << report();
+}
+
+TEST_F(BatchMainTest, TheCommandLineIsReadStrictly) {
+  const std::string settings = path("CorvexBasic.INI");
+  const std::string blank = path("my settings.ini");
+  source(0, writeFile("good.txt", std::to_string(sampledb::kNovelId) + "\r\n"));
+  std::filesystem::copy_file(settings, blank);
+  setKey("File", "Name", writeFile("two.txt", std::to_string(sampledb::kNovelId) + "\r\n96000001\r\n"), blank);
+  struct Case {
+    const char* name;
+    std::vector<std::string> arguments;
+    int status;
+    std::string message;
+    bool usage;
+  } cases[] = {
+      {"unknown option", {"--batch", "--frobnicate"}, 1, "corvex: unknown option: --frobnicate\n", true},
+      {"stray argument", {"--batch", "extra.ini"}, 1, "corvex: unknown option: extra.ini\n", true},
+      {"-i without a value", {"--batch", "-i"}, 1, "corvex: the option -i needs the name of a settings file\n", true},
+      {"-i followed by an option", {"-i", "--batch"}, 1, "corvex: the option -i needs the name of a settings file\n",
+       true},
+      {"empty name", {"--batch", "-i", ""}, 1, "corvex: The settings file name given with -i is empty.\n", false},
+      {"quotes around nothing", {"--batch", "-i", "\"\""}, 1,
+       "corvex: The settings file name given with -i is empty.\n",
+       false},
+      {"unreadable name", {"--batch", "-i", path("sub")}, 1, "corvex: The settings file " + path("sub") +
+                                                                   " is missing or cannot be read.\n", false},
+      {"attached name", {"--batch", "-i" + settings}, 0, "Report: ", false},
+      {"quoted name with a blank", {"--batch", "-i", "\"" + blank + "\""}, 0, "Report: ", false},
+  };
+  std::filesystem::create_directories(path("sub"));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    nextRun();
+    const Headless h = run(c.arguments);
+    EXPECT_EQ(h.status, c.status) << h.err;
+    EXPECT_TRUE(has(h.err, c.message)) << h.err;
+    EXPECT_EQ(has(h.err, "usage: corvex"), c.usage) << h.err;
+  }
+  // The quoted name was the file the run read.
+  EXPECT_TRUE(has(report(), "       2 records read\r\n")) << report();
+}
+
+TEST_F(BatchMainTest, OutOfRangeSourceOrRecordTypeIsRefusedWithTheSetting) {
+  for (const auto& [setting, value] : {std::pair{"SourceType", "7"}, std::pair{"Type", "3"}, std::pair{"Type", "-1"}}) {
+    SCOPED_TRACE(setting);
+    source(0, writeFile("good.txt", std::to_string(sampledb::kNovelId) + "\r\n"));
+    setKey("File", setting, value);
+    const Headless h = run({"--batch"});
+    EXPECT_EQ(h.status, 1) << h.err;
+    EXPECT_TRUE(has(h.err, "corvex: The setting [File] " + std::string(setting) + " of " + path("CorvexBasic.INI") +
+                               " has the value \"" + value + "\"; it must be 0, 1 or 2.\n"))
+        << h.err;
+    EXPECT_TRUE(std::filesystem::is_empty(reports));
+  }
+}
+
+TEST_F(BatchMainTest, ErrorsNameTheirCauseOnce) {
+  const std::string ids = writeFile("good.txt", std::to_string(sampledb::kNovelId) + "\r\n");
+  // A named reports folder that does not exist is made.
+  source(0, ids);
+  const std::string made = path("new reports/run") + "/";
+  setKey("Folders", "FolderForReports", made);
+  Headless h = run({"--batch"});
+  EXPECT_EQ(h.status, 0) << h.err;
+  EXPECT_TRUE(std::filesystem::exists(made + "Corvex." + std::string(kStamp) + ".Report.txt")) << h.err;
+  // One that cannot be made is named.
+  writeFile("plain-file", "x");
+  setKey("Folders", "FolderForReports", path("plain-file") + "/reports/");
+  h = run({"--batch"});
+  EXPECT_EQ(h.status, 1) << h.err;
+  EXPECT_TRUE(has(h.err, "the reports folder " + path("plain-file") + "/reports/ does not exist and cannot be made"))
+      << h.err;
+  EXPECT_EQ(occurrences(h.err, "cannot be made"), 1u) << h.err;
+  setKey("Folders", "FolderForReports", reports);
+
+  // An empty data-source name is named as the setting.
+  setKey("Connection", "DSN", "");
+  h = run({"--batch"});
+  EXPECT_EQ(h.status, 1) << h.err;
+  EXPECT_EQ(occurrences(h.err, "Invalid value for ConnectionDSN property"), 1u) << h.err;
+  EXPECT_TRUE(has(h.err, "the setting [Connection] DSN of " + path("CorvexBasic.INI") + " is empty")) << h.err;
+
+  // A data source that does not exist: its error once, with its name.
+  nextRun();
+  setKey("Connection", "DSN", "NoSuchSource");
+  h = run({"--batch"});
+  EXPECT_EQ(h.status, 1) << h.err;
+  EXPECT_TRUE(has(h.err, "NoSuchSource")) << h.err;
+  EXPECT_EQ(occurrences(h.err, "corvex: Error "), 1u) << h.err;
+
+  // A settings file without a file name says which setting is empty.
+  setKey("Connection", "DSN", dsn);
+  setKey("File", "Name", "");
+  h = run({"--batch"});
+  EXPECT_EQ(h.status, 1) << h.err;
+  EXPECT_EQ(h.err,
+            "corvex: Supply a file name: the setting [File] Name of " + path("CorvexBasic.INI") + " is empty.\n");
+}
+
 TEST_F(BatchMainTest, AnInterruptOrTerminationStillWritesTheReportAndSaysSo) {
   source(0, writeFile("ids.txt", "96000001\r\n96000002\r\n96000003\r\n96000004\r\n96000005\r\n96000006\r\n"
                                  "96000007\r\n96000008\r\n"));
@@ -116,6 +315,7 @@ TEST_F(BatchMainTest, AnInterruptOrTerminationStillWritesTheReportAndSaysSo) {
                                   " after 3 records read\r\n"))
         << report();
     EXPECT_TRUE(has(h.err, "Report: ")) << h.err;
+    EXPECT_TRUE(has(h.err, "corvex: Run ended early: " + std::string(how) + " after 3 records read\n")) << h.err;
   }
 }
 

@@ -249,6 +249,7 @@ TEST_F(RecordChecksTest, RepeatedSubjectsReachTheValidationOnce) {
 }
 
 TEST_F(RecordChecksTest, SevereFormatProblems) {
+  // The broken record is named by the 001 its directory still finds.
   std::string broken = book("bad");
   broken.replace(12, 5, "00030");  // a base address that ends no directory
   // A changed record that does not load back: listed, its messages not written; the block that
@@ -260,7 +261,7 @@ TEST_F(RecordChecksTest, SevereFormatProblems) {
   EXPECT_EQ(problems(), "r2\r\n\t0:0 100:X\r\n\r\nr3\r\n\tWritten\r\n\r\n");
   const std::string at2 = std::to_string(book("r1").size());
   const std::string at3 = std::to_string(book("r1").size() + broken.size());
-  EXPECT_TRUE(reportHas("These records contain severe format problems\r\n00000000\tInvalid property value: Directory "
+  EXPECT_TRUE(reportHas("These records contain severe format problems\r\nbad\tInvalid property value: Directory "
                         "does not end with end-of-field character (record 2 of the file, at octet " + at2 + ")\r\n"
                         "r2\tInvalid property value: Too short to be a MARC record (record 3 of the file, at octet " +
                         at3 + ")"))
@@ -275,7 +276,7 @@ TEST_F(RecordChecksTest, SevereFormatProblems) {
   c->validated.clear();
   runRecords({book("r1"), broken, book("r3")}, false, false, true);
   EXPECT_EQ(c->validated.size(), 2u);
-  EXPECT_TRUE(reportHas("These records contain severe format problems\r\n00000000\tInvalid property value: Directory "
+  EXPECT_TRUE(reportHas("These records contain severe format problems\r\nbad\tInvalid property value: Directory "
                         "does not end with end-of-field character (record 2 of the file, at octet " + at2 + ")"))
       << report();
 }
@@ -715,7 +716,9 @@ TEST_F(RunWithComponentsTest, TheValidationSearchesTheLibraryDatabase) {
   EXPECT_EQ(line.find("96000005"), std::string::npos) << line;
   EXPECT_NE(text.find("776 linking sfd $w (OCoLC)11939876 links to 11939876"), std::string::npos) << text;
   EXPECT_NE(text.find("780 linking sfd $x 1234-5679 links to nothing"), std::string::npos) << text;
-  EXPECT_NE(text.find("Add to 043 field? "), std::string::npos) << text;
+  // The codes quoted from the record show their delimiters as "$".
+  EXPECT_NE(text.find("Add to 043 field? $a"), std::string::npos) << text;
+  EXPECT_EQ(text.find('\x1F'), std::string::npos) << text;
 }
 
 }  // namespace

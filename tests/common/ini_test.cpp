@@ -84,6 +84,17 @@ TEST_F(IniTest, WriteCreatesReplacesAndAppends) {
   EXPECT_EQ(Ini::ReadIniKey(fresh, "Alpha", "one", "", 20), "uno");
 }
 
+TEST_F(IniTest, WriteKeepsTheFilesLineEnds) {
+  const std::string lf = writeFile("Lf.ini", "[File]\nSourceType=1\nName=a.mrc\n[Booleans]\nDefaultTrue=TTTTTTTTTT\n");
+  Ini::WriteIniKey(lf, "File", "SourceType", "2");
+  Ini::WriteIniKey(lf, "Criteria", "Field035", "x");
+  EXPECT_EQ(readFile("Lf.ini"),
+            "[File]\nSourceType=2\nName=a.mrc\n[Booleans]\nDefaultTrue=TTTTTTTTTT\n[Criteria]\nField035=x\n");
+  const std::string crlf = writeFile("Crlf.ini", "[File]\r\nSourceType=1\r\n");
+  Ini::WriteIniKey(crlf, "File", "Name", "b.mrc");
+  EXPECT_EQ(readFile("Crlf.ini"), "[File]\r\nSourceType=1\r\nName=b.mrc\r\n");
+}
+
 TEST_F(IniTest, HighOctetsSurviveAWriteAndARead) {
   std::string value;
   for (int b = 0x80; b <= 0xFF; ++b) value += static_cast<char>(b);

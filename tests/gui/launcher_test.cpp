@@ -38,19 +38,26 @@ class LauncherTest : public TempFolderTest {
     program_ = path("corvex");
     fs::copy_file(CORVEX_PROGRAM_PATH, program_);
   }
+  // The program as a window session starts it: on a Qt platform that needs no display, with the
+  // settings folder the test's own.
+  std::string windowSession(const std::string& arguments = "") const {
+    return "QT_QPA_PLATFORM=offscreen CORVEX_SETTINGS_DIR='" + path("") + "' '" + program_ + "'" +
+           (arguments.empty() ? "" : " " + arguments);
+  }
   std::string program_;
 };
 
 TEST_F(LauncherTest, WindowSessionGoesOnInTheProgramBesideWithTheSameArguments) {
   writeFile("corvex-gui", "#!/bin/sh\necho \"front end: $0 [$1] [$2] [$3]\"\nexit 7\n");
   fs::permissions(path("corvex-gui"), fs::perms::owner_all);
-  const Outcome outcome = runCommand("'" + program_ + "' -i 'a b.ini' x");
+  writeFile("a b.ini", "[File]\nSourceType=0\n");
+  const Outcome outcome = runCommand(windowSession("-i 'a b.ini' x"));
   EXPECT_EQ(outcome.status, 7);
   EXPECT_EQ(outcome.output, "front end: " + path("corvex-gui") + " [-i] [a b.ini] [x]\n");
 }
 
 TEST_F(LauncherTest, MissingWindowProgramIsNamedAndTheProgramFails) {
-  const Outcome outcome = runCommand("'" + program_ + "'");
+  const Outcome outcome = runCommand(windowSession());
   EXPECT_EQ(outcome.status, 1);
   EXPECT_NE(outcome.output.find("corvex: the window program " + path("corvex-gui") + " cannot be started"),
             std::string::npos)
@@ -69,6 +76,46 @@ TEST_F(LauncherTest, HeadlessRunNeitherStartsTheWindowProgramNorLoadsQt) {
   ASSERT_EQ(needed.status, 0) << needed.output;
   EXPECT_NE(needed.output.find("(NEEDED)"), std::string::npos);
   EXPECT_EQ(needed.output.find("libQt"), std::string::npos) << needed.output;
+}
+
+TEST_F(LauncherTest, HelpPrintsTheUsageAndStartsNothing) {
+  writeFile("corvex-gui", "#!/bin/sh\necho front end started\n");
+  fs::permissions(path("corvex-gui"), fs::perms::owner_all);
+  for (const char* option : {"--help", "-h"}) {
+    const Outcome outcome = runCommand("'" + program_ + "' " + option);
+    EXPECT_EQ(outcome.status, 0) << option;
+    EXPECT_EQ(outcome.output.rfind("usage: corvex [-i SETTINGS-FILE]\n", 0), 0u) << outcome.output;
+    EXPECT_EQ(outcome.output.find("front end started"), std::string::npos) << outcome.output;
+  }
+}
+
+TEST_F(LauncherTest, WithoutADisplayTheWindowProgramIsNotStarted) {
+  writeFile("corvex-gui", "#!/bin/sh\necho front end started\n");
+  fs::permissions(path("corvex-gui"), fs::perms::owner_all);
+  const Outcome outcome = runCommand("env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM '" + program_ + "'");
+  EXPECT_EQ(outcome.status, 1);
+  EXPECT_EQ(outcome.output, "corvex: no display: use --batch to run without a window\n");
+}
+
+TEST_F(LauncherTest, SettingsThatCannotServeTheWindowAreRefused) {
+  writeFile("corvex-gui", "#!/bin/sh\necho front end started\n");
+  fs::permissions(path("corvex-gui"), fs::perms::owner_all);
+  Outcome outcome = runCommand(windowSession("-i '\"\"'"));
+  EXPECT_EQ(outcome.status, 1);
+  EXPECT_EQ(outcome.output, "corvex: The settings file name given with -i is empty.\n");
+  outcome = runCommand(windowSession("-i '" + path("none.ini") + "'"));
+  EXPECT_EQ(outcome.status, 1);
+  EXPECT_EQ(outcome.output, "corvex: The settings file " + path("none.ini") + " is missing or cannot be read.\n");
+  // An out-of-range source is refused with its setting.
+  writeFile("odd.ini", "[File]\nSourceType=7\n");
+  outcome = runCommand(windowSession("-i '" + path("odd.ini") + "'"));
+  EXPECT_EQ(outcome.status, 1);
+  EXPECT_EQ(outcome.output, "corvex: The setting [File] SourceType of " + path("odd.ini") +
+                                " has the value \"7\"; it must be 0, 1 or 2.\n");
+  // A readable one, quoted, goes on to the window program.
+  writeFile("my settings.ini", "[File]\nSourceType=0\n");
+  outcome = runCommand(windowSession("-i '\"" + path("my settings.ini") + "\"'"));
+  EXPECT_EQ(outcome.output, "front end started\n");
 }
 
 }  // namespace

@@ -361,3 +361,79 @@ TEST_F(FileReaderTest, RecordOffsetsInTheFile) {
 }
 
 }  // namespace
+
+namespace {
+
+std::string withDeclaredLength(std::string record, std::size_t length) {
+  record.replace(0, 5, std::to_string(100000 + length).substr(1));
+  return record;
+}
+
+TEST_F(FileReaderTest, ALengthThatUnderstatesTheRecordRunsToItsTerminator) {
+  // Digits inside the long record begin no record; the records after it read as they are.
+  const std::string a = makeRecord("first"), b = makeRecord("long 12345 00200 " + std::string(3000, 'y')),
+                    c = makeRecord("third");
+  const std::string shortB = withDeclaredLength(b, 200);
+  Utf8MarcFileClass reader;
+  reader.OpenFile(write(a + shortB + "\r\n" + c));
+  std::vector<std::string> records;
+  std::vector<std::int64_t> offsets;
+  std::string record;
+  while (reader.ReadNextRecord(record)) {
+    records.push_back(record);
+    offsets.push_back(reader.RecordOffset());
+  }
+  EXPECT_FALSE(reader.ReadFailed());
+  EXPECT_EQ(records, (std::vector<std::string>{a, shortB, c}));
+  const auto n = [](std::size_t v) { return static_cast<std::int64_t>(v); };
+  EXPECT_EQ(offsets, (std::vector<std::int64_t>{0, n(a.size()), n(a.size() + b.size() + 2)}));
+}
+
+TEST_F(FileReaderTest, ARecordWithoutTerminatorRunsToTheEndOfTheFile) {
+  const std::string a = makeRecord("first");
+  std::string b = withDeclaredLength(makeRecord("second " + std::string(100, 'q')), 60);
+  b.pop_back();
+  Utf8MarcFileClass reader;
+  reader.OpenFile(write(a + b));
+  EXPECT_EQ(readAll(reader), (std::vector<std::string>{a, b}));
+  EXPECT_FALSE(reader.ReadFailed());
+}
+
+TEST_F(FileReaderTest, FewerThanFiveDigitsBeginNoRecord) {
+  const std::string a = makeRecord("first");
+  static constexpr char kBinary[] = "\x89PNG\r\n\x1A\n\x00\x01\x02\x1D\x1E 9 77 \xFF\xFE";
+  struct Case {
+    const char* name;
+    std::string content;
+    std::vector<std::string> records;
+  } cases[] = {
+      {"text", std::string(40, 'x') + " in 1999 and 2024, page 12", {}},
+      {"text around a record", "Printed 2024-05-01:\r\n" + a + "\r\nend 12", {a}},
+      {"binary", std::string(kBinary, sizeof kBinary - 1) + std::string(40, '\x1D'), {}},
+      {"digit at position 6 without a segment header",
+       "%PDF-1.4\n%\xE2\xE3\xCF\xD3\n1 0 obj " + std::string(40, 'x'),
+       {}},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    Utf8MarcFileClass reader;
+    reader.OpenFile(write(k.content));
+    EXPECT_FALSE(reader.FileIsSegmented());
+    EXPECT_EQ(readAll(reader), k.records);
+    EXPECT_FALSE(reader.ReadFailed());
+  }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(FileReaderTest, AStrayLengthEndsWhereTheNextRecordBegins) {
+  // Five digits that give no record's length run no further than the next record.
+  const std::string a = makeRecord("first"), b = makeRecord("second");
+  Utf8MarcFileClass reader;
+  reader.OpenFile(write("page: 00000 of the list\r\n" + a + b));
+  EXPECT_EQ(readAll(reader), (std::vector<std::string>{"00000 of the list\r\n", a, b}));
+}
+
+}  // namespace

@@ -137,6 +137,18 @@ TEST(XmlExport, ASegmentedRecordThatCannotBeFollowedIsNamedOnce) {
   std::filesystem::remove_all(folder);
 }
 
+TEST(XmlExport, AFileWithoutAnyRecordSaysSo) {
+  const auto folder = xml_test::tempFolder();
+  for (const std::string& content : {std::string(), std::string("0123456789"), std::string(300, 'x') + " 1999\n"}) {
+    const std::string file = (folder / "none.mrc").string();
+    xml_test::writeFile(file, content);
+    const auto result = xml_test::renderFile(0, file, folder / "out");
+    EXPECT_EQ(WEXITSTATUS(result.status), 1) << result.output;
+    EXPECT_EQ(result.output, "corvex-xml: no MARC record in " + file + "\n") << content.size();
+  }
+  std::filesystem::remove_all(folder);
+}
+
 TEST(XmlExport, ARecordMarcXmlCannotHoldIsReportedAndNotWritten) {
   const auto folder = xml_test::tempFolder();
   const std::string file = (folder / "odd.mrc").string();
