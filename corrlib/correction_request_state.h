@@ -195,6 +195,15 @@ struct CorrectionRequestState {
   std::size_t NotedFieldCount = 0;
   bool KeysUnknown = true;
   bool KeysKeepSource = false;
+  // The loaded record and, by entry, each field's form as loaded and where its octets stand in
+  // it (Length 0: not kept); LoadedFieldsKept: the record is written in the set it was read in.
+  struct LoadedField {
+    std::size_t Start = 0, Length = 0;
+    std::string Form;  // tag, indicators and text as the record object writes them
+  };
+  std::vector<LoadedField> LoadedFields;
+  std::string LoadedRecord;
+  bool LoadedFieldsKept = false;
 
   // ---- Lists, objects and constants ----
   StepList<CorrectionLogEntry, 5> Log;

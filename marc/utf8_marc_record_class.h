@@ -169,6 +169,9 @@ class Utf8MarcRecordClass {
   std::string MsoftAscii2Marc(const std::string& text) const;
   // Precomposed characters into base and marks (utf8_marc_record_decompose.cpp).
   std::string DecomposeUnicodeCharactersInString(const std::string& sField, bool& bChanged);
+  // Whether a UTF-8 load leaves precomposed characters as they are (the per-user preference,
+  // read on first use).
+  bool DecompositionBypassed();
   // Source of the per-user preferences the record reads (application, section, name); null
   // means the platform's per-user store.
   using PreferenceReader = std::string (*)(std::string_view, std::string_view, std::string_view);
@@ -433,7 +436,9 @@ class Utf8MarcRecordClass {
   void setSfdText(const std::string& text);
   void SfdChange(const std::string& code, const std::string& text);
   void SfdDelete();
-  void SfdUndelete() {}
+  // Marks the current subfield deleted, as SfdDelete does but without marking the field changed
+  // or the 245 $h rule: no edit of the record object takes a deletion back.
+  void SfdUndelete();
   void SfdShiftLeft();
   void SfdShiftRight();
   void SfdInsertBefore(const std::string& code, const std::string& text);

@@ -1,0 +1,149 @@
+#include "corrlib/correction_kept_fields.h"
+
+#include <cstdio>
+
+#include "corrlib/correction_request_state.h"
+#include "marc/utf8_marc_record_class.h"
+#include "platform/error.h"
+
+namespace {
+
+constexpr char kFieldEnd = '\x1e';
+constexpr char kRecordEnd = '\x1d';
+constexpr char kKeptDelimiter = '\x1f';
+
+// Digits of s as a number; -1 when s holds anything else.
+long keptDigits(std::string_view s) {
+  long n = 0;
+  for (const char c : s) {
+    if (c < '0' || c > '9') return -1;
+    n = n * 10 + (c - '0');
+  }
+  return s.empty() ? -1 : n;
+}
+
+// The field's indicators and text as the record object writes them (its terminator left out);
+// false when the object does not write the entry.
+bool writtenForm(const Utf8MarcRecordClass::FldEntry& f, std::string& out) {
+  out.clear();
+  if (f.Deleted || f.Tag.size() != 3) return false;
+  if (f.Tag[0] == '0' && f.Tag[1] == '0') {
+    if (f.FirstSfd < 0) return false;
+    out = f.Indicators + f.Subfields[static_cast<std::size_t>(f.FirstSfd)].Text;
+    return out.size() > f.Indicators.size();
+  }
+  out = f.Indicators;
+  for (std::int16_t i = f.FirstSfd; i >= 0;) {
+    if (i > f.SfdHigh) return false;
+    const Utf8MarcRecordClass::SfdEntry& s = f.Subfields[static_cast<std::size_t>(i)];
+    if (!s.Deleted) {
+      out += kKeptDelimiter;
+      out += s.Code;
+      out += s.Text;
+    }
+    i = s.NextSfd;
+  }
+  return out.size() > f.Indicators.size();
+}
+
+}  // namespace
+
+namespace CorrectionKeptFields {
+
+void NoteLoadedRecord(const Utf8MarcRecordClass& record) {
+  CorrectionRequestState& s = CorrectionReceiver2::State();
+  s.LoadedFields.clear();
+  const std::string& in = record.MarcRecordIn();
+  const long base = in.size() >= 24 ? keptDigits(std::string_view(in).substr(12, 5)) : -1;
+  s.LoadedFieldsKept = base > 0 && record.CharacterSetIn() == record.CharacterSetOut();
+  if (!s.LoadedFieldsKept) return;
+  const std::vector<Utf8MarcRecordClass::FldEntry>& entries = record.FieldEntries();
+  s.LoadedFields.resize(entries.size());
+  std::string form;
+  for (std::size_t e = 0; e < entries.size(); ++e) {
+    const Utf8MarcRecordClass::FldEntry& f = entries[e];
+    CorrectionRequestState::LoadedField& noted = s.LoadedFields[e];
+    noted.Start = noted.Length = 0;
+    noted.Form.clear();
+    const std::string_view entry = f.DirectoryEntry;
+    if (entry.size() != 12 || !writtenForm(f, form)) continue;
+    const long length = keptDigits(entry.substr(3, 4));
+    const long start = keptDigits(entry.substr(7, 5));
+    if (length < 2 || start < 0) continue;
+    const auto at = static_cast<std::size_t>(base + start);
+    const auto octets = static_cast<std::size_t>(length);
+    // Only a field that stands whole in the string, with its terminator and none before it.
+    if (at + octets > in.size() || in[at + octets - 1] != kFieldEnd) continue;
+    const std::string_view original = std::string_view(in).substr(at, octets - 1);
+    if (original.find(kFieldEnd) != std::string_view::npos || original.find(kRecordEnd) != std::string_view::npos)
+      continue;
+    noted.Start = at;
+    noted.Length = octets - 1;
+    noted.Form = f.Tag + form;
+  }
+  s.LoadedRecord = in;
+}
+
+std::string RecordOut(Utf8MarcRecordClass& record) {
+  std::string out = record.MarcRecordOut();
+  CorrectionRequestState& s = CorrectionReceiver2::State();
+  if (!s.LoadedFieldsKept || out.size() < 24 || record.CharacterSetIn() != record.CharacterSetOut()) return out;
+  const long outBase = keptDigits(std::string_view(out).substr(12, 5));
+  if (outBase < 25) return out;
+
+  // The written fields in list order are the entries of the written directory in its order;
+  // each takes its octets as written, or as it came in when its form is the one noted at load.
+  const std::vector<Utf8MarcRecordClass::FldEntry>& entries = record.FieldEntries();
+  std::string directory;
+  std::string data;
+  std::string form;
+  bool kept = false;
+  std::size_t next = 24;  // the next entry of the written directory
+  const auto count = static_cast<std::int16_t>(entries.size());
+  std::size_t steps = 0;
+  for (std::int16_t i = record.FldFirst(); i >= 0 && i < count && steps++ <= entries.size();) {
+    const Utf8MarcRecordClass::FldEntry& f = entries[static_cast<std::size_t>(i)];
+    const auto e = static_cast<std::size_t>(i);
+    i = f.NextFld;
+    if (!writtenForm(f, form)) continue;
+    if (next + 12 > static_cast<std::size_t>(outBase) || out.compare(next, 3, f.Tag) != 0) return out;
+    const std::string_view written = std::string_view(out).substr(next, 12);
+    next += 12;
+    const long length = keptDigits(written.substr(3, 4));
+    const long start = keptDigits(written.substr(7, 5));
+    if (length < 1 || start < 0 || static_cast<std::size_t>(outBase + start + length) > out.size()) return out;
+    const std::size_t at = data.size();
+    const CorrectionRequestState::LoadedField* noted = e < s.LoadedFields.size() ? &s.LoadedFields[e] : nullptr;
+    if (noted != nullptr && noted->Length > 0 && noted->Form.size() == 3 + form.size() &&
+        noted->Form.compare(0, 3, f.Tag) == 0 && noted->Form.compare(3, std::string::npos, form) == 0) {
+      data.append(s.LoadedRecord, noted->Start, noted->Length);
+      data += kFieldEnd;
+      kept = kept || out.compare(static_cast<std::size_t>(outBase + start), static_cast<std::size_t>(length),
+                                 data, at, data.size() - at) != 0;
+    } else {
+      data.append(out, static_cast<std::size_t>(outBase + start), static_cast<std::size_t>(length));
+    }
+    char entry[13];
+    std::snprintf(entry, sizeof entry, "%.3s%04zu%05zu", f.Tag.c_str(), (data.size() - at) % 10000, at % 100000);
+    directory.append(entry, 12);
+  }
+  if (!kept) return out;
+
+  const std::size_t base = 24 + directory.size() + 1;
+  const std::size_t total = base + data.size() + 1;
+  if (total > 99999)
+    platform::raise(platform::comErrorNumber(1001), "MarcClass", "Record is longer than 99999 octets and cannot be written");
+  std::string result(out, 0, 24);
+  char number[6];
+  std::snprintf(number, sizeof number, "%05zu", total);
+  result.replace(0, 5, number, 5);
+  std::snprintf(number, sizeof number, "%05zu", base);
+  result.replace(12, 5, number, 5);
+  result += directory;
+  result += kFieldEnd;
+  result += data;
+  result += kRecordEnd;
+  return result;
+}
+
+}  // namespace CorrectionKeptFields
