@@ -1,8 +1,9 @@
 #include "corrlib/correction_kept_fields.h"
 
 #include <cstdio>
+#include <vector>
 
-#include "corrlib/correction_request_state.h"
+#include "corrlib/correction_receiver2.h"
 #include "marc/utf8_marc_record_class.h"
 #include "platform/error.h"
 
@@ -22,17 +23,16 @@ long keptDigits(std::string_view s) {
   return s.empty() ? -1 : n;
 }
 
-// The field's indicators and text as the record object writes them (its terminator left out);
-// false when the object does not write the entry.
-bool writtenForm(const Utf8MarcRecordClass::FldEntry& f, std::string& out) {
+// The field's text as the record object writes it (indicators and terminator left out); false
+// when the object does not write the entry.
+bool writtenText(const Utf8MarcRecordClass::FldEntry& f, std::string& out) {
   out.clear();
   if (f.Deleted || f.Tag.size() != 3) return false;
   if (f.Tag[0] == '0' && f.Tag[1] == '0') {
     if (f.FirstSfd < 0) return false;
-    out = f.Indicators + f.Subfields[static_cast<std::size_t>(f.FirstSfd)].Text;
-    return out.size() > f.Indicators.size();
+    out = f.Subfields[static_cast<std::size_t>(f.FirstSfd)].Text;
+    return !out.empty();
   }
-  out = f.Indicators;
   for (std::int16_t i = f.FirstSfd; i >= 0;) {
     if (i > f.SfdHigh) return false;
     const Utf8MarcRecordClass::SfdEntry& s = f.Subfields[static_cast<std::size_t>(i)];
@@ -43,7 +43,42 @@ bool writtenForm(const Utf8MarcRecordClass::FldEntry& f, std::string& out) {
     }
     i = s.NextSfd;
   }
-  return out.size() > f.Indicators.size();
+  return !out.empty();
+}
+
+bool asLoaded(const CorrectionRequestState::LoadedField& noted, const Utf8MarcRecordClass::FldEntry& f,
+              const std::string& text) {
+  return noted.Tag == f.Tag && noted.Indicators == f.Indicators && noted.Text == text;
+}
+
+// Log entries for loaded fields that the request changed or removed and that no entry names,
+// in the order of the entries. An entry names one field: its old tag and a text that the
+// field's loaded text holds (the engines log a heading without its $6).
+void logUnlistedChanges(const std::vector<Utf8MarcRecordClass::FldEntry>& entries) {
+  CorrectionRequestState& s = CorrectionReceiver2::State();
+  const std::int16_t logged = s.Log.Count();
+  std::vector<bool> used(static_cast<std::size_t>(logged), false);
+  std::string text;
+  for (std::size_t e = 0; e < s.LoadedFields.size() && e < entries.size(); ++e) {
+    const CorrectionRequestState::LoadedField& noted = s.LoadedFields[e];
+    if (noted.Tag.empty()) continue;
+    const bool written = writtenText(entries[e], text);
+    if (written && asLoaded(noted, entries[e], text)) continue;
+    bool listed = false;
+    for (std::int16_t k = 0; k < logged && !listed; ++k) {
+      const CorrectionLogEntry& entry = s.Log[k];
+      listed = !used[static_cast<std::size_t>(k)] && entry.OldTag == noted.Tag && !entry.OldField.empty() &&
+               noted.Text.find(entry.OldField) != std::string::npos;
+      if (listed) used[static_cast<std::size_t>(k)] = true;
+    }
+    if (listed) continue;
+    if (written)
+      CorrectionReceiver2::AppendLogEntry(noted.Tag, noted.Indicators, noted.Text, entries[e].Tag,
+                                          entries[e].Indicators, text);
+    else
+      CorrectionReceiver2::AppendLogEntry(noted.Tag, noted.Indicators, noted.Text, "...", "..",
+                                          "<entire field removed>");
+  }
 }
 
 }  // namespace
@@ -53,22 +88,24 @@ namespace CorrectionKeptFields {
 void NoteLoadedRecord(const Utf8MarcRecordClass& record) {
   CorrectionRequestState& s = CorrectionReceiver2::State();
   s.LoadedFields.clear();
+  s.LoadedRecord.clear();
   const std::string& in = record.MarcRecordIn();
   const long base = in.size() >= 24 ? keptDigits(std::string_view(in).substr(12, 5)) : -1;
   s.LoadedFieldsKept = base > 0 && record.CharacterSetIn() == record.CharacterSetOut();
   if (!s.LoadedFieldsKept) return;
   const std::vector<Utf8MarcRecordClass::FldEntry>& entries = record.FieldEntries();
   s.LoadedFields.resize(entries.size());
-  std::string form;
   for (std::size_t e = 0; e < entries.size(); ++e) {
     const Utf8MarcRecordClass::FldEntry& f = entries[e];
     CorrectionRequestState::LoadedField& noted = s.LoadedFields[e];
     noted.Start = noted.Length = 0;
-    noted.Form.clear();
+    noted.Tag.clear();
+    if (!writtenText(f, noted.Text)) continue;
+    noted.Tag = f.Tag;
+    noted.Indicators = f.Indicators;
     const std::string_view entry = f.DirectoryEntry;
-    if (entry.size() != 12 || !writtenForm(f, form)) continue;
-    const long length = keptDigits(entry.substr(3, 4));
-    const long start = keptDigits(entry.substr(7, 5));
+    const long length = entry.size() == 12 ? keptDigits(entry.substr(3, 4)) : -1;
+    const long start = entry.size() == 12 ? keptDigits(entry.substr(7, 5)) : -1;
     if (length < 2 || start < 0) continue;
     const auto at = static_cast<std::size_t>(base + start);
     const auto octets = static_cast<std::size_t>(length);
@@ -79,7 +116,6 @@ void NoteLoadedRecord(const Utf8MarcRecordClass& record) {
       continue;
     noted.Start = at;
     noted.Length = octets - 1;
-    noted.Form = f.Tag + form;
   }
   s.LoadedRecord = in;
 }
@@ -92,11 +128,11 @@ std::string RecordOut(Utf8MarcRecordClass& record) {
   if (outBase < 25) return out;
 
   // The written fields in list order are the entries of the written directory in its order;
-  // each takes its octets as written, or as it came in when its form is the one noted at load.
+  // each takes its octets as written, or as it came in when it is still as loaded.
   const std::vector<Utf8MarcRecordClass::FldEntry>& entries = record.FieldEntries();
   std::string directory;
   std::string data;
-  std::string form;
+  std::string text;
   bool kept = false;
   std::size_t next = 24;  // the next entry of the written directory
   const auto count = static_cast<std::int16_t>(entries.size());
@@ -105,7 +141,7 @@ std::string RecordOut(Utf8MarcRecordClass& record) {
     const Utf8MarcRecordClass::FldEntry& f = entries[static_cast<std::size_t>(i)];
     const auto e = static_cast<std::size_t>(i);
     i = f.NextFld;
-    if (!writtenForm(f, form)) continue;
+    if (!writtenText(f, text)) continue;
     if (next + 12 > static_cast<std::size_t>(outBase) || out.compare(next, 3, f.Tag) != 0) return out;
     const std::string_view written = std::string_view(out).substr(next, 12);
     next += 12;
@@ -114,12 +150,11 @@ std::string RecordOut(Utf8MarcRecordClass& record) {
     if (length < 1 || start < 0 || static_cast<std::size_t>(outBase + start + length) > out.size()) return out;
     const std::size_t at = data.size();
     const CorrectionRequestState::LoadedField* noted = e < s.LoadedFields.size() ? &s.LoadedFields[e] : nullptr;
-    if (noted != nullptr && noted->Length > 0 && noted->Form.size() == 3 + form.size() &&
-        noted->Form.compare(0, 3, f.Tag) == 0 && noted->Form.compare(3, std::string::npos, form) == 0) {
+    if (noted != nullptr && noted->Length > 0 && asLoaded(*noted, f, text)) {
       data.append(s.LoadedRecord, noted->Start, noted->Length);
       data += kFieldEnd;
-      kept = kept || out.compare(static_cast<std::size_t>(outBase + start), static_cast<std::size_t>(length),
-                                 data, at, data.size() - at) != 0;
+      kept = kept || out.compare(static_cast<std::size_t>(outBase + start), static_cast<std::size_t>(length), data,
+                                 at, data.size() - at) != 0;
     } else {
       data.append(out, static_cast<std::size_t>(outBase + start), static_cast<std::size_t>(length));
     }
@@ -127,22 +162,29 @@ std::string RecordOut(Utf8MarcRecordClass& record) {
     std::snprintf(entry, sizeof entry, "%.3s%04zu%05zu", f.Tag.c_str(), (data.size() - at) % 10000, at % 100000);
     directory.append(entry, 12);
   }
-  if (!kept) return out;
+  if (next != static_cast<std::size_t>(outBase) - 1) return out;
 
-  const std::size_t base = 24 + directory.size() + 1;
-  const std::size_t total = base + data.size() + 1;
-  if (total > 99999)
-    platform::raise(platform::comErrorNumber(1001), "MarcClass", "Record is longer than 99999 octets and cannot be written");
-  std::string result(out, 0, 24);
-  char number[6];
-  std::snprintf(number, sizeof number, "%05zu", total);
-  result.replace(0, 5, number, 5);
-  std::snprintf(number, sizeof number, "%05zu", base);
-  result.replace(12, 5, number, 5);
-  result += directory;
-  result += kFieldEnd;
-  result += data;
-  result += kRecordEnd;
+  std::string result;
+  if (kept) {
+    const std::size_t base = 24 + directory.size() + 1;
+    const std::size_t total = base + data.size() + 1;
+    if (total > 99999)
+      platform::raise(platform::comErrorNumber(1001), "MarcClass",
+                      "Record is longer than 99999 octets and cannot be written");
+    result.assign(out, 0, 24);
+    char number[6];
+    std::snprintf(number, sizeof number, "%05zu", total);
+    result.replace(0, 5, number, 5);
+    std::snprintf(number, sizeof number, "%05zu", base);
+    result.replace(12, 5, number, 5);
+    result += directory;
+    result += kFieldEnd;
+    result += data;
+    result += kRecordEnd;
+  } else {
+    result = std::move(out);
+  }
+  logUnlistedChanges(entries);
   return result;
 }
 

@@ -195,11 +195,12 @@ struct CorrectionRequestState {
   std::size_t NotedFieldCount = 0;
   bool KeysUnknown = true;
   bool KeysKeepSource = false;
-  // The loaded record and, by entry, each field's form as loaded and where its octets stand in
-  // it (Length 0: not kept); LoadedFieldsKept: the record is written in the set it was read in.
+  // The loaded record and, by entry, each field as loaded (empty tag: not written) and where
+  // its octets stand in the record (Length 0: not kept); LoadedFieldsKept: the record is
+  // written in the set it was read in.
   struct LoadedField {
     std::size_t Start = 0, Length = 0;
-    std::string Form;  // tag, indicators and text as the record object writes them
+    std::string Tag, Indicators, Text;  // as the record object writes them
   };
   std::vector<LoadedField> LoadedFields;
   std::string LoadedRecord;
