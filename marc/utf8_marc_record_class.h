@@ -1008,7 +1008,8 @@ class Utf8MarcRecordClass {
   void TranslateRecordThroughTable();
   void TranslateRecordMsoftAscii2Marc();
   void TranslateRecordMsoftAscii2Utf8();
-  // MARC-8 family <-> UTF-8 of whole records: pass-through seams until that translation lands.
+  // MARC-8 family <-> UTF-8 of whole records (utf8_marc_record_marc8_to_utf8.cpp,
+  // utf8_marc_record_utf8_to_marc8.cpp).
   void TranslateRecordMarc2Utf8();
   void TranslateRecordUtf82Marc();
   void TranslateTextThroughTable(std::string& sText, bool& bChanged) const;
