@@ -52,18 +52,18 @@ bool asLoaded(const CorrectionRequestState::LoadedField& noted, const Utf8MarcRe
 }
 
 // Log entries for loaded fields that the request changed or removed and that no entry names,
-// in the order of the entries. An entry names one field: its old tag and a text that the
-// field's loaded text holds (the engines log a heading without its $6).
+// in the order of the entries. An entry names one field: first by its old tag and a text that
+// the field's loaded text holds (the engines log a heading without its $6); an entry left over
+// then names a field of its old tag that is left over (a field logged with its rewritten text).
 void logUnlistedChanges(const std::vector<Utf8MarcRecordClass::FldEntry>& entries) {
   CorrectionRequestState& s = CorrectionReceiver2::State();
   const std::int16_t logged = s.Log.Count();
   std::vector<bool> used(static_cast<std::size_t>(logged), false);
+  std::vector<std::size_t> changed;
   std::string text;
   for (std::size_t e = 0; e < s.LoadedFields.size() && e < entries.size(); ++e) {
     const CorrectionRequestState::LoadedField& noted = s.LoadedFields[e];
-    if (noted.Tag.empty()) continue;
-    const bool written = writtenText(entries[e], text);
-    if (written && asLoaded(noted, entries[e], text)) continue;
+    if (noted.Tag.empty() || (writtenText(entries[e], text) && asLoaded(noted, entries[e], text))) continue;
     bool listed = false;
     for (std::int16_t k = 0; k < logged && !listed; ++k) {
       const CorrectionLogEntry& entry = s.Log[k];
@@ -71,8 +71,17 @@ void logUnlistedChanges(const std::vector<Utf8MarcRecordClass::FldEntry>& entrie
                noted.Text.find(entry.OldField) != std::string::npos;
       if (listed) used[static_cast<std::size_t>(k)] = true;
     }
+    if (!listed) changed.push_back(e);
+  }
+  for (const std::size_t e : changed) {
+    const CorrectionRequestState::LoadedField& noted = s.LoadedFields[e];
+    bool listed = false;
+    for (std::int16_t k = 0; k < logged && !listed; ++k) {
+      listed = !used[static_cast<std::size_t>(k)] && s.Log[k].OldTag == noted.Tag;
+      if (listed) used[static_cast<std::size_t>(k)] = true;
+    }
     if (listed) continue;
-    if (written)
+    if (writtenText(entries[e], text))
       CorrectionReceiver2::AppendLogEntry(noted.Tag, noted.Indicators, noted.Text, entries[e].Tag,
                                           entries[e].Indicators, text);
     else
@@ -92,7 +101,6 @@ void NoteLoadedRecord(const Utf8MarcRecordClass& record) {
   const std::string& in = record.MarcRecordIn();
   const long base = in.size() >= 24 ? keptDigits(std::string_view(in).substr(12, 5)) : -1;
   s.LoadedFieldsKept = base > 0 && record.CharacterSetIn() == record.CharacterSetOut();
-  if (!s.LoadedFieldsKept) return;
   const std::vector<Utf8MarcRecordClass::FldEntry>& entries = record.FieldEntries();
   s.LoadedFields.resize(entries.size());
   for (std::size_t e = 0; e < entries.size(); ++e) {
@@ -103,6 +111,7 @@ void NoteLoadedRecord(const Utf8MarcRecordClass& record) {
     if (!writtenText(f, noted.Text)) continue;
     noted.Tag = f.Tag;
     noted.Indicators = f.Indicators;
+    if (!s.LoadedFieldsKept) continue;
     const std::string_view entry = f.DirectoryEntry;
     const long length = entry.size() == 12 ? keptDigits(entry.substr(3, 4)) : -1;
     const long start = entry.size() == 12 ? keptDigits(entry.substr(7, 5)) : -1;
@@ -117,11 +126,13 @@ void NoteLoadedRecord(const Utf8MarcRecordClass& record) {
     noted.Start = at;
     noted.Length = octets - 1;
   }
-  s.LoadedRecord = in;
+  if (s.LoadedFieldsKept) s.LoadedRecord = in;
 }
 
 std::string RecordOut(Utf8MarcRecordClass& record) {
   std::string out = record.MarcRecordOut();
+  const std::vector<Utf8MarcRecordClass::FldEntry>& entries = record.FieldEntries();
+  logUnlistedChanges(entries);
   CorrectionRequestState& s = CorrectionReceiver2::State();
   if (!s.LoadedFieldsKept || out.size() < 24 || record.CharacterSetIn() != record.CharacterSetOut()) return out;
   const long outBase = keptDigits(std::string_view(out).substr(12, 5));
@@ -129,7 +140,6 @@ std::string RecordOut(Utf8MarcRecordClass& record) {
 
   // The written fields in list order are the entries of the written directory in its order;
   // each takes its octets as written, or as it came in when it is still as loaded.
-  const std::vector<Utf8MarcRecordClass::FldEntry>& entries = record.FieldEntries();
   std::string directory;
   std::string data;
   std::string text;
@@ -164,27 +174,21 @@ std::string RecordOut(Utf8MarcRecordClass& record) {
   }
   if (next != static_cast<std::size_t>(outBase) - 1) return out;
 
-  std::string result;
-  if (kept) {
-    const std::size_t base = 24 + directory.size() + 1;
-    const std::size_t total = base + data.size() + 1;
-    if (total > 99999)
-      platform::raise(platform::comErrorNumber(1001), "MarcClass",
-                      "Record is longer than 99999 octets and cannot be written");
-    result.assign(out, 0, 24);
-    char number[6];
-    std::snprintf(number, sizeof number, "%05zu", total);
-    result.replace(0, 5, number, 5);
-    std::snprintf(number, sizeof number, "%05zu", base);
-    result.replace(12, 5, number, 5);
-    result += directory;
-    result += kFieldEnd;
-    result += data;
-    result += kRecordEnd;
-  } else {
-    result = std::move(out);
-  }
-  logUnlistedChanges(entries);
+  if (!kept) return out;
+  const std::size_t base = 24 + directory.size() + 1;
+  const std::size_t total = base + data.size() + 1;
+  if (total > 99999)
+    platform::raise(platform::comErrorNumber(1001), "MarcClass", "Record is longer than 99999 octets and cannot be written");
+  std::string result(out, 0, 24);
+  char number[6];
+  std::snprintf(number, sizeof number, "%05zu", total);
+  result.replace(0, 5, number, 5);
+  std::snprintf(number, sizeof number, "%05zu", base);
+  result.replace(12, 5, number, 5);
+  result += directory;
+  result += kFieldEnd;
+  result += data;
+  result += kRecordEnd;
   return result;
 }
 
