@@ -95,8 +95,9 @@ void logUnlistedChanges(const std::vector<Utf8MarcRecordClass::FldEntry>& entrie
 namespace CorrectionKeptFields {
 
 void NoteLoadedRecord(const Utf8MarcRecordClass& record) {
+  // The entries and their strings are overwritten, not made anew: their room serves the next
+  // record.
   CorrectionRequestState& s = CorrectionReceiver2::State();
-  s.LoadedFields.clear();
   s.LoadedRecord.clear();
   const std::string& in = record.MarcRecordIn();
   const long base = in.size() >= 24 ? keptDigits(std::string_view(in).substr(12, 5)) : -1;
