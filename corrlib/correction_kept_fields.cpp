@@ -179,7 +179,8 @@ std::string RecordOut(Utf8MarcRecordClass& record) {
   const std::size_t base = 24 + directory.size() + 1;
   const std::size_t total = base + data.size() + 1;
   if (total > 99999)
-    platform::raise(platform::comErrorNumber(1001), "MarcClass", "Record is longer than 99999 octets and cannot be written");
+    platform::raise(platform::comErrorNumber(1001), "MarcClass",
+                    "Record is longer than 99999 octets and cannot be written");
   std::string result(out, 0, 24);
   char number[6];
   std::snprintf(number, sizeof number, "%05zu", total);

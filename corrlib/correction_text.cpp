@@ -9,8 +9,7 @@
 namespace CorrectionText {
 
 std::string normForm(Utf8MarcRecordClass& record, const std::string& text) {
-  if (!record.IsUtf8() || std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
-    return record.NormString(text, true);
+  if (!record.IsUtf8() || isAscii(text)) return record.NormString(text, true);
   std::string decomposed;
   decomposed.reserve(text.size() + text.size() / 2);
   unicode_tables::appendCanonicalDecomposition(text, decomposed);

@@ -40,6 +40,11 @@ inline void setAt(std::string& s, std::size_t offset, char c) {
 }
 inline bool holds(std::string_view s, std::string_view part) { return s.find(part) != std::string_view::npos; }
 inline bool startsWith(std::string_view s, std::string_view part) { return s.substr(0, part.size()) == part; }
+inline bool isAscii(std::string_view s) {
+  for (const char c : s)
+    if (static_cast<unsigned char>(c) >= 0x80) return false;
+  return true;
+}
 
 // One subfield of a field text: its code and its text up to the next delimiter.
 struct Subfield {

@@ -1,5 +1,4 @@
 // The request analysis: derived fields, adjusted indicators, patterns, modes and checks.
-#include <algorithm>
 #include <string>
 #include <string_view>
 
@@ -193,7 +192,7 @@ void FendrixClassUtf8::AnalyseRequest(std::int16_t& iResult) {
     bool newFieldChanged = false;
     for (std::string* text : {&s.NewField, &s.OldField, &s.OldGeographicSubdivision, &s.NewGeographicSubdivision,
                               &s.GeographicSubdivisionsComeAfter}) {
-      if (std::all_of(text->begin(), text->end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) continue;
+      if (CorrectionText::isAscii(*text)) continue;
       std::string decomposed;
       unicode_tables::appendCanonicalDecomposition(*text, decomposed);
       if (decomposed == *text) continue;
@@ -205,7 +204,8 @@ void FendrixClassUtf8::AnalyseRequest(std::int16_t& iResult) {
       if (t != std::string::npos) s.NewFieldTitleRaw = s.NewField.substr(t + 2);
     }
     if (!s.NewFieldTitleRaw.empty())
-      s.NewFieldTitleKey = platform::Trim(CorrectionText::normForm(record, record.RemoveDelimiters(s.NewFieldTitleRaw, "")));
+      s.NewFieldTitleKey =
+          platform::Trim(CorrectionText::normForm(record, record.RemoveDelimiters(s.NewFieldTitleRaw, "")));
   }
 
   // 4-5: thesauri.

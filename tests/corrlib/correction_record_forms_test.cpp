@@ -91,7 +91,8 @@ TEST_F(FendrixTest, HeadingsCompareInOneUnicodeForm) {
     onFreshThread([&] {
       FendrixClassUtf8 object;
       object.setCharacterSet("U");
-      setRequest(object, {0, "100", "0 ", "$a" + requestForm + ".", "100", "0 ", "$a" + requestForm + ",$dactive 4th century B.C."});
+      setRequest(object, {0, "100", "0 ", "$a" + requestForm + ".", "100", "0 ",
+                          "$a" + requestForm + ",$dactive 4th century B.C."});
       a.record = marc_test::isoRecord(marc_test::kBookLeader,
                                       {{"100", "0 $a" + recordForm + "."}, {"245", "10$aGrammar."},
                                        {"700", "0 $a" + recordForm + "."}, {"700", "0 $a" + recordForm + ".$tSutras."}});
