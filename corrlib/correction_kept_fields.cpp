@@ -1,5 +1,6 @@
 #include "corrlib/correction_kept_fields.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <vector>
 
@@ -139,10 +140,14 @@ std::string RecordOut(Utf8MarcRecordClass& record) {
   const long outBase = keptDigits(std::string_view(out).substr(12, 5));
   if (outBase < 25) return out;
 
-  // The written fields in list order are the entries of the written directory in its order;
-  // each takes its octets as written, or as it came in when it is still as loaded.
-  std::string directory;
-  std::string data;
+  // The written fields in list order are the entries of the written directory in its order.
+  // A field still as loaded takes its octets as they came in; the others as written.
+  struct Piece {
+    std::size_t Entry;       // the field entry
+    bool Untouched;          // still as loaded, with its octets as they came in
+    std::size_t At, Length;  // its octets in `out` (Untouched: in the loaded record)
+  };
+  std::vector<Piece> pieces;
   std::string text;
   bool kept = false;
   std::size_t next = 24;  // the next entry of the written directory
@@ -159,23 +164,67 @@ std::string RecordOut(Utf8MarcRecordClass& record) {
     const long length = keptDigits(written.substr(3, 4));
     const long start = keptDigits(written.substr(7, 5));
     if (length < 1 || start < 0 || static_cast<std::size_t>(outBase + start + length) > out.size()) return out;
-    const std::size_t at = data.size();
+    const auto at = static_cast<std::size_t>(outBase + start);
     const CorrectionRequestState::LoadedField* noted = e < s.LoadedFields.size() ? &s.LoadedFields[e] : nullptr;
     if (noted != nullptr && noted->Length > 0 && asLoaded(*noted, f, text)) {
-      data.append(s.LoadedRecord, noted->Start, noted->Length);
-      data += kFieldEnd;
-      kept = kept || out.compare(static_cast<std::size_t>(outBase + start), static_cast<std::size_t>(length), data,
-                                 at, data.size() - at) != 0;
+      pieces.push_back({e, true, noted->Start, noted->Length});
+      kept = kept || noted->Length + 1 != static_cast<std::size_t>(length) ||
+             out.compare(at, noted->Length, s.LoadedRecord, noted->Start, noted->Length) != 0;
     } else {
-      data.append(out, static_cast<std::size_t>(outBase + start), static_cast<std::size_t>(length));
+      pieces.push_back({e, false, at, static_cast<std::size_t>(length)});
     }
-    char entry[13];
-    std::snprintf(entry, sizeof entry, "%.3s%04zu%05zu", f.Tag.c_str(), (data.size() - at) % 10000, at % 100000);
-    directory.append(entry, 12);
   }
   if (next != static_cast<std::size_t>(outBase) - 1) return out;
 
+  // Untouched fields keep the order they came in. Where the load moved them, each rewritten or
+  // added field stays after the untouched field it follows in the written order.
+  std::size_t last = 0;
+  bool inOrder = true;
+  for (const Piece& p : pieces) {
+    if (!p.Untouched) continue;
+    inOrder = inOrder && p.Entry >= last;
+    last = p.Entry;
+  }
+  if (!inOrder) {
+    std::vector<Piece> ordered;
+    std::vector<std::vector<Piece>> after(entries.size());
+    std::vector<Piece> untouched;
+    const Piece* anchor = nullptr;
+    for (const Piece& p : pieces) {
+      if (p.Untouched) {
+        untouched.push_back(p);
+        anchor = &p;
+      } else if (anchor == nullptr) {
+        ordered.push_back(p);
+      } else {
+        after[anchor->Entry].push_back(p);
+      }
+    }
+    std::sort(untouched.begin(), untouched.end(), [](const Piece& a, const Piece& b) { return a.Entry < b.Entry; });
+    for (const Piece& u : untouched) {
+      ordered.push_back(u);
+      ordered.insert(ordered.end(), after[u.Entry].begin(), after[u.Entry].end());
+    }
+    pieces = std::move(ordered);
+    kept = true;
+  }
   if (!kept) return out;
+
+  std::string directory;
+  std::string data;
+  for (const Piece& p : pieces) {
+    const std::size_t at = data.size();
+    if (p.Untouched) {
+      data.append(s.LoadedRecord, p.At, p.Length);
+      data += kFieldEnd;
+    } else {
+      data.append(out, p.At, p.Length);
+    }
+    char entry[13];
+    std::snprintf(entry, sizeof entry, "%.3s%04zu%05zu", entries[p.Entry].Tag.c_str(), (data.size() - at) % 10000,
+                  at % 100000);
+    directory.append(entry, 12);
+  }
   const std::size_t base = 24 + directory.size() + 1;
   const std::size_t total = base + data.size() + 1;
   if (total > 99999)

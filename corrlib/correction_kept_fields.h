@@ -13,8 +13,9 @@ namespace CorrectionKeptFields {
 // record string the object loaded.
 void NoteLoadedRecord(const Utf8MarcRecordClass& record);
 // The record string: MarcRecordOut, with every field whose written form is still the one noted
-// at load given its octets as they came in. Only when the record is written in the set it was
-// read in. Raises as MarcRecordOut does.
+// at load given its octets as they came in and its place among the other such fields. Only
+// when the record is written in the set it was read in. Raises as MarcRecordOut does. Adds a
+// log entry for each loaded field that changed or went and that no entry of the engines names.
 std::string RecordOut(Utf8MarcRecordClass& record);
 
 }  // namespace CorrectionKeptFields

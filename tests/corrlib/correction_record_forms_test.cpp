@@ -49,6 +49,34 @@ TEST_F(FendrixTest, UntouchedFieldsComeBackOctetForOctet) {
   }
 }
 
+// The tags of the record's directory, in order.
+std::string tagsOf(const std::string& record) {
+  const std::size_t base = std::stoul(record.substr(12, 5));
+  std::string tags;
+  for (std::size_t at = 24; at + 12 < base; at += 12) tags += record.substr(at, 3) + " ";
+  return tags;
+}
+
+// Untouched fields keep the order they came in, though the load puts them in tag order; the
+// rewritten field stays after the field it follows in that order.
+TEST_F(FendrixTest, UntouchedFieldsKeepTheirOrder) {
+  onFreshThread([] {
+    FendrixClassUtf8 object;
+    object.setCharacterSet("U");
+    setRequest(object, {0, "150", " 0", "$aCats", "150", " 0", "$aDogs"});
+    std::string record = marc_test::isoRecord(marc_test::kBookLeader, {{"650", " 0$aCats."},
+                                                                      {"245", "10$aDogs."},
+                                                                      {"100", "1 $aDoe, John."},
+                                                                      {"500", "  $a A note. "},
+                                                                      {"020", "  $a0123456789"}});
+    ASSERT_EQ(object.ChangeThisRecord(record), 0);
+    EXPECT_EQ(tagsOf(record), "245 100 500 650 020 ");
+    EXPECT_EQ(fieldOctets(record, "500"), d("  $a A note. "));
+    EXPECT_EQ(fieldOctets(record, "650"), d(" 0$aDogs."));
+    EXPECT_EQ(scenario_support::logOf(object), (std::vector<std::string>{"650| 0|$aCats.|650| 0|$aDogs."}));
+  });
+}
+
 // Fields that a request step changes besides the matched ones (a linked 880, the 245 of a
 // record that loses its main entry) are in the log too.
 TEST_F(FendrixTest, EveryChangedFieldIsInTheLog) {
