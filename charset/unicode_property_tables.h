@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
 #include <string_view>
 
 namespace unicode_tables {
@@ -37,6 +38,12 @@ std::span<const MappingEntry> compatFoldTable(CompatFoldTable table);
 // Comparison forms of letters: small letters (no entry: empty form), capitals (no entry: itself).
 std::span<const MappingEntry> smallLetterFormTable();
 std::span<const MappingEntry> capitalLetterFormTable();
+// Full canonical decompositions (Hangul syllables are not listed: they are computed).
+std::span<const MappingEntry> canonicalDecompositionTable();
+// Appends text with each character replaced by its full canonical decomposition, the marks in
+// the order the decompositions give (not reordered); octets that are not a whole UTF-8
+// character are copied as they are.
+void appendCanonicalDecomposition(std::string_view text, std::string& out);
 
 // The code of the range holding v, "" when none does.
 std::string_view findCategory(std::span<const CategoryRange> table, std::int64_t v);

@@ -20,7 +20,7 @@ std::string presenceKey(const std::string& tag, const std::string& indicators, c
   Utf8MarcRecordClass& record = CorrectionReceiver2::RecordObject();
   std::string key = tag + ":";
   if (CorrectionText::startsWith(tag, "6")) key += at(indicators, 1);
-  return key + platform::Trim(record.NormString(record.RemoveDelimiters(text, ""), true));
+  return key + platform::Trim(CorrectionText::normForm(record, record.RemoveDelimiters(text, "")));
 }
 
 enum class SlotKind { All, One, Two, TwoOrMore };

@@ -87,7 +87,7 @@ void SplitOffListedSubfields(std::string& field, const std::string& codes, std::
     const std::string text = platform::Trim(std::string_view(field).substr(b + 2, end - b - 2));
     field.erase(b, end - b);
     removedCodes.insert(0, 1, q);
-    removedKey = std::string(1, kDelimiter) + platform::Trim(RecordObject().NormString(text, true));
+    removedKey = std::string(1, kDelimiter) + platform::Trim(CorrectionText::normForm(RecordObject(), text));
   }
 }
 

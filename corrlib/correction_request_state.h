@@ -195,6 +195,16 @@ struct CorrectionRequestState {
   std::size_t NotedFieldCount = 0;
   bool KeysUnknown = true;
   bool KeysKeepSource = false;
+  // The loaded record and, by entry, each field as loaded (empty tag: not written) and where
+  // its octets stand in the record (Length 0: not kept); LoadedFieldsKept: the record is
+  // written in the set it was read in.
+  struct LoadedField {
+    std::size_t Start = 0, Length = 0;
+    std::string Tag, Indicators, Text;  // as the record object writes them
+  };
+  std::vector<LoadedField> LoadedFields;
+  std::string LoadedRecord;
+  bool LoadedFieldsKept = false;
 
   // ---- Lists, objects and constants ----
   StepList<CorrectionLogEntry, 5> Log;

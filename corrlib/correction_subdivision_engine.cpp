@@ -67,7 +67,7 @@ std::string moveGeographicPart(std::string& copied) {
       if (end != std::string::npos && at(copied, end + 1) == "x") {
         const std::size_t after = subfieldEnd(copied, end);
         const std::string x = copied.substr(end, after == std::string::npos ? std::string::npos : after - end);
-        if (CorrectionReceiver2::IsFirstOrderSubdivision(platform::Trim(record.NormString(x.substr(2), true)))) {
+        if (CorrectionReceiver2::IsFirstOrderSubdivision(platform::Trim(CorrectionText::normForm(record, x.substr(2))))) {
           moved += x;
           end = after;
         }

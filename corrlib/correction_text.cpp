@@ -2,13 +2,22 @@
 
 #include <algorithm>
 
+#include "charset/unicode_property_tables.h"
 #include "corrlib/correction_receiver2.h"
 #include "platform/runtime.h"
 
 namespace CorrectionText {
 
+std::string normForm(Utf8MarcRecordClass& record, const std::string& text) {
+  if (!record.IsUtf8() || isAscii(text)) return record.NormString(text, true);
+  std::string decomposed;
+  decomposed.reserve(text.size() + text.size() / 2);
+  unicode_tables::appendCanonicalDecomposition(text, decomposed);
+  return record.NormString(decomposed, true);
+}
+
 std::string comparisonForm(const std::string& text) {
-  return platform::Trim(CorrectionReceiver2::RecordObject().NormString(text, true));
+  return platform::Trim(normForm(CorrectionReceiver2::RecordObject(), text));
 }
 
 std::vector<Subfield> subfieldsOf(std::string_view text) {

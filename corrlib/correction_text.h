@@ -6,13 +6,19 @@
 #include <string_view>
 #include <vector>
 
+class Utf8MarcRecordClass;
+
 namespace CorrectionText {
 
 inline constexpr char kDelimiter = '\x1f';
 
 // A delimiter and its subfield code.
 inline std::string sub(char code) { return {kDelimiter, code}; }
-// The comparison form of a text: the record object's normalized form, trimmed.
+// The record object's normalized form of a text (NormString, trimming). In a UTF-8 record the
+// text is first taken in its full canonical decomposition, so a heading compares the same in
+// composed and decomposed form.
+std::string normForm(Utf8MarcRecordClass& record, const std::string& text);
+// The comparison form of a text: normForm of the library's record object, trimmed.
 std::string comparisonForm(const std::string& text);
 
 // Characters from the 0-based offset on; "" past the end.
@@ -34,6 +40,11 @@ inline void setAt(std::string& s, std::size_t offset, char c) {
 }
 inline bool holds(std::string_view s, std::string_view part) { return s.find(part) != std::string_view::npos; }
 inline bool startsWith(std::string_view s, std::string_view part) { return s.substr(0, part.size()) == part; }
+inline bool isAscii(std::string_view s) {
+  for (const char c : s)
+    if (static_cast<unsigned char>(c) >= 0x80) return false;
+  return true;
+}
 
 // One subfield of a field text: its code and its text up to the next delimiter.
 struct Subfield {

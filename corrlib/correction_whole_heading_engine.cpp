@@ -190,7 +190,7 @@ bool prepareAndMatch(FendrixClassUtf8& object, EngineRun& run, MatchedField& f) 
       f.NonfilingCount = 0;
     }
     f.CurrentText = platform::Trim(text);
-    if (f.CurrentText != "*") f.CurrentText = platform::Trim(record.NormString(f.CurrentText, true));
+    if (f.CurrentText != "*") f.CurrentText = platform::Trim(CorrectionText::normForm(record, f.CurrentText));
     const char code = f.CurrentCode.empty() ? ' ' : f.CurrentCode[0];
     std::string piece;
     bool pieceHasCode = false;

@@ -2,6 +2,7 @@
 #include <string>
 #include <string_view>
 
+#include "charset/unicode_property_tables.h"
 #include "corrlib/correction_engine_helpers.h"
 #include "corrlib/correction_receiver2.h"
 #include "corrlib/correction_tables.h"
@@ -183,6 +184,28 @@ void FendrixClassUtf8::AnalyseRequest(std::int16_t& iResult) {
     s.NewTag.clear();
     s.NewIndicatorsAdjusted.clear();
     s.NewField.clear();
+  }
+
+  // The heading texts of a request on UTF-8 records whose load decomposes characters: in their
+  // full canonical decomposition, the form in which they are compared and written.
+  if (record.IsUtf8() && !record.DecompositionBypassed()) {
+    bool newFieldChanged = false;
+    for (std::string* text : {&s.NewField, &s.OldField, &s.OldGeographicSubdivision, &s.NewGeographicSubdivision,
+                              &s.GeographicSubdivisionsComeAfter}) {
+      if (CorrectionText::isAscii(*text)) continue;
+      std::string decomposed;
+      unicode_tables::appendCanonicalDecomposition(*text, decomposed);
+      if (decomposed == *text) continue;
+      newFieldChanged = newFieldChanged || text == &s.NewField;
+      *text = std::move(decomposed);
+    }
+    if (newFieldChanged) {
+      const std::size_t t = s.NewField.find(s.FindT.empty() ? sub('t') : s.FindT);
+      if (t != std::string::npos) s.NewFieldTitleRaw = s.NewField.substr(t + 2);
+    }
+    if (!s.NewFieldTitleRaw.empty())
+      s.NewFieldTitleKey =
+          platform::Trim(CorrectionText::normForm(record, record.RemoveDelimiters(s.NewFieldTitleRaw, "")));
   }
 
   // 4-5: thesauri.

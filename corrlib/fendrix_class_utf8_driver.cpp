@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "corrlib/correction_engine.h"
+#include "corrlib/correction_kept_fields.h"
 #include "corrlib/correction_receiver2.h"
 #include "corrlib/correction_text.h"
 #include "corrlib/fendrix_class_utf8.h"
@@ -62,6 +63,7 @@ std::int16_t FendrixClassUtf8::ChangeThisRecord(std::string& sMarcRecord) {
     return 10;
   }
   if (!record.IsMarcErrorText().empty()) return 10;
+  CorrectionKeptFields::NoteLoadedRecord(record);
 
   // 4-5.
   if (record.FldFindFirst("1", "")) s.MainEntryText = record.FldText();
@@ -203,7 +205,15 @@ std::int16_t FendrixClassUtf8::ChangeThisRecord(std::string& sMarcRecord) {
   // 15. Finish.
   if (result != 0) return result;
   if (s.Log.Count() == 0) return 1;
-  const std::string rebuilt = record.MarcRecordOut();
+  // A record that cannot be written is left as it was, and so is the log: nothing was applied.
+  std::string rebuilt;
+  try {
+    rebuilt = CorrectionKeptFields::RecordOut(record);
+  } catch (...) {
+    s.Log.Clear();
+    s.LinkedFieldMissing = false;
+    throw;
+  }
   sMarcRecord = rebuilt;
   return s.LinkedFieldMissing ? 2 : 0;
 }

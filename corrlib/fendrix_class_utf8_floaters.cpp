@@ -60,7 +60,7 @@ std::int16_t FendrixClassUtf8::PrivateFendrixHandleOldFloaters(std::string& /*sS
       list.push_back({code, sBibField.substr(start, next == std::string::npos ? std::string::npos : next - start), {}});
       p = next;
     }
-    for (PatternSubfield& sf : list) sf.Norm = platform::Trim(record.NormString(sf.Text, true));
+    for (PatternSubfield& sf : list) sf.Norm = platform::Trim(CorrectionText::normForm(record, sf.Text));
     std::string& last = list.back().Text;
     if (!last.empty() && last.back() == '.') last.pop_back();
   }

@@ -12,7 +12,7 @@ namespace {
 using CorrectionText::kDelimiter;
 
 std::string normalForm(Utf8MarcRecordClass& record, const std::string& text) {
-  return platform::Trim(record.NormString(text, true));
+  return platform::Trim(CorrectionText::normForm(record, text));
 }
 
 bool isSubdivisionCode(char c) { return c == 'v' || c == 'x' || c == 'y' || c == 'z'; }

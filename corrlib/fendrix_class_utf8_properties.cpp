@@ -2,6 +2,7 @@
 #include <string_view>
 
 #include "corrlib/correction_receiver2.h"
+#include "corrlib/correction_text.h"
 #include "corrlib/fendrix_class_utf8.h"
 #include "platform/error.h"
 #include "platform/runtime.h"
@@ -79,7 +80,7 @@ void FendrixClassUtf8::setNewField(const std::string& value) {
   const std::size_t t = s.NewField.find(s.FindT.empty() ? record.MarcDelimiter() + "t" : s.FindT);
   if (t != std::string::npos) {
     s.NewFieldTitleRaw = s.NewField.substr(t + 2);
-    s.NewFieldTitleKey = platform::Trim(record.NormString(record.RemoveDelimiters(s.NewFieldTitleRaw, ""), true));
+    s.NewFieldTitleKey = platform::Trim(CorrectionText::normForm(record, record.RemoveDelimiters(s.NewFieldTitleRaw, "")));
   } else {
     s.NewFieldTitleRaw.clear();
     s.NewFieldTitleKey.clear();

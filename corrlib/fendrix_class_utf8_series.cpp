@@ -248,7 +248,7 @@ std::int16_t FendrixClassUtf8::PrivateFendrix_Special490Handling(std::int32_t& l
       }
     }
     const std::string issn = subfieldText(segment, "x");
-    const std::string key = platform::Trim(record.NormString(title, true));
+    const std::string key = platform::Trim(CorrectionText::normForm(record, title));
     std::string article;
     bool done = false;
 

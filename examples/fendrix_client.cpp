@@ -22,11 +22,9 @@
 #include <string_view>
 
 #include "corrlib/fendrix_interface.h"
+#include "fendrix_check.h"
 
 namespace {
-
-namespace com = platform::com;
-using Fendrix = fendrix::FendrixClassUtf8Interface;
 
 constexpr char kDelimiter = '\x1f';
 
@@ -114,17 +112,7 @@ Fendrix* createCorrectionObject(std::string_view classId, std::string& why) {
 }
 
 // ---- Calls ---------------------------------------------------------------------------------------
-// A failed call answers kException; the object then holds the error (number 380, source
-// "Fendrix DLL" and a text naming the property and the rejected value).
-bool check(Fendrix* object, com::HResult hr, std::string_view what) {
-  if (com::succeeded(hr)) return true;
-  com::ExceptionInfo info;
-  if (hr == com::kException && com::succeeded(object->GetErrorInfo(&info)))
-    std::cerr << what << ": error " << info.number << " (" << info.source << "): " << info.description << "\n";
-  else
-    std::cerr << what << ": call failed (0x" << std::hex << static_cast<std::uint32_t>(hr) << std::dec << ")\n";
-  return false;
-}
+// Each call's result goes through check (fendrix_check.h).
 
 std::string withDelimiters(std::string_view text) {
   std::string out(text);

@@ -169,6 +169,9 @@ class Utf8MarcRecordClass {
   std::string MsoftAscii2Marc(const std::string& text) const;
   // Precomposed characters into base and marks (utf8_marc_record_decompose.cpp).
   std::string DecomposeUnicodeCharactersInString(const std::string& sField, bool& bChanged);
+  // Whether a UTF-8 load leaves precomposed characters as they are (the per-user preference,
+  // read on first use).
+  bool DecompositionBypassed();
   // Source of the per-user preferences the record reads (application, section, name); null
   // means the platform's per-user store.
   using PreferenceReader = std::string (*)(std::string_view, std::string_view, std::string_view);
@@ -433,7 +436,9 @@ class Utf8MarcRecordClass {
   void setSfdText(const std::string& text);
   void SfdChange(const std::string& code, const std::string& text);
   void SfdDelete();
-  void SfdUndelete() {}
+  // Marks the current subfield deleted, as SfdDelete does but without marking the field changed
+  // or the 245 $h rule: no edit of the record object takes a deletion back.
+  void SfdUndelete();
   void SfdShiftLeft();
   void SfdShiftRight();
   void SfdInsertBefore(const std::string& code, const std::string& text);
@@ -1003,7 +1008,8 @@ class Utf8MarcRecordClass {
   void TranslateRecordThroughTable();
   void TranslateRecordMsoftAscii2Marc();
   void TranslateRecordMsoftAscii2Utf8();
-  // MARC-8 family <-> UTF-8 of whole records: pass-through seams until that translation lands.
+  // MARC-8 family <-> UTF-8 of whole records (utf8_marc_record_marc8_to_utf8.cpp,
+  // utf8_marc_record_utf8_to_marc8.cpp).
   void TranslateRecordMarc2Utf8();
   void TranslateRecordUtf82Marc();
   void TranslateTextThroughTable(std::string& sText, bool& bChanged) const;

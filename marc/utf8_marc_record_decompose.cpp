@@ -67,16 +67,17 @@ std::string Utf8MarcRecordClass::ReadRegistryValueText(std::uint32_t hRootKey, c
   return read(application, section, sValueName);
 }
 
-void Utf8MarcRecordClass::DecomposeUnicodeCharactersInRecord() {
-  if (decompositionBypassed_) return;
-  if (!decomposePreferenceRead_) {
+bool Utf8MarcRecordClass::DecompositionBypassed() {
+  if (!decompositionBypassed_ && !decomposePreferenceRead_) {
     decomposePreferenceRead_ = true;
     const std::string value = ReadRegistryValueText(kHkeyCurrentUser, kClientPreferencesKey, kBypassValue);
-    if (platform::asciiUpper(value) == "TRUE") {
-      decompositionBypassed_ = true;
-      return;
-    }
+    if (platform::asciiUpper(value) == "TRUE") decompositionBypassed_ = true;
   }
+  return decompositionBypassed_;
+}
+
+void Utf8MarcRecordClass::DecomposeUnicodeCharactersInRecord() {
+  if (DecompositionBypassed()) return;
   std::vector<SubfieldTextsChange> changes;
   for (std::int16_t i : LiveFieldsInOrder()) {
     const FldEntry& f = fields_[static_cast<std::size_t>(i)];

@@ -426,3 +426,7 @@ void Utf8MarcRecordClass::SfdDelete() {
   if (SfdMovePrev()) setSfdText(curSfd().Text + aside);
   setSfdPointer(remembered);
 }
+
+void Utf8MarcRecordClass::SfdUndelete() {
+  if (hasSubfield()) curSfd().Deleted = true;
+}

@@ -448,8 +448,8 @@ class RulexClassUtf8 : public SpecialTestPort {
   // record string; true and the string rewritten when its 4XX or 8XX fields changed.
   bool HandleSeriesMoves(std::string& sMarcRecordAsString, bool bUse4XX, bool bUse4908XX, bool& bInvolvesSubfield6);
 
-  // Seams of the steps that other parts of the object fill (rulex_class_utf8_seams.cpp): each
-  // does nothing but tell the observer its name, so the driver's order can be watched.
+  // Each step of the driver first tells the observer its name (Seam, rulex_class_utf8_seams.cpp),
+  // so the driver's order can be watched; the step then runs.
   using SeamObserver = std::function<void(std::string_view)>;
   void setSeamObserver(SeamObserver observer) { m_fSeamObserver = std::move(observer); }
   // The special tests the rules run (not owned): the object itself from construction; without
@@ -920,7 +920,7 @@ class RulexClassUtf8 : public SpecialTestPort {
   // Map subdivisions to genre headings (validation/rulex_class_utf8_map_subdivisions.cpp).
   void MyConvertLcshMapSubdivisions();
 
-  // ---- Seams of later steps (validation/rulex_class_utf8_seams.cpp) ----
+  // ---- Steps of the driver; Seam tells the observer each one's name (validation/rulex_class_utf8_seams.cpp) ----
   void Seam(std::string_view name);
   void CheckSubfield6Linkage();
   void TestLinkingFieldLinks();

@@ -187,6 +187,7 @@ TEST_F(FendrixTest, OversizedResultFailsTheCallAndKeepsTheString) {
     const RaisedError e = raisedBy([&] { object.ChangeThisRecord(record); });
     EXPECT_EQ(e.number, platform::comErrorNumber(0x3EA));
     EXPECT_EQ(record, original);
+    EXPECT_EQ(object.LogMessageCount(), 0);
   });
 }
 

@@ -128,7 +128,7 @@ TEST_F(FendrixTest, ChangedFieldsThatBecomeDuplicatesOrMergeWithTheStatement) {
        {{"245", "10$aDogs."}, {"650", " 0$aDogs."}, {"650", " 0$aCats."}},
        0,
        {"245|10|$aDogs.", "650| 0|$aDogs."},
-       {"650| 0|$aCats.|650| 0|$aDogs."}},
+       {"650| 0|$aCats.|650| 0|$aDogs.", "650| 0|$aDogs.|...|..|<entire field removed>"}},
       {"each change meets the fields changed before it; of two equal fields the first goes",
        {0, "150", " 0", "$aCats", "150", " 0", "$aDogs"},
        none,
@@ -137,7 +137,7 @@ TEST_F(FendrixTest, ChangedFieldsThatBecomeDuplicatesOrMergeWithTheStatement) {
        0,
        {"245|10|$aDogs.", "650| 0|$aDogs$xHistory.", "650| 0|$aDogs.", "650| 0|$aDogs."},
        {"650| 0|$aCats$xHistory.|650| 0|$aDogs$xHistory.", "650| 0|$aCats$xHistory.|650| 0|$aDogs$xHistory.",
-        "650| 0|$aCats.|650| 0|$aDogs."}},
+        "650| 0|$aCats.|650| 0|$aDogs.", "650| 0|$aDogs.|...|..|<entire field removed>"}},
       {"an 830 equal to an untraced 490 is logged as changed, then deleted",
        {0, "130", " 0", "$aAnnals (Old)", "130", " 0", "$aAnnals"},
        [](FendrixClassUtf8& o) { o.setAuthoritySeriesCode("c"); },
@@ -145,7 +145,8 @@ TEST_F(FendrixTest, ChangedFieldsThatBecomeDuplicatesOrMergeWithTheStatement) {
         {"830", " 0$aAnnals (Old).$nSeries 2 ;$vv. 3."}},
        0,
        {"245|10|$aDogs.", "440| 0|$aAnnals.$nSeries 2,$x1234-5678 ;$vv. 3"},
-       {"830| 0|$aAnnals (Old).$nSeries 2 ;$vv. 3.|830| 0|Field changed, then deleted because it's now a duplicate"},
+       {"830| 0|$aAnnals (Old).$nSeries 2 ;$vv. 3.|830| 0|Field changed, then deleted because it's now a duplicate",
+        "490|0 |$aAnnals. Series 2 ;$x1234-5678 ;$vv. 3|440| 0|$aAnnals.$nSeries 2,$x1234-5678 ;$vv. 3"},
        kAacrLeader},
   };
   runScenarios(scenarios, &onFreshThread);

@@ -221,6 +221,25 @@ TEST(FieldFlags, ClearAllAndFreeFlags) {
   EXPECT_EQ(r.CountWithStack(), 0);
 }
 
+// SfdUndelete writes the subfield's deleted mark as SfdDelete does, without marking the field
+// changed; a deleted subfield stays deleted.
+TEST(FieldFlags, SfdUndeleteMarksTheSubfieldDeleted) {
+  Utf8MarcRecordClass r;
+  r.FldAdd("650", " 0", sf("$aDogs$xHistory$y1900."));
+  r.FldChangedClearAll();
+  ASSERT_TRUE(r.FldFindFirst("650", ""));
+  ASSERT_TRUE(r.SfdFindFirst("x", ""));
+  r.SfdUndelete();
+  EXPECT_TRUE(r.SfdDeleted());
+  EXPECT_FALSE(r.FldChanged());
+  EXPECT_EQ(r.FldText(), sf("$aDogs$y1900."));
+  ASSERT_TRUE(r.SfdFindFirst("y", ""));
+  r.SfdDelete();
+  r.SfdUndelete();
+  EXPECT_TRUE(r.SfdDeleted());
+  EXPECT_EQ(r.FldText(), sf("$aDogs"));
+}
+
 }  // namespace
 
 namespace {

@@ -44,7 +44,7 @@ class RuleFieldIndexPass {
 
 }  // namespace
 
-// The two passes of the driver; each still tells the seam observer that it was reached.
+// The two passes of the driver; each first tells the seam observer that it was reached.
 void RulexClassUtf8::EvaluateTestRules() {
   Seam("EvaluateTestRules");
   EvaluateRuleSet(aaTEST[RuleSetIndex(m_sMarcRecordFormat)], 0);

@@ -7,8 +7,8 @@
 
 // The kind table: one row per kind that the rule files may name, each with the routine of its
 // testing mode, of its correcting mode, and a routine of both modes that takes the correcting
-// flag. A kind whose routines are not there yet is listed without them and does nothing; a number
-// that is not listed does nothing either.
+// flag. A kind without a routine for a mode (a test-only kind when correcting, a correcting-only
+// kind when testing) does nothing in that mode; a number that is not listed does nothing either.
 
 const RulexClassUtf8::SpecialKind* RulexClassUtf8::FindSpecialKind(std::int16_t kind) {
   using R = RulexClassUtf8;

@@ -1,6 +1,5 @@
-// Steps of the validation that other parts of the object fill. Until then each one only
-// tells the observer (when one is set) that the driver reached it; a filled step still
-// tells it first.
+// The observation point of the validation's steps: each step, on entry, tells the observer
+// (when one is set) that the driver reached it, then does its work.
 #include "validate/rulex_class_utf8.h"
 
 void RulexClassUtf8::Seam(std::string_view name) {
