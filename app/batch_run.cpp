@@ -541,9 +541,10 @@ bool BatchRun::NextRecord() {
     recordInFile_ = marcFile_.RecordIndex();
     recordOffset_ = marcFile_.RecordOffset();
     if (!marcFile_.RecordDamage().empty()) {
-      // Counted as read and listed in the loop; nothing of it is loaded.
+      // Counted as read and listed in the loop; nothing of it is loaded. Its octets are not the
+      // record's (segments are missing or cut), so no 001 read from them can be trusted.
       recordDamage_ = marcFile_.RecordDamage();
-      recordIdText_ = rawRecordId(text);
+      recordIdText_ = "00000000";
       return true;
     }
     // A length that understates the record: listed as it stands, never loaded.
