@@ -1,6 +1,8 @@
 // TolbinerClass7: SQL text and its literal encoding, ad-hoc statements, result sets, rows and
 // columns, and the pass-throughs to the layer.
 
+#include <algorithm>
+
 #include "common/utli_misc_non_utf8.h"
 #include "db/tolbiner_class7.h"
 #include "db/tolbiner_dll_class6.h"
@@ -48,6 +50,9 @@ std::int16_t decodedColumn(std::int16_t searchType) {
 // the text itself are never touched.
 std::string TolbinerClass7::EncodeSqlLiterals(std::string_view text) {
   if (text.empty()) return {};
+  // A text of one-octet characters only stays as it is.
+  if (std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+    return std::string(text);
   struct Run {
     bool multi;
     std::size_t begin, end;

@@ -94,12 +94,15 @@ void TolbinerDllClass6::ExecuteSQL(std::int16_t ixSet) {
       SQLPrepare(stmt, sqlText(rs.SQLString), SQL_NTS);
     }
     rs.ParameterCount = PendingParameterCount_;
-    platform::BoundedArray<ParameterRecord> copied(0, PendingParameterCapacity_);
+    // The set keeps its parameter storage while the capacity stays (the statement's bindings
+    // were reset above and are made again before it runs).
+    if (!rs.Parameters.hasStorage() || rs.Parameters.lowerBound() != 0 ||
+        rs.Parameters.upperBound() != PendingParameterCapacity_)
+      rs.Parameters.redim(0, PendingParameterCapacity_);
     for (std::int16_t n = 1; n <= PendingParameterCapacity_; ++n) {
-      copied.at(n) = PendingParameters_.at(n);
+      rs.Parameters.at(n) = PendingParameters_.at(n);
       PendingParameters_.at(n).InUse = false;
     }
-    rs.Parameters = std::move(copied);
     PendingParameterCount_ = 0;
     if (stmt == SQL_NULL_HANDLE) {
       rs.ColumnCount = 0;

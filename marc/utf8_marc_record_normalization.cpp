@@ -123,7 +123,8 @@ constexpr std::size_t kUtf8NormFormsKept = 8192;
 
 Utf8MarcRecordClass::NormWalk Utf8MarcRecordClass::beginNormWalk() {
   NormWalk w;
-  if (isUtf8_ || characterSetOut_ == "L") {
+  const auto setIs = [this](char letter) { return characterSetOut_.size() == 1 && characterSetOut_[0] == letter; };
+  if (isUtf8_ || setIs('L')) {
     const std::size_t scheme = charObject_.NormalizationScheme() == "P" ? 1 : 0;
     std::array<std::string, 128>& ascii = asciiNormForms_[scheme];
     if (!asciiNormFormsReady_[scheme]) {
@@ -143,7 +144,7 @@ Utf8MarcRecordClass::NormWalk Utf8MarcRecordClass::beginNormWalk() {
     w.ascii = &ascii;
     w.windows1252 = !isUtf8_;
   } else {
-    w.byteForms = characterSetOut_ == "V" ? &byteForms().voyager : &byteForms().marc8;
+    w.byteForms = setIs('V') ? &byteForms().voyager : &byteForms().marc8;
   }
   return w;
 }
@@ -198,6 +199,34 @@ std::size_t Utf8MarcRecordClass::appendNormFormsUnit(NormWalk& w, std::string& o
 void Utf8MarcRecordClass::appendNormForms(std::string& out, std::string_view text) {
   NormWalk w = beginNormWalk();
   const std::size_t scheme = w.ascii == &asciiNormForms_[1] ? 1 : 0;
+  if (w.byteForms != nullptr) {
+    // The 8-bit sets: an octet outside a Greek-symbol run that is neither a delimiter nor an
+    // escape is its form from the table.
+    const std::array<std::string, 256>& forms = *w.byteForms;
+    for (std::size_t i = 0; i < text.size();) {
+      if (w.greek || text[i] == kDelimiter || text[i] == kEscape) {
+        i = appendNormFormsUnit(w, out, text, i);
+        continue;
+      }
+      std::size_t end = i;
+      while (end < text.size() && text[end] != kDelimiter && text[end] != kEscape) ++end;
+      std::size_t at = out.size();
+      out.resize(at + (end - i));
+      for (; i < end; ++i) {
+        const std::string& form = forms[static_cast<unsigned char>(text[i])];
+        if (form.size() == 1) {
+          out[at++] = form[0];
+        } else if (!form.empty()) {
+          out.resize(at);
+          out += form;
+          at = out.size();
+          out.resize(at + (end - i - 1));
+        }
+      }
+      out.resize(at);
+    }
+    return;
+  }
   if (w.ascii == nullptr || !asciiNormOctetsUsable_[scheme]) {
     for (std::size_t i = 0; i < text.size();) i = appendNormFormsUnit(w, out, text, i);
     return;

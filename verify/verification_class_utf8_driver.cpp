@@ -1,6 +1,7 @@
 // VerificationClassUtf8: the driver that verifies one record, its walk over the fields of
 // interest with the motion-picture title entries, and the record-level duplicate flags.
 
+#include <algorithm>
 #include <string>
 
 #include "platform/error.h"
@@ -17,6 +18,10 @@ void VerificationClassUtf8::VerifyMarcRecord() {
   if (marcRecordIn_.empty()) platform::raise(kErrNoMarcRecord, kSource, "No MARC record");
   if (debugOn_) StartDebugFileForRecord();
   ResetHeadingTable();
+  // Room for an entry per subfield of the record, so that a long record's table is not moved
+  // as it grows (a hint: the table still grows past it).
+  const auto subfields = static_cast<std::size_t>(std::count(marcRecordIn_.begin(), marcRecordIn_.end(), '\x1F'));
+  headings_.reserve(std::min(subfields + 1, static_cast<std::size_t>(kHeadingTableLastIndex) + 1));
   SetUpConnections();
 
   localSubfield5Marker_ = recordObject_.MarcDelimiter() + "5" + (nucCode_.empty() ? "-----" : nucCode_);

@@ -12,6 +12,29 @@ bool undecided(const HeadingEntry& entry) { return entry.AuthorityResults == "0"
 
 std::string middle(const std::string& tag) { return tag.size() >= 3 ? tag.substr(1, 2) : std::string(); }
 
+// The text with each delimiter and the character after it made one blank, from the right as
+// one replacement after another gives it (a delimiter right before another takes the other's
+// blank as its code), in one pass. A code among v, x, y, z that goes sets `topical`.
+std::string blankSubfieldMarks(const std::string& text, bool& topical) {
+  constexpr char kMark = '\x1F';
+  std::string done;  // the part from the right already done, its last character first
+  done.reserve(text.size());
+  std::size_t end = text.size();
+  for (std::size_t at = text.rfind(kMark); at != std::string::npos;
+       at = at == 0 ? std::string::npos : text.rfind(kMark, at - 1)) {
+    for (std::size_t k = end; k > at + 1; --k) done += text[k - 1];
+    if (!done.empty()) {
+      if (std::string_view("vxyz").find(done.back()) != std::string_view::npos) topical = true;
+      done.pop_back();
+    }
+    done += ' ';
+    end = at;
+  }
+  std::string out = text.substr(0, end);
+  out.append(done.rbegin(), done.rend());
+  return out;
+}
+
 }  // namespace
 
 void VerificationClassUtf8::SearchBibHeading(HeadingEntry& entry) {
@@ -176,15 +199,7 @@ void VerificationClassUtf8::PrepareHeadingSearch(ConnectionEntry& connection, He
   if (!state.TableNamePrefix.empty() && state.TableNamePrefix.back() != '.') state.TableNamePrefix += '.';
 
   // 2. Key: each delimiter with its code a blank; v, x, y, z mark a topical heading.
-  std::string key = entry.SearchText;
-  for (std::size_t at = key.rfind(delimiter); at != std::string::npos;
-       at = at == 0 ? std::string::npos : key.rfind(delimiter, at - 1)) {
-    const std::size_t codeAt = at + delimiter.size();
-    if (codeAt < key.size() && std::string_view("vxyz").find(key[codeAt]) != std::string_view::npos)
-      state.Topical = true;
-    key.replace(at, std::min(key.size() - at, delimiter.size() + 1), " ");
-  }
-  state.Key = r.NormString(key, true);
+  state.Key = r.NormString(blankSubfieldMarks(entry.SearchText, state.Topical), true);
 
   const std::string tagAdjusted = entry.TagAdjusted;
   const std::string kind = middle(tagAdjusted);

@@ -101,15 +101,15 @@ TEST(NormForms, Windows1252TextTakesTheUtf8Path) {
   EXPECT_EQ(rec.r.NormString(sf("$aSmith"), true), "ASMITH");
 }
 
-// The ASCII runs and the kept forms of UTF-8 characters give what the walk one unit at a time
-// gives, and leave the character object on the same character.
+// The ASCII runs, the kept forms of UTF-8 characters and the runs of 8-bit octets give what the
+// walk one unit at a time gives, and leave the character object on the same character.
 TEST(NormForms, RunsAndKeptFormsAgreeWithTheUnitWalk) {
   using Access = Utf8MarcRecordClassTestAccess;
   const std::vector<std::string> units = {
       "a", "Z", " ", "  ", ",", "-", "(", "[", "'", "_", "~", "0", "\x01", "\x1F", "\x1F" "a", "\x1B", "\x1Bg",
       marc_test::u8(0xE9), marc_test::u8(0x301), marc_test::u8(0x2018), marc_test::u8(0xA9), marc_test::u8(0x3008),
       marc_test::u8(0xFF21), marc_test::u8(0x1D400), marc_test::u8(0x131), marc_test::u8(0xDF), marc_test::u8(0x2070),
-      "\x80", "\xE2\x82", "\xC3", "\xFF", "\xF0\x9F", "\x9C"};
+      "\x80", "\xE2\x82", "\xC3", "\xFF", "\xF0\x9F", "\x9C", "\xA4", "\xB5"};
   std::mt19937 rng(82);
   for (const char* set : {"U", "L", "M", "V"}) {
     for (const char* scheme : {"V", "P"}) {
