@@ -61,7 +61,7 @@ function(corvex_warnings target)
   # warnings stay on at -O2 (RelWithDebInfo), the optimized build that CI compiles the tests in.
   if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
     target_compile_options(${target} PRIVATE -Wno-restrict
-                           $<$<CONFIG:Release>:-Wno-stringop-overflow$<SEMICOLON>-Wno-array-bounds>)
+                           $<$<CONFIG:Release>:-Wno-stringop-overflow> $<$<CONFIG:Release>:-Wno-array-bounds>)
   endif()
   if(CORVEX_WERROR)
     target_compile_options(${target} PRIVATE -Werror)
