@@ -56,12 +56,14 @@ endfunction()
 function(corvex_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra)
   # GCC 12 at -O3 reports false -Wrestrict overlaps inside std::string assignments, and in Release
-  # (-O3) false -Wstringop-overflow and -Warray-bounds reports inside std::string's replace,
-  # insert and move (about sixty places, all within the standard library's inlined code). Both
-  # warnings stay on at -O2 (RelWithDebInfo), the optimized build that CI compiles the tests in.
+  # (-O3) false -Wstringop-overflow, -Wstringop-overread and -Warray-bounds reports inside
+  # std::string's replace, insert and move (about sixty places, all within the standard library's
+  # inlined code). These stay on at -O2 (RelWithDebInfo), the optimized build that CI compiles
+  # the tests in.
   if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
     target_compile_options(${target} PRIVATE -Wno-restrict
-                           $<$<CONFIG:Release>:-Wno-stringop-overflow> $<$<CONFIG:Release>:-Wno-array-bounds>)
+                           $<$<CONFIG:Release>:-Wno-stringop-overflow> $<$<CONFIG:Release>:-Wno-stringop-overread>
+                           $<$<CONFIG:Release>:-Wno-array-bounds>)
   endif()
   if(CORVEX_WERROR)
     target_compile_options(${target} PRIVATE -Werror)
