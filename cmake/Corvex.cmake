@@ -55,9 +55,15 @@ endfunction()
 
 function(corvex_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra)
-  # GCC 12 at -O3 reports false -Wrestrict overlaps inside std::string assignments.
+  # GCC 12 at -O3 reports false -Wrestrict overlaps inside std::string assignments, and in Release
+  # (-O3) false -Wstringop-overflow, -Wstringop-overread and -Warray-bounds reports inside
+  # std::string's replace, insert and move (about sixty places, all within the standard library's
+  # inlined code). These stay on at -O2 (RelWithDebInfo), the optimized build that CI compiles
+  # the tests in.
   if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
-    target_compile_options(${target} PRIVATE -Wno-restrict)
+    target_compile_options(${target} PRIVATE -Wno-restrict
+                           $<$<CONFIG:Release>:-Wno-stringop-overflow> $<$<CONFIG:Release>:-Wno-stringop-overread>
+                           $<$<CONFIG:Release>:-Wno-array-bounds>)
   endif()
   if(CORVEX_WERROR)
     target_compile_options(${target} PRIVATE -Werror)
@@ -113,7 +119,8 @@ endfunction()
 # CORVEX_TEST_SHARDS is above 0, that many shards of the program (at most one per source file),
 # named <target>/<shard>, each writing its results to <build>/test-results/<target>-<shard>.xml.
 # The program runs in the calling folder's build folder, with CORVEX_SETTINGS_DIR set to its
-# settings/ and the ENVIRONMENT variables added.
+# settings/ and the ENVIRONMENT variables added. Every CTest test of the program carries the label
+# <target> (ctest -L '^test_db$'), in either form.
 function(corvex_add_gtest target)
   cmake_parse_arguments(ARG "" "" "ENVIRONMENT" ${ARGN})
   # A position-dependent program starts faster: it has no relocations to apply, of which the
@@ -149,14 +156,14 @@ function(corvex_add_gtest target)
                        "--gtest_output=xml:${PROJECT_BINARY_DIR}/test-results/${target}-${shard}.xml"
                WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}")
       # Shards of larger programs start first (until CTest has timed a run).
-      set_tests_properties(${target}/${shard} PROPERTIES COST ${files} ENVIRONMENT
+      set_tests_properties(${target}/${shard} PROPERTIES COST ${files} LABELS ${target} ENVIRONMENT
                            "${environment};GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${shard}")
     endforeach()
     return()
   endif()
 
   # CTest names the cases exactly as the test program does (parameterized ones by their suffix).
-  gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES)
+  gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES PROPERTIES LABELS ${target})
   # The discovery step splits list values apart, so the environment is set by a script that CTest
   # runs after adding the discovered cases (<target>_TESTS).
   set(script "${CMAKE_CURRENT_BINARY_DIR}/${target}_environment.cmake")

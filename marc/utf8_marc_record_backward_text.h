@@ -22,7 +22,9 @@ class BackwardText {
   // The rewritten part (the text after the current position).
   std::size_t doneSize() const { return done_.size(); }
   char doneAt(std::size_t k) const { return done_[done_.size() - 1 - k]; }
-  void dropDone(std::size_t n) { done_.resize(done_.size() - std::min(n, done_.size())); }
+  // Truncates rather than resizes: a resize has a growing branch, which the optimizer cannot
+  // always rule out.
+  void dropDone(std::size_t n) { done_.erase(done_.size() - std::min(n, done_.size())); }
 
   // Puts s in front of the rewritten part.
   void put(std::string_view s) { done_.append(s.rbegin(), s.rend()); }

@@ -65,7 +65,7 @@ TEST(ReloadIntoMarc8, TextsStoredInPlaceAsTheReplaceStoresThem) {
   const char* pieces[] = {"Text", " ", "a", "e", ".", ",", "\xC3\xA9", "e\xCC\x81", "\xCC\x81", "\xE2\x84\x93",
                           "\xCA\xBE", "\xCA\xBC", "\xD0\x96", "\xCE\xB1", "\xE4\xB8\x80", "\xD7\x90", "\xD8\xA7",
                           "\xC2\xA0", "\xE2\x80\x8D", "\xEF\xBF\xBD", "\xE2", "\xE1", "\xA9", "&#x00E9;", "\x1B(B",
-                          "\xC3\x85ngstr\xC3\xB6m", "\xC5\x81\xC3\xB3" "d\xC5\xBA", "-", "1990"};
+                          "\xC3\x85ngstr\xC3\xB6m", "\xC5\x81\xC3\xB3\x64\xC5\xBA", "-", "1990"};
   const char* indicators[] = {"10", " 0", " 7", " 4", "14", "  ", "x7", "2"};
   const char* outputs[] = {"M", "M", "M", "O", "V"};
   ReloadPair pair;

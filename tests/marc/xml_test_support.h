@@ -67,7 +67,10 @@ inline std::string fixtures() { return CORVEX_FIXTURES_DIR; }
 // The golden document tests/fixtures/xml/<name>; CORVEX_UPDATE_GOLDEN=1 rewrites it with the
 // document given (review the diff before committing).
 inline std::string golden(const std::string& name, const std::string& document) {
-  const std::string path = fixtures() + "/xml/" + name;
+  // Appended in place: moving a concatenation's temporary out trips gcc 12's -Warray-bounds.
+  std::string path = fixtures();
+  path += "/xml/";
+  path += name;
   if (std::getenv("CORVEX_UPDATE_GOLDEN")) writeFile(path, document);
   return readFile(path);
 }
