@@ -128,19 +128,24 @@ void AlternatingTags(benchmark::State& state) {
 }
 BENCHMARK(AlternatingTags)->Arg(1500)->Arg(3000)->Arg(6000)->Unit(benchmark::kMillisecond)->Complexity();
 
-// One 650 of $a and n subdivisions $x, verified against the sample authority file.
-void HeadingSubdivisions(benchmark::State& state) {
-  std::string text = " 0\x1F" "aAn";
-  for (std::int64_t i = 0; i < state.range(0); ++i) text += "\x1F" "xH";
-  const std::string record = isoRecord(kLeaderUtf8, {{"001", "1"}, {"245", "10\x1F" "aTitle."}, {"650", text}});
+// The SQLite sample with the authority file and its heading rows, made once for the program.
+dbtest::SampleDb& authoritySample() {
   static const std::unique_ptr<dbtest::SampleDb> sample = [] {
     std::unique_ptr<dbtest::SampleDb> s = dbtest::makeSample(sampledb::Dialect::SQLite);
     dbtest::storeWithHeadings(
         *s, sampledb::ReadMarcText(std::string(CORVEX_DATA_DIR) + "/samples/authority-file.txt", "U"));
     return s;
   }();
+  return *sample;
+}
+
+// One 650 of $a and n subdivisions $x, verified against the sample authority file.
+void HeadingSubdivisions(benchmark::State& state) {
+  std::string text = " 0\x1F" "aAn";
+  for (std::int64_t i = 0; i < state.range(0); ++i) text += "\x1F" "xH";
+  const std::string record = isoRecord(kLeaderUtf8, {{"001", "1"}, {"245", "10\x1F" "aTitle."}, {"650", text}});
   VerificationClassUtf8 v;
-  dbtest::addSampleConnection(v, *sample, "Sample");
+  dbtest::addSampleConnection(v, authoritySample(), "Sample");
   for (auto _ : state) {
     v.setMarcRecordIn(record);
     v.VerifyMarcRecord();
@@ -161,14 +166,8 @@ void DistinctHeadingFields(benchmark::State& state) {
     fields.emplace_back("650", text);
   }
   const std::string record = isoRecord(kLeaderUtf8, fields);
-  static const std::unique_ptr<dbtest::SampleDb> sample = [] {
-    std::unique_ptr<dbtest::SampleDb> s = dbtest::makeSample(sampledb::Dialect::SQLite);
-    dbtest::storeWithHeadings(
-        *s, sampledb::ReadMarcText(std::string(CORVEX_DATA_DIR) + "/samples/authority-file.txt", "U"));
-    return s;
-  }();
   VerificationClassUtf8 v;
-  dbtest::addSampleConnection(v, *sample, "Sample");
+  dbtest::addSampleConnection(v, authoritySample(), "Sample");
   for (auto _ : state) {
     v.setMarcRecordIn(record);
     v.VerifyMarcRecord();

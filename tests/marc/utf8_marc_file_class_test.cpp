@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <utility>
 #include <vector>
 
 #include "marc/utf8_marc_file_class.h"
@@ -56,6 +57,17 @@ class FileReaderTest : public ::testing::Test {
     EXPECT_TRUE(record.empty());
     EXPECT_TRUE(reader.EndOfFile());
     return records;
+  }
+
+  // The records of a file with the octet offset of each.
+  static std::pair<std::vector<std::string>, std::vector<std::int64_t>> readAllAt(Utf8MarcFileClass& reader) {
+    std::pair<std::vector<std::string>, std::vector<std::int64_t>> read;
+    std::string record;
+    while (reader.ReadNextRecord(record)) {
+      read.first.push_back(record);
+      read.second.push_back(reader.RecordOffset());
+    }
+    return read;
   }
 
   fs::path dir;
@@ -321,13 +333,7 @@ TEST_F(FileReaderTest, ARecordCutShortEndsWhereTheNextBegins) {
   const std::string cut = b.substr(0, 60);
   Utf8MarcFileClass reader;
   reader.OpenFile(write(a + cut + c + a));
-  std::vector<std::string> records;
-  std::vector<std::int64_t> offsets;
-  std::string record;
-  while (reader.ReadNextRecord(record)) {
-    records.push_back(record);
-    offsets.push_back(reader.RecordOffset());
-  }
+  const auto [records, offsets] = readAllAt(reader);
   EXPECT_FALSE(reader.ReadFailed());
   EXPECT_EQ(records, (std::vector<std::string>{a, cut, c, a}));
   const auto n = [](std::size_t v) { return static_cast<std::int64_t>(v); };
@@ -376,13 +382,7 @@ TEST_F(FileReaderTest, ALengthThatUnderstatesTheRecordRunsToItsTerminator) {
   const std::string shortB = withDeclaredLength(b, 200);
   Utf8MarcFileClass reader;
   reader.OpenFile(write(a + shortB + "\r\n" + c));
-  std::vector<std::string> records;
-  std::vector<std::int64_t> offsets;
-  std::string record;
-  while (reader.ReadNextRecord(record)) {
-    records.push_back(record);
-    offsets.push_back(reader.RecordOffset());
-  }
+  const auto [records, offsets] = readAllAt(reader);
   EXPECT_FALSE(reader.ReadFailed());
   EXPECT_EQ(records, (std::vector<std::string>{a, shortB, c}));
   const auto n = [](std::size_t v) { return static_cast<std::int64_t>(v); };
