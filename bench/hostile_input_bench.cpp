@@ -139,11 +139,8 @@ dbtest::SampleDb& authoritySample() {
   return *sample;
 }
 
-// One 650 of $a and n subdivisions $x, verified against the sample authority file.
-void HeadingSubdivisions(benchmark::State& state) {
-  std::string text = " 0\x1F" "aAn";
-  for (std::int64_t i = 0; i < state.range(0); ++i) text += "\x1F" "xH";
-  const std::string record = isoRecord(kLeaderUtf8, {{"001", "1"}, {"245", "10\x1F" "aTitle."}, {"650", text}});
+// Verifies the record against the authority sample once per iteration; counts its headings.
+void verifyEachIteration(benchmark::State& state, const std::string& record) {
   VerificationClassUtf8 v;
   dbtest::addSampleConnection(v, authoritySample(), "Sample");
   for (auto _ : state) {
@@ -152,6 +149,14 @@ void HeadingSubdivisions(benchmark::State& state) {
     benchmark::DoNotOptimize(v.HeadingCount());
   }
   state.counters["headings"] = v.HeadingCount();
+}
+
+// One 650 of $a and n subdivisions $x, verified against the sample authority file.
+void HeadingSubdivisions(benchmark::State& state) {
+  std::string text = " 0\x1F" "aAn";
+  for (std::int64_t i = 0; i < state.range(0); ++i) text += "\x1F" "xH";
+  const std::string record = isoRecord(kLeaderUtf8, {{"001", "1"}, {"245", "10\x1F" "aTitle."}, {"650", text}});
+  verifyEachIteration(state, record);
   state.SetComplexityN(state.range(0));
 }
 BENCHMARK(HeadingSubdivisions)->Arg(52)->Arg(208)->Arg(832)->Arg(3328)->Unit(benchmark::kMillisecond)->Complexity();
@@ -166,14 +171,7 @@ void DistinctHeadingFields(benchmark::State& state) {
     fields.emplace_back("650", text);
   }
   const std::string record = isoRecord(kLeaderUtf8, fields);
-  VerificationClassUtf8 v;
-  dbtest::addSampleConnection(v, authoritySample(), "Sample");
-  for (auto _ : state) {
-    v.setMarcRecordIn(record);
-    v.VerifyMarcRecord();
-    benchmark::DoNotOptimize(v.HeadingCount());
-  }
-  state.counters["headings"] = v.HeadingCount();
+  verifyEachIteration(state, record);
   state.counters["octets"] = static_cast<double>(record.size());
   state.SetComplexityN(state.range(0));
 }
