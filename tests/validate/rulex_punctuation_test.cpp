@@ -150,6 +150,13 @@ TEST_F(PunctuationTest, NameHeadingsOfBibliographicRecords) {
       {{"610", "20$aFirm.$tReport$kSelections."}, {{"610", "610 Expected punctuation not found before $k"}}},
       {{"776", "08$aSmith, John$tWorks."}, {}},
       {{"500", "  $aSmith, John$tWorks."}, {}},
+      // Holdings fields: $t (copy number) and $l (temporary location) are no title parts.
+      {{"852", "  $aUkOxU$bBodleian$hM95.G00363$t2"}, {}},
+      {{"876", "  $lMIT01$aHayden Library"}, {}},
+      {{"841", "  $aX$tY"}, {}},
+      {{"800", "1 $aSmith, John$tWorks ;$v1."}, {{"800", "800 Expected punctuation not found before $t"}}},
+      {{"830", " 0$aFirm$tWorks."}, {{"830", "830 Expected punctuation not found before $t"}}},
+      {{"880", "  $6852-01$aX$tY"}, {}},
       // 880 fields under the tag of their $6.
       {{"880", "12$6700-01$aSmith, John$tWorks."}, {{"880", "880 Expected punctuation not found before $t"}}},
       {{"880", "12$6776-01$aSmith, John$tWorks."}, {}},

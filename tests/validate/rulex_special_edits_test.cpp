@@ -397,7 +397,14 @@ TEST_F(SpecialEditsTest, Kind49FindsCharactersOutsideTheLatinSet) {
       {{{"245", "10$aA " + cyrillic}}, "*", 3},
       {{{"245", "10$aA"}, {"880", "10$6245-01$a" + cyrillic}}, "XXX", 4},
       {{{"245", "10$aCafe\xCC\x81 \xE2\x84\x97 \xCD\x80 \xEF\xB8\xA0"}}, "*", 4},
-      {{{"245", "10$a\xCD\xAF"}}, "*", 3},
+      {{{"245", "10$a\xCD\xAF"}}, "*", 4},  // U+036F, a combining mark
+      // Romanized titles: Latin Extended Additional, modifier letters, the combining marks' supplement.
+      {{{"245", "10$aal-\xE1\xB8\xA4" "ay\xC4\x81h al-sha\xCA\xBB" "b\xC4\xAB" "yah"}}, "*", 4},
+      {{{"245", "10$aTi\xE1\xBA\xBF" "ng Vi\xE1\xBB\x87t th\xE1\xBB\xB1" "c h\xC3\xA0nh"}}, "*", 4},
+      {{{"245", "10$a\xC5\x81\xC3\xB3" "d\xC5\xBA e\xE1\xB7\x84 \xEA\x9E\x8B \xEF\xAC\x81"}}, "*", 4},
+      {{{"245", "10$a\xCE\xB1 (alpha)"}}, "*", 3},
+      {{{"245", "10$a\xD7\x90 \xE1\xB8"}}, "*", 3},
+      {{{"245", "10$aTi\xE1\xBA\xBF" "ng \xE4\xB8\xAD"}}, "*", 3},
       {{{"245", "10$a" + cyrillic}}, "24X", 3},
       {{{"245", "10$a" + cyrillic}}, "X45", 3},
       {{{"514", "  $a" + cyrillic}}, "X45", 4},

@@ -139,79 +139,83 @@ bool diacriticHighOctetListed(std::string_view piece, const std::array<bool, 256
 
 constexpr std::string_view kContextMarker = "<|?|?|>";
 
-// Whether octets [from, to) of UTF-8 text hold only whole characters (a lead octet and as many
-// continuation octets as it announces) and no delimiter before a non-ASCII octet. `from` is
-// moved past the characters examined.
-bool contextTextWhole(std::string_view s, std::size_t& from, std::size_t to) {
-  std::size_t i = from;
-  while (i < to && i < s.size()) {
-    // Eight ASCII octets at once (a delimiter last among them looks at the octet after).
-    if (i + 8 < s.size()) {
-      std::uint64_t eight = 0;
-      std::memcpy(&eight, s.data() + i, 8);
-      if ((eight & 0x8080808080808080ULL) == 0 && (s[i + 7] != '\x1F' || static_cast<unsigned char>(s[i + 8]) < 0x80)) {
-        i += 8;
-        continue;
-      }
-    }
-    const auto c = static_cast<unsigned char>(s[i]);
-    if (c < 0x80) {
-      if (c == 0x1F && i + 1 < s.size() && static_cast<unsigned char>(s[i + 1]) >= 0x80) return false;
-      ++i;
-      continue;
-    }
-    if (c < 0xC0) return false;
-    const std::size_t n = c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
-    if (i + n > s.size()) return false;
-    for (std::size_t k = 1; k < n; ++k)
-      if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return false;
-    i += n;
+// Whether the UTF-8 character at i is a combining mark: it stays with the character before it.
+bool contextCombiningAt(std::string_view s, std::size_t i) {
+  const auto o = [&s](std::size_t k) { return k < s.size() ? static_cast<unsigned char>(s[k]) : 0u; };
+  const unsigned a = o(i), b = o(i + 1), c = o(i + 2);
+  if (a == 0xCC || (a == 0xCD && b <= 0xAF)) return true;                   // U+0300-036F
+  if (a == 0xE1) return (b == 0xAA && c >= 0xB0) || b == 0xAB || b == 0xB7;  // U+1AB0-1AFF, U+1DC0-1DFF
+  if (a == 0xE2) return b == 0x83 && c >= 0x90;                             // U+20D0-20FF
+  return a == 0xEF && b == 0xB8 && c >= 0xA0 && c <= 0xAF;                  // U+FE20-FE2F
+}
+
+// Octets of the UTF-8 character at i (1 for a stray octet).
+std::size_t contextCharOctets(std::string_view s, std::size_t i) {
+  const auto c = static_cast<unsigned char>(s[i]);
+  const std::size_t n = c < 0xC0 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+  return std::min(n, s.size() - i);
+}
+
+// The readable form of a UTF-8 stretch: blanks around the delimiters as the validation adds them
+// and each delimiter as "|"; every other character stays the record's own. `preceded`: text
+// stands before the stretch (a delimiter first then gets its blank).
+std::string contextReadableForm(Utf8MarcRecordClass& record, std::string_view stretch, bool preceded) {
+  std::string form = record.AddSpacesAroundDelimiters(std::string(stretch));
+  if (preceded && !form.empty() && form[0] == '\x1F') form.insert(form.begin(), ' ');
+  for (char& c : form)
+    if (c == '\x1F') c = '|';
+  return form;
+}
+
+// The start of the n-th whole character (a base with its combining marks) before octet `at`, or
+// the text's start; `count` is how many were passed.
+std::size_t contextCharactersBack(std::string_view s, std::size_t at, std::size_t n, std::size_t& count) {
+  count = 0;
+  while (at > 0 && count < n) {
+    do {
+      --at;
+      while (at > 0 && (static_cast<unsigned char>(s[at]) & 0xC0) == 0x80) --at;
+    } while (at > 0 && contextCombiningAt(s, at));
+    ++count;
   }
-  from = i;
-  return true;
+  return at;
 }
 
-// A stretch of whole text may begin at b: no delimiter there or just before, an ASCII octet
-// first (no mark that would compose with what precedes it).
-bool contextStretchMayBegin(std::string_view s, std::size_t b) {
-  return b == 0 || (s[b - 1] != '\x1F' && static_cast<unsigned char>(s[b]) < 0x80 && s[b] != '\x1F');
+// The end of the n-th whole character from octet `from`, or the text's end; `count` as above.
+std::size_t contextCharactersForward(std::string_view s, std::size_t from, std::size_t n, std::size_t& count) {
+  count = 0;
+  while (from < s.size() && count < n) {
+    from += contextCharOctets(s, from);
+    while (from < s.size() && contextCombiningAt(s, from)) from += contextCharOctets(s, from);
+    ++count;
+  }
+  return from;
 }
 
-// A stretch may end at e: no delimiter last, an ASCII octet after it (no mark that would
-// compose with its last octet, no continuation octet).
-bool contextStretchMayEnd(std::string_view s, std::size_t e) {
-  return e == s.size() || (s[e - 1] != '\x1F' && static_cast<unsigned char>(s[e]) < 0x80);
-}
-
-// The context of the message from the readable form of a stretch around the marker instead of
-// the whole field; false when the text is not plain enough for the stretch to stand for the
-// whole (the whole is then taken). In whole UTF-8 text with no "|" of its own, the readable form
-// of a stretch that begins and ends as above is the part that stretch gives the whole: the form
-// is made from the end back, a character at a time, and such a character reaches no further than
-// the octet before it (a base under its mark) and the two octets after a delimiter.
-bool diacriticContextNearMark(Utf8MarcRecordClass& record, const std::string& fieldText, std::size_t position,
-                              std::size_t length, std::string& shown) {
-  if (position < 1 || length < 1 || position - 1 + length > fieldText.size()) return false;
-  if (fieldText.find('|') != std::string::npos) return false;
-  const std::string s = record.SafeStuff(fieldText, static_cast<std::int32_t>(position),
-                                         static_cast<std::int16_t>(length), std::string(kContextMarker));
+// The context of a UTF-8 field: seven whole characters before the mark's place ("#") and 21 in
+// all, quoted as the record holds them. The stretch around the mark grows until it holds them.
+std::string diacriticContextUtf8(Utf8MarcRecordClass& record, const std::string& fieldText, std::size_t position,
+                                 std::size_t length) {
   const std::size_t mark = position - 1;
-  std::size_t whole = 0;  // s is known to be whole before this octet
-  for (std::size_t before = 12, after = 20;; before *= 2, after *= 2) {
+  for (std::size_t before = 16, after = 48;; before *= 2, after *= 2) {
     std::size_t b = mark > before ? mark - before : 0;
-    while (!contextStretchMayBegin(s, b)) --b;
-    std::size_t e = std::min(s.size(), mark + kContextMarker.size() + after);
-    while (!contextStretchMayEnd(s, e)) ++e;
-    if (!contextTextWhole(s, whole, e)) return false;
-    std::string form = record.Marc2MsoftAscii(record.AddSpacesAroundDelimiters(s.substr(b, e - b)), 1);
-    const std::size_t at = form.find(kContextMarker);
-    if (at == std::string::npos) return false;
-    if (b > 0 && at < 7) continue;  // fewer than seven octets shown before the mark
-    form.replace(at, kContextMarker.size(), "#");
-    const std::size_t start = at > 6 ? at - 7 : 0;
-    if (e < s.size() && start + 21 > form.size()) continue;
-    shown = " (" + platform::Trim(start < form.size() ? form.substr(start, 21) : std::string()) + ")";
-    return true;
+    while (b > 0 && (fieldText[b - 1] == '\x1F' || (static_cast<unsigned char>(fieldText[b]) & 0xC0) == 0x80 ||
+                     contextCombiningAt(fieldText, b)))
+      --b;
+    std::size_t e = std::min(fieldText.size(), mark + length + after);
+    while (e < fieldText.size() &&
+           ((static_cast<unsigned char>(fieldText[e]) & 0xC0) == 0x80 || fieldText[e - 1] == '\x1F'))
+      ++e;
+    std::string form = contextReadableForm(record, std::string_view(fieldText).substr(b, mark - b), false);
+    const std::size_t at = form.size();
+    form += '#';
+    form += contextReadableForm(record, std::string_view(fieldText).substr(mark + length, e - mark - length), true);
+    std::size_t passed = 0;
+    const std::size_t start = contextCharactersBack(form, at, 7, passed);
+    if (b > 0 && passed < 7) continue;
+    const std::size_t end = contextCharactersForward(form, start, 21, passed);
+    if (e < fieldText.size() && (passed < 21 || end == form.size())) continue;
+    return " (" + platform::Trim(form.substr(start, end - start)) + ")";
   }
 }
 
@@ -592,9 +596,8 @@ void RulexClassUtf8::CheckDiacritics() {
 
 std::string RulexClassUtf8::DiacriticContext(const std::string& fieldText, std::size_t position,
                                              std::size_t length) {
-  std::string shown;
-  if (m_oMarcRecord.IsUtf8() && diacriticContextNearMark(m_oMarcRecord, fieldText, position, length, shown))
-    return shown;
+  if (m_oMarcRecord.IsUtf8() && position >= 1 && length >= 1 && position - 1 + length <= fieldText.size())
+    return diacriticContextUtf8(m_oMarcRecord, fieldText, position, length);
   const std::string marker(kContextMarker);
   std::string s = m_oMarcRecord.SafeStuff(fieldText, static_cast<std::int32_t>(position),
                                           static_cast<std::int16_t>(length), marker);

@@ -194,9 +194,11 @@ void RulexClassUtf8::CheckNameHeadingPunctuation(std::int16_t slot, std::string_
   auto titleWanted = [&](const FldEntry& e) {
     platform::doEvents();
     if (const int n = validation::tagNumber(e.Tag); n >= 0)
-      return n == 880 || (nonRomanRule && n >= 400 && n <= 499) || (titleHundreds[n / 100] && !(n >= 760 && n <= 799));
+      return n == 880 || (nonRomanRule && n >= 400 && n <= 499) ||
+             (titleHundreds[n / 100] && !(n >= 760 && n <= 799) && !(n >= 841 && n <= 889));
     if (e.Tag == "880" || (nonRomanRule && MayPassOverAsNonRoman(e.Tag))) return true;
-    return !e.Tag.empty() && digits.find(e.Tag[0]) != std::string_view::npos && !(e.Tag >= "760" && e.Tag <= "799");
+    return !e.Tag.empty() && digits.find(e.Tag[0]) != std::string_view::npos && !(e.Tag >= "760" && e.Tag <= "799") &&
+           !(e.Tag >= "841" && e.Tag <= "889");
   };
 
   // Punctuation inside the headings.
@@ -255,7 +257,8 @@ void RulexClassUtf8::CheckNameHeadingPunctuation(std::int16_t slot, std::string_
   // Punctuation before the title parts.
   validation::walkWantedFields(r, titleWanted, visiting([&] {
     bool atFirstA = false;
-    if (!effectiveTag() || (tag >= "760" && tag <= "799")) return;
+    // 760-799 and the holdings fields (841-88X, whose $t and $l are no title parts) are left out.
+    if (!effectiveTag() || (tag >= "760" && tag <= "799") || (tag >= "841" && tag <= "889")) return;
     if (passedOverAsNonRoman(atFirstA) || tag.empty() || digits.find(tag[0]) == std::string_view::npos) return;
     fromCursor();
     // From the $6 of an 880, the first $a the non-Roman rule looked at, or the first subfield.
