@@ -567,6 +567,11 @@ TEST_F(DiacriticTest, MessageStartFromTheLeadingSubfields) {
       }
     }
   }
+  // A precomposed letter in UTF-8 text keeps its base letter.
+  r_.setCharacterSetOut("U");
+  load(kBook, {{"245", "10$aT"}});
+  ASSERT_TRUE(A::record(r_).FldFindFirst("245", ""));
+  EXPECT_EQ(A::diacriticMessageStart(r_, "\x1F" "aCaf\xC3\xA9 noir"), "CAFE NOIR");
 }
 
 // ---- URL subfields ---------------------------------------------------------------------------------

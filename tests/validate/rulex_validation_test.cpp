@@ -629,6 +629,18 @@ TEST_F(ValidationTest, BalanceOfBrackets) {
   EXPECT_EQ(errors(r_)[0].rule, -44);
   EXPECT_EQ(errors(r_)[0].text.rfind("100 (", 0), 0u);
   EXPECT_NE(errors(r_)[0].text.find(") contains unbalanced (), [] or {}"), std::string::npos);
+  {
+    // In a UTF-8 record a precomposed letter of the excerpt keeps its base letter.
+    RulexClassUtf8 u;
+    u.setCharacterSetOut("U");
+    u.setMarcRecordIn(isoRecord(kBook, {{"008", k008}}));
+    for (const std::string& text : {std::string("\x1F" "aCaf\xC3\xA9 (noir"), std::string("\x1F" "aCafe\xCC\x81 (noir")}) {
+      A::clearMessages(u);
+      A::checkBalance(u, "245", text);
+      ASSERT_EQ(u.ErrorMessageCount(), 1);
+      EXPECT_EQ(errors(u)[0].text, "245 (CAFE NOIR) contains unbalanced (), [] or {}");
+    }
+  }
 
   // Switch writes add and remove their pairs.
   r_.setTestForUnmatchedBraces(false);

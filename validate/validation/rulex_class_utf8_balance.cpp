@@ -12,6 +12,18 @@
 
 namespace {
 
+// The messages' excerpt: the first 20 octets (whole characters in UTF-8) of the field's normalized
+// form. UTF-8 text is decomposed first, so a precomposed letter keeps its base letter.
+std::string BalanceExcerpt(Utf8MarcRecordClass& record, const std::string& text, bool utf8) {
+  std::string plain = record.RemoveDelimiters(text, "");
+  if (utf8) {
+    bool changed = false;
+    std::string decomposed = record.DecomposeUnicodeCharactersInString(plain, changed);
+    if (changed) plain = std::move(decomposed);
+  }
+  return validation::excerpt(record.NormString(plain, true), 20, utf8);
+}
+
 // Whether every octet of s is ASCII (eight at once).
 bool balanceAllAscii(std::string_view s) {
   std::size_t i = 0;
@@ -212,8 +224,7 @@ void RulexClassUtf8::CheckBalancedMarks(const std::string& tag, const std::strin
   if (!unbalanced) unbalanced = nonfiling ? open : count != 0;
   if (!unbalanced) return;
 
-  const std::string normalized = m_oMarcRecord.NormString(m_oMarcRecord.RemoveDelimiters(text, ""), true);
-  const std::string part = validation::excerpt(normalized, 20, utf8);
+  const std::string part = BalanceExcerpt(m_oMarcRecord, text, utf8);
   if (nonfiling)
     ReportInternalError(45, tag, 0, 0, tag + " (" + part + ") contains unbalanced nonfiling zone begin/end characters");
   else
@@ -321,8 +332,7 @@ void RulexClassUtf8::CheckBalancedMarksTogether(const std::string& tag, const st
   if (nonfiling && !nonfilingBad) nonfilingBad = open;
   if (!bracketsBad && !nonfilingBad) return;
 
-  const std::string normalized = m_oMarcRecord.NormString(m_oMarcRecord.RemoveDelimiters(text, ""), true);
-  const std::string part = validation::excerpt(normalized, 20, utf8);
+  const std::string part = BalanceExcerpt(m_oMarcRecord, text, utf8);
   if (bracketsBad)
     ReportInternalError(44, tag, 0, 0, tag + " (" + part + ") contains unbalanced (), [] or {}");
   if (nonfilingBad)

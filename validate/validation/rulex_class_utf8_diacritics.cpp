@@ -620,6 +620,19 @@ std::string RulexClassUtf8::DiacriticMessageStart(const std::string& fieldText) 
   constexpr std::size_t kNonfilingOctets = 40;
   const std::int16_t at = m_oMarcRecord.FldPointer();
   const std::vector<Utf8MarcRecordClass::FldEntry>& entries = m_oMarcRecord.FieldEntries();
+  if (m_oMarcRecord.IsUtf8() && at >= 0 && static_cast<std::size_t>(at) < entries.size()) {
+    // Precomposed letters (a text the load did not decompose) keep their base letters.
+    bool changed = false;
+    const std::string decomposed = m_oMarcRecord.DecomposeUnicodeCharactersInString(fieldText, changed);
+    if (changed) {
+      const Utf8MarcRecordClass::FldEntry& e = entries[static_cast<std::size_t>(at)];
+      std::string unused;
+      return platform::Trim(m_oMarcRecord.SafeMid(
+          m_oMarcRecord.NormalizeWholeField("V", m_oMarcRecord.MarcRecordFormat(), e.Tag, e.Indicators, decomposed,
+                                            unused),
+          1, 20));
+    }
+  }
   const std::size_t a = fieldText.find("\x1F" "a");
   if (a != std::string::npos && at >= 0 && static_cast<std::size_t>(at) < entries.size()) {
     const Utf8MarcRecordClass::FldEntry& e = entries[static_cast<std::size_t>(at)];
