@@ -343,6 +343,7 @@ bool BatchRun::SetUp() {
   }
   record.setCharacterSetIn(characterSet);
   record.setCharacterSetOut(characterSet);
+  readCharacterSet_ = characterSet;
   record.setNormalizationScheme("V");
   PrimeCorrectionObjects(characterSet);
   checks_.TakeRunCharacterSet(*this, source_ == Source::MarcFile ? characterSet : std::string());
@@ -646,6 +647,7 @@ void BatchRun::Load(const std::string& record) {
   validatedRecordWaiting_ = false;
   Utf8MarcRecordClass& shared = program_.SharedRecord();
   GuardSevereFormat([&] { shared.setMarcRecordIn(record); });
+  readCharacterSet_ = shared.CharacterSetIn();
   // The record object raises nothing for a malformed string; its reason names the record if a
   // later load or hand-over fails.
   loadFailure_ = record.empty() ? std::string() : shared.IsMarcErrorText();
@@ -688,7 +690,9 @@ void BatchRun::EndRun(bool disconnect) {
   report_.endTime = timesNow().text;
   checks_.Close(*this);
   program_.GroupRun().replacementLog.Close();
-  report_.characterSet = Record().CharacterSetIn();
+  // The set the records were read in: a record the validation handed back in another set does
+  // not change it.
+  report_.characterSet = readCharacterSet_.empty() ? Record().CharacterSetIn() : readCharacterSet_;
   report_.endNote = EndNote();
   report_.runErrorText = readable_.Utf8(report_.runErrorText, "U");
   ClaimStamp();

@@ -123,6 +123,7 @@ class BatchRun {
   std::string recordIdText_;
   std::int64_t recordNumber_ = 0;
   std::string loadFailure_;      // why the run's load of the record failed its structure test
+  std::string readCharacterSet_;  // the set the records were read in (the last read's load)
   std::string recordDamage_;     // why the file reader could not follow the record's segments
   std::string validatedRecord_;  // see TakeValidatedRecord
   bool validatedRecordWaiting_ = false;

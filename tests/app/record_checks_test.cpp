@@ -492,6 +492,27 @@ TEST_F(Marc8FileRunTest, AMarc8FileGivesTheProblemsOfARunToldItIsMarc8) {
   EXPECT_EQ(runFile(file), census);
 }
 
+// The report names the set the records were read in, whether the validation (which works in
+// UTF-8) runs or not, and with or without the forced MARC-8.
+TEST_F(Marc8FileRunTest, TheReportNamesTheSetTheRecordsWereReadIn) {
+  const std::string file = sampledb::MakeRecord(
+      "00000nam  2200000 a 4500", {{"001", "c1"},
+                                   {"008", "950612s1995    fr            000 0 eng d"},
+                                   {"245", std::string("10") + kDelimiter + "aCaf\xE2" "e at 20\xC0."}});
+  for (const char* booleans : {"TTTFFFFF", "TFTFFFFF", "FTTFFFFF"}) {
+    for (const char* force : {"No", "Yes"}) {
+      SCOPED_TRACE(std::string(booleans) + " " + force);
+      setKey("Booleans", "DefaultTrue", booleans);
+      platform::RecordingMessageSink sink;
+      sink.answer = std::string(force) == "Yes" ? platform::kAnswerYes : platform::kAnswerNo;
+      platform::setMessageSink(&sink);
+      runFile(file);
+      platform::setMessageSink(nullptr);
+      EXPECT_NE(report().find("Character set: M\r\n"), std::string::npos) << report();
+    }
+  }
+}
+
 TEST_F(Marc8FileRunTest, TheVerificationReadsTheHeadingsOfAMarc8FileAsMarc8) {
   // MARC-8 C3 is the copyright sign, which the heading form leaves out; the Voyager set's C3 is
   // a superscript three, which it keeps as a digit.
