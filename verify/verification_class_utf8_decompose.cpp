@@ -440,6 +440,7 @@ void VerificationClassUtf8::AddPlaceFormsFromC(std::vector<HeadingEntry>& table,
     f.RoleTemplate = "a sy";
     f.Role = "    ";
     f.NormalizedForm = r.NormString(place, true);
+    if (f.NormalizedForm.empty()) continue;  // nothing left to search ("()", ",")
     place = qualifiedPlace(place);
     f.Raw = delimiter + "a" + place;
     f.Status = "9";

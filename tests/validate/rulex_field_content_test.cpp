@@ -630,6 +630,11 @@ TEST_F(UrlTest, FormTests) {
        {{-40, "856", "URL contains space (and extraneous data?): http://example.org/a b"}}},
       {"40$uexample.org", {{-40, "856", "URL does not contain '://': example.org"}}},
       {"40$zhttp://example.org", {}},  // not a URL subfield
+      // One whole method of the list, not a run of them.
+      {"40$umailto://x", {}},
+      {"40$uhttp*ftp://example.org", {{-40, "856", method + "http*ftp://example.org"}}},
+      {"40$umailto*mid://x", {{-40, "856", method + "mailto*mid://x"}}},
+      {"40$u*://x", {{-40, "856", method + "*://x"}}},
   };
   for (const Case& c : cases) EXPECT_EQ(run(c.f856, true), c.expected) << c.f856;
   // Without the bracket switch only the other tests.

@@ -451,6 +451,9 @@ TEST_F(ValidationTest, Field005Problems) {
       {"20030415106199.0",
        {"Minutes portion of 005 field (20030415106199.0" + i, "Seconds portion of 005 field (20030415106199.0" + i},
        false},
+      // A tab is named, and each problem stays one piece of the tab-separated queue.
+      {"2003\t415103000.0",
+       {"Unrecognized character (tab) in 005 field", "Month portion of 005 field (2003 415103000.0" + i}, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -1249,6 +1252,8 @@ TEST_F(ValidationTest, RepeatabilityPatternOf041) {
   EXPECT_EQ(run("2003", {"0 $aengfre$bger"}),
             (std::vector<Msg>{{-48, "041", 0,
                                "Record created after 2002: 041 subfield $a (engfre) may not contain multiple codes"}}));
+  // One code of a wrong length (the coded-subfield test's "incorrect length") holds no multiple codes.
+  for (const char* f041 : {"0 $h(eng)", "0 $aeng.", "0 $aengl", "0 $aeng fre"}) EXPECT_TRUE(run("2003", {f041}).empty()) << f041;
   EXPECT_EQ(run("1990", {"0 $aeng", "1 $afre$hgerrus"}),
             (std::vector<Msg>{{-48, "041", 0,
                                "Multiple 041 fields: subfield $h (gerrus) may not contain more than 3 characters"}}));

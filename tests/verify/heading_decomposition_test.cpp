@@ -263,6 +263,10 @@ TEST_F(VerificationTest, PlaceTextsCleanedAndSplit) {
       {"(Paris and Lyon)", {d + "aParis", d + "aLyon"}},
       {"Paris etc.,", {d + "aParis etc."}},
       {"Paris etc.", {d + "aParis"}},
+      // A place that cleans down to nothing is not searched, as a place or a body.
+      {"()", {}},
+      {",", {}},
+      {"(Paris and ,)", {d + "aParis"}},
   };
   for (const Case& c : cases) {
     V v;
@@ -274,6 +278,9 @@ TEST_F(VerificationTest, PlaceTextsCleanedAndSplit) {
     for (const OneFormSearch& call : run.own("151")) raws.push_back(call.Raw);
     EXPECT_EQ(raws, c.raws);
     for (const OneFormSearch& call : run.own("151")) EXPECT_EQ(call.UseCode, "0");
+    if (c.raws.empty()) {
+      EXPECT_TRUE(run.own("110").empty());
+    }
   }
 }
 

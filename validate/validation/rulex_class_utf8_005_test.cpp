@@ -8,9 +8,11 @@
 
 void RulexClassUtf8::ValidateMarc005Field(const std::string& text) {
   const std::size_t length = text.size();
+  // The queue's separator is a tab: a tab of the 005 is queued as a blank, so that each problem
+  // stays one message.
   auto queue = [this](const std::string& problem) {
     if (!m_sQueued005Problems.empty()) m_sQueued005Problems += '\t';
-    m_sQueued005Problems += problem;
+    for (char c : problem) m_sQueued005Problems += c == '\t' ? ' ' : c;
   };
   if (length != 16) ReportInternalError(43, "005", 0, 0, "Length of 005 field (" + text + ") improper");
   for (std::size_t i = 1; i <= length; ++i) {
@@ -18,7 +20,7 @@ void RulexClassUtf8::ValidateMarc005Field(const std::string& text) {
     if (c >= '0' && c <= '9') {
       if (i == 15) queue("Decimal point required in 005 field (" + std::string(1, c) + ")");
     } else if (!(i == 15 && c == '.')) {
-      queue("Unrecognized character (" + std::string(1, c) + ") in 005 field");
+      queue("Unrecognized character (" + (c == '\t' ? std::string("tab") : std::string(1, c)) + ") in 005 field");
     }
   }
   if (IgnoreEmpty005Field_ && validation::readsAsNumber(text) && platform::Val(text) == 0) return;

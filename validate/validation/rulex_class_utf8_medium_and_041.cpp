@@ -163,6 +163,12 @@ void RulexClassUtf8::Check041CodeLengths(const std::string& text, bool several) 
     const std::string value = platform::Trim(rest.substr(0, d));
     rest = d == std::string::npos ? "" : rest.substr(d);
     if (value.size() <= 3) continue;
+    // A single 041: only a run of three-letter codes holds several; a value of another form is
+    // one wrong code, which the coded-subfield test reports by its length.
+    if (!several && (value.size() % 3 != 0 || !std::all_of(value.begin(), value.end(), [](char c) {
+                       return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+                     })))
+      continue;
     const InternalMessageSlot& slot = gblaInternalError[48];
     ReportOneError(-48, slot.SeverityCode1, slot.SeverityCode2, "041", 0, 0,
                    several ? "Multiple 041 fields: subfield $" + code + " (" + value +

@@ -65,7 +65,9 @@ void RulexClassUtf8::TestUrlSubfield(const std::string& tag, const std::string& 
       ReportInternalError(40, tag, 0, 0, "URL contains space (and extraneous data?): " + url);
     } else if (!contains(url, "://")) {
       ReportInternalError(40, tag, 0, 0, "URL does not contain '://': " + url);
-    } else if (!contains(kAccessMethods, "*" + url.substr(0, url.find("://")) + "*")) {
+    } else if (const std::string method = url.substr(0, url.find("://"));
+               contains(method, "*") || !contains(kAccessMethods, "*" + method + "*")) {
+      // One method of the list: a "*" would join neighbours ("http*ftp").
       ReportInternalError(40, tag, 0, 0, "URL does not begin with recognized access method: " + url);
     }
   }
