@@ -205,6 +205,9 @@ const PracticeCase kPracticeCases[] = {
      {{"245", "10$aNg\u01A1\u0309i v\u01B0\u0300 \u00E6\u0304 \u00E6\u0301 \u00F8\u0301 "
               "o\u031B\u0309 u\u031B\u0303 \u01A1\u0323."}},
      {{"245", "10$aNo base 1\u0301."}}, "unrecognized base character"},
+    {"DiacriticsOfAlaLcThai",
+     {{"245", "10$a\u02BBO\u0304\u031C ph\u014D\u031C n \u02BBo\u031C\u0304k."}},
+     {{"245", "10$a\u02BBA\u0304\u031C."}}, "unknown diacritic combination (macron+right cedilla)"},
 };
 
 TEST_P(SamplePracticeTest, AcceptedRecordRaisesNoMessageAndTheFaultItsMessage) {
