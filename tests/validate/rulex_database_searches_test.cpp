@@ -181,6 +181,11 @@ TEST_P(DatabaseSearchTest, StandardNumberDuplicates) {
       {"022/a 020/*", "020", "  $a0123456789$z0-19-852663-6",
        "020 (0123456789) also occurs in 1011, 1001, 1002, 1003 (024)"},
       {"024/a", "024", "3 $a9780123456786", "024 (9780123456786) also occurs in 1001 (020) 1002 (020) 1003"},
+      // A number too short to identify a record searches nothing.
+      {"024/a", "024", "3 $a978 (pbk.)", ""},
+      {"024/a", "024", "3 $a978-", ""},
+      {"020/a", "020", "  $a978", ""},
+      {"020/a", "020", "  $a0-12 (pbk.)", ""},
       {"035/a", "035", "  $a(OCoLC)ocm0012345",
        "035 ((OCoLC)ocm0012345) also occurs in 1101 (019) 1102, 1103, 1104, 1105"},
       {"035/a", "035", "  $a(OCoLC)12345678", "035 ((OCoLC)12345678) also occurs in 1111 (019) 2222"},

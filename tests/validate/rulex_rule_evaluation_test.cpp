@@ -586,6 +586,25 @@ TEST(SpecialTestBridgeTest, CodedValuesAreHandedOverOnce) {
   EXPECT_EQ(fake.runs.size(), 2u);
 }
 
+// The shipped tables (newer layout) have one 008 entry per material and no common one: the lists
+// come from the first, as the tables reader makes it.
+TEST_F(RulexTest, CodedValuesFromTheShippedTables) {
+  RulexClassUtf8 r;
+  useSampleConfiguration(r);
+  r.ReadTagTables();
+  FakeSpecialTests fake;
+  r.setSpecialTestPort(&fake);
+  MatchSpec spec;
+  spec.type = 3;
+  A::runSpecialTestSpec(r, spec, -1, -1);
+  ASSERT_EQ(fake.codedValues.size(), 2u);
+  EXPECT_EQ(fake.codedValues[0].first, 2);
+  EXPECT_NE(fake.codedValues[0].second.find("*fr *"), std::string::npos);
+  EXPECT_NE(fake.codedValues[0].second.find("*xxu*"), std::string::npos);
+  EXPECT_EQ(fake.codedValues[1].first, 1);
+  EXPECT_NE(fake.codedValues[1].second.find("*fre*"), std::string::npos);
+}
+
 TEST_F(ForceApplicationTest, SpecialForceReportsItsChangeLines) {
   FakeSpecialTests fake;
   fake.changeText = "a\nb\nc";

@@ -230,7 +230,7 @@ void give008Definitions(RulexClassUtf8& r, const std::vector<std::pair<std::stri
   }
 }
 
-TEST_F(SpecialTestsTest, CodedValuesComeOnceFromTheFirstCommon008) {
+TEST_F(SpecialTestsTest, CodedValuesComeOnceFromTheFirstCommonOrMaterial008) {
   give008Definitions(r_, {{"B", {16, 36}}, {"BDFMPSU", {7, 36, 16}}, {"BDFMPSU", {16}}});
   MatchSpec spec;
   spec.type = 8;
@@ -240,13 +240,15 @@ TEST_F(SpecialTestsTest, CodedValuesComeOnceFromTheFirstCommon008) {
   A::runSpecialTestSpec(r_, spec, -1, -1);
   EXPECT_EQ(A::codedValues(r_), expected);
 
+  // Without a common entry (the newer layout) the first entry of a material gives the lists.
   RulexClassUtf8 other;
-  give008Definitions(other, {{"B", {16, 36}}});
+  give008Definitions(other, {{"A", {16, 36}}, {"B", {16, 36}}, {"D", {36}}});
   A::runSpecialTestSpec(other, spec, -1, -1);
-  EXPECT_TRUE(A::codedValues(other).empty());
+  const std::vector<std::pair<std::int16_t, std::string>> ofBooks = {{2, "B@16"}, {1, "B@36"}};
+  EXPECT_EQ(A::codedValues(other), ofBooks);
   give008Definitions(other, {{"BDFMPSU", {16, 36}}});
   A::runSpecialTestSpec(other, spec, -1, -1);
-  EXPECT_TRUE(A::codedValues(other).empty());  // not sought again
+  EXPECT_EQ(A::codedValues(other), ofBooks);  // not sought again
 }
 
 TEST(SpecialTestHelpersTest, FirstAndLastEntryByTag) {

@@ -45,10 +45,21 @@ void RulexClassUtf8::PrepareSpecialTest(const MatchSpec& spec, std::int16_t) {
   SpecialTestPort& port = *m_pSpecialTests;
   if (!m_bCodedValuesGiven) {
     m_bCodedValuesGiven = true;
+    // The country and language lists of the 008: the common entry of the older layout, or else
+    // the first entry of a material of the newer layout, which gives every material the same lists.
     const ConfigTags& t = gblsConfigBTags;
+    const FfdEntry* common = nullptr;
     for (std::int16_t i = 1; i <= t.FfdLast && static_cast<std::size_t>(i) < t.Ffd.size(); ++i) {
       const FfdEntry& e = t.Ffd[static_cast<std::size_t>(i)];
-      if (e.Tag != "008" || e.Selector != "BDFMPSU") continue;
+      if (e.Tag != "008" || e.Selector.empty() || e.Selector.find_first_not_of("BDFMPSU") != std::string::npos) continue;
+      if (e.Selector == "BDFMPSU") {
+        common = &e;
+        break;
+      }
+      if (common == nullptr) common = &e;
+    }
+    if (common != nullptr) {
+      const FfdEntry& e = *common;
       for (std::int16_t d = 1; d <= e.DataCount && static_cast<std::size_t>(d) < e.Data.size(); ++d) {
         const FfdValue& v = e.Data[static_cast<std::size_t>(d)];
         if (v.Start != 16 && v.Start != 36) continue;
@@ -56,7 +67,6 @@ void RulexClassUtf8::PrepareSpecialTest(const MatchSpec& spec, std::int16_t) {
         port.setCodedValueType(v.Start == 16 ? 2 : 1);
         port.setCodedValueList(v.Codes);
       }
-      break;
     }
   }
   // A code without the placeholder goes as it is, with no text made for it.

@@ -212,7 +212,9 @@ void RulexClassUtf8::CheckStandardNumberDuplicates(std::int16_t position, const 
                                     searchTag == tag ? " " : " (" + searchTag + ")", found, true);
   };
   // The sequences answer false when a search raised: the field's remaining searches are skipped.
+  // A stem shorter than an ISBN's nine digits identifies no record: it is not searched.
   auto isbnSequence = [&](const std::string& stem) {
+    if (stem.size() < 9) return true;
     return search("020", stem, false) && search("020", "978" + stem, false) && search("024", "978" + stem, false);
   };
   auto oclcSequence = [&](const std::string& n) {
