@@ -535,6 +535,19 @@ TEST_F(SpecialEditsTest, Kind50ReplacesTheSubdivisionAndAddsTheGenre) {
   EXPECT_EQ(r_.DllChangeMessageText(), "");
 }
 
+// The linked 880 is found with or without a script code in its $6; another occurrence is not.
+TEST_F(SpecialEditsTest, Kind50ChangesTheLinked880WithAScriptCode) {
+  load({{"001", "x"},
+        {"650", " 0$6880-01$aRoads$xMaps$zOhio"},
+        {"880", " 0$6650-01/(N$aRoads$xMaps$zOhio"},
+        {"880", " 0$6650-02/(N$aRoads$xMaps$zOhio"}});
+  involveFields({"650"});
+  force(50, "v;Maps;Cartography;Maps");
+  EXPECT_EQ(entryText(0), "$6880-01$aRoads$vCartography$zOhio.");
+  EXPECT_EQ(texts("880"), (std::vector<std::string>{" 0$6650-01/(N$aRoads$vCartography$zOhio",
+                                                    " 0$6650-02/(N$aRoads$xMaps$zOhio"}));
+}
+
 TEST_F(SpecialEditsTest, Kind50RemovesTheSubdivisionKeepsAGenreAndDropsDuplicates) {
   load({{"001", "x"}, {"651", " 0$aOhio$vMaps."}, {"651", " 0$aOhio."}, {"655", " 7$aMAPS$2lcgft"}});
   involveFields({"651"});

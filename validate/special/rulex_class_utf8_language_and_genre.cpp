@@ -193,7 +193,10 @@ void RulexClassUtf8::ReplaceSubdivisionByGenre(std::int16_t correcting) {
          more = m_oMarcRecord.FldFindNext("880", "")) {
       std::string link;
       std::string partner = m_oMarcRecord.FldText();
-      if (m_oMarcRecord.ExtractSubfield(partner, "6", link, 1) == 0 || link != linkage) continue;
+      // The pair matches with or without a script code after the occurrence ("650-01/(N").
+      if (m_oMarcRecord.ExtractSubfield(partner, "6", link, 1) == 0 ||
+          std::string_view(link).substr(0, link.find('/')) != std::string_view(linkage).substr(0, linkage.find('/')))
+        continue;
       bool partnerChanged = false;
       std::string ignored;
       ReplaceSubdivisionInText(0, "880", partner, spec.old, normalizedOld, spec.replacement, partnerChanged, anyChange,
