@@ -130,12 +130,28 @@ void VerificationClassUtf8::NormalizeSeriesStatement(std::string& text) {
   if (end != std::string::npos) {
     const std::string word = " " + r.NormString(title.substr(0, end), true) + " ";
     const std::string rest = platform::Trim(std::string_view(title).substr(std::min(title.size(), end + 1)));
-    const std::string next = title.substr(std::min(title.size(), end + 1), 1);
+    // The next word's first character, whole: a UTF-8 character, or in 8-bit text the octet
+    // after the combining marks (0xE0 to 0xFE) that stand before it.
+    const bool utf8 = r.IsUtf8();
+    std::size_t lead = 0;
+    while (!utf8 && lead < rest.size() && static_cast<unsigned char>(rest[lead]) >= 0xE0 &&
+           static_cast<unsigned char>(rest[lead]) <= 0xFE)
+      ++lead;
+    std::size_t octets = lead < rest.size() ? 1 : 0;
+    while (utf8 && lead + octets < rest.size() && (static_cast<unsigned char>(rest[lead + octets]) & 0xC0) == 0x80)
+      ++octets;
+    const std::string next = rest.substr(lead, octets);
+    // The rest with its first letter in capitals: in 8-bit text a first character beyond ASCII is
+    // that letter, and no later one is changed in its place.
+    auto capitalized = [&] {
+      if (utf8 || octets == 0 || static_cast<unsigned char>(rest[lead]) < 0x80) return r.UCaseFirstWord(rest, false);
+      return r.UCaseFirstWord(rest.substr(0, lead + 1), false) + rest.substr(lead + 1);
+    };
     if (std::string_view(" HIS HER ITS THEIR ").find(word) != std::string_view::npos) {
-      if (!next.empty() && r.SafeUCase(next) == next) title = r.UCaseFirstWord(rest, false);
+      if (!next.empty() && r.SafeUCase(next) == next) title = capitalized();
     } else if (std::string_view(" A AN DAS DER DIE EIN EINE EL GL GLI I IL L LA LAS LE LES LO LOS O THE UMA UN UNE ")
                    .find(word) != std::string_view::npos) {
-      title = r.UCaseFirstWord(rest, false);
+      title = capitalized();
     }
   }
   // 11.

@@ -62,6 +62,37 @@ TEST_F(VerificationTest, SeriesStatementsBecomeSeriesHeadings) {
   }
 }
 
+// A first letter beyond ASCII after an article or possessive, in UTF-8 (precomposed and decomposed,
+// as loaded) and in MARC-8.
+TEST_F(VerificationTest, SeriesStatementsWithALetterBeyondAscii) {
+  struct Case {
+    std::string set, in, out;
+  } cases[] = {
+      {"U", "$aLes \xC3\xA9tudes ; $v12", "$a\xC3\x89tudes ; $v12"},
+      // UTF-8 text in an object of an 8-bit set: no later letter is capitalized for the first.
+      {"V", "$aLes \xC3\xA9tudes ; $v12", "$a\xC3\xA9tudes ; $v12"},
+      {"U", "$aLes e\xCC\x81tudes ; $v12", "$aE\xCC\x81tudes ; $v12"},
+      {"U", "$aHis \xC3\x96lbild", "$a\xC3\x96lbild"},
+      {"U", "$aTheir \xC3\xA9lan vital", "$aTheir \xC3\xA9lan vital"},
+      {"U", "$aTheir e\xCC\x81lan vital", "$aTheir e\xCC\x81lan vital"},
+      {"U", "$aTheir \xC3\x89lan vital", "$a\xC3\x89lan vital"},
+      {"M", "$aLes \xE2" "etudes ; $v12", "$a\xE2" "Etudes ; $v12"},
+      {"M", "$aTheir \xE2" "elan vital", "$aTheir \xE2" "elan vital"},
+      {"M", "$aHis \xE8" "Olbild", "$a\xE8" "Olbild"},
+  };
+  for (const Case& c : cases) {
+    V v;
+    Utf8MarcRecordClass& r = TA::RecordObject(v);
+    r.setCharacterSetIn(c.set);
+    r.setCharacterSetOut(c.set);
+    std::string text = c.in, expected = c.out;
+    std::replace(text.begin(), text.end(), '$', '\x1F');
+    std::replace(expected.begin(), expected.end(), '$', '\x1F');
+    TA::NormalizeSeriesStatement(v, text);
+    EXPECT_EQ(text, expected) << c.set << " " << c.in;
+  }
+}
+
 TEST_F(VerificationTest, HeadingTextHelpers) {
   V v;
   EXPECT_EQ(TA::JoinHeadingPart(v, "", "Smith", "a xn"), "Smith");
