@@ -178,7 +178,7 @@ TEST_F(LoadingTest, CacheRoundTripsEveryWrittenMember) {
   second.setForceUndefinedFixedFieldsToBlank(true);
   A::loadConfigurationIfNeeded(second);
   for (char kind : {'B', 'A', 'H'}) EXPECT_EQ(dumpTagTable(A::tags(second, kind)), cachedForm(A::tags(r_, kind))) << kind;
-  EXPECT_FALSE(second.ForceUndefinedFixedFieldsToBlank());  // as after the file road
+  EXPECT_TRUE(second.ForceUndefinedFixedFieldsToBlank());  // as after the file road
   EXPECT_EQ(A::errorSlot(second, 44).SeverityCode1, 3);      // the slot tables are read too
   const VfdEntry& title = A::tags(second, 'B').Vfd[3];
   EXPECT_EQ(title.SfdOrderLast, 4);

@@ -133,12 +133,24 @@ TEST_F(RulexTest, Bib006DefinitionsComeFromOneLetter008s) {
   EXPECT_EQ(d->MaxLength, 18);
   EXPECT_EQ(elementList(*d), "2,4,2:*a* 18,1,1:*a* -1,3,7:*eng* ");
   EXPECT_EQ(findDefinition(t, "008", "B")->DefinedMask, std::string(40, 'x') + "  ");
+  // A common definition without a mask (no key 008B) switches the blanking off.
+  writeFile("bibsup.cfg", "[FixedFieldLengths]\r\n");
+  platform::profile::clearCache();
+  RulexClassUtf8 bare;
+  bare.setConfigurationFilePath(folder_.string());
+  bare.setForceUndefinedFixedFieldsToBlank(true);
+  A::addValues(bare, 'B', "BDFMPSU", "008", "Lang 35 3 7", path("values.cfg"));
+  A::addValues(bare, 'B', "B", "008", "Illus 18 4 2", path("values.cfg"));
+  A::completeMasksAndMake006(bare);
+  EXPECT_FALSE(bare.ForceUndefinedFixedFieldsToBlank());
 }
 
-TEST_F(NewerLayoutTest, FixedFieldsRecordTheirLinesAndSwitchBlankingOff) {
+TEST_F(NewerLayoutTest, FixedFieldsRecordTheirLinesAndKeepBlankingOn) {
   r_.setForceUndefinedFixedFieldsToBlank(true);
   A::readNewerLayout(r_, 'B');
-  EXPECT_FALSE(r_.ForceUndefinedFixedFieldsToBlank());  // no common 008 definition
+  // No common 008 definition: each material's gives its own mask, and the user's switch stays.
+  EXPECT_TRUE(r_.ForceUndefinedFixedFieldsToBlank());
+  EXPECT_EQ(findDefinition(A::tags(r_, 'B'), "008", "B")->DefinedMask.substr(0, 40), std::string(40, 'x'));
   const std::string stanzas = readFile("config/FfdStanzas.cfg");
   EXPECT_NE(stanzas.find("[BDFMPSU000]\r\n6=LdrStatus\r\n7=LdrType\r\n18=LdrEnc"), std::string::npos) << stanzas;
   EXPECT_EQ(stanzas.find("9=LdrControl"), std::string::npos);  // the line without a fifth field

@@ -1220,6 +1220,7 @@ TEST_F(ValidationTest, LinkingFieldControlSubfield7) {
   // Fixture leader lists: type "*a*c*z+", level from its position 8 (none: every level undefined).
   for (auto [f7, expected] : {std::pair<std::string, std::string>{"p2", "Undefined code (2) in control subfield 773/7"},
                               {"p1", ""},
+                              {"", ""},  // an empty value passes
                               {"x", "Undefined code (x) in control subfield 773/7"},
                               {"p1q", "Undefined code (q) in control subfield 773/7"},
                               {"p1am", "Undefined code (m) in control subfield 773/7"},

@@ -134,15 +134,20 @@ void RulexClassUtf8::AddValues(ConfigTags& table, const std::string& selector, c
 
 void RulexClassUtf8::CompleteBib008Masks(ConfigTags& table) {
   // In index order: the common definition gives the mask; every format definition takes its
-  // "x" up to its own length. Without a common mask the undefined positions are not blanked.
+  // "x" up to its own length. Without a common mask the undefined positions are not blanked,
+  // unless the tables have no common definition and each format's gives its own mask (the newer
+  // layout).
   std::string common;
+  bool commonSeen = false;
   for (FfdEntry& e : table.Ffd) {
     if (e.Tag != "008") continue;
     if (e.Selector == "BDFMPSU") {
       common = e.DefinedMask;
+      commonSeen = true;
       continue;
     }
     if (common.empty()) {
+      if (!commonSeen && !e.DefinedMask.empty()) continue;
       ForceUndefinedFixedFieldsToBlank_ = false;
       return;
     }

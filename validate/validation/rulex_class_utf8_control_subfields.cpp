@@ -98,8 +98,8 @@ std::int16_t RulexClassUtf8::ValidateMarcBibliographicControlSubfield(const std:
   auto undefined = [&](char byte) {
     return report("Undefined code (" + std::string(1, byte) + ") in control subfield " + where);
   };
-  if (value.empty() || m_sBibliographic7xx7Codes.find(value[0]) == std::string::npos)
-    return undefined(value.empty() ? ' ' : value[0]);
+  if (value.empty()) return 0;  // an empty value passes
+  if (m_sBibliographic7xx7Codes.find(value[0]) == std::string::npos) return undefined(value[0]);
   if (value.size() < 2) return 0;
   const std::string_view allowed = value[0] == 'p' ? "013" : (value[0] == 'c' || value[0] == 'm') ? "012" : "";
   if (!allowed.empty() && allowed.find(value[1]) == std::string_view::npos) return undefined(value[1]);
