@@ -1117,6 +1117,7 @@ class RulexClassUtf8 : public SpecialTestPort {
   // ---- Special-test slots (validate/special/) ----
   std::vector<CodedValue> aCodedValues = std::vector<CodedValue>(1);  // from index 1
   std::int16_t iCodedValuesLast = 0;
+  bool m_bCodedValueListMissingSaid = false;  // kind 2 told once that a list it needs is missing
   std::int16_t iCodedValuesMax = 0;
   std::string m_sMatchSpecTag;
   std::string m_sMatchSpecCode;
@@ -1325,6 +1326,7 @@ class RulexClassUtf8 : public SpecialTestPort {
   std::int16_t m_i533PlacePosition = 0, m_i533FrequencyPosition = 0, m_i533RegularityPosition = 0;
   std::int16_t m_i533FormOfItemPosition = 0;
   std::string m_s533Frequency;  // the last frequency tested, "?" after a serial's undefined "n"
+  bool m_b533CannotRunSaid = false;  // the test's missing positions were told once
   // Beside m_sTagsSeen: its tokens ("*tag", "*tag*" for a fixed field) counted by tag while every
   // tag in it is three digits (counts stop at 2); the last token's tag and kind.
   std::array<std::uint8_t, 1000> m_aTagsSeenFixed{};

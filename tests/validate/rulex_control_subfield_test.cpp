@@ -2,6 +2,7 @@
 // authority $w looked up as a code, and the remembered geographic area codes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <tuple>
 #include <vector>
@@ -111,8 +112,8 @@ class ControlSubfieldTest : public RulexTest {
     addPosition(serial, 19, 1, 1, "* *a*b*m*u*|*");
     addPosition(serial, 20, 1, 1, "*n*r*u*x*|*");
     FfdEntry books = element008("B");
-    addPosition(books, 18, 1, 1, "*a*b*");  // the first position with start 18 counts
-    addPosition(books, 18, 1, 1, "*z*");
+    addPosition(books, 24, 1, 1, "*a*b*");  // the first position with start 24 (008/23) counts
+    addPosition(books, 24, 1, 1, "*z*");
     const auto first = static_cast<std::int16_t>(b.FfdLast + 1);
     b.Ffd.resize(static_cast<std::size_t>(first) + 3);
     b.Ffd[static_cast<std::size_t>(first)] = all;
@@ -179,6 +180,13 @@ TEST_F(ControlSubfieldTest, PositionsOf533FoundAgainAfterAReload) {
   retag(A::tags(r, 'B'), 5, "533", "aN*7N*");
   r.ValidateMarcRecord(record);
   EXPECT_TRUE(subfieldErrors(r, {-1}).empty());
+  // That the test cannot run is told once.
+  r.ValidateMarcRecord(record);
+  const std::string told =
+      "533 $7 and 539 are not tested: the bibliographic tag table lacks an 008 position they are tested against";
+  EXPECT_EQ(std::count_if(sink_.messages.begin(), sink_.messages.end(),
+                          [&](const platform::Message& m) { return m.text == told; }),
+            1);
 }
 
 TEST_F(ControlSubfieldTest, Field539TestedAs533) {

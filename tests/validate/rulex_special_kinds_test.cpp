@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "marc/iso_record_builder.h"
+#include "platform/ui.h"
 #include "special_kinds_support.h"
 
 // The coded-position, length, order, illustration, retagging, wrapper, lead-character, capital
@@ -30,6 +31,20 @@ TEST_F(SpecialKindsTest, CodedValueAtPositionsAgainstASubfield) {
   EXPECT_EQ(test(2, "008/35-37,041/a"), 4);
   EXPECT_EQ(r_.MatchSpecDigestion(), 2);
   EXPECT_EQ(entry().Changed, 0);
+
+  // No list of the type: nothing judged or changed, and that is told once.
+  {
+    platform::RecordingMessageSink sink;
+    platform::MessageSink* previous = platform::setMessageSink(&sink);
+    force(2, "008/35-37,041/a");
+    force(2, "008/35-37,041/a");
+    platform::setMessageSink(previous);
+    EXPECT_EQ(r_.DllErrorMessageText(), "");
+    EXPECT_EQ(entry().Changed, 0);
+    ASSERT_EQ(sink.messages.size(), 1u);
+    EXPECT_EQ(sink.messages[0].text,
+              "Codes of 041 are not copied into the 008: the tag tables give no 008 language list");
+  }
 
   // Unlisted: an error, nothing changed.
   addCodedValues(2, "fre*");

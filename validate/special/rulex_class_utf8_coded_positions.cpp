@@ -2,6 +2,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/ui.h"
 #include "validate/rulex_class_utf8.h"
 #include "validate/rulex_internal.h"
 #include "validate/special/special_test_helpers.h"
@@ -148,11 +149,24 @@ void RulexClassUtf8::CheckCodedPosition(std::int16_t correcting) {
   const std::int16_t listType = spec.sourceTag == "041" ? 1 : spec.sourceTag == "044" ? 2 : 0;
   if (listType != 0) {
     listed = false;
+    bool haveList = false;
     for (std::int16_t i = 1; i <= iCodedValuesLast; ++i) {
       const CodedValue& list = aCodedValues[static_cast<std::size_t>(i)];
       if (list.Type != listType) continue;
+      haveList = true;
       listed = list.List.find(value + "*") != std::string::npos;
       break;
+    }
+    // Without the list the value cannot be judged: said once, and nothing is changed.
+    if (!haveList) {
+      if (!m_bCodedValueListMissingSaid) {
+        m_bCodedValueListMissingSaid = true;
+        platform::MsgBox(std::string("Codes of ") + (listType == 1 ? "041" : "044") +
+                             " are not copied into the 008: the tag tables give no 008 " +
+                             (listType == 1 ? "language" : "country") + " list",
+                         platform::kOkOnly, "Rulex");
+      }
+      return;
     }
   }
   if (!listed) {

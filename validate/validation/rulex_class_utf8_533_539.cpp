@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/ui.h"
 #include "validate/rulex_class_utf8.h"
 #include "validate/rulex_internal.h"
 
@@ -20,7 +21,7 @@ struct Piece533 {
 };
 
 constexpr Piece533 kPieces[] = {{1, 1, 0, 7, 'a'},   {2, 4, 0, 8, 'b'},   {6, 4, 0, 12, 'c'}, {10, 3, 0, 16, 'd'},
-                                {13, 1, 1, 19, 'e'}, {14, 1, 1, 20, 'f'}, {15, 1, 2, 18, 'g'}};
+                                {13, 1, 1, 19, 'e'}, {14, 1, 1, 20, 'f'}, {15, 1, 2, 24, 'g'}};
 constexpr std::int16_t kFrequencyStart = 13, kRegularityStart = 14;
 
 std::string twoDigits(int n) {
@@ -72,6 +73,8 @@ bool RulexClassUtf8::Find533Positions() {
     else if (element.Selector == "S") m_i533SerialElement = e;
     else if (element.Selector == "B") m_i533BooksElement = e;
   }
+  // The newer layout has no common entry: the books entry holds the positions common to all.
+  if (m_i533CommonElement == 0) m_i533CommonElement = m_i533BooksElement;
   for (std::size_t i = 0; i < std::size(kPieces); ++i) {
     const Piece533& piece = kPieces[i];
     const std::int16_t e = *elements[piece.element];
@@ -89,7 +92,16 @@ bool RulexClassUtf8::Find533Positions() {
 
 std::int16_t RulexClassUtf8::ValidateMarc533ControlSubfield(const std::string&, const std::string& code,
                                                             const std::string& subfieldText, const std::string&) {
-  if (!Find533Positions()) return 0;
+  if (!Find533Positions()) {
+    if (!m_b533CannotRunSaid) {
+      m_b533CannotRunSaid = true;
+      const std::string text =
+          "533 $7 and 539 are not tested: the bibliographic tag table lacks an 008 position they are tested against";
+      WriteDebugLine(text);
+      platform::MsgBox(text, platform::kOkOnly, "Rulex");
+    }
+    return 0;
+  }
   const std::int16_t* positions[] = {&m_i533TypeOfDatePosition, &m_i533Date1Position,     &m_i533Date2Position,
                                      &m_i533PlacePosition,      &m_i533FrequencyPosition, &m_i533RegularityPosition,
                                      &m_i533FormOfItemPosition};
