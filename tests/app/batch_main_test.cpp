@@ -77,9 +77,11 @@ TEST_F(BatchMainTest, BadInputGivesAMessageAndAStatus) {
   } cases[] = {
       {"missing settings file", {"--batch", "-i", path("none.ini")}, 0, "", 1, {"none.ini"}, {}},
       {"missing ID file", {"--batch"}, 0, path("none.txt"), 1,
-       {"Error opening your input file: File not found"}, {"Error opening your input file: File not found"}},
+       {"Error opening your input file: File not found: " + path("none.txt") + "\n"},
+       {"Error opening your input file: File not found: " + path("none.txt")}},
       {"missing MARC file", {"-i", "CorvexBasic.INI", "--batch"}, 1, path("none.mrc"), 1,
-       {"Error opening your input file: File not found"}, {"Error opening your input file: File not found"}},
+       {"Error opening your input file: File not found: " + path("none.mrc") + "\n"},
+       {"Error opening your input file: File not found: " + path("none.mrc")}},
       {"broken record between good ones", {"--batch"}, 1, brokenFile, 2,
        {"severe format problems"},
        {"       3 records read", "These records contain severe format problems",
