@@ -129,8 +129,9 @@ ProgramCommandLine ReadProgramCommandLine(const std::vector<std::string>& argume
         value = platform::Trim(value.substr(1, value.size() - 2));
       line.settingsGiven = true;
       line.settingsName = value;
-    } else if (strict && a != kBatchSwitch && line.error.empty()) {
-      line.error = "unknown option: " + a;
+    } else if (a != kBatchSwitch && line.unknownOption.empty()) {
+      line.unknownOption = a;
+      if (strict && line.error.empty()) line.error = "unknown option: " + a;
     }
   }
   return line;
@@ -172,7 +173,7 @@ std::string SettingsNameRefusal(const ProgramCommandLine& line) {
 namespace {
 
 int runBatchJob(const std::vector<std::string>& arguments, std::ostream& err,
-                const std::function<void(ProgramState&)>& configure) {
+                const std::function<void(ProgramState&)>& configure, std::ostream* out) {
   const ProgramCommandLine commandLine = ReadProgramCommandLine(arguments);
   if (commandLine.help) {  // the program's entry prints it on standard output before this
     err << ProgramUsageText();
@@ -231,16 +232,18 @@ int runBatchJob(const std::vector<std::string>& arguments, std::ostream& err,
   std::vector<std::string> lines = RunEndLines(outcome);
   if (outcome.runErrorShown && !outcome.runErrorText.empty() && !lines.empty()) lines.erase(lines.begin());
   for (const std::string& line : lines) err << "corvex: " << line << '\n';
+  // The path alone on standard output, for a script to take.
+  if (out && !outcome.reportPath.empty()) *out << outcome.reportPath << '\n' << std::flush;
   return RunExitStatus(outcome);
 }
 
 }  // namespace
 
 int RunBatch(const std::vector<std::string>& arguments, std::ostream& err,
-             const std::function<void(ProgramState&)>& configure) {
+             const std::function<void(ProgramState&)>& configure, std::ostream* out) {
   // Whatever escapes the run ends the program with a message, never with an abort.
   try {
-    return runBatchJob(arguments, err, configure);
+    return runBatchJob(arguments, err, configure, out);
   } catch (const platform::Error& e) {
     err << "corvex: " << UnhandledErrorLine(e) << '\n';
   } catch (const std::exception& e) {

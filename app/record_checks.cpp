@@ -67,7 +67,9 @@ std::string ValidationSettingsFault(const platform::Error& error, const CorvexNe
       said += c;
     }
   }
-  const bool tagTables = said.find("TagTablePath") != std::string::npos || said.find("TagTableFormat") != std::string::npos;
+  // The tag tables' folder; anything else (the cache's, the rules' folder) is ValidationFiles.
+  const bool tagTables = said.rfind("TagTablePath", 0) == 0 || said.rfind("No TagTablePath", 0) == 0 ||
+                         said.find("TagTableFormat") != std::string::npos;
   const std::string key = tagTables ? "VgerPath" : "ValidationFiles";
   const std::string& value = tagTables ? settings.VgerPath : settings.ValidationFiles;
   std::string message = "The validation cannot load its settings: " + said + ". The setting [Files] " + key + " of " +

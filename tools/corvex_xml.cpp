@@ -42,8 +42,8 @@ std::string notRendered(std::int32_t form, const std::string& format, const std:
   if (bibliographic) return name + " wrote no document for it";
   const std::string kind = format == "A"   ? "an authority record"
                            : format == "H" ? "a holdings record"
-                                           : "a record of no known type (leader/06 \"" +
-                                                 (leader.size() > 6 ? leader.substr(6, 1) : std::string()) + "\")";
+                                           : "a record whose leader/06 is \"" +
+                                                 (leader.size() > 6 ? leader.substr(6, 1) : std::string()) + "\"";
   return name + " does not render " + kind;
 }
 

@@ -15,14 +15,15 @@ namespace {
 struct Headless {
   int status;
   std::string err;
+  std::string out;
 };
 
 class BatchMainTest : public BatchRunTest {
  protected:
   Headless run(const std::vector<std::string>& arguments, const std::function<void(ProgramState&)>& configure = {}) {
-    std::ostringstream err;
-    const int status = RunBatch(arguments, err, configure);
-    return {status, err.str()};
+    std::ostringstream err, out;
+    const int status = RunBatch(arguments, err, configure, &out);
+    return {status, err.str(), out.str()};
   }
   void source(int type, const std::string& file) {
     setKey("File", "SourceType", std::to_string(type));
@@ -114,9 +115,12 @@ TEST_F(BatchMainTest, BadInputGivesAMessageAndAStatus) {
     for (const std::string& m : c.messages) EXPECT_TRUE(has(h.err, m)) << h.err;
     if (c.reportLines.empty()) {
       EXPECT_TRUE(std::filesystem::is_empty(reports));
+      EXPECT_EQ(h.out, "");
       continue;
     }
     EXPECT_TRUE(has(h.err, "Report: " + reports + "Corvex.20101207.143005.Report.txt")) << h.err;
+    // The path alone on standard output.
+    EXPECT_EQ(h.out, reports + "Corvex.20101207.143005.Report.txt\n");
     for (const std::string& line : c.reportLines) EXPECT_TRUE(has(report(), line + "\r\n")) << report();
   }
 }

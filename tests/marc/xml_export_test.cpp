@@ -178,10 +178,10 @@ TEST(XmlExport, ARecordAFormDoesNotRenderIsNamedWithWhy) {
     int form;
     std::string holdings, blank;
   } cases[] = {
-      {1, "MODS does not render a holdings record", "MODS does not render a record of no known type (leader/06 \" \")"},
-      {2, "Dublin Core does not render a holdings record", "Dublin Core does not render a record of no known type"},
-      {4, "OAI Dublin Core does not render a holdings record", "OAI Dublin Core does not render a record of no known"},
-      {5, "MODS does not render a holdings record", "MODS does not render a record of no known type"},
+      {1, "MODS does not render a holdings record", "MODS does not render a record whose leader/06 is \" \"\n"},
+      {2, "Dublin Core does not render a holdings record", "Dublin Core does not render a record whose leader/06"},
+      {4, "OAI Dublin Core does not render a holdings record", "OAI Dublin Core does not render a record whose"},
+      {5, "MODS does not render a holdings record", "MODS does not render a record whose leader/06 is \" \"\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.form);
