@@ -33,6 +33,12 @@ std::string SettingsNameRefusal(const ProgramCommandLine& commandLine);
 // named with its setting); "" when both are missing or in range.
 std::string SourceSettingsRefusal(const std::string& settingsPath);
 
+// Why a settings file of a run is refused for a value that still holds a template's placeholder
+// ("@NAME@", capital letters, digits and "_" between two "@"): the program settings file at
+// `settingsPath`, then the shared settings file "wendv.ini", naming the setting and the
+// placeholder; "" when neither holds one (or a file is missing).
+std::string PlaceholderRefusal(const std::string& settingsPath);
+
 class ProgramState;
 
 // Runs the main job with the program's arguments; messages and progress go to `err`, and the

@@ -71,6 +71,10 @@ int main(int argc, char** argv) {
     std::cerr << "corvex: " << refusal << '\n';
     return 1;
   }
+  if (const std::string refusal = PlaceholderRefusal(settings); !refusal.empty()) {
+    std::cerr << "corvex: " << refusal << '\n';
+    return 1;
+  }
   if (!windowsCanShow()) {
     std::cerr << "corvex: no display: use --batch to run without a window\n";
     return 1;

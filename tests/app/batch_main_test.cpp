@@ -259,6 +259,38 @@ TEST_F(BatchMainTest, OutOfRangeSourceOrRecordTypeIsRefusedWithTheSetting) {
   }
 }
 
+TEST_F(BatchMainTest, AnUnfilledTemplatePlaceholderIsRefusedWithItsSetting) {
+  const std::string shared = readFile("wendv.ini");
+  struct Case {
+    const char* file;
+    const char* section;
+    const char* key;
+    const char* value;
+    const char* mark;
+  } cases[] = {
+      {"CorvexBasic.INI", "Folders", "FolderForReports", "@REPORTS@/", "@REPORTS@"},
+      {"CorvexBasic.INI", "File", "Name", "@DATA@/sample/sample-ids.txt", "@DATA@"},
+      {"wendv.ini", "Files", "ValidationFiles", "@VALIDATION@/", "@VALIDATION@"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.key);
+    source(0, writeFile("good.txt", std::to_string(sampledb::kNovelId) + "\r\n"));
+    setKey("Folders", "FolderForReports", reports);
+    writeFile("wendv.ini", shared);
+    setKey(c.section, c.key, c.value, c.file);
+    const Headless h = run({"--batch"});
+    EXPECT_EQ(h.status, 1) << h.err;
+    EXPECT_EQ(h.err, "corvex: The setting [" + std::string(c.section) + "] " + c.key + " of " + path(c.file) +
+                         " still holds the placeholder " + c.mark + " of a template; write the value in its place.\n");
+    EXPECT_TRUE(std::filesystem::is_empty(reports));
+    EXPECT_FALSE(std::filesystem::exists(path("@REPORTS@")));
+  }
+  // An address with "@" is no placeholder.
+  writeFile("wendv.ini", shared);
+  setKey("Miscellaneous", "Contact", "cat@example.org, @ home@");
+  EXPECT_EQ(PlaceholderRefusal(path("CorvexBasic.INI")), "");
+}
+
 TEST_F(BatchMainTest, ErrorsNameTheirCauseOnce) {
   const std::string ids = writeFile("good.txt", std::to_string(sampledb::kNovelId) + "\r\n");
   // A named reports folder that does not exist is made.

@@ -144,6 +144,7 @@ TEST_F(BatchRunTest, EarlyEnds) {
     // A run that read nothing names no character set.
     EXPECT_EQ(text.find("Character set:"), std::string::npos) << text;
     const std::string counts = "\r\n\r\n       0 records read\r\n\r\n\r\n";
+    EXPECT_EQ(text.find("\r\n\r\n\r\n       0 records read"), std::string::npos) << text;
     ASSERT_NE(text.find(counts), std::string::npos) << text;
     const std::string tail = text.substr(text.find(counts) + counts.size());
     EXPECT_EQ(tail, c.errorLine.empty() ? ""
