@@ -154,7 +154,7 @@ TEST(XmlExport, AnUnknownFormOrCharacterSetIsAUsageErrorBeforeAnythingIsRead) {
   const std::string file = (folder / "one.mrc").string();
   xml_test::writeFile(file, isoFile({{{"001", "a"}, {"245", "10$aFine."}}}));
   const std::string tool = xml_test::quoted(CORVEX_XML_TOOL);
-  for (const std::string arguments : {"6 " + xml_test::quoted(file) + " out", "9 " + xml_test::quoted(file) + " out",
+  for (const std::string& arguments : {"6 " + xml_test::quoted(file) + " out", "9 " + xml_test::quoted(file) + " out",
                                       "10 " + xml_test::quoted(file) + " out", "1 " + xml_test::quoted(file) + " out X",
                                       "1 " + xml_test::quoted(file) + " out UTF8"}) {
     SCOPED_TRACE(arguments);
