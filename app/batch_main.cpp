@@ -3,6 +3,7 @@
 #include <csignal>
 #include <cstdio>
 #include <exception>
+#include <fstream>
 #include <utility>
 
 #include "app/batch_run.h"
@@ -129,8 +130,9 @@ ProgramCommandLine ReadProgramCommandLine(const std::vector<std::string>& argume
         value = platform::Trim(value.substr(1, value.size() - 2));
       line.settingsGiven = true;
       line.settingsName = value;
-    } else if (strict && a != kBatchSwitch && line.error.empty()) {
-      line.error = "unknown option: " + a;
+    } else if (a != kBatchSwitch && line.unknownOption.empty()) {
+      line.unknownOption = a;
+      if (strict && line.error.empty()) line.error = "unknown option: " + a;
     }
   }
   return line;
@@ -156,6 +158,49 @@ std::string SourceSettingsRefusal(const std::string& settingsPath) {
   return {};
 }
 
+namespace {
+
+// The first "@NAME@" of the text; "" when none.
+std::string placeholderIn(std::string_view text) {
+  for (std::size_t at = text.find('@'); at != std::string_view::npos; at = text.find('@', at + 1)) {
+    std::size_t end = at + 1;
+    while (end < text.size() && ((text[end] >= 'A' && text[end] <= 'Z') || (text[end] >= '0' && text[end] <= '9') ||
+                                 text[end] == '_'))
+      ++end;
+    if (end > at + 1 && end < text.size() && text[end] == '@') return std::string(text.substr(at, end - at + 1));
+  }
+  return {};
+}
+
+std::string placeholderRefusalOf(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::string section;
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    const std::string trimmed = platform::Trim(line);
+    if (trimmed.empty() || trimmed[0] == ';') continue;
+    if (trimmed[0] == '[') {
+      section = platform::Trim(trimmed.substr(1, trimmed.find(']') - 1));
+      continue;
+    }
+    const std::size_t equals = trimmed.find('=');
+    if (equals == std::string::npos) continue;
+    const std::string mark = placeholderIn(std::string_view(trimmed).substr(equals + 1));
+    if (!mark.empty())
+      return "The setting [" + section + "] " + platform::Trim(trimmed.substr(0, equals)) + " of " + path +
+             " still holds the placeholder " + mark + " of a template; write the value in its place.";
+  }
+  return {};
+}
+
+}  // namespace
+
+std::string PlaceholderRefusal(const std::string& settingsPath) {
+  std::string refusal = placeholderRefusalOf(settingsPath);
+  if (refusal.empty()) refusal = placeholderRefusalOf(platform::resolveSettingsFile("wendv.ini"));
+  return refusal;
+}
+
 std::string SettingsNameRefusal(const ProgramCommandLine& line) {
   if (!line.settingsGiven) return {};
   if (line.settingsName.empty()) return "The settings file name given with -i is empty.";
@@ -172,7 +217,7 @@ std::string SettingsNameRefusal(const ProgramCommandLine& line) {
 namespace {
 
 int runBatchJob(const std::vector<std::string>& arguments, std::ostream& err,
-                const std::function<void(ProgramState&)>& configure) {
+                const std::function<void(ProgramState&)>& configure, std::ostream* out) {
   const ProgramCommandLine commandLine = ReadProgramCommandLine(arguments);
   if (commandLine.help) {  // the program's entry prints it on standard output before this
     err << ProgramUsageText();
@@ -197,6 +242,10 @@ int runBatchJob(const std::vector<std::string>& arguments, std::ostream& err,
     return 1;
   }
   if (const std::string refusal = SourceSettingsRefusal(settingsPath); !refusal.empty()) {
+    err << "corvex: " << refusal << '\n';
+    return 1;
+  }
+  if (const std::string refusal = PlaceholderRefusal(settingsPath); !refusal.empty()) {
     err << "corvex: " << refusal << '\n';
     return 1;
   }
@@ -231,16 +280,18 @@ int runBatchJob(const std::vector<std::string>& arguments, std::ostream& err,
   std::vector<std::string> lines = RunEndLines(outcome);
   if (outcome.runErrorShown && !outcome.runErrorText.empty() && !lines.empty()) lines.erase(lines.begin());
   for (const std::string& line : lines) err << "corvex: " << line << '\n';
+  // The path alone on standard output, for a script to take.
+  if (out && !outcome.reportPath.empty()) *out << outcome.reportPath << '\n' << std::flush;
   return RunExitStatus(outcome);
 }
 
 }  // namespace
 
 int RunBatch(const std::vector<std::string>& arguments, std::ostream& err,
-             const std::function<void(ProgramState&)>& configure) {
+             const std::function<void(ProgramState&)>& configure, std::ostream* out) {
   // Whatever escapes the run ends the program with a message, never with an abort.
   try {
-    return runBatchJob(arguments, err, configure);
+    return runBatchJob(arguments, err, configure, out);
   } catch (const platform::Error& e) {
     err << "corvex: " << UnhandledErrorLine(e) << '\n';
   } catch (const std::exception& e) {

@@ -18,6 +18,7 @@ struct ProgramCommandLine {
   bool settingsGiven = false;  // "-i" was given
   std::string settingsName;    // its value, one pair of enclosing double quotes and blanks taken off
   std::string error;           // why the arguments are refused; "" when they are not
+  std::string unknownOption;   // the first argument the headless run would refuse as unknown
 };
 ProgramCommandLine ReadProgramCommandLine(const std::vector<std::string>& arguments);
 
@@ -32,12 +33,19 @@ std::string SettingsNameRefusal(const ProgramCommandLine& commandLine);
 // named with its setting); "" when both are missing or in range.
 std::string SourceSettingsRefusal(const std::string& settingsPath);
 
+// Why a settings file of a run is refused for a value that still holds a template's placeholder
+// ("@NAME@", capital letters, digits and "_" between two "@"): the program settings file at
+// `settingsPath`, then the shared settings file "wendv.ini", naming the setting and the
+// placeholder; "" when neither holds one (or a file is missing).
+std::string PlaceholderRefusal(const std::string& settingsPath);
+
 class ProgramState;
 
-// Runs the main job with the program's arguments; messages and progress go to `err`.
+// Runs the main job with the program's arguments; messages and progress go to `err`, and the
+// report's path, when a report was written, also to `out` as a line of its own.
 // `configure` (tests) adjusts the program's state before start-up.
 int RunBatch(const std::vector<std::string>& arguments, std::ostream& err,
-             const std::function<void(ProgramState&)>& configure = {});
+             const std::function<void(ProgramState&)>& configure = {}, std::ostream* out = nullptr);
 
 // The settings key whose truth word answers "Force CharSetIn to 'M'?" in a headless run.
 inline constexpr const char* kBatchSection = "Batch";

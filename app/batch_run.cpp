@@ -296,6 +296,11 @@ bool BatchRun::SetUp() {
     TamberCommonRoutines::SetReaderConnection(program_, s.dataSourceName, s.tableNamePrefix, s.readUserId,
                                               s.readPassword);
     checks_.SetUp(*this);
+  } catch (const CheckSettingsError& e) {
+    // Said once, in the report and where the run's end is shown; nothing is listed.
+    report_.runErrorText = e.description();
+    endedEarly_ = true;
+    return false;
   } catch (const platform::Error& e) {
     if (e.number() != 380 || !platform::Trim(s.dataSourceName).empty()) throw;
     platform::raise(e.number(), e.source(),
@@ -423,7 +428,8 @@ bool BatchRun::OpenSource() {
   const std::string path = inputPath(s.fileName);
   const std::int32_t error = tryOpening(path);
   if (error != 0) {
-    report_.runErrorText = std::string(kOpenError) + platform::StandardErrorText(error);
+    // The standard text, and the file it was said of.
+    report_.runErrorText = std::string(kOpenError) + platform::StandardErrorText(error) + ": " + path;
     endedEarly_ = true;
     return false;
   }
@@ -690,9 +696,13 @@ void BatchRun::EndRun(bool disconnect) {
   report_.endTime = timesNow().text;
   checks_.Close(*this);
   program_.GroupRun().replacementLog.Close();
-  // The set the records were read in: a record the validation handed back in another set does
-  // not change it.
-  report_.characterSet = readCharacterSet_.empty() ? Record().CharacterSetIn() : readCharacterSet_;
+  // The set the records were read in (a record the validation handed back in another set does
+  // not change it); a run that read no record read none in any set.
+  if (report_.counts.recordsRead == 0) {
+    report_.characterSet.clear();
+  } else {
+    report_.characterSet = readCharacterSet_.empty() ? Record().CharacterSetIn() : readCharacterSet_;
+  }
   report_.endNote = EndNote();
   report_.runErrorText = readable_.Utf8(report_.runErrorText, "U");
   ClaimStamp();

@@ -55,6 +55,7 @@ class VerificationAdapter : public RunVerification {
 class ValidationAdapter : public RunValidation {
  public:
   explicit ValidationAdapter(RulexClassUtf8& object) : object_(object) {}
+  void LoadSettings() override { object_.LoadConfigurationIfNeeded(); }
   void setMarcRecordIn(const std::string& record) override {
     // The validation's intake takes an empty string without complaint; the run's hand-over
     // rejects it as a malformed record.

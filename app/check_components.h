@@ -42,6 +42,8 @@ class RunVerification {
 class RunValidation {
  public:
   virtual ~RunValidation() = default;
+  // Loads the object's settings files (tag tables, rules) now; raises what the load raises.
+  virtual void LoadSettings() {}
   // Raises for a record string that fails the structure test, the empty string included.
   virtual void setMarcRecordIn(const std::string& record) = 0;
   virtual void ValidateMarcRecord(std::string& record) = 0;

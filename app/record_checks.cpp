@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <filesystem>
 #include <new>
 #include <stdexcept>
 
@@ -53,6 +54,37 @@ void GuardVerification(const std::function<void()>& step) {
   } catch (const std::exception& e) {
     throw SevereFormatError(RecordErrorOf(e));
   }
+}
+
+std::string ValidationSettingsFault(const platform::Error& error, const CorvexNeutral::SharedSettings& settings,
+                                    const std::string& settingsFile) {
+  // The component's text on one line: "...files\n\n(Can't find: ...)" becomes "...files (Can't find: ...)".
+  std::string said;
+  for (char c : error.description()) {
+    if (c == '\r' || c == '\n') {
+      if (!said.empty() && said.back() != ' ') said += ' ';
+    } else {
+      said += c;
+    }
+  }
+  // The tag tables' folder; anything else (the cache's, the rules' folder) is ValidationFiles.
+  const bool tagTables = said.rfind("TagTablePath", 0) == 0 || said.rfind("No TagTablePath", 0) == 0 ||
+                         said.find("TagTableFormat") != std::string::npos;
+  const std::string key = tagTables ? "VgerPath" : "ValidationFiles";
+  const std::string& value = tagTables ? settings.VgerPath : settings.ValidationFiles;
+  std::string message = "The validation cannot load its settings: " + said + ". The setting [Files] " + key + " of " +
+                        settingsFile;
+  std::error_code ignored;
+  if (!std::filesystem::is_regular_file(settingsFile, ignored)) {
+    const std::size_t slash = settingsFile.rfind('/');
+    message += " is missing: the file is not in the settings folder " +
+               (slash == std::string::npos ? std::string(".") : settingsFile.substr(0, slash));
+  } else if (value.empty()) {
+    message += " is empty or missing";
+  } else {
+    message += " is \"" + value + "\"";
+  }
+  return message + ".";
 }
 
 std::string_view ProblemsFileEnding(bool verification, bool validation) {
@@ -140,6 +172,14 @@ void RunRecordChecks::SetUp(BatchRun& run) {
   verificationOn_ = form.chkVerification.Value() || form.chkVerificationOnlyBad.Value();
   onlyProblems_ = !form.chkVerification.Value() && form.chkVerificationOnlyBad.Value();
   validationOn_ = form.chkValidation.Value();
+  // A validation without its tag tables or rules stops the run before the first record.
+  if (!validationOn_) return;
+  try {
+    components_->Validation().LoadSettings();
+  } catch (const std::exception& e) {
+    throw CheckSettingsError(ValidationSettingsFault(
+        RecordErrorOf(e), settings_, platform::resolveSettingsFile(std::string(CorvexNeutral::kSharedSettingsFile))));
+  }
 }
 
 void RunRecordChecks::TakeRunCharacterSet(BatchRun&, const std::string& set) {

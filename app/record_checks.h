@@ -32,6 +32,20 @@ class VerificationError : public platform::Error {
   explicit VerificationError(const platform::Error& e) : platform::Error(e) {}
 };
 
+// A check component could not load its settings: the run stops before its first record with
+// this one message.
+class CheckSettingsError : public platform::Error {
+ public:
+  explicit CheckSettingsError(const std::string& message) : platform::Error(5, "Corvex", message) {}
+};
+
+// The message of a validation that could not load its settings (`error`): what it said, on one
+// line, then the setting of the shared settings file `settingsFile` behind it ([Files] VgerPath
+// for the tag tables, else [Files] ValidationFiles) with its value, or the settings folder when
+// the file does not exist.
+std::string ValidationSettingsFault(const platform::Error& error, const CorvexNeutral::SharedSettings& settings,
+                                    const std::string& settingsFile);
+
 // The error a failure of one record's step is listed with: the system's own error as it is, an
 // allocation failure 7 "Out of memory", any other standard exception 51 "Internal error".
 platform::Error RecordErrorOf(const std::exception& e);

@@ -72,9 +72,9 @@ std::string RunReportText(const RunReport& r) {
   line(out, "\tVoyager UID:       " + r.writeUserId);
   if (!r.owningLibraries.empty()) line(out, "\tOwning libraries:  " + r.owningLibraries);
   line(out, "");
-  line(out, "Character set: " + r.characterSet);
+  if (!r.characterSet.empty()) line(out, "Character set: " + r.characterSet);
   if (!r.problemsFile.empty()) line(out, "Problems file: " + r.problemsFile);
-  line(out, "");
+  if (!r.characterSet.empty() || !r.problemsFile.empty()) line(out, "");
   const RunCounts& c = r.counts;
   PrintCountLine(out, c.recordsRead, "records read", true);
   PrintCountLine(out, c.recordsEmpty, "records recalled but empty (listed below)", false);

@@ -56,6 +56,12 @@ std::string ReadIniKeyOrEmpty(std::string_view file, std::string_view section, s
 
 void WriteIniKey(std::string_view file, std::string_view section, std::string_view key, std::string_view value,
                  std::ostream* log) {
+  // A line break would add lines and sections to the file: refused, naming the key.
+  for (std::string_view text : {section, key, value})
+    if (text.find_first_of("\r\n") != std::string_view::npos)
+      platform::raise(5, "Ini",
+                      "Invalid procedure call or argument: the setting [" + std::string(section) + "] " +
+                          std::string(key) + " of " + std::string(file) + " cannot hold a line break");
   const std::int16_t r = platform::profile::writeString(section, key, value, file) ? 1 : 0;
   if (!log) return;
   *log << "File: " << file << "\r\n"

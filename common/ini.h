@@ -20,7 +20,8 @@ std::string ReadIniKey(std::string_view file, std::string_view section, std::str
 std::string ReadIniKeyOrEmpty(std::string_view file, std::string_view section, std::string_view key,
                               std::int16_t maxLength);
 
-// Writes the key; with a log, four lines tell what was written and the status.
+// Writes the key; with a log, four lines tell what was written and the status. A section, key
+// or value holding a CR or LF raises 5 naming the setting; the file is left as it was.
 void WriteIniKey(std::string_view file, std::string_view section, std::string_view key, std::string_view value,
                  std::ostream* log = nullptr);
 

@@ -57,7 +57,10 @@ int main(int argc, char** argv) {
     std::cout << ProgramUsageText();
     return 0;
   }
-  if (IsBatchRequest(arguments)) return RunBatch(arguments, std::cerr);
+  if (IsBatchRequest(arguments)) return RunBatch(arguments, std::cerr, {}, &std::cout);
+  // The window takes only -i too; anything else is said, as the headless run says it, and left.
+  if (!commandLine.unknownOption.empty())
+    std::cerr << "corvex: unknown option: " << commandLine.unknownOption << " (ignored)\n";
   if (const std::string refusal = SettingsNameRefusal(commandLine); !refusal.empty()) {
     std::cerr << "corvex: " << refusal << '\n';
     return 1;
@@ -65,6 +68,10 @@ int main(int argc, char** argv) {
   const std::string settings =
       platform::resolveSettingsFile(SettingsFileFromCommandLine(ProgramArgumentText(arguments)));
   if (const std::string refusal = SourceSettingsRefusal(settings); !refusal.empty()) {
+    std::cerr << "corvex: " << refusal << '\n';
+    return 1;
+  }
+  if (const std::string refusal = PlaceholderRefusal(settings); !refusal.empty()) {
     std::cerr << "corvex: " << refusal << '\n';
     return 1;
   }

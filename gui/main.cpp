@@ -20,7 +20,7 @@ int main(int argc, char** argv) {
     std::cout << ProgramUsageText();
     return 0;
   }
-  if (IsBatchRequest(arguments)) return RunBatch(arguments, std::cerr);
+  if (IsBatchRequest(arguments)) return RunBatch(arguments, std::cerr, {}, &std::cout);
   QApplication application(argc, argv);
   gui::InstalledServices services(true);
   ProgramState program;

@@ -59,11 +59,19 @@ struct ParsedFile {
   std::unordered_map<std::string, Section> sections;  // folded name -> section (first wins)
 };
 
+// The UTF-8 byte-order mark some editors put at the start of a file: not part of its first line.
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+bool startsWithByteOrderMark(const std::string& text) { return text.compare(0, kByteOrderMark.size(), kByteOrderMark) == 0; }
+
+bool holdsLineBreak(std::string_view text) { return text.find_first_of("\r\n") != std::string_view::npos; }
+
 ParsedFile parse(const std::string& text) {
   ParsedFile parsed;
   Section* current = nullptr;
   std::string name;
-  for (const std::string& raw : splitLines(text)) {
+  const std::size_t start = startsWithByteOrderMark(text) ? kByteOrderMark.size() : 0;
+  for (const std::string& raw : splitLines(start == 0 ? text : text.substr(start))) {
     std::string_view line = trimBlanks(raw);
     if (isSectionHeader(line, name)) {
       auto [it, inserted] = parsed.sections.try_emplace(asciiLower(name));
@@ -175,6 +183,8 @@ std::size_t getSection(std::string_view section, std::string& buffer, std::size_
 }
 
 bool writeString(std::string_view section, std::string_view key, std::string_view value, std::string_view file) {
+  // A line break would end the line early and start lines (and sections) of its own.
+  if (holdsLineBreak(section) || holdsLineBreak(key) || holdsLineBreak(value)) return false;
   const std::string path = resolveSettingsFile(file);
   if (!hasFolder(file)) {
     std::error_code ec;
@@ -183,12 +193,15 @@ bool writeString(std::string_view section, std::string_view key, std::string_vie
 
   std::vector<std::string> lines;
   std::string_view lineEnd = "\r\n";  // the file's own, taken from its first line; CR LF in a new file
+  bool byteOrderMark = false;          // kept where the file has one
   {
     std::ifstream in(path, std::ios::binary);
     if (in) {
       std::ostringstream text;
       text << in.rdbuf();
-      const std::string content = text.str();
+      std::string content = text.str();
+      byteOrderMark = startsWithByteOrderMark(content);
+      if (byteOrderMark) content.erase(0, kByteOrderMark.size());
       lines = splitLines(content);
       const std::size_t nl = content.find('\n');
       if (nl != std::string::npos && (nl == 0 || content[nl - 1] != '\r')) lineEnd = "\n";
@@ -225,7 +238,7 @@ bool writeString(std::string_view section, std::string_view key, std::string_vie
     if (!replaced) lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(lastContent + 1), keyLine);
   }
 
-  std::string out;
+  std::string out(byteOrderMark ? kByteOrderMark : std::string_view());
   for (const auto& line : lines) {
     out += line;
     out += lineEnd;

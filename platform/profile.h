@@ -2,7 +2,8 @@
 // INI profile functions with the semantics of the private-profile calls the components were
 // written against. Values cross as bytes, unchanged. Section and key names compare without
 // regard to ASCII case; blanks and tabs around names and values are trimmed; the first of
-// duplicate keys (and sections) wins; LF and CRLF lines are read, CRLF lines written.
+// duplicate keys (and sections) wins; LF and CRLF lines are read, CRLF lines written. A UTF-8
+// byte-order mark at the start of a file is passed over (and kept when the file is written).
 // A file named without a folder lives in the settings folder (platform/paths.h).
 // Parsed files are cached and read again when their modification time or size changes.
 
@@ -28,7 +29,7 @@ std::size_t getSection(std::string_view section, std::string& buffer, std::size_
 
 // Writes key=value, creating the file and section when needed: a present key is replaced in
 // place, a new one appended to the end of its section. Returns false when the file cannot be
-// written.
+// written, and, with the file left alone, when the section, key or value holds a CR or LF.
 bool writeString(std::string_view section, std::string_view key, std::string_view value,
                  std::string_view file);
 

@@ -6,16 +6,19 @@
 // does not render writes no file. The records are loaded in CHARACTER-SET ("M", "O", "V" or
 // "U"), by default the one the file's records show, keeping the file's order of fields and
 // subfields and a UTF-8 record's characters as they are.
-// A record that does not load, or that MARCXML cannot hold, is named on standard error with
-// its number and octet offset and is not written; the others are. Exit status: 0, 2 when any
-// record was not written for that reason, 1 when the file cannot be read, holds no MARC record
-// or a document is not saved.
+// A record that does not load, that MARCXML cannot hold or that the form does not render (MODS
+// and MADS: bibliographic and authority records; Dublin Core: bibliographic records) is named on
+// standard error with its number, octet offset and why, and is not written; the others are.
+// Exit status: 0, 2 when any record was not written for such a reason, 1 for a FORM outside 0
+// to 5 or an unknown CHARACTER-SET (before anything is read), a file that cannot be read or
+// holds no MARC record, or a document that is not saved.
 #include <cstdio>
 #include <exception>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <string>
+#include <string_view>
 
 #include "marc/utf8_marc_file_class.h"
 #include "marc/utf8_marc_record_class.h"
@@ -24,8 +27,24 @@
 namespace {
 
 int usage() {
-  std::cerr << "usage: corvex-xml FORM MARC-FILE OUTPUT-FOLDER [CHARACTER-SET]\n";
+  std::cerr << "usage: corvex-xml FORM MARC-FILE OUTPUT-FOLDER [CHARACTER-SET]\n"
+               "FORM: 0 MARCXML, 1 or 3 MODS (MADS for authority records), 2 Dublin Core in RDF,\n"
+               "4 OAI Dublin Core, 5 MODS for an image collection; CHARACTER-SET: M, O, V or U\n";
   return 1;
+}
+
+// Why a form wrote nothing for a record that loaded, by the kind of record (leader/06).
+std::string notRendered(std::int32_t form, const std::string& format, const std::string& leader) {
+  const bool bibliographic = format.size() == 1 && std::string_view("BDFMPSU").find(format[0]) != std::string_view::npos;
+  if (form == 0) return "MARCXML cannot hold its leader, a tag, an indicator or a subfield code";
+  if (format == "A" && form != 2 && form != 4) return "MADS needs a heading (1XX) that it can hold";
+  const std::string name = form == 2 ? "Dublin Core" : form == 4 ? "OAI Dublin Core" : "MODS";
+  if (bibliographic) return name + " wrote no document for it";
+  const std::string kind = format == "A"   ? "an authority record"
+                           : format == "H" ? "a holdings record"
+                                           : "a record whose leader/06 is \"" +
+                                                 (leader.size() > 6 ? leader.substr(6, 1) : std::string()) + "\"";
+  return name + " does not render " + kind;
 }
 
 // The per-user preferences the record reads: the decomposition after a UTF-8 load is bypassed.
@@ -95,14 +114,8 @@ int run(std::int32_t form, const char* fileName, const std::filesystem::path& fo
         continue;
       }
       document = r.XMLRecordOut(form);
-      if (document.empty() && form == 0) {
-        reportRecord(number, file.RecordOffset(),
-                     "MARCXML cannot hold its leader, a tag, an indicator or a subfield code");
-        anyFailed = true;
-        continue;
-      }
-      if (document.empty() && r.MarcRecordFormat() == "A" && (form == 1 || form == 3 || form == 5)) {
-        reportRecord(number, file.RecordOffset(), "MADS needs a heading (1XX) that it can hold");
+      if (document.empty()) {
+        reportRecord(number, file.RecordOffset(), notRendered(form, r.MarcRecordFormat(), r.Leader()));
         anyFailed = true;
         continue;
       }
@@ -111,7 +124,6 @@ int run(std::int32_t form, const char* fileName, const std::filesystem::path& fo
       anyFailed = true;
       continue;
     }
-    if (document.empty()) continue;
     char name[32];
     std::snprintf(name, sizeof name, "record-%04d.xml", static_cast<int>(number));
     std::ofstream out(folder / name, std::ios::binary);
@@ -135,11 +147,17 @@ int run(std::int32_t form, const char* fileName, const std::filesystem::path& fo
 int main(int argc, char** argv) {
   if (argc < 4 || argc > 5) return usage();
   const std::string formText = argv[1];
-  if (formText.empty() || formText.find_first_not_of("0123456789") != std::string::npos || formText.size() > 2)
+  if (formText.size() != 1 || formText[0] < '0' || formText[0] > '5') {
+    std::cerr << "corvex-xml: unknown FORM " << formText << "\n";
     return usage();
+  }
+  const std::string set = argc == 5 ? std::string(argv[4]) : std::string();
+  if (argc == 5 && (set.size() != 1 || std::string_view("MOVU").find(set[0]) == std::string_view::npos)) {
+    std::cerr << "corvex-xml: unknown CHARACTER-SET " << set << "\n";
+    return usage();
+  }
   try {
-    const std::string set = argc == 5 ? std::string(argv[4]) : std::string();
-    return run(std::stoi(formText), argv[2], argv[3], argc == 5 ? &set : nullptr);
+    return run(formText[0] - '0', argv[2], argv[3], argc == 5 ? &set : nullptr);
   } catch (const std::exception& e) {
     std::cerr << "corvex-xml: " << e.what() << "\n";
     return 1;

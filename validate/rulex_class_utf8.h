@@ -424,6 +424,10 @@ class RulexClassUtf8 : public SpecialTestPort {
   void WriteSettings();
 
   // ---- Configuration loading (validate/config/rulex_class_utf8_loading.cpp) -------------------------
+  // Loads the tag tables and the rules unless they are loaded for the folders set; raises what
+  // ReadTagTables and the rule reading raise. The first validation calls it; a run calls it
+  // before its first record.
+  void LoadConfigurationIfNeeded();
   // Empties and fills the three tag tables; raises 0x80040000 + 17, 3, 2 or 4 when a folder,
   // the format or a tag-table file is missing.
   void ReadTagTables();
@@ -489,7 +493,6 @@ class RulexClassUtf8 : public SpecialTestPort {
                        const std::string& tag, std::int16_t offset, std::int16_t length, const std::string& text);
 
   // ---- Configuration loading ----
-  void LoadConfigurationIfNeeded();
   void ReadTagTablesByFormat();
   void ReadTagTableFiles();
   // Whether the newer layout's readers read the tag tables: the chosen layout, or the other one

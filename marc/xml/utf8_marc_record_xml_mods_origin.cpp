@@ -82,7 +82,9 @@ void Utf8MarcRecordClass::XmlModsOriginInfo(XmlOut& out) {
 
   // Places: the 008 country code, then the 044.
   const std::string country = Get008Value(15, 3);
-  if (country.find('|') == std::string::npos && country != "   ") child(placeTerm("code", XmlConditionText(country)));
+  // No code (no 008, or blanks) gives no element.
+  if (country.find('|') == std::string::npos && country.find_first_not_of(' ') != std::string::npos)
+    child(placeTerm("code", XmlConditionText(country)));
   if (FldFindFirst("044", "") && SfdFindFirst("a", "")) child(placeTerm("text", XmlConditionText(SfdText())));
 
   // Dates of the 245, then the 260 fields after the first 245.

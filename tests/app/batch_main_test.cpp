@@ -15,14 +15,15 @@ namespace {
 struct Headless {
   int status;
   std::string err;
+  std::string out;
 };
 
 class BatchMainTest : public BatchRunTest {
  protected:
   Headless run(const std::vector<std::string>& arguments, const std::function<void(ProgramState&)>& configure = {}) {
-    std::ostringstream err;
-    const int status = RunBatch(arguments, err, configure);
-    return {status, err.str()};
+    std::ostringstream err, out;
+    const int status = RunBatch(arguments, err, configure, &out);
+    return {status, err.str(), out.str()};
   }
   void source(int type, const std::string& file) {
     setKey("File", "SourceType", std::to_string(type));
@@ -77,9 +78,11 @@ TEST_F(BatchMainTest, BadInputGivesAMessageAndAStatus) {
   } cases[] = {
       {"missing settings file", {"--batch", "-i", path("none.ini")}, 0, "", 1, {"none.ini"}, {}},
       {"missing ID file", {"--batch"}, 0, path("none.txt"), 1,
-       {"Error opening your input file: File not found"}, {"Error opening your input file: File not found"}},
+       {"Error opening your input file: File not found: " + path("none.txt") + "\n"},
+       {"Error opening your input file: File not found: " + path("none.txt")}},
       {"missing MARC file", {"-i", "CorvexBasic.INI", "--batch"}, 1, path("none.mrc"), 1,
-       {"Error opening your input file: File not found"}, {"Error opening your input file: File not found"}},
+       {"Error opening your input file: File not found: " + path("none.mrc") + "\n"},
+       {"Error opening your input file: File not found: " + path("none.mrc")}},
       {"broken record between good ones", {"--batch"}, 1, brokenFile, 2,
        {"severe format problems"},
        {"       3 records read", "These records contain severe format problems",
@@ -112,9 +115,12 @@ TEST_F(BatchMainTest, BadInputGivesAMessageAndAStatus) {
     for (const std::string& m : c.messages) EXPECT_TRUE(has(h.err, m)) << h.err;
     if (c.reportLines.empty()) {
       EXPECT_TRUE(std::filesystem::is_empty(reports));
+      EXPECT_EQ(h.out, "");
       continue;
     }
     EXPECT_TRUE(has(h.err, "Report: " + reports + "Corvex.20101207.143005.Report.txt")) << h.err;
+    // The path alone on standard output.
+    EXPECT_EQ(h.out, reports + "Corvex.20101207.143005.Report.txt\n");
     for (const std::string& line : c.reportLines) EXPECT_TRUE(has(report(), line + "\r\n")) << report();
   }
 }
@@ -251,6 +257,38 @@ TEST_F(BatchMainTest, OutOfRangeSourceOrRecordTypeIsRefusedWithTheSetting) {
         << h.err;
     EXPECT_TRUE(std::filesystem::is_empty(reports));
   }
+}
+
+TEST_F(BatchMainTest, AnUnfilledTemplatePlaceholderIsRefusedWithItsSetting) {
+  const std::string shared = readFile("wendv.ini");
+  struct Case {
+    const char* file;
+    const char* section;
+    const char* key;
+    const char* value;
+    const char* mark;
+  } cases[] = {
+      {"CorvexBasic.INI", "Folders", "FolderForReports", "@REPORTS@/", "@REPORTS@"},
+      {"CorvexBasic.INI", "File", "Name", "@DATA@/sample/sample-ids.txt", "@DATA@"},
+      {"wendv.ini", "Files", "ValidationFiles", "@VALIDATION@/", "@VALIDATION@"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.key);
+    source(0, writeFile("good.txt", std::to_string(sampledb::kNovelId) + "\r\n"));
+    setKey("Folders", "FolderForReports", reports);
+    writeFile("wendv.ini", shared);
+    setKey(c.section, c.key, c.value, c.file);
+    const Headless h = run({"--batch"});
+    EXPECT_EQ(h.status, 1) << h.err;
+    EXPECT_EQ(h.err, "corvex: The setting [" + std::string(c.section) + "] " + c.key + " of " + path(c.file) +
+                         " still holds the placeholder " + c.mark + " of a template; write the value in its place.\n");
+    EXPECT_TRUE(std::filesystem::is_empty(reports));
+    EXPECT_FALSE(std::filesystem::exists(path("@REPORTS@")));
+  }
+  // An address with "@" is no placeholder.
+  writeFile("wendv.ini", shared);
+  setKey("Miscellaneous", "Contact", "cat@example.org, @ home@");
+  EXPECT_EQ(PlaceholderRefusal(path("CorvexBasic.INI")), "");
 }
 
 TEST_F(BatchMainTest, ErrorsNameTheirCauseOnce) {

@@ -120,8 +120,10 @@ TEST_F(BatchRunTest, EarlyEnds) {
     bool marcOutput;
   } cases[] = {
       {"empty ID file", [&] { runIds(""); }, "", true},
-      {"missing ID file", [&] { perform(0, path("no-such-file.txt")); }, "Error opening your input file: File not found", false},
-      {"missing MARC file", [&] { perform(1, path("no-such-file.mrc")); }, "Error opening your input file: File not found", false},
+      {"missing ID file", [&] { perform(0, path("no-such-file.txt")); },
+       "Error opening your input file: File not found: " + path("no-such-file.txt"), false},
+      {"missing MARC file", [&] { perform(1, path("no-such-file.mrc")); },
+       "Error opening your input file: File not found: " + path("no-such-file.mrc"), false},
       {"record type 5",
        [&] {
          main->Form_Load("");
@@ -139,8 +141,10 @@ TEST_F(BatchRunTest, EarlyEnds) {
     main = std::make_unique<frmTamberMain>(*program);
     c.run();
     const std::string text = report();
-    const std::string counts = "Character set: " + program->SharedRecord().CharacterSetIn() +
-                               "\r\n\r\n       0 records read\r\n\r\n\r\n";
+    // A run that read nothing names no character set.
+    EXPECT_EQ(text.find("Character set:"), std::string::npos) << text;
+    const std::string counts = "\r\n\r\n       0 records read\r\n\r\n\r\n";
+    EXPECT_EQ(text.find("\r\n\r\n\r\n       0 records read"), std::string::npos) << text;
     ASSERT_NE(text.find(counts), std::string::npos) << text;
     const std::string tail = text.substr(text.find(counts) + counts.size());
     EXPECT_EQ(tail, c.errorLine.empty() ? ""

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <functional>
@@ -413,6 +414,51 @@ TEST_F(RunWithComponentsTest, ARejectedSettingEndsTheRunWithTheReportsErrorLine)
                           "\r\n\r\nError 380 (Rulex): Invalid value (-1) for MinimumSeverityLevel1 property"),
             std::string::npos)
       << report();
+}
+
+TEST_F(RunWithComponentsTest, AValidationWithoutItsSettingsStopsTheRunBeforeTheFirstRecord) {
+  const std::string shared = path("wendv.ini");
+  const std::string sharedText = readFile("wendv.ini");
+  const std::string records = writeFile("ids.txt", "96000001\r\n96000002\r\n");
+  struct Case {
+    const char* name;
+    std::function<void()> prepare;
+    std::string message;
+  } cases[] = {
+      {"no shared settings file", [&] { std::filesystem::remove(shared); },
+       "The validation cannot load its settings: No CompressedTagTablePath property. The setting [Files] "
+       "ValidationFiles of " + shared + " is missing: the file is not in the settings folder " +
+           shared.substr(0, shared.rfind('/')) + "."},
+      {"tag tables nowhere",
+       [&] {
+         Ini::WriteIniKey(shared, "Files", "VgerPath", path("nowhere/tables"));
+         std::filesystem::remove(path("validation/QxTagTableC.txt"));
+       },
+       "The validation cannot load its settings: TagTablePath doesn't point to recognized files (Can't find: " +
+           path("nowhere/master.cfg") + "). The setting [Files] VgerPath of " + shared + " is \"" +
+           path("nowhere/tables") + "\"."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    nextRun();
+    writeFile("wendv.ini", sharedText);
+    c.prepare();
+    setKey("File", "SourceType", "0");
+    setKey("File", "Name", records);
+    std::ostringstream err;
+    const int status = RunBatch({"--batch"}, err);
+    EXPECT_EQ(status, 1) << err.str();
+    // One message, on standard error and in the report; no record read, none listed.
+    const std::string said = err.str();
+    EXPECT_NE(said.find("corvex: " + c.message + "\n"), std::string::npos) << said;
+    EXPECT_EQ(said.find("The validation cannot"), said.rfind("The validation cannot")) << said;
+    EXPECT_NE(report().find("       0 records read\r\n\r\n\r\nRun ended early: stopped by an error after 0 records "
+                            "read\r\n\r\n" + c.message + "\r\n"),
+              std::string::npos)
+        << report();
+    EXPECT_EQ(report().find("severe format problems"), std::string::npos) << report();
+    EXPECT_FALSE(exists(".VerificationAndValidationProblems.txt"));
+  }
 }
 
 TEST_F(RunWithComponentsTest, QuotedRecordTextIsUtf8FromUtf8AndMarc8Records) {

@@ -71,8 +71,13 @@ TEST(RunReport, OwningLibrariesLineFollowsTheConnectionLines) {
   RunReport r;
   r.writeUserId = "cat1";
   r.owningLibraries = "1 3";
-  EXPECT_NE(RunReportText(r).find("\tVoyager UID:       cat1\r\n\tOwning libraries:  1 3\r\n\r\nCharacter set: "),
+  r.characterSet = "V";
+  EXPECT_NE(RunReportText(r).find("\tVoyager UID:       cat1\r\n\tOwning libraries:  1 3\r\n\r\nCharacter set: V"),
             std::string::npos)
+      << RunReportText(r);
+  // A run that read nothing has no character set to name.
+  r.characterSet.clear();
+  EXPECT_NE(RunReportText(r).find("\tOwning libraries:  1 3\r\n\r\n       0 records read"), std::string::npos)
       << RunReportText(r);
 }
 

@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "common/ini.h"
+#include "platform/error.h"
 #include "platform/events.h"
 #include "test_folder.h"
 
@@ -93,6 +94,34 @@ TEST_F(IniTest, WriteKeepsTheFilesLineEnds) {
   const std::string crlf = writeFile("Crlf.ini", "[File]\r\nSourceType=1\r\n");
   Ini::WriteIniKey(crlf, "File", "Name", "b.mrc");
   EXPECT_EQ(readFile("Crlf.ini"), "[File]\r\nSourceType=1\r\nName=b.mrc\r\n");
+}
+
+TEST_F(IniTest, AByteOrderMarkIsPassedOverAndKept) {
+  const std::string marked = writeFile("Marked.ini", "\xEF\xBB\xBF[Connection]\r\nDSN=library\r\n[File]\r\nName=a\r\n");
+  EXPECT_EQ(Ini::ReadIniKey(marked, "Connection", "DSN", "", 20), "library");
+  EXPECT_EQ(Ini::ListIniKeys(marked, "Connection", ","), "DSN");
+  // A write finds the first section and keeps the mark.
+  Ini::WriteIniKey(marked, "Connection", "DSN", "other");
+  EXPECT_EQ(readFile("Marked.ini"), "\xEF\xBB\xBF[Connection]\r\nDSN=other\r\n[File]\r\nName=a\r\n");
+  EXPECT_EQ(Ini::ReadIniKey(marked, "Connection", "DSN", "", 20), "other");
+}
+
+TEST_F(IniTest, ALineBreakIsRefusedAndTheFileLeftAlone) {
+  const std::string before = readFile("Settings.ini");
+  for (const char* value : {"a\r\n[Evil]\r\nx=1", "a\nb", "a\rb"}) {
+    SCOPED_TRACE(value);
+    try {
+      Ini::WriteIniKey(file, "Criteria", "Field035", value);
+      ADD_FAILURE() << "no error";
+    } catch (const platform::Error& e) {
+      EXPECT_EQ(e.number(), 5);
+      EXPECT_NE(e.description().find("[Criteria] Field035"), std::string::npos) << e.description();
+    }
+  }
+  EXPECT_THROW(Ini::WriteIniKey(file, "Criteria\n[X]", "Field035", "v"), platform::Error);
+  EXPECT_THROW(Ini::WriteIniKey(file, "Criteria", "K\r\nL", "v"), platform::Error);
+  EXPECT_EQ(readFile("Settings.ini"), before);
+  EXPECT_EQ(Ini::ReadIniKey(file, "Evil", "x", "none", 20), "none");
 }
 
 TEST_F(IniTest, HighOctetsSurviveAWriteAndARead) {

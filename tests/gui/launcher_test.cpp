@@ -53,7 +53,9 @@ TEST_F(LauncherTest, WindowSessionGoesOnInTheProgramBesideWithTheSameArguments) 
   writeFile("a b.ini", "[File]\nSourceType=0\n");
   const Outcome outcome = runCommand(windowSession("-i 'a b.ini' x"));
   EXPECT_EQ(outcome.status, 7);
-  EXPECT_EQ(outcome.output, "front end: " + path("corvex-gui") + " [-i] [a b.ini] [x]\n");
+  // An argument the program does not take is said on standard error, as the headless run says it.
+  EXPECT_EQ(outcome.output,
+            "corvex: unknown option: x (ignored)\nfront end: " + path("corvex-gui") + " [-i] [a b.ini] [x]\n");
 }
 
 TEST_F(LauncherTest, MissingWindowProgramIsNamedAndTheProgramFails) {

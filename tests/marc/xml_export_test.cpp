@@ -149,6 +149,55 @@ TEST(XmlExport, AFileWithoutAnyRecordSaysSo) {
   std::filesystem::remove_all(folder);
 }
 
+TEST(XmlExport, AnUnknownFormOrCharacterSetIsAUsageErrorBeforeAnythingIsRead) {
+  const auto folder = xml_test::tempFolder();
+  const std::string file = (folder / "one.mrc").string();
+  xml_test::writeFile(file, isoFile({{{"001", "a"}, {"245", "10$aFine."}}}));
+  const std::string tool = xml_test::quoted(CORVEX_XML_TOOL);
+  for (const std::string& arguments : {"6 " + xml_test::quoted(file) + " out", "9 " + xml_test::quoted(file) + " out",
+                                      "10 " + xml_test::quoted(file) + " out", "1 " + xml_test::quoted(file) + " out X",
+                                      "1 " + xml_test::quoted(file) + " out UTF8"}) {
+    SCOPED_TRACE(arguments);
+    const auto result = xml_test::run("cd " + xml_test::quoted(folder.string()) + " && " + tool + " " + arguments);
+    EXPECT_EQ(WEXITSTATUS(result.status), 1) << result.output;
+    EXPECT_NE(result.output.find("usage: corvex-xml FORM"), std::string::npos) << result.output;
+    EXPECT_FALSE(std::filesystem::exists(folder / "out"));
+  }
+  std::filesystem::remove_all(folder);
+}
+
+TEST(XmlExport, ARecordAFormDoesNotRenderIsNamedWithWhy) {
+  const auto folder = xml_test::tempFolder();
+  const std::string file = (folder / "kinds.mrc").string();
+  std::string blankType = marc_test::kBookLeader;
+  blankType[6] = ' ';
+  xml_test::writeFile(file, isoFile({{{"001", "b"}, {"245", "10$aBook."}}}) +
+                                isoFile({{{"001", "h"}, {"852", "0 $aX"}}}, "00000nx  a2200000 i 4500") +
+                                isoFile({{{"001", "z"}, {"245", "10$aNo type."}}}, blankType));
+  struct Case {
+    int form;
+    std::string holdings, blank;
+  } cases[] = {
+      {1, "MODS does not render a holdings record", "MODS does not render a record whose leader/06 is \" \"\n"},
+      {2, "Dublin Core does not render a holdings record", "Dublin Core does not render a record whose leader/06"},
+      {4, "OAI Dublin Core does not render a holdings record", "OAI Dublin Core does not render a record whose"},
+      {5, "MODS does not render a holdings record", "MODS does not render a record whose leader/06 is \" \"\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.form);
+    const auto out = folder / std::to_string(c.form);
+    const auto result = xml_test::renderFile(c.form, file, out);
+    EXPECT_EQ(WEXITSTATUS(result.status), 2) << result.output;
+    EXPECT_NE(result.output.find("record 2 at octet "), std::string::npos) << result.output;
+    EXPECT_NE(result.output.find("not written: " + c.holdings + "\n"), std::string::npos) << result.output;
+    EXPECT_NE(result.output.find("record 3 at octet "), std::string::npos) << result.output;
+    EXPECT_NE(result.output.find("not written: " + c.blank), std::string::npos) << result.output;
+    EXPECT_NE(result.output.find("1 document(s) written"), std::string::npos) << result.output;
+    EXPECT_EQ(documentsIn(out).size(), 1u);
+  }
+  std::filesystem::remove_all(folder);
+}
+
 TEST(XmlExport, ARecordMarcXmlCannotHoldIsReportedAndNotWritten) {
   const auto folder = xml_test::tempFolder();
   const std::string file = (folder / "odd.mrc").string();
@@ -245,7 +294,9 @@ TEST(XmlExport, EverySampleRecordInEveryFormPassesItsSchemaWithoutAMessage) {
     for (int form = 0; form <= 5; ++form) {
       const auto out = folder / (std::filesystem::path(file).filename().string() + "-" + std::to_string(form));
       const auto result = xml_test::renderFile(form, file, out);
-      EXPECT_EQ(WEXITSTATUS(result.status), 0) << file << " " << form << "\n" << result.output;
+      // Dublin Core renders no authority record, and names each it leaves out.
+      const bool skipsRecords = file == authorities && (form == 2 || form == 4);
+      EXPECT_EQ(WEXITSTATUS(result.status), skipsRecords ? 2 : 0) << file << " " << form << "\n" << result.output;
       for (const auto& document : documentsIn(out)) {
         ++documents;
         EXPECT_EQ(lintMessages(document), "") << document;

@@ -234,6 +234,7 @@ TEST(XmlMods, GenresAndOriginInformation) {
        {},
        {"placeTerm"}},
       {"blank place code", {k001, {"008", f008({{15, "   "}})}}, 1, {}, {"placeTerm"}},
+      {"no 008: no place code", kControlOnly, 1, {}, {"placeTerm"}},
       {"008 s under form 5", {k001, {"008", f008({})}}, 5, {"<dateIssued keyDate=\"yes\" encoding=\"marc\">2002</dateIssued>"}},
       {"008 m under form 5",
        {k001, {"008", f008({{6, "m"}, {7, "1990"}, {11, "1995"}})}},
