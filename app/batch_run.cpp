@@ -16,6 +16,7 @@
 #include "app/record_checks.h"
 #include "corrections/group_run_context.h"
 #include "db/tolbiner_class7.h"
+#include "db/tolbiner_dll_class6.h"
 #include "marc/directory_entry_faults.h"
 #include "marc/raw_record_id.h"
 #include "marc/utf8_marc_record_class.h"
@@ -346,6 +347,7 @@ bool BatchRun::SetUp() {
   record.setNormalizationScheme("V");
   PrimeCorrectionObjects(characterSet);
   checks_.TakeRunCharacterSet(*this, source_ == Source::MarcFile ? characterSet : std::string());
+  characterSetTaken_ = true;
 
   // 10. The operator's rights and locations.
   reader.RetrieveOperatorPermissions(s.writeUserId);
@@ -507,12 +509,30 @@ void BatchRun::RecordLoop() {
       ListSevereFormat(e);
     } catch (const VerificationError& e) {
       report_.runErrorText = "Error during verification: " + platform::StandardErrorText(e.number());
-      endedEarly_ = true;
+      // A failure of the database says what the driver said.
+      if (TolbinerDllClass6::IsDatabaseError(e)) report_.runErrorText += ": " + TolbinerDllClass6::ErrorText(e);
+      StopWithRecordInHand();
+      break;
+    } catch (const platform::Error& e) {
+      if (!TolbinerDllClass6::IsDatabaseError(e)) throw;
+      // A search or retrieval the database could not run: the run stops rather than read it as
+      // "not found". A stop request that cancelled the statement is said by the end note alone.
+      if (!(platform::stopRequested() && e.number() == TolbinerDllClass6::kErrCancelled))
+        report_.runErrorText = "Error from the library database: " + TolbinerDllClass6::ErrorText(e);
+      StopWithRecordInHand();
       break;
     }
   }
   // A stop during the last record's checks cut them short too.
   if (platform::stopRequested()) endedEarly_ = true;
+}
+
+void BatchRun::StopWithRecordInHand() {
+  // The record was counted as read but never checked: it leaves the count, and the report names it.
+  --report_.counts.recordsRead;
+  const std::string inHand = "Record in hand, not checked: " + ReadableRecordId();
+  report_.runErrorText = report_.runErrorText.empty() ? inHand : report_.runErrorText + "\r\n" + inHand;
+  endedEarly_ = true;
 }
 
 bool BatchRun::NextRecord() {
@@ -688,7 +708,8 @@ void BatchRun::EndRun(bool disconnect) {
   report_.endTime = timesNow().text;
   checks_.Close(*this);
   program_.GroupRun().replacementLog.Close();
-  report_.characterSet = Record().CharacterSetIn();
+  // A run that ended before it learnt the character set (no database reached) names none.
+  report_.characterSet = characterSetTaken_ ? Record().CharacterSetIn() : std::string();
   report_.endNote = EndNote();
   report_.runErrorText = readable_.Utf8(report_.runErrorText, "U");
   ClaimStamp();

@@ -72,7 +72,7 @@ std::string RunReportText(const RunReport& r) {
   line(out, "\tVoyager UID:       " + r.writeUserId);
   if (!r.owningLibraries.empty()) line(out, "\tOwning libraries:  " + r.owningLibraries);
   line(out, "");
-  line(out, "Character set: " + r.characterSet);
+  if (!r.characterSet.empty()) line(out, "Character set: " + r.characterSet);
   if (!r.problemsFile.empty()) line(out, "Problems file: " + r.problemsFile);
   line(out, "");
   const RunCounts& c = r.counts;

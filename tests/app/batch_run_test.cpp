@@ -139,8 +139,10 @@ TEST_F(BatchRunTest, EarlyEnds) {
     main = std::make_unique<frmTamberMain>(*program);
     c.run();
     const std::string text = report();
-    const std::string counts = "Character set: " + program->SharedRecord().CharacterSetIn() +
-                               "\r\n\r\n       0 records read\r\n\r\n\r\n";
+    // A run that ended before it reached the database names no character set.
+    const std::string counts = (c.marcOutput ? "Character set: " + program->SharedRecord().CharacterSetIn() + "\r\n"
+                                             : std::string()) +
+                               "\r\n       0 records read\r\n\r\n\r\n";
     ASSERT_NE(text.find(counts), std::string::npos) << text;
     const std::string tail = text.substr(text.find(counts) + counts.size());
     EXPECT_EQ(tail, c.errorLine.empty() ? ""
@@ -411,9 +413,10 @@ TEST_F(BatchRunTest, GuardsOfTheRecordChecks) {
     if (run.RecordIdText() == "96000002") GuardVerification([] { platform::raise(91, "Matchel", "no object here"); });
   };
   runIds(ids);
-  EXPECT_NE(report().find("       3 records read\r\n\r\n\r\nRun ended early: stopped by an error after 3 records "
+  // The record in hand was not checked: it is not counted, and the report names it.
+  EXPECT_NE(report().find("       2 records read\r\n\r\n\r\nRun ended early: stopped by an error after 2 records "
                           "read\r\n\r\nError during verification: " +
-                          platform::StandardErrorText(91) + "\r\n\r\n"),
+                          platform::StandardErrorText(91) + "\r\nRecord in hand, not checked: 96000002\r\n\r\n"),
             std::string::npos)
       << report();
   EXPECT_EQ(checks->ids, (std::vector<std::string>{"96000001", "96000002"}));

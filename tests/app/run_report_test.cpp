@@ -71,6 +71,7 @@ TEST(RunReport, OwningLibrariesLineFollowsTheConnectionLines) {
   RunReport r;
   r.writeUserId = "cat1";
   r.owningLibraries = "1 3";
+  r.characterSet = "V";
   EXPECT_NE(RunReportText(r).find("\tVoyager UID:       cat1\r\n\tOwning libraries:  1 3\r\n\r\nCharacter set: "),
             std::string::npos)
       << RunReportText(r);
