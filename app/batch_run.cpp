@@ -290,7 +290,8 @@ bool BatchRun::SetUp() {
   subjectsOnly_ = form_.chkSubjectsOnly.Value();
   form_.Form.setVisible(false);
 
-  // 4. Connection values.
+  // 4. Connection values; the time a database call may wait.
+  TolbinerDllClass6::setDefaultTimeout(s.databaseTimeout);
   // 5. The record checks' components. An empty data-source name is refused by the first
   // component given it; the error then names the setting.
   try {

@@ -20,6 +20,7 @@ struct ProgramSettings {
   std::string dataSourceName;       // [Connection] DSN
   std::string tableNamePrefix;      // [Connection] TNP
   std::string voyagerFolder;        // [Connection] VoyagerPath
+  std::int32_t databaseTimeout = 60;  // [Connection] Timeout: seconds a database call may wait (0 no limit)
   std::string owningLibraryString;  // [Miscellaneous] OwningLibraryString, " 3 7 " form
   std::string nucCode;              // [Miscellaneous] NucCode
   std::string validationFolder;     // [Miscellaneous] ValidationPath

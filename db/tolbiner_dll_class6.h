@@ -96,12 +96,13 @@ class TolbinerDllClass6 {
   // --- Time limits. A statement or fetch that the server has not answered within QueryTimeout
   // seconds is cancelled and raises kErrTimeout; the sign-on waits as long (login timeout). A
   // stop requested by a signal (interrupt, termination) cancels the call at once (kErrCancelled).
-  // 0 waits without limit. New layers take DefaultTimeout (60 unless set).
+  // 0 waits without limit. A layer whose own limit was never set follows DefaultTimeout (60
+  // unless set).
   static constexpr std::int32_t kErrTimeout = platform::comErrorNumber(1037);  // 0x8004040D
   static constexpr std::int32_t kErrCancelled = platform::comErrorNumber(1038);  // 0x8004040E
   static std::int32_t DefaultTimeout();
   static void setDefaultTimeout(std::int32_t seconds);
-  std::int32_t QueryTimeout() const { return QueryTimeout_; }
+  std::int32_t QueryTimeout() const { return QueryTimeout_ >= 0 ? QueryTimeout_ : DefaultTimeout(); }
   void setQueryTimeout(std::int32_t seconds) { QueryTimeout_ = seconds < 0 ? 0 : seconds; }
   // Called on the watchdog's thread when a cancelled call has still not come back after a few
   // seconds (a server that answers nothing, not even the cancel); the text says so. The batch
@@ -212,7 +213,7 @@ class TolbinerDllClass6 {
   bool SQLChanged_ = false;
   std::string PWD_, uID_, DSN_;
   std::string TraceFileName_;
-  std::int32_t QueryTimeout_ = DefaultTimeout();
+  std::int32_t QueryTimeout_ = -1;  // -1: DefaultTimeout
 
   // Result sets and stack
   std::int16_t CurrentSet_ = 0;

@@ -65,8 +65,8 @@ void TolbinerDllClass6::ConnectToVoyager() {
       SQLSetConnectAttr(DatabaseHandle_, SQL_ATTR_TRACE, reinterpret_cast<SQLPOINTER>(SQL_OPT_TRACE_ON), 0);
     }
     // The sign-on waits no longer than a statement may.
-    if (QueryTimeout_ > 0) {
-      const auto seconds = reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(QueryTimeout_));
+    if (QueryTimeout() > 0) {
+      const auto seconds = reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(QueryTimeout()));
       SQLSetConnectAttr(DatabaseHandle_, SQL_ATTR_LOGIN_TIMEOUT, seconds, 0);
       SQLSetConnectAttr(DatabaseHandle_, SQL_ATTR_CONNECTION_TIMEOUT, seconds, 0);
     }

@@ -131,11 +131,11 @@ void TolbinerDllClass6::MyExecuteSQL(const std::string& sSql, SQLHANDLE lStmt, b
   ++StatementsExecuted_;
   if (rs.Prepared) BindStatementParameters(lStmt);
   {
-    CallWatch watch(lStmt, QueryTimeout_);
+    CallWatch watch(lStmt, QueryTimeout());
     rc = rs.Prepared ? SQLExecute(lStmt) : SQLExecDirect(lStmt, sqlText(sSql), static_cast<SQLINTEGER>(sSql.size()));
     if (const CallWatch::Outcome outcome = watch.Finish(); outcome != CallWatch::Outcome::Answered) {
       SQLFreeStmt(lStmt, SQL_CLOSE);
-      RaiseIfCancelled(outcome, QueryTimeout_, sSql);
+      RaiseIfCancelled(outcome, QueryTimeout(), sSql);
     }
   }
   if (succeeded(rc) || rc == SQL_NEED_DATA) {

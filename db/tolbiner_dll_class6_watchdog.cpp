@@ -88,10 +88,8 @@ class Watchdog {
           entry->reported = true;
           if (const auto handler = gUnanswered.load()) {
             handler(entry->outcome == CallWatch::Outcome::Stopped
-                        ? "The database answers neither the statement nor its cancellation; the run is stopped "
-                          "without waiting for it"
-                        : "The database answers neither the statement nor its cancellation after its time limit; "
-                          "the run ends without waiting for it");
+                        ? "The database answers neither the statement nor its cancellation after a stop request"
+                        : "The database answers neither the statement nor its cancellation after the time limit");
           }
         }
       }
