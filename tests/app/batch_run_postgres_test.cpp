@@ -147,4 +147,27 @@ TEST_F(PostgresRunTest, ATerminationWhileAStatementWaitsEndsTheRunAtOnce) {
   EXPECT_EQ(RunExitStatus(outcome()), 1);
 }
 
+// A backslash in the 035 text is itself, as on SQLite (PostgreSQL's LIKE escapes with it unless
+// told otherwise); "%" stays a wildcard.
+TEST_F(PostgresRunTest, The035TextMeansWhatItMeansOnSqlite) {
+  const struct {
+    const char* text;
+    std::size_t records;
+  } cases[] = {{"1193", 1}, {"\\1193", 0}, {"\\1", 0}, {"%1193", 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    nextRun();
+    checks->ids.clear();
+    main->Form_Load("");
+    main->SSTab1.setTab(2);
+    main->chkSelectByDate.setValue(false);
+    main->chkSelectByCreateID.setValue(false);
+    main->chkSelectBy035Field.setValue(true);
+    main->txt035Field.setText(c.text);
+    main->chkSelectByRecordID.setValue(false);
+    main->mnuPerform_Click();
+    EXPECT_EQ(checks->ids.size(), c.records) << report();
+  }
+}
+
 }  // namespace

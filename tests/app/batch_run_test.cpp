@@ -273,6 +273,8 @@ TEST_F(BatchRunTest, SelectionByOperatorAnd035BindsTheTexts) {
       {"cat2", "", {}},
       {"O'Brien", "", {}},
       {"", "' OR ''='", {}},
+      {"", "\\1193", {}},  // a backslash is itself (as on PostgreSQL)
+      {"", "%1193", {std::to_string(kNovelId)}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.operators) + "|" + c.text035);
