@@ -29,6 +29,9 @@
 
 namespace {
 
+// A month or day of a criteria date, two digits.
+std::string twoDigitText(std::int32_t n) { return n < 10 ? "0" + std::to_string(n) : std::to_string(n); }
+
 constexpr std::string_view kOpenError = "Error opening your input file: ";
 
 RunTimes timesNow() {
@@ -412,6 +415,13 @@ bool BatchRun::OpenSource() {
     c.firstId = form_.txtVoyagerID[0].Text();
     c.lastId = form_.txtVoyagerID[1].Text();
     SelectionStatement statement = BuildSelectionSql(c, program_.Reader().TableNamePrefix());
+    // A date of the settings file that names no date, still shown as its stand-in.
+    for (std::size_t i = 0; i < 2 && c.byDate && statement.message.empty(); ++i) {
+      const bool shown = s.criteriaDateShown[i] == std::to_string(i == 0 ? c.beginYear : c.endYear) +
+                                                       (i == 0 ? twoDigitText(c.beginMonth) : twoDigitText(c.endMonth)) +
+                                                       (i == 0 ? twoDigitText(c.beginDay) : twoDigitText(c.endDay));
+      if (!s.criteriaDateFault[i].empty() && shown) statement.message = s.criteriaDateFault[i];
+    }
     if (!statement.message.empty()) {
       platform::MsgBox(statement.message, platform::kOkOnly, std::string(kProgramTitle));
       report_.runErrorText = statement.message;
