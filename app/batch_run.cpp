@@ -2,6 +2,7 @@
 
 #include "app/batch_run.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
@@ -137,7 +138,13 @@ int RunExitStatus(const RunOutcome& outcome) {
 std::vector<std::string> RunEndLines(const RunOutcome& outcome) {
   std::vector<std::string> lines;
   if (outcome.reportPath.empty()) return lines;
-  if (!outcome.runErrorText.empty()) lines.push_back(WellFormedUtf8(outcome.runErrorText));
+  // One line for each of the text's lines (the record in hand follows a database error).
+  const std::string error = WellFormedUtf8(outcome.runErrorText);
+  for (std::size_t at = 0; at < error.size();) {
+    const std::size_t end = std::min(error.find("\r\n", at), error.size());
+    lines.push_back(error.substr(at, end - at));
+    at = end + 2;
+  }
   lines.push_back("Report: " + outcome.reportPath);
   if (outcome.status == RunOutcome::Status::NormalWithBadRecords)
     lines.emplace_back("The run ended with records listed as severe format problems.");

@@ -147,7 +147,7 @@ std::string TolbinerDllClass6::ErrorText(const platform::Error& error) {
   for (std::size_t i = 0; i < text.size(); ++i) {
     if (text[i] == '\r' || text[i] == '\n') {
       while (i + 1 < text.size() && (text[i + 1] == '\r' || text[i + 1] == '\n')) ++i;
-      if (!line.empty()) line += "; ";
+      if (!line.empty()) line += line.back() == ';' ? " " : "; ";
     } else {
       line += text[i];
     }
