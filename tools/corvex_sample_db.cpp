@@ -78,7 +78,9 @@ int makeSqlite(const std::string& folder) {
     std::filesystem::create_directories(folder);
     sampledb::WriteDataSourceFiles(
         folder, {{"SQLite3", driverPath("CORVEX_SQLITE_ODBC_DRIVER", "libsqlite3odbc.so")}},
-        {{dsn, "SQLite3", {{"Database", database}, {"LoadExt", CORVEX_SQLITE_EXT_PATH}, {"Timeout", "10000"}}}});
+        {{dsn,
+          "SQLite3",
+          {{"Database", database}, {"LoadExt", CORVEX_SQLITE_EXT_PATH}, {"Timeout", "10000"}, {"SyncPragma", "OFF"}}}});
     if (std::filesystem::exists(database)) return 0;
     sampledb::UseDataSourceFiles(folder);
     TolbinerDllClass6 writer;
