@@ -23,6 +23,7 @@ using WatchClock = std::chrono::steady_clock;
 // A cancelled call that has not come back after this long is reported unanswered.
 constexpr auto kCancelGrace = std::chrono::seconds(3);
 constexpr auto kWatchInterval = std::chrono::milliseconds(100);
+constexpr auto kIdleBeforeSleep = std::chrono::seconds(5);
 
 std::atomic<std::int32_t> gDefaultTimeout{60};
 std::atomic<TolbinerDllClass6::UnansweredHandler> gUnanswered{nullptr};
@@ -52,8 +53,13 @@ class Watchdog {
       started_ = true;
     }
     calls_.push_back(entry);
-    // The thread sleeps without a time limit only while there is nothing to watch.
-    if (calls_.size() == 1) wake_.notify_one();
+    called_ = true;
+    // The thread looks every interval while calls come; it sleeps without a limit only after a
+    // while without any, and only then needs waking (no wake-up, no thread switch, per call).
+    if (asleep_) {
+      asleep_ = false;
+      wake_.notify_one();
+    }
   }
   void remove(CallWatch::Entry* entry) {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -68,13 +74,17 @@ class Watchdog {
  private:
   void run() {
     std::unique_lock<std::mutex> lock(mutex_);
+    auto lastSeen = WatchClock::now();
     for (;;) {
-      if (calls_.empty()) {
-        wake_.wait(lock);
+      if (calls_.empty() && WatchClock::now() - lastSeen >= kIdleBeforeSleep) {
+        asleep_ = true;
+        wake_.wait(lock, [this] { return !asleep_; });
       } else {
         wake_.wait_for(lock, kWatchInterval);
       }
       const auto now = WatchClock::now();
+      if (called_ || !calls_.empty()) lastSeen = now;
+      called_ = false;
       const bool stop = signalStop();
       for (CallWatch::Entry* entry : calls_) {
         if (entry->outcome == CallWatch::Outcome::Answered) {
@@ -100,6 +110,8 @@ class Watchdog {
   std::condition_variable wake_;
   std::vector<CallWatch::Entry*> calls_;
   bool started_ = false;
+  bool asleep_ = false;
+  bool called_ = false;  // a call came since the last look
 };
 
 }  // namespace
