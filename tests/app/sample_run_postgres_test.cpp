@@ -40,7 +40,7 @@ CommandOutcome runShell(const std::string& command) {
   return outcome;
 }
 
-std::string quoted(const std::string& text) {
+std::string shellQuoted(const std::string& text) {
   std::string out = "'";
   for (const char c : text) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
   return out + "'";
@@ -95,9 +95,9 @@ class SampleRunOnPostgres : public ::testing::Test {
     const std::string pgpass = folder_ + "/pgpass";
     writeAll(pgpass, key("Server", "Host") + ":" + key("Server", "Port") + ":*:" + key("Owner", "uID") + ":" +
                          key("Owner", "PWD") + "\n");
-    runShell("PGPASSFILE=" + quoted(pgpass) + " psql -q -h " + quoted(key("Server", "Host")) + " -p " +
-             quoted(key("Server", "Port")) + " -U " + quoted(key("Owner", "uID")) + " -d " +
-             quoted(key("Server", "Database")) + " -c " + quoted("DROP SCHEMA IF EXISTS " + schema_ + " CASCADE"));
+    runShell("PGPASSFILE=" + shellQuoted(pgpass) + " psql -q -h " + shellQuoted(key("Server", "Host")) + " -p " +
+             shellQuoted(key("Server", "Port")) + " -U " + shellQuoted(key("Owner", "uID")) + " -d " +
+             shellQuoted(key("Server", "Database")) + " -c " + shellQuoted("DROP SCHEMA IF EXISTS " + schema_ + " CASCADE"));
     std::error_code ignored;
     fs::remove_all(folder_, ignored);
   }
@@ -124,9 +124,9 @@ class SampleRunOnPostgres : public ::testing::Test {
   // Step 4: the headless run; the report and the problems file.
   std::pair<std::string, std::string> runSample(const std::string& run) {
     const CommandOutcome outcome =
-        runShell("ODBCINI=" + quoted(run + "/odbc/odbc.ini") + " ODBCSYSINI=" + quoted(run + "/odbc") +
-                 " CORVEX_SETTINGS_DIR=" + quoted(run + "/settings") + " " + quoted(CORVEX_PROGRAM_PATH) +
-                 " --batch -i " + quoted(run + "/settings/CorvexBasic.INI"));
+        runShell("ODBCINI=" + shellQuoted(run + "/odbc/odbc.ini") + " ODBCSYSINI=" + shellQuoted(run + "/odbc") +
+                 " CORVEX_SETTINGS_DIR=" + shellQuoted(run + "/settings") + " " + shellQuoted(CORVEX_PROGRAM_PATH) +
+                 " --batch -i " + shellQuoted(run + "/settings/CorvexBasic.INI"));
     EXPECT_EQ(outcome.status, 0) << outcome.output;
     return {readAll(reportFile(run + "/reports", ".Report.txt")),
             readAll(reportFile(run + "/reports", ".VerificationAndValidationProblems.txt"))};
@@ -139,18 +139,18 @@ TEST_F(SampleRunOnPostgres, GivesTheReportOfTheSqliteSample) {
   const std::string sqlite = folder_ + "/sqlite", pg = folder_ + "/pg";
   writeSettings(sqlite);
   writeSettings(pg);
-  CommandOutcome made = runShell(quoted(CORVEX_SAMPLE_DB_TOOL) + " " + quoted(sqlite + "/odbc"));
+  CommandOutcome made = runShell(shellQuoted(CORVEX_SAMPLE_DB_TOOL) + " " + shellQuoted(sqlite + "/odbc"));
   ASSERT_EQ(made.status, 0) << made.output;
 
   writeAll(folder_ + "/owner.txt", key("Owner", "PWD") + "\n");
   writeAll(folder_ + "/reader.txt", key("Reader", "PWD") + "\n");
-  made = runShell(quoted(CORVEX_SAMPLE_DB_TOOL) + " --postgresql " + quoted(pg + "/odbc") + " " +
-                  quoted(key("Server", "Host")) + " " + quoted(key("Server", "Port")) + " " +
-                  quoted(key("Server", "Database")) + " " + schema_ + " " + quoted(key("Owner", "uID")) + " " +
-                  quoted(key("Reader", "uID")) + " < " + quoted(folder_ + "/owner.txt"));
+  made = runShell(shellQuoted(CORVEX_SAMPLE_DB_TOOL) + " --postgresql " + shellQuoted(pg + "/odbc") + " " +
+                  shellQuoted(key("Server", "Host")) + " " + shellQuoted(key("Server", "Port")) + " " +
+                  shellQuoted(key("Server", "Database")) + " " + schema_ + " " + shellQuoted(key("Owner", "uID")) + " " +
+                  shellQuoted(key("Reader", "uID")) + " < " + shellQuoted(folder_ + "/owner.txt"));
   ASSERT_EQ(made.status, 0) << made.output;
-  const CommandOutcome stored = runShell("CORVEX_SETTINGS_DIR=" + quoted(pg + "/settings") + " " +
-                                         quoted(CORVEX_PASSWORD_TOOL) + " < " + quoted(folder_ + "/reader.txt"));
+  const CommandOutcome stored = runShell("CORVEX_SETTINGS_DIR=" + shellQuoted(pg + "/settings") + " " +
+                                         shellQuoted(CORVEX_PASSWORD_TOOL) + " < " + shellQuoted(folder_ + "/reader.txt"));
   ASSERT_EQ(stored.status, 0) << stored.output;
   ASSERT_EQ(stored.output.find(key("Reader", "PWD")), std::string::npos);
   const std::string settings = pg + "/settings/CorvexBasic.INI";
