@@ -1,7 +1,10 @@
 #include "app/batch_main.h"
 
+#include <unistd.h>
+
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <fstream>
 #include <utility>
@@ -11,6 +14,7 @@
 #include "app/frm_tamber_splash.h"
 #include "app/program_state.h"
 #include "common/ini.h"
+#include "db/tolbiner_dll_class6.h"
 #include "marc/readable_text.h"
 #include "marc/utf8_marc_record_class.h"
 #include "platform/clock.h"
@@ -49,6 +53,19 @@ class StandardErrorSink : public platform::MessageSink {
 extern "C" void onInterrupt(int signal) {
   platform::requestStop(signal == SIGTERM ? platform::StopCause::Termination : platform::StopCause::Interrupt);
 }
+
+// A database that answers neither a statement nor its cancellation: the batch program cannot
+// end its run in order, so it ends the process with the reason (exit status 1).
+extern "C" void onUnansweredDatabase(const char* text) {
+  const std::string line = std::string("corvex: ") + text + "; the run ends without its report.\n";
+  [[maybe_unused]] const auto written = ::write(STDERR_FILENO, line.data(), line.size());
+  std::_Exit(1);
+}
+
+struct UnansweredHandlerInstalled {
+  UnansweredHandlerInstalled() { TolbinerDllClass6::setUnansweredHandler(onUnansweredDatabase); }
+  ~UnansweredHandlerInstalled() { TolbinerDllClass6::setUnansweredHandler(nullptr); }
+};
 
 // Progress texts on standard error, "Read: n" at most once a second and at the end.
 class ProgressPrinter {
@@ -256,6 +273,7 @@ int runBatchJob(const std::vector<std::string>& arguments, std::ostream& err,
   StandardErrorSink sink(err, forceMarc8);
   SinkInstalled installed(&sink);
   SignalHandlers signals;
+  UnansweredHandlerInstalled unanswered;
   ProgressPrinter progress(err);
   program.progressWindowShown = [&progress](frmTamberSplash& splash) { progress.attach(splash); };
   progress.attach(program.ProgressWindow());

@@ -2,6 +2,7 @@
 
 #include "app/batch_run.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
@@ -16,6 +17,7 @@
 #include "app/record_checks.h"
 #include "corrections/group_run_context.h"
 #include "db/tolbiner_class7.h"
+#include "db/tolbiner_dll_class6.h"
 #include "marc/directory_entry_faults.h"
 #include "marc/raw_record_id.h"
 #include "marc/utf8_marc_record_class.h"
@@ -27,6 +29,9 @@
 #include "platform/ui.h"
 
 namespace {
+
+// A month or day of a criteria date, two digits.
+std::string twoDigitText(std::int32_t n) { return n < 10 ? "0" + std::to_string(n) : std::to_string(n); }
 
 constexpr std::string_view kOpenError = "Error opening your input file: ";
 
@@ -133,7 +138,13 @@ int RunExitStatus(const RunOutcome& outcome) {
 std::vector<std::string> RunEndLines(const RunOutcome& outcome) {
   std::vector<std::string> lines;
   if (outcome.reportPath.empty()) return lines;
-  if (!outcome.runErrorText.empty()) lines.push_back(WellFormedUtf8(outcome.runErrorText));
+  // One line for each of the text's lines (the record in hand follows a database error).
+  const std::string error = WellFormedUtf8(outcome.runErrorText);
+  for (std::size_t at = 0; at < error.size();) {
+    const std::size_t end = std::min(error.find("\r\n", at), error.size());
+    lines.push_back(error.substr(at, end - at));
+    at = end + 2;
+  }
   lines.push_back("Report: " + outcome.reportPath);
   if (outcome.status == RunOutcome::Status::NormalWithBadRecords)
     lines.emplace_back("The run ended with records listed as severe format problems.");
@@ -289,7 +300,8 @@ bool BatchRun::SetUp() {
   subjectsOnly_ = form_.chkSubjectsOnly.Value();
   form_.Form.setVisible(false);
 
-  // 4. Connection values.
+  // 4. Connection values; the time a database call may wait.
+  TolbinerDllClass6::setDefaultTimeout(s.databaseTimeout);
   // 5. The record checks' components. An empty data-source name is refused by the first
   // component given it; the error then names the setting.
   try {
@@ -352,6 +364,7 @@ bool BatchRun::SetUp() {
   record.setNormalizationScheme("V");
   PrimeCorrectionObjects(characterSet);
   checks_.TakeRunCharacterSet(*this, source_ == Source::MarcFile ? characterSet : std::string());
+  characterSetTaken_ = true;
 
   // 10. The operator's rights and locations.
   reader.RetrieveOperatorPermissions(s.writeUserId);
@@ -415,6 +428,13 @@ bool BatchRun::OpenSource() {
     c.firstId = form_.txtVoyagerID[0].Text();
     c.lastId = form_.txtVoyagerID[1].Text();
     SelectionStatement statement = BuildSelectionSql(c, program_.Reader().TableNamePrefix());
+    // A date of the settings file that names no date, still shown as its stand-in.
+    for (std::size_t i = 0; i < 2 && c.byDate && statement.message.empty(); ++i) {
+      const bool shown = s.criteriaDateShown[i] == std::to_string(i == 0 ? c.beginYear : c.endYear) +
+                                                       (i == 0 ? twoDigitText(c.beginMonth) : twoDigitText(c.endMonth)) +
+                                                       (i == 0 ? twoDigitText(c.beginDay) : twoDigitText(c.endDay));
+      if (!s.criteriaDateFault[i].empty() && shown) statement.message = s.criteriaDateFault[i];
+    }
     if (!statement.message.empty()) {
       platform::MsgBox(statement.message, platform::kOkOnly, std::string(kProgramTitle));
       report_.runErrorText = statement.message;
@@ -514,12 +534,30 @@ void BatchRun::RecordLoop() {
       ListSevereFormat(e);
     } catch (const VerificationError& e) {
       report_.runErrorText = "Error during verification: " + platform::StandardErrorText(e.number());
-      endedEarly_ = true;
+      // A failure of the database says what the driver said.
+      if (TolbinerDllClass6::IsDatabaseError(e)) report_.runErrorText += ": " + TolbinerDllClass6::ErrorText(e);
+      StopWithRecordInHand();
+      break;
+    } catch (const platform::Error& e) {
+      if (!TolbinerDllClass6::IsDatabaseError(e)) throw;
+      // A search or retrieval the database could not run: the run stops rather than read it as
+      // "not found". A stop request that cancelled the statement is said by the end note alone.
+      if (!(platform::stopRequested() && e.number() == TolbinerDllClass6::kErrCancelled))
+        report_.runErrorText = "Error from the library database: " + TolbinerDllClass6::ErrorText(e);
+      StopWithRecordInHand();
       break;
     }
   }
   // A stop during the last record's checks cut them short too.
   if (platform::stopRequested()) endedEarly_ = true;
+}
+
+void BatchRun::StopWithRecordInHand() {
+  // The record was counted as read but never checked: it leaves the count, and the report names it.
+  --report_.counts.recordsRead;
+  const std::string inHand = "Record in hand, not checked: " + ReadableRecordId();
+  report_.runErrorText = report_.runErrorText.empty() ? inHand : report_.runErrorText + "\r\n" + inHand;
+  endedEarly_ = true;
 }
 
 bool BatchRun::NextRecord() {
@@ -697,8 +735,8 @@ void BatchRun::EndRun(bool disconnect) {
   checks_.Close(*this);
   program_.GroupRun().replacementLog.Close();
   // The set the records were read in (a record the validation handed back in another set does
-  // not change it); a run that read no record read none in any set.
-  if (report_.counts.recordsRead == 0) {
+  // not change it); a run that read no record, or never learnt the set, names none.
+  if (!characterSetTaken_ || report_.counts.recordsRead == 0) {
     report_.characterSet.clear();
   } else {
     report_.characterSet = readCharacterSet_.empty() ? Record().CharacterSetIn() : readCharacterSet_;

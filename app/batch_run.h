@@ -95,6 +95,8 @@ class BatchRun {
   void EndOnError(const platform::Error& error, bool disconnect);
   void ListRecord(std::string& list, std::int64_t& count);
   void ListSevereFormat(const platform::Error& error);
+  // Ends the loop on an error met while a record was in hand: uncounted, named in the report.
+  void StopWithRecordInHand();
   // Lists a loaded record with fields its directory does not lead to; the record is still checked.
   void ListDirectoryFaults();
   void ShowRead();
@@ -138,6 +140,7 @@ class BatchRun {
   Utf8MarcFileClass marcFile_;
   bool endedEarly_ = false;
   bool noRecordFound_ = false;  // a MARC file without any record: the run ends with status 1
+  bool characterSetTaken_ = false;  // the run's character set was read (the database reached)
   bool lengthFault_ = false;    // the record read is listed for its length (loadFailure_ says why)
   bool runErrorShown_ = false;  // the error that ended the run was shown as a message
 };

@@ -74,6 +74,13 @@ void ReadSettings(ProgramSettings& s, Utf8MarcRecordClass& record) {
     s.voyagerFolder = readKey(k, "Connection", "VoyagerPath", kFolderLength);
   }
 
+  // Seconds: a value of other characters, or too large, keeps the default.
+  const std::string timeout = platform::Trim(Ini::ReadIniKey(p, "Connection", "Timeout", "60", 20));
+  s.databaseTimeout = !timeout.empty() && timeout.size() <= 6 &&
+                              timeout.find_first_not_of("0123456789") == std::string::npos
+                          ? static_cast<std::int32_t>(std::stoi(timeout))
+                          : 60;
+
   std::string owning = readKey(p, "Miscellaneous", "OwningLibraryString", kFolderLength);
   if (owning.empty()) owning = readKey(k, "Miscellaneous", "OwningLibraryString", kFolderLength);
   s.owningLibraryString = " " + owning + " ";

@@ -20,6 +20,11 @@ struct ProgramSettings {
   std::string dataSourceName;       // [Connection] DSN
   std::string tableNamePrefix;      // [Connection] TNP
   std::string voyagerFolder;        // [Connection] VoyagerPath
+  std::int32_t databaseTimeout = 60;  // [Connection] Timeout: seconds a database call may wait (0 no limit)
+  // [Criteria] BeginDate and EndDate that name no date: the message a date selection gives, and
+  // the date the form was given instead (the message holds while the form still shows it).
+  std::array<std::string, 2> criteriaDateFault;
+  std::array<std::string, 2> criteriaDateShown;
   std::string owningLibraryString;  // [Miscellaneous] OwningLibraryString, " 3 7 " form
   std::string nucCode;              // [Miscellaneous] NucCode
   std::string validationFolder;     // [Miscellaneous] ValidationPath

@@ -14,6 +14,7 @@
 #include "app/record_sources.h"
 #include "app/run_report.h"
 #include "db/tolbiner_class7.h"
+#include "db/tolbiner_dll_class6.h"
 #include "marc/utf8_marc_record_class.h"
 #include "platform/events.h"
 #include "platform/paths.h"
@@ -35,6 +36,10 @@ void GuardSevereFormat(const std::function<void()>& step) {
     throw;
   } catch (const VerificationError&) {
     throw;
+  } catch (const platform::Error& e) {
+    // A failure of the database is no fault of the record: the run stops on it.
+    if (TolbinerDllClass6::IsDatabaseError(e)) throw;
+    throw SevereFormatError(e);
   } catch (const std::exception& e) {
     throw SevereFormatError(RecordErrorOf(e));
   }

@@ -92,13 +92,21 @@ SelectionStatement BuildSelectionSql(const SelectionCriteria& c, std::string_vie
       result.message = kNo035Message;
       return result;
     }
+    // The escape is named, so that the pattern means the same on every database: "%" and "_"
+    // stay wildcards, a backslash is itself.
     if (where.empty()) {
-      where = "T5.INDEX_CODE = '035A' AND T5.NORMAL_HEADING LIKE ?";
+      where = "T5.INDEX_CODE = '035A' AND T5.NORMAL_HEADING LIKE ? ESCAPE '\\'";
     } else {
-      where += " AND T5.INDEX_CODE = '035A' AND T5.NORMAL_HEADING LIKE ?";
+      where += " AND T5.INDEX_CODE = '035A' AND T5.NORMAL_HEADING LIKE ? ESCAPE '\\'";
       join = " T5.BIB_ID = T1.BIB_ID ";
     }
-    result.inputs.emplace_back(text + "%");
+    std::string pattern;
+    pattern.reserve(text.size() + 4);
+    for (const char c : text) {
+      if (c == '\\') pattern += '\\';
+      pattern += c;
+    }
+    result.inputs.emplace_back(pattern + "%");
     addTable(from, n, prefix, "BIB_INDEX", "T5", 5);
   }
 

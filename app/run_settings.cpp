@@ -44,6 +44,17 @@ std::array<platform::CheckBox*, 8> switchBoxes(frmTamberMain& f) {
           &f.chkSelectByCreateID, &f.chkSelectBy035Field, &f.chkSubjectsOnly, &f.chkVerificationOnlyBad};
 }
 
+// True when the text is a date of the calendar, "yyyymmdd", within the form's years.
+bool isCriteriaDate(const frmTamberMain& f, std::size_t i, std::string_view text) {
+  if (text.size() != 8 || text.find_first_not_of("0123456789") != std::string_view::npos) return false;
+  const std::int32_t year = leadingNumber(text.substr(0, 4)), month = leadingNumber(text.substr(4, 2)),
+                     day = leadingNumber(text.substr(6, 2));
+  if (year < f.updYear[i].Min() || year > f.updYear[i].Max() || month < 1 || month > 12 || day < 1) return false;
+  static constexpr std::array<std::int32_t, 12> kDays = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+  return day <= (month == 2 && !leap ? 28 : kDays[static_cast<std::size_t>(month - 1)]);
+}
+
 void loadDate(frmTamberMain& f, std::size_t i, const std::string& text) {
   auto part = [&](std::size_t from, std::size_t length) {
     return from < text.size() ? leadingNumber(std::string_view(text).substr(from, length)) : 0;
@@ -108,8 +119,19 @@ void LoadRunSettings(ProgramState& program, frmTamberMain& f) {
   }
   if (!anySelection) f.chkSelectByDate.setValue(true);
 
-  loadDate(f, 0, Ini::ReadIniKey(p, "Criteria", "BeginDate", dateText(f, 0), 25));
-  loadDate(f, 1, Ini::ReadIniKey(p, "Criteria", "EndDate", dateText(f, 1), 25));
+  // A date that is none is never taken silently as a nearby one: a run selecting by date while
+  // the form still shows the stand-in is refused with the key.
+  for (std::size_t i = 0; i < 2; ++i) {
+    const char* key = i == 0 ? "BeginDate" : "EndDate";
+    const std::string text = platform::Trim(Ini::ReadIniKey(p, "Criteria", key, dateText(f, i), 25));
+    loadDate(f, i, text);
+    s.criteriaDateFault[i].clear();
+    s.criteriaDateShown[i].clear();
+    if (!isCriteriaDate(f, i, text)) {
+      s.criteriaDateFault[i] = "The setting [Criteria] " + std::string(key) + " of " + p + " is no date (yyyymmdd): " + text;
+      s.criteriaDateShown[i] = dateText(f, i);
+    }
+  }
 
   f.txtVoyagerID[0].setText(Ini::ReadIniKeyOrEmpty(p, "Criteria", "BeginBibID", 15));
   f.txtVoyagerID[1].setText(Ini::ReadIniKeyOrEmpty(p, "Criteria", "EndBibID", 15));

@@ -1,6 +1,7 @@
 // TolbinerClass7: call numbers, their types and the call-number search.
 
 #include "db/tolbiner_class7.h"
+#include "db/tolbiner_class7_internal.h"
 #include "db/tolbiner_dll_class6.h"
 #include "marc/utf8_marc_record_class.h"
 #include "platform/error.h"
@@ -115,7 +116,8 @@ void TolbinerClass7::LoadCallNumberTypes() {
   try {
     RunOwnStatement("SELECT CALL_NO_TYPE, CALL_NO_CODE FROM " + tableNamePrefix_ + "CALL_NO_TYPE", {});
     read = true;
-  } catch (const platform::Error&) {
+  } catch (const platform::Error& e) {
+    if (tolbiner_internal::IsCancelledCall(e)) throw;
     callNumberTypes_ = {{'0', "lcc"}, {'1', "ddc"}, {'2', "nlm"}, {'3', "sudocs"}, {'8', "z"}, {'c', "cacodoc"}};
   }
   if (read) {

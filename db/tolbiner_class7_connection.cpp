@@ -76,7 +76,8 @@ bool TolbinerClass7::ReadVersionRow(const std::string& module) {
     Trace("About to query CurrentRow");
     versionText_ = platform::Trim(l.CurrentRow(1));
     return true;
-  } catch (const platform::Error&) {
+  } catch (const platform::Error& e) {
+    if (tolbiner_internal::IsCancelledCall(e)) throw;
     Trace("MyGetVgerVersion error exit #2");
     return false;
   }

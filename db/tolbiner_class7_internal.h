@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "db/tolbiner_class7.h"
+#include "db/tolbiner_dll_class6.h"
 #include "platform/error.h"
 
 namespace tolbiner_internal {
@@ -38,6 +39,11 @@ namespace tolbiner_internal {
 inline constexpr std::int32_t kErrNoBibNumber = platform::comErrorNumber(1012);   // 0x800403F4
 inline constexpr std::int32_t kErrNoHoldNumber = platform::comErrorNumber(1014);  // 0x800403F6
 
+// A statement cancelled for the time limit or a stop request: never taken for an optional table
+// that cannot be read.
+inline bool IsCancelledCall(const platform::Error& e) {
+  return e.number() == TolbinerDllClass6::kErrTimeout || e.number() == TolbinerDllClass6::kErrCancelled;
+}
 // The date of a date text; the zero date for a text that is no date.
 ReaderDate dateOrZero(const std::string& text);
 // A record number as bound; -1, which no record carries, for one that does not fit.

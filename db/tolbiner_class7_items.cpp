@@ -133,7 +133,8 @@ void TolbinerClass7::LoadItemData() {
   auto step = [](auto&& body) {
     try {
       body();
-    } catch (const platform::Error&) {
+    } catch (const platform::Error& e) {
+      if (tolbiner_internal::IsCancelledCall(e)) throw;
     }
   };
   step([&] {

@@ -71,7 +71,8 @@ void TolbinerClass7::LoadHoldingsMetadata(const std::string& number) {
 void TolbinerClass7::LoadAuthorityHistory() {
   try {
     ReadHistoryPair("AUTH_HISTORY", "AUTH_ID", idOf(authRecordNumber_), auth_);
-  } catch (const platform::Error&) {
+  } catch (const platform::Error& e) {
+    if (tolbiner_internal::IsCancelledCall(e)) throw;
     // The history of an authority record is optional: what was read stays.
   }
 }

@@ -13,6 +13,7 @@
 #include <variant>
 #include <vector>
 
+#include "platform/error.h"
 #include "platform/runtime.h"
 
 // A parameter's value: a 32-bit integer or a text (bytes).
@@ -91,6 +92,29 @@ class TolbinerDllClass6 {
   const std::string& TraceFileName() const { return TraceFileName_; }
   void setTraceFileName(std::string v) { TraceFileName_ = std::move(v); }
   std::string Version() const;
+
+  // --- Time limits. A statement or fetch that the server has not answered within QueryTimeout
+  // seconds is cancelled and raises kErrTimeout; the sign-on waits as long (login timeout). A
+  // stop requested by a signal (interrupt, termination) cancels the call at once (kErrCancelled).
+  // 0 waits without limit. A layer whose own limit was never set follows DefaultTimeout (60
+  // unless set).
+  static constexpr std::int32_t kErrTimeout = platform::comErrorNumber(1037);  // 0x8004040D
+  static constexpr std::int32_t kErrCancelled = platform::comErrorNumber(1038);  // 0x8004040E
+  static std::int32_t DefaultTimeout();
+  static void setDefaultTimeout(std::int32_t seconds);
+  std::int32_t QueryTimeout() const { return QueryTimeout_ >= 0 ? QueryTimeout_ : DefaultTimeout(); }
+  void setQueryTimeout(std::int32_t seconds) { QueryTimeout_ = seconds < 0 ? 0 : seconds; }
+  // Called on the watchdog's thread when a cancelled call has still not come back after a few
+  // seconds (a server that answers nothing, not even the cancel); the text says so. The batch
+  // program ends the process there; without a handler the call goes on waiting.
+  using UnansweredHandler = void (*)(const char* text);
+  static void setUnansweredHandler(UnansweredHandler handler);
+  // True for an error of the database itself, as this layer raises it: a failed connection,
+  // statement or fetch (with the driver's diagnostic), a time limit or a cancelled call.
+  static bool IsDatabaseError(const platform::Error& error);
+  // An error's description on one line (line breaks become "; "), without the closing return
+  // code of a failed statement: the text a report shows.
+  static std::string ErrorText(const platform::Error& error);
 
   // --- Result sets and the set stack
   bool CheckResultSet(std::int16_t icSet);
@@ -189,6 +213,7 @@ class TolbinerDllClass6 {
   bool SQLChanged_ = false;
   std::string PWD_, uID_, DSN_;
   std::string TraceFileName_;
+  std::int32_t QueryTimeout_ = -1;  // -1: DefaultTimeout
 
   // Result sets and stack
   std::int16_t CurrentSet_ = 0;

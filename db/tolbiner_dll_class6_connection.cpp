@@ -64,14 +64,19 @@ void TolbinerDllClass6::ConnectToVoyager() {
       SQLSetConnectAttr(DatabaseHandle_, SQL_ATTR_TRACEFILE, sqlText(TraceFileName_), SQL_NTS);
       SQLSetConnectAttr(DatabaseHandle_, SQL_ATTR_TRACE, reinterpret_cast<SQLPOINTER>(SQL_OPT_TRACE_ON), 0);
     }
+    // The sign-on waits no longer than a statement may.
+    if (QueryTimeout() > 0) {
+      const auto seconds = reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(QueryTimeout()));
+      SQLSetConnectAttr(DatabaseHandle_, SQL_ATTR_LOGIN_TIMEOUT, seconds, 0);
+      SQLSetConnectAttr(DatabaseHandle_, SQL_ATTR_CONNECTION_TIMEOUT, seconds, 0);
+    }
     rc = SQLConnect(DatabaseHandle_, sqlText(DSN_), static_cast<SQLSMALLINT>(DSN_.size()), sqlText(uID_),
                     static_cast<SQLSMALLINT>(uID_.size()), sqlText(PWD_), static_cast<SQLSMALLINT>(PWD_.size()));
     if (!succeeded(rc)) {
       DiagnosticTextSafe(SQL_NULL_HANDLE);
       ReleaseOwnConnection();
-      platform::raise(kErrConnect, kSource,
-                      "Could not establish a database connection to " + DSN_ + "\n\n" + LastMessage_ + "\n" +
-                          std::to_string(rc));
+      // The driver's diagnostic ends the text (the return code, always -1 here, says nothing more).
+      platform::raise(kErrConnect, kSource, "Could not establish a database connection to " + DSN_ + "\n\n" + LastMessage_);
     }
     if (!TraceOn_) {
       SQLSetConnectAttr(DatabaseHandle_, SQL_ATTR_TRACE, reinterpret_cast<SQLPOINTER>(SQL_OPT_TRACE_OFF), 0);

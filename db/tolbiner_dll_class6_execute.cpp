@@ -129,11 +129,14 @@ void TolbinerDllClass6::MyExecuteSQL(const std::string& sSql, SQLHANDLE lStmt, b
 
   SQLRETURN rc;
   ++StatementsExecuted_;
-  if (rs.Prepared) {
-    BindStatementParameters(lStmt);
-    rc = SQLExecute(lStmt);
-  } else {
-    rc = SQLExecDirect(lStmt, sqlText(sSql), static_cast<SQLINTEGER>(sSql.size()));
+  if (rs.Prepared) BindStatementParameters(lStmt);
+  {
+    CallWatch watch(lStmt, QueryTimeout());
+    rc = rs.Prepared ? SQLExecute(lStmt) : SQLExecDirect(lStmt, sqlText(sSql), static_cast<SQLINTEGER>(sSql.size()));
+    if (const CallWatch::Outcome outcome = watch.Finish(); outcome != CallWatch::Outcome::Answered) {
+      SQLFreeStmt(lStmt, SQL_CLOSE);
+      RaiseIfCancelled(outcome, QueryTimeout(), sSql);
+    }
   }
   if (succeeded(rc) || rc == SQL_NEED_DATA) {
     CountResultColumns();

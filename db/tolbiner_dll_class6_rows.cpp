@@ -58,6 +58,7 @@ void TolbinerDllClass6::FetchIntoSet(ResultSetInfo& rs, SQLHANDLE lStmt, bool sc
     return;
   }
   SQLRETURN rc;
+  CallWatch watch(lStmt, QueryTimeout());
   if (!scroll) {
     rc = SQLFetch(lStmt);
   } else if (!rs.ScrollStarted) {
@@ -66,6 +67,7 @@ void TolbinerDllClass6::FetchIntoSet(ResultSetInfo& rs, SQLHANDLE lStmt, bool sc
   } else {
     rc = SQLFetchScroll(lStmt, static_cast<SQLSMALLINT>(direction), offset);
   }
+  RaiseIfCancelled(watch.Finish(), QueryTimeout(), rs.SQLString);
   if (succeeded(rc)) {
     ReadColumns(rs, lStmt);
     return;
@@ -241,7 +243,9 @@ void TolbinerDllClass6::ServeBlockRow(ResultSetInfo& rs) {
   if (rs.BlockRowIndex > rs.BlockRowCount) {
     rs.BlockRowIndex = 1;
     RowsFetched_ = 0;
+    CallWatch watch(rs.Statement, QueryTimeout());
     const SQLRETURN rc = SQLFetch(rs.Statement);
+    RaiseIfCancelled(watch.Finish(), QueryTimeout(), rs.SQLString);
     if (rc == SQL_ERROR || rc == SQL_INVALID_HANDLE) {
       DiagnosticText(rs.Statement);
       rs.BlockRowCount = 0;

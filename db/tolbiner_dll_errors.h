@@ -3,10 +3,12 @@
 
 #include <sql.h>
 
+#include <chrono>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
+#include "db/tolbiner_dll_class6.h"
 #include "platform/error.h"
 
 namespace tolbin_dll {
@@ -20,6 +22,8 @@ inline constexpr std::int32_t kErrAllocConnection = platform::comErrorNumber(100
 inline constexpr std::int32_t kErrConnect = platform::comErrorNumber(1006);
 inline constexpr std::int32_t kErrAllocRetrieval = platform::comErrorNumber(1007);
 inline constexpr std::int32_t kErrNoSql = platform::comErrorNumber(1008);            // 0x800403F0
+inline constexpr std::int32_t kErrTimeout = TolbinerDllClass6::kErrTimeout;          // 0x8004040D
+inline constexpr std::int32_t kErrCancelled = TolbinerDllClass6::kErrCancelled;      // 0x8004040E
 inline constexpr std::int32_t kErrRowSet = platform::comErrorNumber(1049);           // 0x80040419
 inline constexpr std::int32_t kErrRowColumn = platform::comErrorNumber(1050);        // 0x8004041A
 inline constexpr std::int32_t kErrFetchParameter = platform::comErrorNumber(1058);   // 0x80040422
@@ -35,5 +39,33 @@ inline SQLCHAR* sqlText(const std::string& text) {
 
 // A handle's value in decimal.
 inline std::string handleText(SQLHANDLE h) { return std::to_string(reinterpret_cast<std::uintptr_t>(h)); }
+
+// Watches one call that waits on the server (execution, fetch): when its time is up, or a stop
+// is requested by a signal, the watchdog thread cancels it (SQLCancel).
+class CallWatch {
+ public:
+  enum class Outcome { Answered, TimedOut, Stopped };
+  struct Entry {
+    SQLHANDLE statement = SQL_NULL_HANDLE;
+    bool limited = false;
+    std::chrono::steady_clock::time_point deadline;
+    Outcome outcome = Outcome::Answered;
+    std::chrono::steady_clock::time_point cancelledAt;
+    bool reported = false;
+  };
+  CallWatch(SQLHANDLE statement, std::int32_t timeoutSeconds);
+  ~CallWatch();
+  CallWatch(const CallWatch&) = delete;
+  CallWatch& operator=(const CallWatch&) = delete;
+  // Ends the watch (once) and tells why the call came back.
+  Outcome Finish();
+
+ private:
+  Entry entry_;
+  bool watched_ = true;
+};
+
+// Raises the time-limit or stop error for a cancelled call; nothing for one that answered.
+void RaiseIfCancelled(CallWatch::Outcome outcome, std::int32_t timeoutSeconds, const std::string& what);
 
 }  // namespace tolbin_dll

@@ -3,11 +3,20 @@
 // the sample library and its heading rows unless it exists already. Installed, it takes the
 // data, the SQL scripts and the SQLite extension from its installed tree (share/corvex,
 // lib/corvex beside its bin folder); in a build folder, from the source tree and the build.
+//
+// corvex_sample_db --postgresql <folder> <host> <port> <database> <schema> <owner> <reader>:
+// the same data source on a PostgreSQL server (driver psqlODBC), and the sample library in a new
+// schema of the database, made by the owner (whose password is the first line of standard
+// input); the reader role is granted reading. The database's functions
+// (db/sql/postgresql_functions.sql) are made or replaced first.
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
+#include <iterator>
 #include <string>
+#include <string_view>
 
 #include "common/ini.h"
 #include "db/sample_database.h"
@@ -17,6 +26,38 @@
 
 namespace {
 
+constexpr const char* kUsage =
+    "usage: corvex_sample_db <folder>\n"
+    "       corvex_sample_db --postgresql <folder> <host> <port> <database> <schema> <owner> <reader>\n"
+    "       (the owner's password on the first line of standard input)\n";
+
+// A name that SQL takes unquoted: a letter or "_", then letters, digits or "_" (at most 63).
+bool isSqlName(std::string_view name) {
+  if (name.empty() || name.size() > 63) return false;
+  for (std::size_t i = 0; i < name.size(); ++i) {
+    const char c = name[i];
+    const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
+    if (!letter && !(i > 0 && c >= '0' && c <= '9')) return false;
+  }
+  return true;
+}
+
+// A host name or address for odbc.ini: letters, digits, ".", "-", ":".
+bool isHostName(std::string_view host) {
+  if (host.empty() || host.size() > 255) return false;
+  for (const char c : host)
+    if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' || c == '-' ||
+          c == ':'))
+      return false;
+  return true;
+}
+
+bool isPort(std::string_view port) {
+  if (port.empty() || port.size() > 5 || port.find_first_not_of("0123456789") != std::string_view::npos) return false;
+  const int value = std::stoi(std::string(port));
+  return value >= 1 && value <= 65535;
+}
+
 // Where the data, the SQL scripts and the extension are: the installed tree around this program
 // when it has them, else the source and build folders it was built from.
 struct SampleSources {
@@ -25,49 +66,60 @@ struct SampleSources {
   std::string extension = CORVEX_SQLITE_EXT_PATH;
 };
 
-SampleSources sampleSources() {
-  SampleSources sources;
-  std::error_code ec;
-  const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
-  if (ec) return sources;
-  const std::filesystem::path prefix = self.parent_path().parent_path();
-  const std::filesystem::path share = prefix / "share" / "corvex";
-  if (!std::filesystem::is_directory(share / "sql", ec)) return sources;
-  sources.data = share.string();
-  sources.sql = (share / "sql").string();
-  const std::filesystem::path module = prefix / "lib" / "corvex" / "corvex_sqlite_ext.so";
-  if (std::filesystem::is_regular_file(module, ec)) sources.extension = module.string();
+const SampleSources& sampleSources() {
+  static const SampleSources sources = [] {
+    SampleSources found;
+    std::error_code ec;
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (ec) return found;
+    const std::filesystem::path prefix = self.parent_path().parent_path();
+    const std::filesystem::path share = prefix / "share" / "corvex";
+    if (!std::filesystem::is_directory(share / "sql", ec)) return found;
+    found.data = share.string();
+    found.sql = (share / "sql").string();
+    const std::filesystem::path module = prefix / "lib" / "corvex" / "corvex_sqlite_ext.so";
+    if (std::filesystem::is_regular_file(module, ec)) found.extension = module.string();
+    return found;
+  }();
   return sources;
 }
 
-}  // namespace
+std::string sampleSetting(const char* section, const char* key) {
+  return Ini::ReadIniKeyOrEmpty(sampleSources().data + "/sample/SampleDatabase.ini", section, key, 256);
+}
 
-int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::cerr << "usage: corvex_sample_db <folder>\n";
-    return 1;
-  }
-  const SampleSources sources = sampleSources();
-  const std::string folder = std::filesystem::absolute(argv[1]).string();
-  const std::string settings = sources.data + "/sample/SampleDatabase.ini";
-  const std::string dsn = Ini::ReadIniKeyOrEmpty(settings, "Connection", "DSN", 256);
-  const char* driver = std::getenv("CORVEX_SQLITE_ODBC_DRIVER");
+std::string driverPath(const char* variable, const char* library) {
+  const char* driver = std::getenv(variable);
+  return driver && *driver ? driver : std::string("/usr/lib/x86_64-linux-gnu/odbc/") + library;
+}
+
+std::string readText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) platform::raise(53, "corvex_sample_db", "File not found: " + path);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+int makeSqlite(const std::string& folder) {
+  const std::string dsn = sampleSetting("Connection", "DSN");
   const std::string database = folder + "/sample.db";
   try {
     std::filesystem::create_directories(folder);
     sampledb::WriteDataSourceFiles(
-        folder, {{"SQLite3", driver && *driver ? driver : "/usr/lib/x86_64-linux-gnu/odbc/libsqlite3odbc.so"}},
-        {{dsn, "SQLite3", {{"Database", database}, {"LoadExt", sources.extension}, {"Timeout", "10000"}}}});
+        folder, {{"SQLite3", driverPath("CORVEX_SQLITE_ODBC_DRIVER", "libsqlite3odbc.so")}},
+        {{dsn,
+          "SQLite3",
+          {{"Database", database}, {"LoadExt", sampleSources().extension}, {"Timeout", "10000"}, {"SyncPragma", "OFF"}}}});
     if (std::filesystem::exists(database)) return 0;
     sampledb::UseDataSourceFiles(folder);
     TolbinerDllClass6 writer;
     writer.setDSN(dsn);
-    writer.setuID(Ini::ReadIniKeyOrEmpty(settings, "Loader", "UID", 256));
-    writer.setPWD(Ini::ReadIniKeyOrEmpty(settings, "Loader", "PWD", 256));
+    writer.setuID(sampleSetting("Loader", "UID"));
+    writer.setPWD(sampleSetting("Loader", "PWD"));
     writer.ConnectToVoyager();
     const std::string prefix = "main.";
-    sampledb::RunScript(writer, sampledb::SchemaScript(sampledb::Dialect::SQLite, sources.sql, prefix));
-    sampledb::LoadSampleLibrary(writer, sampledb::Dialect::SQLite, prefix, sources.sql, sources.data + "/samples", true);
+    sampledb::RunScript(writer, sampledb::SchemaScript(sampledb::Dialect::SQLite, sampleSources().sql, prefix));
+    sampledb::LoadSampleLibrary(writer, sampledb::Dialect::SQLite, prefix, sampleSources().sql,
+                                sampleSources().data + "/samples", true);
     std::cerr << "corvex_sample_db: made " << database << '\n';
     return 0;
   } catch (const platform::Error& e) {
@@ -75,4 +127,70 @@ int main(int argc, char** argv) {
     std::filesystem::remove(database);
     return 1;
   }
+}
+
+int makePostgres(const std::string& folder, const std::string& host, const std::string& port,
+                 const std::string& database, const std::string& schema, const std::string& owner,
+                 const std::string& reader) {
+  if (!isHostName(host) || !isPort(port) || !isSqlName(database) || !isSqlName(schema) || !isSqlName(owner) ||
+      !isSqlName(reader)) {
+    std::cerr << "corvex_sample_db: the host, port, database, schema, owner and reader must be a host name, a "
+                 "port number and names of letters, digits and \"_\"\n"
+              << kUsage;
+    return 1;
+  }
+  std::string password;
+  std::getline(std::cin, password);
+  if (!password.empty() && password.back() == '\r') password.pop_back();
+  const std::string dsn = sampleSetting("Connection", "DSN");
+  bool schemaMade = false;
+  TolbinerDllClass6 writer;
+  try {
+    std::filesystem::create_directories(folder);
+    // Text crosses as bytes: no conversion to a client encoding.
+    sampledb::WriteDataSourceFiles(folder, {{"PostgreSQL ANSI", driverPath("CORVEX_PG_ODBC_DRIVER", "psqlodbca.so")}},
+                                   {{dsn,
+                                     "PostgreSQL ANSI",
+                                     {{"Servername", host},
+                                      {"Port", port},
+                                      {"Database", database},
+                                      {"ConnSettings", "SET client_encoding TO 'SQL_ASCII'"}}}});
+    sampledb::UseDataSourceFiles(folder);
+    writer.setDSN(dsn);
+    writer.setuID(owner);
+    writer.setPWD(password);
+    writer.ConnectToVoyager();
+    sampledb::RunScript(writer, readText(sampleSources().sql + "/postgresql_functions.sql"));
+    const std::string prefix = schema + ".";
+    sampledb::RunScript(writer,
+                        sampledb::SchemaScript(sampledb::Dialect::PostgreSQL, sampleSources().sql, prefix, reader));
+    schemaMade = true;
+    sampledb::LoadSampleLibrary(writer, sampledb::Dialect::PostgreSQL, prefix, sampleSources().sql,
+                                sampleSources().data + "/samples", true);
+    std::cerr << "corvex_sample_db: made the sample library in schema " << schema << " of database " << database
+              << " on " << host << ":" << port << " (data source " << dsn << ", table name prefix " << prefix << ")\n";
+    return 0;
+  } catch (const platform::Error& e) {
+    std::cerr << "corvex_sample_db: " << e.description() << '\n';
+    // A schema half filled is dropped, so that the command can run again.
+    if (schemaMade) {
+      try {
+        sampledb::RunScript(writer, "DROP SCHEMA " + schema + " CASCADE;");
+      } catch (const platform::Error&) {
+      }
+    }
+    return 1;
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc == 2 && std::string_view(argv[1]) != "--postgresql")
+    return makeSqlite(std::filesystem::absolute(argv[1]).string());
+  if (argc == 9 && std::string_view(argv[1]) == "--postgresql")
+    return makePostgres(std::filesystem::absolute(argv[2]).string(), argv[3], argv[4], argv[5], argv[6], argv[7],
+                        argv[8]);
+  std::cerr << kUsage;
+  return 1;
 }

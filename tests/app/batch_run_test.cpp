@@ -193,6 +193,37 @@ TEST_F(BatchRunTest, CriteriaMessagesEndTheRunWithoutFiles) {
   }
 }
 
+// A criteria date of the settings file that names no date is refused with its key, never run
+// as a nearby date; a leap day is a date.
+TEST_F(BatchRunTest, AnImpossibleCriteriaDateIsRefusedWithItsKey) {
+  const struct {
+    const char *begin, *end, *key;
+  } cases[] = {{"20110230", "20110301", "BeginDate 20110230"}, {"20100101", "20101331", "EndDate 20101331"},
+               {"2010011", "20100201", "BeginDate 2010011"}, {"20120229", "20120301", nullptr}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.begin);
+    nextRun();
+    sink.messages.clear();
+    setKey("Criteria", "BeginDate", c.begin);
+    setKey("Criteria", "EndDate", c.end);
+    setKey("Booleans", "DefaultTrue", "TTTFFFFF");
+    main->Form_Load("");
+    main->SSTab1.setTab(2);
+    main->mnuPerform_Click();
+    if (!c.key) {
+      EXPECT_EQ(outcome().status, RunOutcome::Status::Normal) << report();
+      continue;
+    }
+    const std::string key(c.key);
+    ASSERT_FALSE(sink.messages.empty());
+    EXPECT_EQ(sink.messages.back().text, "The setting [Criteria] " + key.substr(0, key.find(' ')) + " of " +
+                                             program->settings.settingsFileName + " is no date (yyyymmdd): " +
+                                             key.substr(key.find(' ') + 1));
+    EXPECT_TRUE(std::filesystem::is_empty(reports));
+    EXPECT_EQ(outcome().status, RunOutcome::Status::EndedEarly);
+  }
+}
+
 TEST_F(BatchRunTest, SelectionWritesDistinctIdsToTheScratchFile) {
   main->Form_Load("");
   main->SSTab1.setTab(2);
@@ -275,6 +306,8 @@ TEST_F(BatchRunTest, SelectionByOperatorAnd035BindsTheTexts) {
       {"cat2", "", {}},
       {"O'Brien", "", {}},
       {"", "' OR ''='", {}},
+      {"", "\\1193", {}},  // a backslash is itself (as on PostgreSQL)
+      {"", "%1193", {std::to_string(kNovelId)}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.operators) + "|" + c.text035);
@@ -415,9 +448,10 @@ TEST_F(BatchRunTest, GuardsOfTheRecordChecks) {
     if (run.RecordIdText() == "96000002") GuardVerification([] { platform::raise(91, "Matchel", "no object here"); });
   };
   runIds(ids);
-  EXPECT_NE(report().find("       3 records read\r\n\r\n\r\nRun ended early: stopped by an error after 3 records "
+  // The record in hand was not checked: it is not counted, and the report names it.
+  EXPECT_NE(report().find("       2 records read\r\n\r\n\r\nRun ended early: stopped by an error after 2 records "
                           "read\r\n\r\nError during verification: " +
-                          platform::StandardErrorText(91) + "\r\n\r\n"),
+                          platform::StandardErrorText(91) + "\r\nRecord in hand, not checked: 96000002\r\n\r\n"),
             std::string::npos)
       << report();
   EXPECT_EQ(checks->ids, (std::vector<std::string>{"96000001", "96000002"}));

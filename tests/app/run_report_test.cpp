@@ -151,7 +151,7 @@ TEST(SelectionSql, AllFifteenCombinations) {
   const std::string D =
       "T1.ACTION_DATE BETWEEN TO_DATE('2010 12 01', 'yyyy mm dd') AND TO_DATE('2011 01 01', 'yyyy mm dd')";
   const std::string O = " T1.OPERATOR_ID IN(?, ?)";
-  const std::string I = "T5.INDEX_CODE = '035A' AND T5.NORMAL_HEADING LIKE ?";
+  const std::string I = "T5.INDEX_CODE = '035A' AND T5.NORMAL_HEADING LIKE ? ESCAPE '\\'";
   const std::string R = "T6.BIB_ID BETWEEN ? AND ?";
   const std::string H = "main.BIB_HISTORY T1", X = "main.BIB_INDEX T5", M = "main.BIB_MASTER T6";
   const std::string J5 = " T5.BIB_ID = T1.BIB_ID ";

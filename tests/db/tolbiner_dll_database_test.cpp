@@ -55,7 +55,8 @@ TEST_P(OnDatabase, BadSignOnRaisesTheConnectionError) {
   const std::string head = "Could not establish a database connection to " + reader->DSN() + "\n\n";
   EXPECT_EQ(e.description().substr(0, head.size()), head);
   EXPECT_NE(e.description().find(" Native error: "), std::string::npos);
-  EXPECT_EQ(e.description().substr(e.description().size() - 3), "\n-1");
+  // The driver's diagnostic ends the text: no line with the bare return code.
+  EXPECT_EQ(e.description().find("\n-1"), std::string::npos);
   EXPECT_EQ(e.description().find("not-the-password"), std::string::npos);
   EXPECT_FALSE(reader->Connected());
   EXPECT_EQ(reader->EnvironmentHandle(), kNullHandle);

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <set>
@@ -15,6 +16,7 @@
 #include "db/db_test_support.h"
 #include "db/reader_test_support.h"
 #include "db/tolbiner_class7.h"
+#include "db/tolbiner_dll_class6.h"
 #include "marc/iso_record_builder.h"
 #include "rulex_test_support.h"
 
@@ -427,6 +429,40 @@ TEST_P(DatabaseSearchTest, ExtinctCityTakesItsAuthorityCodes) {
   A::errorSlotToSet(r, 22).OperatorCorrection = "043,%%";
   A::checkSubjects(r);
   EXPECT_EQ(errorTexts(r, -22), std::vector<std::string>{"Add to 043 field? \x1F" "aa-tu---\x1F" "aa-ie---"});
+}
+
+
+// A search the database refuses (the read-only sign-on lost its grant on the index) is no
+// "not found": the validation raises the layer's error with the driver's message, for the
+// duplicate search and the link test alike.
+TEST_P(DatabaseSearchTest, ASearchTheDatabaseRefusesIsRaisedNotReadAsNotFound) {
+  if (GetParam() == sampledb::Dialect::SQLite) GTEST_SKIP() << "SQLite has no sign-ons";
+  seed(1001, "020A", "0123456789", "0123456789");
+  seed(2301, "022A", "1234 5679", "1234-5679");
+  const std::string role = Ini::ReadIniKeyOrEmpty(db_->settingsFile(), "Reader", "uID", 256);
+  sampledb::RunScript(db_->writer(), "REVOKE SELECT ON " + db_->prefix() + "BIB_INDEX FROM " + role + ";");
+  const auto refused = [](const std::function<void()>& step) {
+    try {
+      step();
+    } catch (const platform::Error& e) {
+      EXPECT_TRUE(TolbinerDllClass6::IsDatabaseError(e)) << e.description();
+      EXPECT_NE(TolbinerDllClass6::ErrorText(e).find("permission denied"), std::string::npos) << e.description();
+      return;
+    }
+    ADD_FAILURE() << "no error raised";
+  };
+  {
+    RulexClassUtf8 r;
+    r.setStandardNumbersToTestForDuplication("020/a");
+    connect(r, {{"020", "  $a0123456789"}});
+    A::primeReader(r);
+    refused([&] { A::checkDuplicates(r, "020", "\x1F" "a0123456789"); });
+    EXPECT_TRUE(errorTexts(r, -51).empty());
+  }
+  RulexClassUtf8 r;
+  connect(r, {{"776", "08$x1234-5679"}});
+  refused([&] { A::testLinks(r); });
+  EXPECT_TRUE(errorTexts(r, -54).empty());
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "db/tolbiner_class7.h"
+#include "db/tolbiner_dll_class6.h"
 #include "platform/error.h"
 #include "platform/events.h"
 #include "platform/runtime.h"
@@ -142,6 +143,8 @@ bool RulexClassUtf8::SearchStandardNumberRows(const std::string& tag, const std:
   try {
     reader.SearchStandardNumber("B", tag, code, number, m_iSearchResultSet, truncated, false);
   } catch (const platform::Error& e) {
+    // A search the database could not run found nothing: the run hears of it.
+    if (TolbinerDllClass6::IsDatabaseError(e)) throw;
     WriteDebugLine("Standard-number search failed: " + e.description());
     return false;
   }

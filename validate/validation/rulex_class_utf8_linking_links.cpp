@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "db/tolbiner_class7.h"
+#include "db/tolbiner_dll_class6.h"
 #include "platform/error.h"
 #include "platform/runtime.h"
 #include "validate/rulex_class_utf8.h"
@@ -121,7 +122,8 @@ void RulexClassUtf8::MyValidateMarcRecordTestLlinkingFieldLinksOne(const std::st
       try {
         reader.RetrieveBibRecord(plan.front().number);
         if (!reader.BibRecord().empty()) found = plan.front().number;
-      } catch (const platform::Error&) {
+      } catch (const platform::Error& e) {
+        if (TolbinerDllClass6::IsDatabaseError(e)) throw;
         found.clear();
       }
     } else {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "db/tolbiner_class7.h"
+#include "db/tolbiner_dll_class6.h"
 #include "platform/error.h"
 #include "platform/runtime.h"
 #include "validate/rulex_class_utf8.h"
@@ -271,7 +272,9 @@ void RulexClassUtf8::AddExtinctCityCodes(const std::string& name, const std::str
       }
     }
   } catch (const platform::Error& e) {
-    // A database failure leaves the step out; the record's other subjects are still tested.
+    // A look-up the database could not run is no "not found": the run hears of it. Any other
+    // failure leaves the step out; the record's other subjects are still tested.
+    if (TolbinerDllClass6::IsDatabaseError(e)) throw;
     WriteDebugLine("Authority look-up failed: " + e.description());
   }
 }

@@ -1,0 +1,170 @@
+// The README's steps for a PostgreSQL library database, on the test server ($CORVEX_PG_SETTINGS;
+// skipped without it): corvex_sample_db loads the sample library into a schema of its own and
+// writes the data-source files, corvex_password stores the reader's password, and the headless
+// run gives the report and problems file of the same run on the SQLite sample, but for the
+// times, the stamps and the connection lines.
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "common/ini.h"
+#include "db/db_test_support.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct CommandOutcome {
+  int status = -1;
+  std::string output;
+};
+
+CommandOutcome runShell(const std::string& command) {
+  CommandOutcome outcome;
+  FILE* pipe = ::popen((command + " 2>&1").c_str(), "r");
+  if (!pipe) return outcome;
+  char buffer[4096];
+  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) outcome.output.append(buffer, n);
+  const int status = ::pclose(pipe);
+  outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return outcome;
+}
+
+std::string shellQuoted(const std::string& text) {
+  std::string out = "'";
+  for (const char c : text) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return out + "'";
+}
+
+std::string readAll(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void writeAll(const fs::path& file, const std::string& text) {
+  std::ofstream(file, std::ios::binary) << text;
+  fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write);
+}
+
+// The file of the reports folder whose name ends so.
+fs::path reportFile(const fs::path& folder, const std::string& ending) {
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    const std::string name = entry.path().filename().string();
+    if (name.size() > ending.size() && name.compare(name.size() - ending.size(), ending.size(), ending) == 0)
+      return entry.path();
+  }
+  return {};
+}
+
+// The report without the lines that name the run's times, files and connection.
+std::string comparableReport(const std::string& text) {
+  std::istringstream in(text);
+  std::string kept;
+  for (std::string line; std::getline(in, line);) {
+    if (line.rfind("* Run ", 0) == 0 || line.rfind("Problems file: ", 0) == 0 ||
+        line.rfind("\tTable name prefix: ", 0) == 0 || line.rfind("\tRead-only UID: ", 0) == 0)
+      continue;
+    kept += line + "\n";
+  }
+  return kept;
+}
+
+class SampleRunOnPostgres : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const char* settings = std::getenv("CORVEX_PG_SETTINGS");
+    if (!settings || !*settings || !fs::exists(settings))
+      GTEST_SKIP() << "PostgreSQL test server not configured (scripts/pg_test_server start)";
+    server_ = settings;
+    folder_ = dbtest::makeTempFolder();
+    schema_ = "sample" + std::to_string(::getpid());
+  }
+  void TearDown() override {
+    if (folder_.empty()) return;
+    // The schema goes with the test (psql signs on with a password file of the test's own).
+    const std::string pgpass = folder_ + "/pgpass";
+    writeAll(pgpass, key("Server", "Host") + ":" + key("Server", "Port") + ":*:" + key("Owner", "uID") + ":" +
+                         key("Owner", "PWD") + "\n");
+    runShell("PGPASSFILE=" + shellQuoted(pgpass) + " psql -q -h " + shellQuoted(key("Server", "Host")) + " -p " +
+             shellQuoted(key("Server", "Port")) + " -U " + shellQuoted(key("Owner", "uID")) + " -d " +
+             shellQuoted(key("Server", "Database")) + " -c " + shellQuoted("DROP SCHEMA IF EXISTS " + schema_ + " CASCADE"));
+    std::error_code ignored;
+    fs::remove_all(folder_, ignored);
+  }
+  std::string key(const char* section, const char* name) const {
+    return Ini::ReadIniKeyOrEmpty(server_, section, name, 256);
+  }
+  // Step 3 of the README: the settings of a run in the folder.
+  void writeSettings(const std::string& run) {
+    const std::string data = CORVEX_DATA_DIR;
+    fs::create_directories(run + "/settings");
+    fs::create_directories(run + "/reports");
+    fs::copy(data + "/validation", run + "/validation", fs::copy_options::recursive);
+    fs::copy_file(data + "/sample/MATCHEL.INI", run + "/settings/MATCHEL.INI");
+    fs::copy_file(data + "/sample/RULEX.INI", run + "/settings/RULEX.INI");
+    auto filled = [&](const std::string& name, const std::vector<std::pair<std::string, std::string>>& fills) {
+      std::string text = readAll(data + "/sample/" + name);
+      for (const auto& [mark, value] : fills)
+        for (std::size_t at; (at = text.find(mark)) != std::string::npos;) text.replace(at, mark.size(), value);
+      writeAll(run + "/settings/" + name, text);
+    };
+    filled("CorvexBasic.INI", {{"@REPORTS@", run + "/reports"}, {"@DATA@", data}});
+    filled("wendv.ini", {{"@DATA@", data}, {"@VALIDATION@", run + "/validation"}});
+  }
+  // Step 4: the headless run; the report and the problems file.
+  std::pair<std::string, std::string> runSample(const std::string& run) {
+    const CommandOutcome outcome =
+        runShell("ODBCINI=" + shellQuoted(run + "/odbc/odbc.ini") + " ODBCSYSINI=" + shellQuoted(run + "/odbc") +
+                 " CORVEX_SETTINGS_DIR=" + shellQuoted(run + "/settings") + " " + shellQuoted(CORVEX_PROGRAM_PATH) +
+                 " --batch -i " + shellQuoted(run + "/settings/CorvexBasic.INI"));
+    EXPECT_EQ(outcome.status, 0) << outcome.output;
+    return {readAll(reportFile(run + "/reports", ".Report.txt")),
+            readAll(reportFile(run + "/reports", ".VerificationAndValidationProblems.txt"))};
+  }
+
+  std::string server_, folder_, schema_;
+};
+
+TEST_F(SampleRunOnPostgres, GivesTheReportOfTheSqliteSample) {
+  const std::string sqlite = folder_ + "/sqlite", pg = folder_ + "/pg";
+  writeSettings(sqlite);
+  writeSettings(pg);
+  CommandOutcome made = runShell(shellQuoted(CORVEX_SAMPLE_DB_TOOL) + " " + shellQuoted(sqlite + "/odbc"));
+  ASSERT_EQ(made.status, 0) << made.output;
+
+  writeAll(folder_ + "/owner.txt", key("Owner", "PWD") + "\n");
+  writeAll(folder_ + "/reader.txt", key("Reader", "PWD") + "\n");
+  made = runShell(shellQuoted(CORVEX_SAMPLE_DB_TOOL) + " --postgresql " + shellQuoted(pg + "/odbc") + " " +
+                  shellQuoted(key("Server", "Host")) + " " + shellQuoted(key("Server", "Port")) + " " +
+                  shellQuoted(key("Server", "Database")) + " " + schema_ + " " + shellQuoted(key("Owner", "uID")) + " " +
+                  shellQuoted(key("Reader", "uID")) + " < " + shellQuoted(folder_ + "/owner.txt"));
+  ASSERT_EQ(made.status, 0) << made.output;
+  const CommandOutcome stored = runShell("CORVEX_SETTINGS_DIR=" + shellQuoted(pg + "/settings") + " " +
+                                         shellQuoted(CORVEX_PASSWORD_TOOL) + " < " + shellQuoted(folder_ + "/reader.txt"));
+  ASSERT_EQ(stored.status, 0) << stored.output;
+  ASSERT_EQ(stored.output.find(key("Reader", "PWD")), std::string::npos);
+  const std::string settings = pg + "/settings/CorvexBasic.INI";
+  Ini::WriteIniKey(settings, "Connection", "TNP", schema_ + ".");
+  Ini::WriteIniKey(settings, "Read", "UID", key("Reader", "uID"));
+  Ini::WriteIniKey(settings, "Read", "PWD", stored.output.substr(0, stored.output.find('\n')));
+
+  const auto [sqliteReport, sqliteProblems] = runSample(sqlite);
+  const auto [pgReport, pgProblems] = runSample(pg);
+  ASSERT_NE(sqliteReport.find("records read"), std::string::npos) << sqliteReport;
+  EXPECT_NE(pgReport.find("\tTable name prefix: " + schema_ + ".\r\n"), std::string::npos) << pgReport;
+  EXPECT_EQ(comparableReport(pgReport), comparableReport(sqliteReport));
+  EXPECT_EQ(pgProblems, sqliteProblems);
+  EXPECT_FALSE(sqliteProblems.empty());
+}
+
+}  // namespace
