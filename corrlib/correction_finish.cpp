@@ -1,6 +1,5 @@
 // Finishing a matched field: final tag, indicators and text, and the changes elsewhere in the
 // record that the change of the field entails.
-#include <cctype>
 #include <string>
 #include <string_view>
 
@@ -302,19 +301,7 @@ std::int16_t FinishMatchedField(EngineRun& run, MatchedField& f) {
 
   // 17-19. Terminal punctuation, 630 and X11 coding.
   const std::string first = at(f.FieldTag, 0);
-  if (first == "6") {
-    const std::size_t two = f.FinishedText.rfind(sub('2'));
-    if (two != std::string::npos) {
-      if (two > 0) {
-        const char before = static_cast<char>(std::toupper(static_cast<unsigned char>(f.FinishedText[two - 1])));
-        if ((before >= '0' && before <= '9') || (before >= 'A' && before <= 'Z')) f.FinishedText.insert(two, ".");
-      }
-    } else {
-      f.FinishedText = EnsureTerminalPeriod(f.FinishedText);
-    }
-  } else if (first == "7" || first == "8") {
-    f.FinishedText = EnsureTerminalPeriod(f.FinishedText);
-  }
+  if (first == "6" || first == "7" || first == "8") f.FinishedText = EnsureTerminalPeriod(f.FinishedText);
   if (f.FieldTag == "630" && at(f.FieldIndicators, 0) == " ") f.FieldIndicators[0] = '0';
   if (tagTail(f.FieldTag) == "11") {
     const std::size_t b = f.FinishedText.find(sub('b'));
