@@ -222,8 +222,11 @@ std::int16_t fillWildcardSlot(Candidate& c, std::string& text) {
     } else if (slot == "z" && CorrectionText::tagTail(s.PassOldTag) == "51") {
       if (!CorrectionReceiver2::FindIndirectForm(place)) {
         if (place == CorrectionReceiver2::kNoAnswer) return 27;
-        s.DirectForm = c.WildcardPlace;
-        return 24;
+        if (!place.empty()) {
+          s.DirectForm = c.WildcardPlace;
+          return 24;
+        }
+        place = c.WildcardPlace;  // answered empty: no indirect form, the place as it stands
       }
     }
     text.replace(start, content.size(), place);
