@@ -207,16 +207,21 @@ void FillHeldSubfieldSlots(std::string& text, std::string& held) {
   held.clear();
 }
 
-// The full stop goes before the run of control subfields ($0-$6, $8) that ends the field, as
-// MARC punctuation places it.
-std::string EnsureTerminalPeriod(const std::string& text) {
-  Utf8MarcRecordClass& record = CorrectionReceiver2::RecordObject();
+std::size_t TrailingControlStart(const std::string& text) {
   std::size_t trailing = std::string::npos;
   for (std::size_t p = text.rfind(kDelimiter); p != std::string::npos;
        p = p == 0 ? std::string::npos : text.rfind(kDelimiter, p - 1)) {
     if (p + 1 >= text.size() || std::string_view("01234568").find(text[p + 1]) == std::string_view::npos) break;
     trailing = p;
   }
+  return trailing;
+}
+
+// The full stop goes before the run of control subfields that ends the field, as MARC
+// punctuation places it.
+std::string EnsureTerminalPeriod(const std::string& text) {
+  Utf8MarcRecordClass& record = CorrectionReceiver2::RecordObject();
+  const std::size_t trailing = TrailingControlStart(text);
   std::string body = text, tail;
   if (trailing != std::string::npos) {
     body = platform::Trim(std::string_view(text).substr(0, trailing));

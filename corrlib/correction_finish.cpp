@@ -239,7 +239,13 @@ std::int16_t FinishMatchedField(EngineRun& run, MatchedField& f) {
     record.setFldPointer(f.FieldPosition);
   }
 
-  // 13-15. Rest with punctuation, subordinate units, no $w.
+  // 13-15. Rest with punctuation, subordinate units, no $w. Control subfields that end the new
+  // heading (a $0 or $1 the request gives) follow the rest, so that no punctuation joins them.
+  std::string headingControls;
+  if (const std::size_t p = TrailingControlStart(f.FinishedText); p != std::string::npos && p > 0) {
+    headingControls = f.FinishedText.substr(p);
+    f.FinishedText.resize(p);
+  }
   if (f.NameTitleMode && f.TitleFromTitleStatement) {
     std::string none;
     f.FinishedText = CorrectionReceiver2::AppendRestWithPunctuation(f.FieldTag, f.FinishedText, none, "", true,
@@ -248,6 +254,7 @@ std::int16_t FinishMatchedField(EngineRun& run, MatchedField& f) {
     f.FinishedText = CorrectionReceiver2::AppendRestWithPunctuation(f.FieldTag, f.FinishedText, f.RestText, f.RestCode,
                                                                     f.NameTitleMode, f.SeriesFieldFlag);
   }
+  f.FinishedText += headingControls;
   if (s.Tag10To11) f.FinishedText = recodeAll(f.FinishedText, 'b', 'e');
   else if (s.Tag11To10) f.FinishedText = recodeAll(f.FinishedText, 'e', 'b');
   f.FinishedText = withoutSubfields(f.FinishedText, 'w');

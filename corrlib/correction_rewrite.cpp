@@ -180,6 +180,7 @@ void RewriteMatchedField(FendrixClassUtf8& object, EngineRun& run, MatchedField&
       if (tagTail(f.FoundTag) == tagTail(f.FieldTag) || (tagTail(f.FoundTag) == "40" && tagTail(f.FieldTag) == "30"))
         f.FieldTag = f.FoundTag;
     } else {
+      CorrectionReceiver2::SetLinked880Tag("490");  // the statement keeps the field's link
       CorrectionReceiver2::NoteFieldEdited(record.FldPointer());
       record.FldChange("490", "1 ", tracedStatementText(f.FoundFullText));
       f.SeriesStatementMade = true;
@@ -198,6 +199,7 @@ void RewriteMatchedField(FendrixClassUtf8& object, EngineRun& run, MatchedField&
     // A declined field does not stay a traced statement without its 8XX.
     if (f.SeriesStatementMade) {
       record.setFldPointer(f.FieldPosition);
+      CorrectionReceiver2::SetLinked880Tag(f.FoundTag);
       CorrectionReceiver2::NoteFieldEdited(record.FldPointer());
       record.FldChange(f.FoundTag, f.FoundIndicators, f.FoundFullText);
     }
