@@ -67,7 +67,7 @@ std::pair<std::string, std::string> linkOf(const std::string& data) {
 // Whether every $6 with an occurrence number other than 00 points at a field: an 880's at a
 // field of its linking tag with an 880 link of that number, another field's at an 880 with that
 // number.
-bool linksPointAtFields(const Fields& fields) {
+bool linksPointAtFields(const Fields& fields, bool report = false) {
   for (const auto& [tag, data] : fields) {
     if (tag.size() != 3 || tag.compare(0, 2, "00") == 0) continue;
     const auto [linkTag, occurrence] = linkOf(data);
@@ -78,7 +78,10 @@ bool linksPointAtFields(const Fields& fields) {
       const auto [back, number] = linkOf(otherData);
       if (number == occurrence && (tag == "880" ? back == "880" : back == tag)) found = true;
     }
-    if (!found) return false;
+    if (!found) {
+      if (report) std::fprintf(stderr, "no field for the $6 of %s %s\n", tag.c_str(), data.c_str());
+      return false;
+    }
   }
   return true;
 }
@@ -160,11 +163,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return 0;
   }
   if (!wellFormed(record)) fuzz_support::fail("the changed record string is not well formed");
-  if (wellFormed(original) && linksPointAtFields(fieldsOf(original)) && !linksPointAtFields(fieldsOf(record))) {
-    for (const Fields& list : {fieldsOf(original), fieldsOf(record)}) {
-      std::fprintf(stderr, "--\n");
-      for (const auto& [tag, text] : list) std::fprintf(stderr, "%s %s\n", tag.c_str(), text.c_str());
-    }
+  // Links are compared where the record object reads the fields as they were given.
+  bool plain = wellFormed(original);
+  for (const auto& [tag, data] : fields)
+    if (data.find_first_of("\x1d\x1e") != std::string::npos) plain = false;
+  if (plain && linksPointAtFields(fieldsOf(original)) && !linksPointAtFields(fieldsOf(record))) {
+    linksPointAtFields(fieldsOf(record), true);
     fuzz_support::fail("a $6 of the changed record points at no field");
   }
   return 0;
