@@ -207,6 +207,32 @@ void FillHeldSubfieldSlots(std::string& text, std::string& held) {
   held.clear();
 }
 
+void DropIdentifiers(std::string& restCode, std::string& restText) {
+  const bool coded = restCode.size() == 1 && restCode != " ";
+  std::string rest = coded ? std::string{kDelimiter, restCode[0]} + restText : restText;
+  bool dropped = false;
+  for (std::size_t p = rest.find(kDelimiter); p != std::string::npos;) {
+    const std::size_t next = rest.find(kDelimiter, p + 1);
+    if (p + 1 < rest.size() && (rest[p + 1] == '0' || rest[p + 1] == '1')) {
+      rest.erase(p, next == std::string::npos ? std::string::npos : next - p);
+      dropped = true;
+      p = rest.find(kDelimiter, p);
+    } else {
+      p = next;
+    }
+  }
+  if (!dropped) return;
+  if (!coded) {
+    restText = rest;
+  } else if (rest.size() >= 2 && rest[0] == kDelimiter) {
+    restCode = std::string(1, rest[1]);
+    restText = rest.substr(2);
+  } else {
+    restCode = " ";
+    restText.clear();
+  }
+}
+
 std::size_t TrailingControlStart(const std::string& text) {
   std::size_t trailing = std::string::npos;
   for (std::size_t p = text.rfind(kDelimiter); p != std::string::npos;

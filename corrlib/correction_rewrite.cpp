@@ -50,33 +50,6 @@ void carryFurtherZ(EngineRun& run, MatchedField& f) {
   run.ReplacementHeading.insert(after == std::string::npos ? run.ReplacementHeading.size() : after, sub('z') + pending);
 }
 
-// The old heading's identifiers ($0, $1) taken out of the rest of the field.
-void dropOldIdentifiers(MatchedField& f) {
-  const bool coded = f.RestCode.size() == 1 && f.RestCode != " ";
-  std::string rest = coded ? sub(f.RestCode[0]) + f.RestText : f.RestText;
-  bool dropped = false;
-  for (std::size_t p = rest.find(kDelimiter); p != std::string::npos;) {
-    const std::size_t next = rest.find(kDelimiter, p + 1);
-    if (p + 1 < rest.size() && (rest[p + 1] == '0' || rest[p + 1] == '1')) {
-      rest.erase(p, next == std::string::npos ? std::string::npos : next - p);
-      dropped = true;
-      p = rest.find(kDelimiter, p);
-    } else {
-      p = next;
-    }
-  }
-  if (!dropped) return;
-  if (!coded) {
-    f.RestText = rest;
-  } else if (rest.size() >= 2 && rest[0] == kDelimiter) {
-    f.RestCode = std::string(1, rest[1]);
-    f.RestText = rest.substr(2);
-  } else {
-    f.RestCode = " ";
-    f.RestText.clear();
-  }
-}
-
 // A 4XX as a traced series statement: subfields other than $6, $a, $v, $x joined with blanks.
 std::string tracedStatementText(const std::string& text) {
   std::string out;
@@ -189,7 +162,7 @@ void RewriteMatchedField(FendrixClassUtf8& object, EngineRun& run, MatchedField&
   if (moveNumbering && (f.RestCode == "n" || f.RestCode == "p")) f.RestText = NumberingToVolume(f.RestCode, f.RestText);
   // A new heading is not the entity that the old one's $0 and $1 identify (a new romanization
   // of it is).
-  if (!s.SameKeys && !s.RomanizationChange) dropOldIdentifiers(f);
+  if (!s.SameKeys && !s.RomanizationChange) DropIdentifiers(f.RestCode, f.RestText);
   const Kept kept{f.RestCode, f.FieldTag, f.RestText, run.RecordTitle, f.SkippedSubfields};
 
   // 2.7-2.11: finishing.
