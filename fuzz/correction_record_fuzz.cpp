@@ -53,12 +53,14 @@ Fields fieldsOf(const std::string& r) {
   return out;
 }
 
-// The field's first $6: linking tag and occurrence number ("" when it has none).
+// The field's first $6: linking tag and occurrence number ("" when it has none, or one that
+// does not begin with three digits and "-").
 std::pair<std::string, std::string> linkOf(const std::string& data) {
   const std::size_t six = data.find("\x1f" "6");
   if (six == std::string::npos) return {};
   const std::size_t end = data.find('\x1f', six + 2);
   const std::string link = data.substr(six + 2, end == std::string::npos ? std::string::npos : end - six - 2);
+  if (link.size() < 4 || link[3] != '-' || link.find_first_not_of("0123456789") < 3) return {};
   std::string occurrence;
   for (std::size_t i = 4; i < link.size() && link[i] >= '0' && link[i] <= '9'; ++i) occurrence += link[i];
   return {link.substr(0, 3), occurrence};
