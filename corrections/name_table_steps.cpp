@@ -160,6 +160,7 @@ std::int16_t RunRow(GroupRunContext& run, const Row& row, std::int16_t result) {
     if (s.op == Op::ReplaceByAuthority && !LoadAuthorityHeading(run, std::string(s.text))) return 0;
 
   RowState state;
+  bool edited = false;  // a subfield recoded or deleted by an earlier step
   const std::size_t count = row.steps.size();
   for (std::size_t i = 0; i < count; ++i) {
     const Step& s = row.steps[i];
@@ -281,7 +282,8 @@ std::int16_t RunRow(GroupRunContext& run, const Row& row, std::int16_t result) {
         steps::DropFinalPeriod(r);
         break;
       case Op::MoveAfterPlace:
-        if (!steps::MoveAfterPlace(r, s.code)) return 0;
+        // Without a place the row ends; a field that its earlier steps changed answers so.
+        if (!steps::MoveAfterPlace(r, s.code)) return edited ? result : 0;
         break;
       case Op::PlaceAfterMainHeading:
         if (!steps::PlaceAfterMainHeading(r)) return 0;
@@ -305,7 +307,8 @@ std::int16_t RunRow(GroupRunContext& run, const Row& row, std::int16_t result) {
         if (!steps::PlaceTest(r, s.text)) return 0;
         break;
       case Op::RecodeFirstWhere:
-        if (!steps::RecodeFirstWhere(r, s) && !s.failGivesArgument) return 0;
+        if (steps::RecodeFirstWhere(r, s)) edited = true;
+        else if (!s.failGivesArgument) return 0;
         break;
       case Op::PlaceRow:
         if (!steps::PlaceRow(r, s)) return 0;

@@ -71,7 +71,8 @@ namespace CorrectionReceiver2 {
 // record's field and subfield cursors.
 bool DeleteLinked880();
 void SetLinked880Indicators(const std::string& indicators);
-void SetLinked880Tag(const std::string& tag);
+// Answers whether the partner was found.
+bool SetLinked880Tag(const std::string& tag);
 // Carries a change of listed subfields into the partner, pairing the k-th listed subfield of
 // the field with the k-th of the partner; otherwise sets LinkedFieldMissing.
 void CarryChangeToLinked880(std::string& oldText);

@@ -207,13 +207,51 @@ void FillHeldSubfieldSlots(std::string& text, std::string& held) {
   held.clear();
 }
 
+void DropIdentifiers(std::string& restCode, std::string& restText) {
+  const bool coded = restCode.size() == 1 && restCode != " ";
+  std::string rest = coded ? std::string{kDelimiter, restCode[0]} + restText : restText;
+  bool dropped = false;
+  for (std::size_t p = rest.find(kDelimiter); p != std::string::npos;) {
+    const std::size_t next = rest.find(kDelimiter, p + 1);
+    if (p + 1 < rest.size() && (rest[p + 1] == '0' || rest[p + 1] == '1')) {
+      rest.erase(p, next == std::string::npos ? std::string::npos : next - p);
+      dropped = true;
+      p = rest.find(kDelimiter, p);
+    } else {
+      p = next;
+    }
+  }
+  if (!dropped) return;
+  if (!coded) {
+    restText = rest;
+  } else if (rest.size() >= 2 && rest[0] == kDelimiter) {
+    restCode = std::string(1, rest[1]);
+    restText = rest.substr(2);
+  } else {
+    restCode = " ";
+    restText.clear();
+  }
+}
+
+std::size_t TrailingControlStart(const std::string& text) {
+  std::size_t trailing = std::string::npos;
+  for (std::size_t p = text.rfind(kDelimiter); p != std::string::npos;
+       p = p == 0 ? std::string::npos : text.rfind(kDelimiter, p - 1)) {
+    if (p + 1 >= text.size() || std::string_view("01234568").find(text[p + 1]) == std::string_view::npos) break;
+    trailing = p;
+  }
+  return trailing;
+}
+
+// The full stop goes before the run of control subfields that ends the field, as MARC
+// punctuation places it.
 std::string EnsureTerminalPeriod(const std::string& text) {
   Utf8MarcRecordClass& record = CorrectionReceiver2::RecordObject();
-  const std::size_t four = text.rfind(std::string{kDelimiter, '4'});
+  const std::size_t trailing = TrailingControlStart(text);
   std::string body = text, tail;
-  if (four != std::string::npos) {
-    body = platform::Trim(std::string_view(text).substr(0, four));
-    tail = text.substr(four);
+  if (trailing != std::string::npos) {
+    body = platform::Trim(std::string_view(text).substr(0, trailing));
+    tail = text.substr(trailing);
   }
   const std::string last = record.SafeRight(body, 1);
   if (last.empty()) return text;

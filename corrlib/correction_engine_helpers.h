@@ -26,7 +26,15 @@ void HeadingMatchForm(const std::string& format, const std::string& tag, std::st
 // Fills the "*" slots of the text with held subfields; the held text is emptied.
 void FillHeldSubfieldSlots(std::string& text, std::string& held);
 
-// The text with a full stop after a final letter or digit (before a last $4 part).
+// Takes the $0 and $1 subfields out of the rest of a field (its first subfield's code and the
+// text from there on); the code becomes " " when nothing is left.
+void DropIdentifiers(std::string& restCode, std::string& restText);
+
+// Where the run of control subfields ($0-$6, $8) that ends the text begins; npos without one.
+std::size_t TrailingControlStart(const std::string& text);
+
+// The text with a full stop after a final letter or digit (before the trailing control
+// subfields).
 std::string EnsureTerminalPeriod(const std::string& text);
 
 }  // namespace CorrectionEngine

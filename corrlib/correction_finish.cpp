@@ -1,6 +1,5 @@
 // Finishing a matched field: final tag, indicators and text, and the changes elsewhere in the
 // record that the change of the field entails.
-#include <cctype>
 #include <string>
 #include <string_view>
 
@@ -240,7 +239,13 @@ std::int16_t FinishMatchedField(EngineRun& run, MatchedField& f) {
     record.setFldPointer(f.FieldPosition);
   }
 
-  // 13-15. Rest with punctuation, subordinate units, no $w.
+  // 13-15. Rest with punctuation, subordinate units, no $w. Control subfields that end the new
+  // heading (a $0 or $1 the request gives) follow the rest, so that no punctuation joins them.
+  std::string headingControls;
+  if (const std::size_t p = TrailingControlStart(f.FinishedText); p != std::string::npos && p > 0) {
+    headingControls = f.FinishedText.substr(p);
+    f.FinishedText.resize(p);
+  }
   if (f.NameTitleMode && f.TitleFromTitleStatement) {
     std::string none;
     f.FinishedText = CorrectionReceiver2::AppendRestWithPunctuation(f.FieldTag, f.FinishedText, none, "", true,
@@ -249,6 +254,7 @@ std::int16_t FinishMatchedField(EngineRun& run, MatchedField& f) {
     f.FinishedText = CorrectionReceiver2::AppendRestWithPunctuation(f.FieldTag, f.FinishedText, f.RestText, f.RestCode,
                                                                     f.NameTitleMode, f.SeriesFieldFlag);
   }
+  f.FinishedText += headingControls;
   if (s.Tag10To11) f.FinishedText = recodeAll(f.FinishedText, 'b', 'e');
   else if (s.Tag11To10) f.FinishedText = recodeAll(f.FinishedText, 'e', 'b');
   f.FinishedText = withoutSubfields(f.FinishedText, 'w');
@@ -302,19 +308,7 @@ std::int16_t FinishMatchedField(EngineRun& run, MatchedField& f) {
 
   // 17-19. Terminal punctuation, 630 and X11 coding.
   const std::string first = at(f.FieldTag, 0);
-  if (first == "6") {
-    const std::size_t two = f.FinishedText.rfind(sub('2'));
-    if (two != std::string::npos) {
-      if (two > 0) {
-        const char before = static_cast<char>(std::toupper(static_cast<unsigned char>(f.FinishedText[two - 1])));
-        if ((before >= '0' && before <= '9') || (before >= 'A' && before <= 'Z')) f.FinishedText.insert(two, ".");
-      }
-    } else {
-      f.FinishedText = EnsureTerminalPeriod(f.FinishedText);
-    }
-  } else if (first == "7" || first == "8") {
-    f.FinishedText = EnsureTerminalPeriod(f.FinishedText);
-  }
+  if (first == "6" || first == "7" || first == "8") f.FinishedText = EnsureTerminalPeriod(f.FinishedText);
   if (f.FieldTag == "630" && at(f.FieldIndicators, 0) == " ") f.FieldIndicators[0] = '0';
   if (tagTail(f.FieldTag) == "11") {
     const std::size_t b = f.FinishedText.find(sub('b'));

@@ -222,8 +222,11 @@ std::int16_t fillWildcardSlot(Candidate& c, std::string& text) {
     } else if (slot == "z" && CorrectionText::tagTail(s.PassOldTag) == "51") {
       if (!CorrectionReceiver2::FindIndirectForm(place)) {
         if (place == CorrectionReceiver2::kNoAnswer) return 27;
-        s.DirectForm = c.WildcardPlace;
-        return 24;
+        if (!place.empty()) {
+          s.DirectForm = c.WildcardPlace;
+          return 24;
+        }
+        place = c.WildcardPlace;  // answered empty: no indirect form, the place as it stands
       }
     }
     text.replace(start, content.size(), place);
@@ -307,6 +310,8 @@ std::int16_t RunGeographicInterpositionEngine(FendrixClassUtf8& object) {
     if (object.PrivateFendrixHandleOldFloaters(c.CurrentCode, c.RestCode, c.CurrentPiece, c.RestText, c.Skipped,
                                                floating) == 1)
       continue;
+    // The old heading's identifiers do not follow a changed heading.
+    if (s.ActionType != 2 && !s.SameKeys && !s.RomanizationChange) DropIdentifiers(c.RestCode, c.RestText);
     const std::string keptCode = c.RestCode, keptText = c.RestText;
 
     record.setFldPointer(c.Position);
@@ -324,9 +329,15 @@ std::int16_t RunGeographicInterpositionEngine(FendrixClassUtf8& object) {
     appendRest(text, c.RestCode, c.RestText);
     FillHeldSubfieldSlots(text, c.Skipped);
     removeSubfields(text, 'w', false);
+    // The closing stop goes before the control subfields that end the field ($0, $2, $4...).
+    std::string controls;
+    if (const std::size_t p = TrailingControlStart(text); p != std::string::npos) {
+      controls = text.substr(p);
+      text.resize(p);
+    }
     const std::string four = removeSubfields(text, '4', true);
     if (endsInLetterOrDigit(text)) text += ".";
-    text += four;
+    text += four + controls;
     if (c.NewTag == "630" && at(c.WorkingIndicators, 0) == " ") CorrectionText::setAt(c.WorkingIndicators, 0, '0');
     if (CorrectionText::tagTail(c.NewTag) == "11")
       if (const std::size_t b = text.find(sub('b')); b != std::string::npos) text[b + 1] = 'n';

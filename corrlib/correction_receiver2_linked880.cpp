@@ -129,15 +129,16 @@ void SetLinked880Indicators(const std::string& indicators) {
   record.setFldInd(result);
 }
 
-void SetLinked880Tag(const std::string& tag) {
+bool SetLinked880Tag(const std::string& tag) {
   Utf8MarcRecordClass& record = RecordObject();
   CursorKeeper keep(record);
   const std::int16_t partner = findPartner(record);
-  if (partner < 0) return;
+  if (partner < 0) return false;
   record.setFldPointer(partner);
   const std::string six = firstSix(record);
   CorrectionReceiver2::NoteFieldEdited(record.FldPointer());
   record.setSfdText(tag + CorrectionText::from(six, 3));
+  return true;
 }
 
 void CarryChangeToLinked880(std::string& oldText) {

@@ -153,12 +153,16 @@ void RewriteMatchedField(FendrixClassUtf8& object, EngineRun& run, MatchedField&
       if (tagTail(f.FoundTag) == tagTail(f.FieldTag) || (tagTail(f.FoundTag) == "40" && tagTail(f.FieldTag) == "30"))
         f.FieldTag = f.FoundTag;
     } else {
+      CorrectionReceiver2::SetLinked880Tag("490");  // the statement keeps the field's link
       CorrectionReceiver2::NoteFieldEdited(record.FldPointer());
       record.FldChange("490", "1 ", tracedStatementText(f.FoundFullText));
       f.SeriesStatementMade = true;
     }
   }
   if (moveNumbering && (f.RestCode == "n" || f.RestCode == "p")) f.RestText = NumberingToVolume(f.RestCode, f.RestText);
+  // A new heading is not the entity that the old one's $0 and $1 identify (a new romanization
+  // of it is).
+  if (!s.SameKeys && !s.RomanizationChange) DropIdentifiers(f.RestCode, f.RestText);
   const Kept kept{f.RestCode, f.FieldTag, f.RestText, run.RecordTitle, f.SkippedSubfields};
 
   // 2.7-2.11: finishing.
@@ -168,6 +172,7 @@ void RewriteMatchedField(FendrixClassUtf8& object, EngineRun& run, MatchedField&
     // A declined field does not stay a traced statement without its 8XX.
     if (f.SeriesStatementMade) {
       record.setFldPointer(f.FieldPosition);
+      CorrectionReceiver2::SetLinked880Tag(f.FoundTag);
       CorrectionReceiver2::NoteFieldEdited(record.FldPointer());
       record.FldChange(f.FoundTag, f.FoundIndicators, f.FoundFullText);
     }

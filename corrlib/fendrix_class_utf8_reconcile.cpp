@@ -98,6 +98,7 @@ void FendrixClassUtf8::FieldComparisonKey(const std::string& sTag, std::string& 
   else if (tail == "11")
     drop = bKeepSource ? "013456789w" : "0123456789w";
   if (!CorrectionText::startsWith(sTag, "6")) drop += 'x';
+  if (sTag == "490") drop += "68";  // a statement's links do not name its series
   if (!drop.empty()) {
     for (std::size_t p = sText.rfind(kDelimiter); p != std::string::npos;
          p = p == 0 ? std::string::npos : sText.rfind(kDelimiter, p - 1)) {
@@ -158,6 +159,34 @@ void FendrixClassUtf8::ReconcileAfterChange(std::int32_t lPtr, std::int32_t lNew
   std::int32_t skipped = lPtr;
   if (lPtr < 0 && record.FldMoveLast(false)) skipped = record.FldPointer();
   const std::string changedKey = keyOf(sTag, sText);
+
+  // A series that a 440 already traces (the series step made it of an untraced statement): the
+  // changed 830 goes, as it would in a merge with that statement; a link of the 830 goes over
+  // to a 440 without one.
+  if (sTag == "830" && lNewPtr < 0 && lPtr >= 0 && !changedKey.empty()) {
+    const std::vector<Utf8MarcRecordClass::FldEntry>& all = record.FieldEntries();
+    for (std::int16_t e = 0; e < static_cast<std::int16_t>(all.size()); ++e) {
+      const Utf8MarcRecordClass::FldEntry& f = all[static_cast<std::size_t>(e)];
+      if (f.Deleted || f.Tag != "440" || e == lPtr || !onFieldList(record, e)) continue;
+      record.setFldPointer(e);
+      const std::string traced = record.FldText();
+      if (keyOf("440", record.RemoveNonfilingCharacters("B", "440", record.FldInd(), traced)) != changedKey) continue;
+      const bool tracedLinked = record.SfdFindFirst("6", "");
+      record.setFldPointer(static_cast<std::int16_t>(lPtr));
+      if (!tracedLinked && record.SfdFindFirst("6", "")) {
+        const std::string six = record.SfdText();
+        if (!CorrectionReceiver2::SetLinked880Tag("440")) s.LinkedFieldMissing = true;
+        CorrectionReceiver2::NoteFieldEdited(record.FldPointer());
+        record.FldDelete();
+        record.setFldPointer(e);
+        CorrectionReceiver2::NoteFieldEdited(record.FldPointer());
+        record.setFldText(CorrectionText::sub('6') + six + traced);
+      } else {
+        CorrectionEngine::DeleteFieldWithPartner();
+      }
+      return;
+    }
+  }
 
   // 4. The duplicate search: the first field in record order, not deleted, with the changed
   // field's tag (and thesaurus) and key, or, for a new 830, the first 490 with its key. The
@@ -265,27 +294,48 @@ void FendrixClassUtf8::ReconcileAfterChange(std::int32_t lPtr, std::int32_t lNew
 void FendrixClassUtf8::MergeSeriesInto440(std::int32_t lSeriesPtr, std::int32_t lStatementPtr,
                                           const std::string& sArticle) {
   Utf8MarcRecordClass& record = CorrectionReceiver2::RecordObject();
-  record.setFldPointer(static_cast<std::int16_t>(lSeriesPtr));
-  std::string text = record.FldText();
+  const auto series = static_cast<std::int16_t>(lSeriesPtr);
+  const auto statement = static_cast<std::int16_t>(lStatementPtr);
+  record.setFldPointer(series);
   const std::string indicators = record.FldInd();
-  record.setFldPointer(static_cast<std::int16_t>(lStatementPtr));
+  const bool seriesLinked = record.SfdFindFirst("6", "");
+  record.setFldPointer(statement);
   if (record.FldTag() != "490") return;
   std::string issn;
   record.ExtractSubfield(record.FldText(), "x", issn, 1);
   const std::string statementText = record.FldText();
+  const bool statementLinked = record.SfdFindFirst("6", "");
+  const std::string statementSix = statementLinked ? record.SfdText() : std::string();
 
-  record.setFldPointer(static_cast<std::int16_t>(lSeriesPtr));
-  CorrectionEngine::DeleteFieldWithPartner();
-  record.setFldPointer(static_cast<std::int16_t>(lStatementPtr));
-  CorrectionReceiver2::SetLinked880Tag("440");
+  // The 440 takes the 8XX's text, its link included: the 8XX's 880 stays and follows the 440,
+  // and a 490 partner of its own goes (its renumbering may change the 8XX's link, so the text
+  // is read after it). Without a link on the 8XX the 440 keeps the 490's link.
+  if (seriesLinked && statementLinked && !CorrectionReceiver2::DeleteLinked880())
+    CorrectionReceiver2::State().LinkedFieldMissing = true;
+  record.setFldPointer(series);
+  std::string text = record.FldText();
+  if (seriesLinked) {
+    if (!CorrectionReceiver2::SetLinked880Tag("440")) CorrectionReceiver2::State().LinkedFieldMissing = true;
+    CorrectionReceiver2::NoteFieldEdited(record.FldPointer());
+    record.FldDelete();
+  } else {
+    CorrectionEngine::DeleteFieldWithPartner();
+  }
+  record.setFldPointer(statement);
+  if (!seriesLinked && statementLinked) {
+    CorrectionReceiver2::SetLinked880Tag("440");
+    text = CorrectionText::sub('6') + statementSix + text;
+  }
   CorrectionReceiver2::NoteFieldEdited(record.FldPointer());
   record.setFldTag("440");
+  record.setFldText(text);
   CorrectionReceiver2::SetLinked880Indicators(indicators);
   CorrectionReceiver2::NoteFieldEdited(record.FldPointer());
   record.setFldInd(indicators);
   if (!text.empty() && text.back() == '.' && (statementText.empty() || statementText.back() != '.')) text.pop_back();
-  if (!sArticle.empty()) {
-    text = CorrectionText::mid(text, 0, 2) + sArticle + CorrectionText::from(text, 2);
+  // The article goes back at the start of the $a.
+  if (const std::size_t a = text.find(CorrectionText::sub('a')); !sArticle.empty() && a != std::string::npos) {
+    text.insert(a + 2, sArticle);
     CorrectionReceiver2::NoteFieldEdited(record.FldPointer());
     record.setFldInd(at(indicators, 0) + std::to_string(record.SafeLen(sArticle)));
   }

@@ -240,7 +240,10 @@ std::int16_t FendrixClassUtf8::PrivateFendrix_Special490Handling(std::int32_t& l
     working = platform::Trim(working);
     const std::string segment = delimiterA + statement;
     std::string title = platform::Trim(statement.substr(0, statement.find(kDelimiter)));
+    // Numbering without the "," or ";" that led on to the next subfield of the statement.
     std::string numbering = subfieldText(segment, "v");
+    while (!numbering.empty() && (numbering.back() == ',' || numbering.back() == ';'))
+      numbering = platform::Trim(std::string_view(numbering).substr(0, numbering.size() - 1));
     if (numbering.empty()) {
       if (const std::size_t semicolon = title.find(" ; "); semicolon != std::string::npos) {
         numbering = platform::Trim(title.substr(semicolon + 3));
@@ -267,9 +270,7 @@ std::int16_t FendrixClassUtf8::PrivateFendrix_Special490Handling(std::int32_t& l
           const std::string indicators = indicators8(article);
           if (indicators.size() == 2) {
             place("490", "1 ", segment);
-            std::string text = prepared("", "");
-            if (!numbering.empty()) text += std::string{kDelimiter, 'v'} + numbering;
-            add(tag8, indicators, text);
+            add(tag8, indicators, prepared(numbering, "v"));
             done = true;
           }
         }

@@ -1,7 +1,10 @@
 // ChangeThisRecord over crafted records: a replace of a 650 heading (its old form composed, the
-// record's text as given) in each character set. A changed record string is well formed; any
-// other result leaves the string as it was.
+// record's text as given) in each character set, or of a title series whose 830, 440, untraced
+// 490 and linked 880 fields the input chooses. A changed record string is well formed; any
+// other result leaves the string as it was; when every $6 of the record handed in points at a
+// field, every $6 of the changed record does too.
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <utility>
 #include <vector>
@@ -37,6 +40,74 @@ bool wellFormed(const std::string& r) {
   return end == r.size() - 1;
 }
 
+using Fields = std::vector<std::pair<std::string, std::string>>;
+
+// The fields of a well-formed record string.
+Fields fieldsOf(const std::string& r) {
+  Fields out;
+  const std::size_t base = digitsAt(r, 12, 5);
+  for (std::size_t at = 24; at + 1 < base; at += 12) {
+    const std::size_t length = digitsAt(r, at + 3, 4), start = digitsAt(r, at + 7, 5);
+    out.emplace_back(r.substr(at, 3), r.substr(base + start, length - 1));
+  }
+  return out;
+}
+
+// The field's first $6: linking tag and occurrence number ("" when it has none, or one that
+// does not begin with three digits and "-").
+std::pair<std::string, std::string> linkOf(const std::string& data) {
+  const std::size_t six = data.find("\x1f" "6");
+  if (six == std::string::npos) return {};
+  const std::size_t end = data.find('\x1f', six + 2);
+  const std::string link = data.substr(six + 2, end == std::string::npos ? std::string::npos : end - six - 2);
+  if (link.size() < 4 || link[3] != '-' || link.find_first_not_of("0123456789") < 3) return {};
+  std::string occurrence;
+  for (std::size_t i = 4; i < link.size() && link[i] >= '0' && link[i] <= '9'; ++i) occurrence += link[i];
+  return {link.substr(0, 3), occurrence};
+}
+
+// Whether every $6 with an occurrence number other than 00 points at a field: an 880's at a
+// field of its linking tag with an 880 link of that number, another field's at an 880 with that
+// number.
+bool linksPointAtFields(const Fields& fields, bool report = false) {
+  for (const auto& [tag, data] : fields) {
+    if (tag.size() != 3 || tag.compare(0, 2, "00") == 0) continue;
+    const auto [linkTag, occurrence] = linkOf(data);
+    if (linkTag.empty() || occurrence.empty() || occurrence.find_first_not_of('0') == std::string::npos) continue;
+    bool found = false;
+    for (const auto& [otherTag, otherData] : fields) {
+      if (otherTag != linkTag) continue;
+      const auto [back, number] = linkOf(otherData);
+      if (number == occurrence && (tag == "880" ? back == "880" : back == tag)) found = true;
+    }
+    if (!found) {
+      if (report) std::fprintf(stderr, "no field for the $6 of %s %s\n", tag.c_str(), data.c_str());
+      return false;
+    }
+  }
+  return true;
+}
+
+// The series layout that the input's choice byte sets up: a changed 830 (or 440 with an
+// article) and an untraced 490 of the same series, each with or without a linked 880.
+Fields seriesFields(std::uint8_t choice) {
+  const bool seriesLink = choice & 1, statementLink = choice & 2, issn = choice & 4, volume = choice & 8;
+  const bool article = choice & 16, exact = choice & 32;
+  std::string statement = exact ? "\x1f" "aAnnals" : "\x1f" "aAnnals. Series 2";
+  if (issn) statement += " ;\x1f" "x1234-5678";
+  if (volume) statement += " ;\x1f" "vv. 3";
+  if (statementLink) statement = "\x1f" "6880-02" + statement;
+  std::string heading = exact ? "Annals (Old)" : "Annals (Old).\x1f" "nSeries 2";
+  if (volume) heading += " ;\x1f" "vv. 3.";
+  Fields out{{"245", "10\x1f" "aDogs."}, {"490", "0 " + statement}};
+  const std::string link = seriesLink ? "\x1f" "6880-01" : "";
+  out.emplace_back(article ? "440" : "830", std::string(article ? " 4" : " 0") + link + "\x1f" "a" +
+                                                (article ? "The " : "") + heading);
+  if (seriesLink) out.emplace_back("880", std::string(" 0\x1f" "6") + (article ? "440" : "830") + "-01\x1f" "aVern.");
+  if (statementLink) out.emplace_back("880", "0 \x1f" "6490-02\x1f" "aStatement.");
+  return out;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -44,18 +115,32 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   static constexpr const char* kSets[] = {"U", "M", "V", "O"};
   static FendrixClassUtf8 object;
   const std::uint8_t mode = data[0];
-  const std::string text(reinterpret_cast<const char*>(data) + 1, size - 1);
+  const bool series = (mode & 0x20) != 0 && size >= 2;
+  const std::size_t skip = series ? 2 : 1;
+  const std::string text(reinterpret_cast<const char*>(data) + skip, size - skip);
   object.Reset();
   object.setCharacterSet(kSets[mode % 4]);
   object.setActionType(static_cast<std::int16_t>(mode >> 2 & 3) == 3 ? 0 : static_cast<std::int16_t>(mode >> 2 & 3));
-  object.setNewTag("650");
-  object.setNewIndicators(" 0");
-  object.setNewField("\x1f" "aCats");
-  object.setOldTag("650");
-  object.setOldIndicators(" 0");
-  object.setOldField("\x1f" "aP\xC4\x81\xE1\xB9\x87ini");
-  // Fields: lines of a tag and its data; the record's leader says UTF-8 or not by the mode.
-  std::vector<std::pair<std::string, std::string>> fields;
+  Fields fields;
+  if (series) {
+    object.setAuthoritySeriesCode("c");
+    object.setNewTag("130");
+    object.setNewIndicators(" 0");
+    object.setNewField("\x1f" "aAnnals");
+    object.setOldTag("130");
+    object.setOldIndicators(" 0");
+    object.setOldField("\x1f" "aAnnals (Old)");
+    fields = seriesFields(data[1]);
+  } else {
+    object.setNewTag("650");
+    object.setNewIndicators(" 0");
+    object.setNewField("\x1f" "aCats");
+    object.setOldTag("650");
+    object.setOldIndicators(" 0");
+    object.setOldField("\x1f" "aP\xC4\x81\xE1\xB9\x87ini");
+  }
+  // Fields: lines of a tag and its data; the record's leader says UTF-8 or not by the mode, and
+  // its cataloguing form AACR2 or ISBD.
   for (std::size_t at = 0; at < text.size() && fields.size() < 64;) {
     std::size_t end = text.find('\n', at);
     if (end == std::string::npos) end = text.size();
@@ -63,8 +148,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (line.size() >= 3) fields.emplace_back(line.substr(0, 3), line.substr(3));
     at = end + 1;
   }
-  const std::string original =
-      fuzz_support::isoRecord((mode & 0x10) ? "00000nam a2200000 i 4500" : "00000nam  2200000 i 4500", fields);
+  std::string leader = (mode & 0x10) ? "00000nam a2200000 i 4500" : "00000nam  2200000 i 4500";
+  if (mode & 0x40) leader[18] = 'a';
+  const std::string original = fuzz_support::isoRecord(leader, fields);
   std::string record = original;
   std::int16_t result = 0;
   try {
@@ -79,5 +165,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return 0;
   }
   if (!wellFormed(record)) fuzz_support::fail("the changed record string is not well formed");
+  // Links are compared where the record object reads the fields as they were given.
+  bool plain = wellFormed(original);
+  for (const auto& [tag, data] : fields)
+    if (data.find_first_of("\x1d\x1e") != std::string::npos) plain = false;
+  if (plain && linksPointAtFields(fieldsOf(original)) && !linksPointAtFields(fieldsOf(record))) {
+    linksPointAtFields(fieldsOf(record), true);
+    fuzz_support::fail("a $6 of the changed record points at no field");
+  }
   return 0;
 }

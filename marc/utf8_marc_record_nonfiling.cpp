@@ -146,7 +146,9 @@ std::string Utf8MarcRecordClass::RemoveNonfilingCharacters(const std::string& fo
   ind = SafeStuff(ind, static_cast<std::int32_t>(position), 1, "0");
   changedIndicators = ind;
   if (count == 0 || bodyStart >= text.size()) return text;
-  const std::string_view body = std::string_view(text).substr(bodyStart);
+  // The count stops at the end of the subfield.
+  const std::size_t bodyEnd = std::min(text.find(kDelimiter, bodyStart), text.size());
+  const std::string_view body = std::string_view(text).substr(bodyStart, bodyEnd - bodyStart);
   std::size_t cut = 0;
   if (!isUtf8_) {
     cut = std::min(count, body.size());
@@ -155,5 +157,7 @@ std::string Utf8MarcRecordClass::RemoveNonfilingCharacters(const std::string& fo
       cut += static_cast<std::size_t>(charObject_.Utf8CharOctets(body.substr(cut, 1)));
     cut = std::min(cut, body.size());
   }
-  return text.substr(0, bodyStart) + UCaseFirstWord(std::string(body.substr(cut)), false);
+  if (cut < body.size())
+    return text.substr(0, bodyStart) + UCaseFirstWord(std::string(text.substr(bodyStart + cut)), false);
+  return text.substr(0, bodyStart) + text.substr(bodyEnd);
 }

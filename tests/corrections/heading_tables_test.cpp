@@ -105,6 +105,13 @@ INSTANTIATE_TEST_SUITE_P(
                   "650  0$aAgriculture$zEngland$xSocieties, etc.$vPeriodicals"},
         TableCase{"AfterPlaceWithoutPlace", HeadingTable::One, {"650", " 0$aBaptists$vCreeds"}, "BAPTISTS--CREEDS", 0,
                   nullptr},
+        // The row's first step changed the field: without a place it answers 1 all the same.
+        TableCase{"EssaysDroppedWithoutPlace", HeadingTable::One,
+                  {"650", " 0$aMonetary policy$xPublic opinion$vEssays"}, "MONETARY POLICY--PUBLIC OPINION", 1,
+                  "650  0$aMonetary policy$xPublic opinion"},
+        TableCase{"EssaysDroppedBeforeThePlace", HeadingTable::One,
+                  {"650", " 0$aMonetary policy$xPublic opinion$zEngland$vEssays"}, "MONETARY POLICY--PUBLIC OPINION",
+                  1, "650  0$aMonetary policy$zEngland$xPublic opinion."},
         TableCase{"PlaceAfterMainHeading", HeadingTable::One, {"650", " 0$aClergy$xOffice$zEngland"}, "CLERGY--OFFICE",
                   1, "650  0$aClergy$zEngland$xOffice"},
         TableCase{"PlacesAfterTopicalSplitAtSlashes", HeadingTable::One,

@@ -115,6 +115,14 @@ TEST_F(FendrixTest, EnsureTerminalPeriod) {
       {"$aDoe, John)", "$aDoe, John)"},
       {"$aDoe, John,", "$aDoe, John,"},
       {"$aSymphony no. 5", "$aSymphony no. 5."},
+      // Before the first of the control subfields that end the field.
+      {"$aDoe, John$4aut$4ill", "$aDoe, John.$4aut$4ill"},
+      {"$aDoe, Jane$0http://id.loc.gov/authorities/names/n79021164",
+       "$aDoe, Jane.$0http://id.loc.gov/authorities/names/n79021164"},
+      {"$aDogs$2fast$0(OCoLC)fst1$1http://x", "$aDogs.$2fast$0(OCoLC)fst1$1http://x"},
+      {"$aDoe, John$6880-01$8 1", "$aDoe, John.$6880-01$8 1"},
+      {"$aDoe, John$0(X)1$ecomposer", "$aDoe, John$0(X)1$ecomposer."},
+      {"$6880-01", "$6880-01"},
   };
   for (const auto& [text, expected] : cases) {
     onFreshThread([&] {

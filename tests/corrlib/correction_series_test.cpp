@@ -103,6 +103,29 @@ TEST_F(FendrixTest, ReconcilingTheRecordAfterAChange) {
        {{"245", "10$aDogs."}, {"490", "0 $aAnnals,$x1234-5678"}, {"830", " 0$aAnnals."}},
        "830", "830", " 0", "$aAnnals.", "The ",
        {"245|10|$aDogs.", "440| 4|$aThe Annals,$x1234-5678"}},
+      {"an 830 with a link merged: its 880 stays and follows the 440; the article starts the $a",
+       {{"245", "10$aDogs."}, {"490", "0 $aAnnals,$x1234-5678"}, {"830", " 0$6880-05$aAnnals."},
+        {"880", " 0$6830-05$aVern."}},
+       "830", "830", " 0", "$6880-05$aAnnals.", "The ",
+       {"245|10|$aDogs.", "440| 4|$6880-05$aThe Annals,$x1234-5678", "880| 0|$6440-05$aVern."}},
+      {"an 830 without a link merged: the 440 keeps the 490's link",
+       {{"245", "10$aDogs."}, {"490", "0 $6880-01$aAnnals"}, {"830", " 0$aAnnals."}, {"880", "0 $6490-01$aVern."}},
+       "830", "830", " 0", "$aAnnals.", "",
+       {"245|10|$aDogs.", "440| 0|$6880-01$aAnnals", "880|  |$6440-01$aVern."}},
+      {"both linked: the 440 keeps the 830's link, the 490's 880 goes",
+       {{"245", "10$aDogs."}, {"490", "0 $6880-01$aAnnals"}, {"830", " 0$6880-02$aAnnals."},
+        {"880", "0 $6490-01$aStatement."}, {"880", " 0$6830-02$aSeries."}},
+       "830", "830", " 0", "$6880-02$aAnnals.", "",
+       {"245|10|$aDogs.", "440| 0|$6880-01$aAnnals", "880| 0|$6440-01$aSeries."}},
+      {"an 830 that a 440 already traces goes",
+       {{"245", "10$aDogs."}, {"440", " 4$aThe annals ;$vv. 3"}, {"830", " 0$aAnnals ;$vv. 3."}},
+       "830", "830", " 0", "$aAnnals ;$vv. 3.", "",
+       {"245|10|$aDogs.", "440| 4|$aThe annals ;$vv. 3"}},
+      {"its link goes over to the 440",
+       {{"245", "10$aDogs."}, {"440", " 4$aThe annals ;$vv. 3"}, {"830", " 0$6880-01$aAnnals ;$vv. 3."},
+        {"880", " 0$6830-01$aVern."}},
+       "830", "830", " 0", "$6880-01$aAnnals ;$vv. 3.", "",
+       {"245|10|$aDogs.", "440| 4|$6880-01$aThe annals ;$vv. 3", "880| 0|$6440-01$aVern."}},
       {"no position: the last field is skipped",
        {{"245", "10$aDogs."}, {"650", " 0$aDogs."}},
        "", "650", " 0", "$aDogs.", "",
@@ -152,6 +175,34 @@ TEST_F(FendrixTest, ChangedFieldsThatBecomeDuplicatesOrMergeWithTheStatement) {
   runScenarios(scenarios, &onFreshThread);
 }
 
+TEST_F(FendrixTest, SeriesMergesKeepLinkedTextAndOneTracing) {
+  const auto series = [](FendrixClassUtf8& o) { o.setAuthoritySeriesCode("c"); };
+  const Request old{0, "130", " 0", "$aAnnals (Old)", "130", " 0", "$aAnnals"};
+  const std::vector<Scenario> scenarios = {
+      {"the 830's 880 stays, linked to the 440",
+       old, series,
+       {{"245", "10$aDogs."}, {"490", "0 $aAnnals. Series 2 ;$x1234-5678 ;$vv. 3"},
+        {"830", " 0$6880-05$aAnnals (Old).$nSeries 2 ;$vv. 3."}, {"880", " 0$6830-05$aVern.$nSeries 2 ;$vv. 3."}},
+       2,
+       {"245|10|$aDogs.", "440| 0|$6880-05$aAnnals.$nSeries 2,$x1234-5678 ;$vv. 3",
+        "880| 0|$6440-05$aVern.$nSeries 2 ;$vv. 3."},
+       {}, kAacrLeader},
+      {"a linked 440 made a traced statement: its 880 follows the 490",
+       old, series,
+       {{"245", "10$aDogs."}, {"440", " 4$6880-01$aThe annals (Old)"}, {"880", " 0$6440-01$aVern."}},
+       2,
+       {"245|10|$aDogs.", "490|1 |$6880-01$aThe annals (Old)", "880| 0|$6490-01$aVern.", "830| 0|$aAnnals."},
+       {}},
+      {"a statement the series step traced first: one 440, no 830",
+       old, series,
+       {{"245", "10$aDogs."}, {"490", "0 $aAnnals ;$vv. 3"}, {"830", " 0$aAnnals (Old) ;$vv. 3."}},
+       0,
+       {"245|10|$aDogs.", "440| 0|$aAnnals ;$vv. 3"},
+       {}, kAacrLeader},
+  };
+  runScenarios(scenarios, &onFreshThread);
+}
+
 TEST_F(FendrixTest, UntracedSeriesStatements) {
   const std::string folder = folder_.string();
   std::ofstream(folder + "/codes.cfg") << "[InitialArticles]\nTHE_\nLO_\n";
@@ -168,7 +219,19 @@ TEST_F(FendrixTest, UntracedSeriesStatements) {
        annals, series,
        {{"245", "10$aDogs."}, {"490", "0 $aThe annals ; no. 5"}},
        0,
-       {"245|10|$aDogs.", "490|1 |$aThe annals ; no. 5", "830| 4|$aAnnals of Rome.$vno. 5"},
+       {"245|10|$aDogs.", "490|1 |$aThe annals ; no. 5", "830| 4|$aAnnals of Rome ;$vno. 5"},
+       {}},
+      {"article, old title and $v: the numbering follows ' ;'",
+       annals, series,
+       {{"245", "10$aDogs."}, {"490", "0 $aThe annals ;$vv. 7"}},
+       0,
+       {"245|10|$aDogs.", "490|1 |$aThe annals ;$vv. 7", "830| 4|$aAnnals of Rome ;$vv. 7"},
+       {}},
+      {"the new heading after an article, $v before $x: the numbering loses its comma",
+       annals, series,
+       {{"245", "10$aDogs."}, {"490", "0 $aThe Annals of Rome ;$vv. 3,$x1234-5678"}},
+       0,
+       {"245|10|$aDogs.", "440| 4|$aThe Annals of Rome,$x1234-5678 ;$vv. 3"},
        {}},
       {"old title followed by numbering, after an article",
        annals, series,

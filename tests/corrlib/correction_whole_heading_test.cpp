@@ -277,6 +277,55 @@ TEST_F(FendrixTest, FinishingAMatchedField) {
   runScenarios(scenarios, &onFreshThread);
 }
 
+TEST_F(FendrixTest, RewrittenHeadingsKeepTheirControlSubfieldsIntact) {
+  const Request jane{0, "100", "1 ", "$aDoe, John", "100", "1 ", "$aDoe, Jane"};
+  const std::vector<Scenario> scenarios = {
+      {"the old heading's $0 goes",
+       jane, none,
+       {{"245", "10$aDogs."}, {"700", "1 $aDoe, John$0http://id.loc.gov/authorities/names/n79021164"}},
+       0,
+       {"245|10|$aDogs.", "700|1 |$aDoe, Jane."},
+       {}},
+      {"the full stop before the first of two $4",
+       jane, none,
+       {{"245", "10$aDogs."}, {"700", "1 $aDoe, John$4aut$4ill"}},
+       0,
+       {"245|10|$aDogs.", "700|1 |$aDoe, Jane.$4aut$4ill"},
+       {}},
+      {"a 700 with $1 and $4",
+       jane, none,
+       {{"245", "10$aDogs."}, {"700", "1 $aDoe, John$1http://x.org/1$4aut"}},
+       0,
+       {"245|10|$aDogs.", "700|1 |$aDoe, Jane.$4aut"},
+       {}},
+      {"an 800 with numbering, $1 and $4 (the record object puts the $4 after the name)",
+       jane, none,
+       {{"245", "10$aDogs."}, {"800", "1 $aDoe, John$tPoems ;$vv. 3$1http://x.org/1$4aut"}},
+       0,
+       {"245|10|$aDogs.", "800|1 |$aDoe, Jane.$4aut$tPoems ;$vv. 3."},
+       {}},
+      {"a 650 without $2: its $0 goes, the stop ends the heading",
+       {0, "150", " 0", "$aDogs", "150", " 0", "$aCanines"}, none,
+       {{"245", "10$aDogs."}, {"650", " 0$aDogs$xHistory$0(DLC)sh1"}},
+       0,
+       {"245|10|$aDogs.", "650| 0|$aCanines$xHistory."},
+       {}},
+      {"the request's $0 replaces the old one; no stop joins it",
+       {0, "100", "1 ", "$aDoe, John", "100", "1 ", "$aDoe, Jane$0(X)n2"}, none,
+       {{"245", "10$aDogs."}, {"600", "10$aDoe, John"}, {"700", "1 $aDoe, John$0(X)n1$4aut"}},
+       0,
+       {"245|10|$aDogs.", "600|10|$aDoe, Jane.$0(X)n2", "700|1 |$aDoe, Jane.$4aut$0(X)n2"},
+       {}},
+      {"the same heading in other words keeps its $0",
+       {0, "100", "1 ", "$aDoe, John", "100", "1 ", "$aDOE, JOHN"}, none,
+       {{"245", "10$aDogs."}, {"700", "1 $aDoe, John$0(X)n1"}},
+       0,
+       {"245|10|$aDogs.", "700|1 |$aDOE, JOHN.$0(X)n1"},
+       {}},
+  };
+  runScenarios(scenarios, &onFreshThread);
+}
+
 TEST_F(FendrixTest, ResultOneLeavesTheStringAndRunsAgainStayOne) {
   onFreshThread([] {
     FendrixClassUtf8 object;

@@ -292,6 +292,9 @@ TEST(NormNonfiling, IndicatorCountOfTheFirstA) {
       {"Q", "245", "04", "The cat", "Cat", "00"},  // without $a the whole text is the body
       {"B", "245", "19", sf("$6245-01$aThe"), sf("$6245-01$a"), "10"},
       {"B", "245", "14", sf("$aThe"), sf("$a"), "10"},
+      // The count stops at the end of the $a.
+      {"B", "440", " 9", sf("$aThe$vv. 3"), sf("$a$vv. 3"), " 0"},
+      {"B", "245", "16", sf("$aThe$bcat"), sf("$a$bcat"), "10"},
   };
   NormRecord rec("V");
   for (const Case& c : cases) {

@@ -273,6 +273,11 @@ TEST_F(CorrectionTest, CoordinateDigits) {
   EXPECT_EQ(A::coordinateDigits(r_, " 1234°5ʹ6ʺ"), "2340506");
   EXPECT_EQ(A::coordinateDigits(r_, " 0.00125°"), "0000004");
   EXPECT_EQ(A::coordinateDigits(r_, "°"), "0000000");
+  // Rounding carries into the minutes and the degrees.
+  EXPECT_EQ(A::coordinateDigits(r_, " 10.0166°"), "0100100");
+  EXPECT_EQ(A::coordinateDigits(r_, " 10.9999°"), "0110000");
+  EXPECT_EQ(A::coordinateDigits(r_, " 47.99999°"), "0480000");
+  EXPECT_EQ(A::coordinateDigits(r_, " 99.99999°"), "1000000");
 }
 
 // ---- ISBNs and OCLC numbers -------------------------------------------------------------------
@@ -489,6 +494,12 @@ TEST_F(CorrectionTest, SeriesConversionTable) {
       {"AfterTheLast8XX", false, {{"440", " 0$aSeries"}, {"800", "1 $aA."}, {"856", "40$uhttp://x"}},
        {"490 1 $aSeries", "800 1 $aA.", "830  0$aSeries.", "856 40$uhttp://x"}},
       {"NoSubfieldA", false, {{"440", " 0$vv. 3"}}, {"440  0$vv. 3"}},
+      {"LeadingUnkeptSubfieldKeepsItsText", false, {{"411", "2 $cParis$aConference"}},
+       {"490 1 $aParis Conference", "811 2 $cParis$aConference."}},
+      {"UnkeptSubfieldAfterALinkRunsIntoTheA", false, {{"410", "2 $aBoard.$6880-01$bPress"}},
+       {"490 1 $aBoard. Press", "810 2 $aBoard.$bPress."}},
+      {"NonfilingCountStopsAtTheEndOfTheA", false, {{"440", " 9$aThe$vv. 3"}},
+       {"490 1 $aThe$vv. 3", "830  0$a$vv. 3."}},
   };
   for (const ConversionCase& c : cases) {
     SCOPED_TRACE(c.name);

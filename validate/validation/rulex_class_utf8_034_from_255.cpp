@@ -24,6 +24,18 @@ std::string cutNumber(const std::string& text) {
   return out;
 }
 
+// The digits of a number one higher.
+std::string scalePlusOne(std::string digits) {
+  for (std::size_t i = digits.size(); i-- > 0;) {
+    if (digits[i] != '9') {
+      ++digits[i];
+      return digits;
+    }
+    digits[i] = '0';
+  }
+  return "1" + digits;
+}
+
 // Zero-padded to the width, or the last digits when longer.
 std::string scaleFixedWidth(const std::string& digits, std::size_t width) {
   if (digits.size() >= width) return digits.substr(digits.size() - width);
@@ -48,7 +60,8 @@ std::string RulexClassUtf8::TakeLeadingDigits(std::string& text) {
 }
 
 // The fraction is held to four places (half to even); minutes are the whole part of 60 times
-// it, seconds 60 times the rest, rounded half to even.
+// it, seconds 60 times the rest, rounded half to even; 60 rounded seconds make a minute (the
+// minutes may then read 60, which the caller carries into the degrees).
 void RulexClassUtf8::DecimalToMinutesSeconds(std::string& minutes, std::string& seconds) {
   std::string digits = minutes.substr(0, 4);
   digits.resize(4, '0');
@@ -64,20 +77,31 @@ void RulexClassUtf8::DecimalToMinutesSeconds(std::string& minutes, std::string& 
   long secs = rest / 10000;
   const long left = rest % 10000;
   if (left > 5000 || (left == 5000 && secs % 2 == 1)) ++secs;
-  minutes = std::to_string(whole);
+  long mins = whole;
+  if (secs == 60) {
+    secs = 0;
+    ++mins;
+  }
+  minutes = std::to_string(mins);
   seconds = std::to_string(secs);
 }
 
 std::string RulexClassUtf8::CoordinateDigits(const std::string& text) {
   std::string rest = SkipToDigit(text);
-  const std::string degrees = TakeLeadingDigits(rest);
+  std::string degrees = TakeLeadingDigits(rest);
   rest = platform::Trim(rest);
   const bool decimal = !rest.empty() && rest[0] == '.';
   rest = SkipToDigit(rest);
   std::string minutes = TakeLeadingDigits(rest);
   rest = SkipToDigit(rest);
   std::string seconds = TakeLeadingDigits(rest);
-  if (decimal) DecimalToMinutesSeconds(minutes, seconds);
+  if (decimal) {
+    DecimalToMinutesSeconds(minutes, seconds);
+    if (minutes == "60") {
+      minutes = "0";
+      degrees = scalePlusOne(degrees);
+    }
+  }
   return scaleFixedWidth(degrees, 3) + scaleFixedWidth(minutes, 2) + scaleFixedWidth(seconds, 2);
 }
 

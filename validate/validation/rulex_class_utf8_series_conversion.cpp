@@ -34,16 +34,32 @@ std::string withLink(const std::string& text, const std::string& data, bool remo
   return validation::joinSubfields(list);
 }
 
-// Subfields other than the digits, $a, $v and $x run into the one before, joined by a blank.
+// Subfields other than the digits, $a, $v and $x run into the $a, $v or $x before, joined by a
+// blank; those before the first such subfield run into the first one, and without one they
+// make an $a.
 std::string mergedSeriesText(const std::string& text) {
-  std::string out;
+  SubfieldList out;
+  std::string pending;
+  bool content = false;
   for (const auto& [code, value] : subfieldsOf(text)) {
-    if (isDigit(code) || code == 'a' || code == 'v' || code == 'x')
-      out += validation::subfieldText(code, value);
-    else
-      out += " " + value;
+    if (isDigit(code)) {
+      out.emplace_back(code, value);
+    } else if (code == 'a' || code == 'v' || code == 'x') {
+      out.emplace_back(code, pending.empty() ? value : pending + " " + value);
+      pending.clear();
+      content = true;
+    } else if (!content) {
+      pending += pending.empty() ? value : " " + value;
+    } else {
+      for (auto it = out.rbegin(); it != out.rend(); ++it)
+        if (!isDigit(it->first)) {
+          it->second += " " + value;
+          break;
+        }
+    }
   }
-  return out;
+  if (!pending.empty()) out.emplace_back('a', pending);
+  return validation::joinSubfields(out);
 }
 
 std::string twoDigits(std::int64_t n) { return (n < 10 ? "0" : "") + std::to_string(n); }
