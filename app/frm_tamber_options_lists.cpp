@@ -38,9 +38,12 @@ void FillOptionsLists(ProgramState& program, frmTamberOptions& form) {
   const ProgramSettings& s = program.settings;
   NewReader(program);
   SetReaderConnection(program, s.dataSourceName, s.tableNamePrefix, s.readUserId, s.readPassword);
+  form.listsLoadedFor = {s.dataSourceName, s.tableNamePrefix, s.readUserId, s.readPassword, s.writeUserId, false, false};
   if (s.dataSourceName.empty() || s.tableNamePrefix.empty() || s.readUserId.empty() || s.readPassword.empty()) return;
-  if (LoadOwningLibraries(program, form.lstOwningLibrary, program.loaded.libraries))
-    LoadHappeningLocations(program, form.cmbHappening, program.loaded.locations, s.writeUserId);
+  if (!LoadOwningLibraries(program, form.lstOwningLibrary, program.loaded.libraries)) return;
+  form.listsLoadedFor.libraries = form.lstOwningLibrary.ListCount() > 0;
+  if (LoadHappeningLocations(program, form.cmbHappening, program.loaded.locations, s.writeUserId))
+    form.listsLoadedFor.locations = form.cmbHappening.ListCount() > 0;
 }
 
 bool LoadOwningLibraries(ProgramState& program, platform::ListControl& list, std::vector<OwningLibraryEntry>& entries) {
