@@ -272,6 +272,65 @@ TEST_F(WindowRunTest, TypingTheAskedPasswordKeepsTheListsAndOkSaves) {
   EXPECT_EQ(Password::Unscramble(key("Write", "PWD")), "secret");
 }
 
+// A connection box typed away and back with the keys empties both lists: OK loads them again
+// and saves, whether the detour was only typed or tried with OK first.
+TEST_F(WindowRunTest, ABoxTypedBackGetsItsListsBackAndOkSaves) {
+  setKey("Connection", "VoyagerPath", "/opt/voyager/");
+  setKey("Write", "PWD", Password::Scramble("secret"));
+  struct Case {
+    const char* name;
+    QLineEdit* gui::OptionsWindowView::*box;
+    const char* detour;  // typed over the whole text, then tried with OK; empty: "x" and BackSpace
+    const char* refusal;
+  };
+  const Case cases[] = {
+      {"typed and erased", &gui::OptionsWindowView::txtDSN, "", nullptr},
+      {"operator without locations", &gui::OptionsWindowView::txtWriteUID, "nobody",
+       "There don't seem to be any Voyager happening locations defined for this operator."},
+  };
+  ASSERT_TRUE(frontEnd->start(""));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    sink.messages.clear();
+    frontEnd->mainView()->mnuOptions->trigger();
+    gui::OptionsWindowView& options = *frontEnd->optionsView();
+    const int libraries = options.lstOwningLibrary->count();
+    const int locations = options.cmbHappening->count();
+    ASSERT_GT(libraries, 0);
+    ASSERT_GT(locations, 0);
+    QLineEdit* box = options.*c.box;
+    const QString value = box->text();
+    box->setFocus();
+    if (*c.detour == 0) {
+      QTest::keyClick(box, Qt::Key_End);
+      QTest::keyClicks(box, "x");
+      EXPECT_EQ(options.cmbHappening->count(), 0);
+      QTest::keyClick(box, Qt::Key_Backspace);
+    } else {
+      box->selectAll();
+      QTest::keyClicks(box, c.detour);
+      EXPECT_EQ(options.cmbHappening->count(), 0);
+      options.Command1[2]->click();
+      ASSERT_EQ(sink.messages.size(), 1u);
+      EXPECT_EQ(sink.messages[0].text, c.refusal);
+      sink.messages.clear();
+      box->selectAll();
+      QTest::keyClicks(box, value);
+    }
+    EXPECT_EQ(box->text(), value);
+    EXPECT_EQ(options.cmbHappening->count(), 0);
+    options.Command1[2]->click();
+    for (const auto& m : sink.messages) ADD_FAILURE() << "said: " << m.text;
+    EXPECT_EQ(frontEnd->optionsView(), nullptr);
+    EXPECT_EQ(key("Write", "UID"), "cat1");
+    EXPECT_EQ(key("Miscellaneous", "OwningLibraryString"), "1");
+    EXPECT_EQ(key("Miscellaneous", "Happening"), std::to_string(program->settings.happeningLocation));
+    EXPECT_GT(program->settings.happeningLocation, 0);
+    EXPECT_EQ(static_cast<int>(program->loaded.libraries.size()), libraries);
+    EXPECT_EQ(static_cast<int>(program->loaded.locations.size()), locations);
+  }
+}
+
 TEST_F(WindowRunTest, AnErrorThatEndsTheRunIsNamedWithTheReport) {
   saveMarcRun(novels(1));
   setKey("Connection", "DSN", "NoSuchSource");  // the reader's connection fails: no guard covers it
