@@ -292,6 +292,12 @@ TEST_F(OptionsWindowTest, ABoxTypedBackGetsItsListsBackAndOkSaves) {
       ASSERT_NE(main->Options(), nullptr);
       EXPECT_TRUE(said(c.firstMessage));
       EXPECT_EQ(o.cmbHappening.ListCount(), 0);
+      if (box.Text() == "corvex_nowhere") {
+        // The failed connection is named, with the driver manager's own text.
+        const std::string text = sink.messages.front().text;
+        EXPECT_NE(text.find("Could not establish a database connection to corvex_nowhere"), std::string::npos) << text;
+        EXPECT_NE(text.find("Data source name not found"), std::string::npos) << text;
+      }
       sink.messages.clear();
     }
     box.setText(value);
