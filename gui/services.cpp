@@ -8,6 +8,7 @@
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QMessageBox>
+#include <QRegularExpression>
 #include <QScreen>
 
 #include <memory>
@@ -18,8 +19,38 @@
 
 namespace gui {
 
+void setMessageText(QMessageBox& box, const std::string& text) {
+  const QString plain = qtText(text);
+  // A path: a run without blanks that begins at a root, a home or a drive, or holds two slashes
+  // ("Path/File" and "and/or" are words).
+  static const QRegularExpression path(
+      QStringLiteral(R"((?<!\S)(?:(?:[~.]*|[A-Za-z]:)[/\\]\S*|\S*[/\\]\S*[/\\]\S*))"));
+  if (!plain.contains(path)) {
+    box.setText(plain);
+    return;
+  }
+  // Rich text keeps a path whole only as a paragraph of its own that does not wrap.
+  QString rich;
+  for (const QString& line : plain.split(u'\n')) {
+    QString shown;
+    qsizetype at = 0;
+    for (QRegularExpressionMatchIterator it = path.globalMatch(line); it.hasNext();) {
+      const QRegularExpressionMatch match = it.next();
+      shown += line.mid(at, match.capturedStart() - at).toHtmlEscaped();
+      shown += QStringLiteral("<div style=\"white-space:pre\">") + match.captured().toHtmlEscaped() +
+               QStringLiteral("</div>");
+      at = match.capturedEnd();
+    }
+    shown += line.mid(at).toHtmlEscaped();
+    rich += QStringLiteral("<div>") + (shown.isEmpty() ? QStringLiteral("&nbsp;") : shown) + QStringLiteral("</div>");
+  }
+  box.setTextFormat(Qt::RichText);
+  box.setText(rich);
+}
+
 int QtMessageSink::show(const std::string& text, int style, const std::string& title) {
-  QMessageBox box(QMessageBox::NoIcon, qtText(title), qtText(text));
+  QMessageBox box(QMessageBox::NoIcon, qtText(title), QString());
+  setMessageText(box, text);
   switch (style) {
     case platform::kOkCancel:
       box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);

@@ -313,6 +313,23 @@ TEST_F(OptionsWindowTest, ABoxTypedBackGetsItsListsBackAndOkSaves) {
   }
 }
 
+// The sample settings, on the test's database, pass OK as they stand.
+TEST_F(OptionsWindowTest, TheSampleSettingsPassOk) {
+  std::ifstream in(std::string(CORVEX_DATA_DIR) + "/sample/CorvexBasic.INI", std::ios::binary);
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::pair<std::string, std::string> fills[] = {
+      {"=CorvexSample", "=" + dsnOf(*db)}, {"@DATA@", CORVEX_DATA_DIR}, {"@REPORTS@", folder_.string()}};
+  for (const auto& [from, to] : fills)
+    for (std::size_t at; (at = text.find(from)) != std::string::npos;) text.replace(at, from.size(), to);
+  writeFile("CorvexBasic.INI", text);
+  platform::profile::clearCache();
+  frmTamberOptions& o = open();
+  EXPECT_EQ(o.txtWritePWD.Text(), "dummy");
+  o.Command1_Click(2);
+  for (const auto& m : sink.messages) ADD_FAILURE() << "said: " << m.text;
+  EXPECT_EQ(main->Options(), nullptr);
+}
+
 TEST_F(OptionsWindowTest, RequiredEntriesAreAskedForInOrder) {
   frmTamberOptions& o = open();
   platform::EditBox* boxes[] = {&o.txtDSN, &o.txtTNP, &o.txtReadUID, &o.txtReadPWD, &o.txtWriteUID, &o.txtWritePWD};

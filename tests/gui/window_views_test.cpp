@@ -211,10 +211,15 @@ TEST_F(WindowRunTest, PerformOnASavedMarcFileRunStartsItAndNamesTheReport) {
   EXPECT_EQ(progress.lblRecordsRetrieved->text(), "Read:  2");
   EXPECT_EQ(clippedTexts(progress), std::vector<std::string>{});
   gui_test::screenshot(progress, "progress_window_after_run");
-  QMessageBox box(QMessageBox::NoIcon, "Basic Corvex", gui::qtText(said), QMessageBox::Ok);
+  QMessageBox box(QMessageBox::NoIcon, "Basic Corvex", QString(), QMessageBox::Ok);
+  gui::setMessageText(box, said);
   box.show();
   QCoreApplication::processEvents();
   EXPECT_EQ(clippedTexts(box), std::vector<std::string>{});
+  // The report's path on one line: the text is as wide as the path.
+  const QLabel* label = box.findChild<QLabel*>("qt_msgbox_label");
+  ASSERT_NE(label, nullptr);
+  EXPECT_GE(label->contentsRect().width(), label->fontMetrics().horizontalAdvance(gui::qtText(outcome().reportPath)));
   gui_test::screenshot(box, "run_end_message");
 }
 
@@ -340,8 +345,23 @@ TEST_F(WindowRunTest, AnErrorThatEndsTheRunIsNamedWithTheReport) {
   ASSERT_GE(sink.messages.size(), 2u);
   const std::string error = sink.messages[sink.messages.size() - 2].text;
   EXPECT_EQ(error.rfind("Error ", 0), 0u) << error;
-  EXPECT_EQ(sink.messages.back().text, error + "\nReport: " + outcome().reportPath);
+  EXPECT_EQ(sink.messages.back().text, "Run ended early: stopped by an error after 0 records read\n" + error +
+                                           "\nReport: " + outcome().reportPath);
   EXPECT_EQ(outcome().status, RunOutcome::Status::EndedEarly);
+}
+
+// Cancel in the progress window: the closing box says how the run ended, as the report does.
+TEST_F(WindowRunTest, TheClosingBoxOfACancelledRunSaysSo) {
+  saveMarcRun(novels(2));
+  checks->onRecord = [this](BatchRun&) {
+    if (checks->ids.size() == 1) frontEnd->progressView()->Command1->click();
+  };
+  ASSERT_TRUE(frontEnd->start(""));
+  frontEnd->mainView()->mnuPerform->trigger();
+  EXPECT_EQ(outcome().status, RunOutcome::Status::EndedEarly);
+  ASSERT_FALSE(sink.messages.empty());
+  EXPECT_EQ(sink.messages.back().text,
+            "Run ended early: cancelled after 1 record read\nReport: " + outcome().reportPath);
 }
 
 TEST_F(WindowRunTest, AWindowRunRepaintsTheProgressAFewTimesASecond) {
