@@ -320,7 +320,8 @@ TEST_F(OptionsWindowTest, TheSampleSettingsPassOk) {
   const std::pair<std::string, std::string> fills[] = {
       {"=CorvexSample", "=" + dsnOf(*db)}, {"@DATA@", CORVEX_DATA_DIR}, {"@REPORTS@", folder_.string()}};
   for (const auto& [from, to] : fills)
-    for (std::size_t at; (at = text.find(from)) != std::string::npos;) text.replace(at, from.size(), to);
+    for (std::size_t at = 0; (at = text.find(from, at)) != std::string::npos; at += to.size())
+      text.replace(at, from.size(), to);
   writeFile("CorvexBasic.INI", text);
   platform::profile::clearCache();
   frmTamberOptions& o = open();
