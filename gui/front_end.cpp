@@ -1,5 +1,6 @@
 #include "gui/front_end.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <functional>
 
@@ -51,6 +52,8 @@ void follow(std::unique_ptr<View>& view, Form* form, const std::function<void()>
 }  // namespace
 
 FrontEnd::FrontEnd(ProgramState& program, frmTamberMain& form) : program_(program), form_(form) {
+  // Every window carries the program's icon unless it has its own.
+  QApplication::setWindowIcon(programIcon());
   // The run shows its progress window from inside Perform; the view follows its labels.
   program_.progressWindowShown = [this](frmTamberSplash& splash) {
     if (!progress_) progress_ = std::make_unique<ProgressWindowView>(splash);
