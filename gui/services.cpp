@@ -10,6 +10,7 @@
 #include <QMessageBox>
 #include <QRegularExpression>
 #include <QScreen>
+#include <algorithm>
 
 #include <memory>
 
@@ -20,32 +21,27 @@
 namespace gui {
 
 void setMessageText(QMessageBox& box, const std::string& text) {
-  const QString plain = qtText(text);
   // A path: a run without blanks that begins at a root, a home or a drive, or holds two slashes
   // ("Path/File" and "and/or" are words).
   static const QRegularExpression path(
       QStringLiteral(R"((?<!\S)(?:(?:[~.]*|[A-Za-z]:)[/\\]\S*|\S*[/\\]\S*[/\\]\S*))"));
-  if (!plain.contains(path)) {
-    box.setText(plain);
-    return;
-  }
-  // Rich text keeps a path whole only as a paragraph of its own that does not wrap.
-  QString rich;
-  for (const QString& line : plain.split(u'\n')) {
-    QString shown;
-    qsizetype at = 0;
-    for (QRegularExpressionMatchIterator it = path.globalMatch(line); it.hasNext();) {
-      const QRegularExpressionMatch match = it.next();
-      shown += line.mid(at, match.capturedStart() - at).toHtmlEscaped();
-      shown += QStringLiteral("<div style=\"white-space:pre\">") + match.captured().toHtmlEscaped() +
-               QStringLiteral("</div>");
-      at = match.capturedEnd();
+  QString shown = qtText(text);
+  // Word joiners between the characters of each path's file name: a line may break within the
+  // folders, never within the file name.
+  for (qsizetype from = 0;;) {
+    const QRegularExpressionMatch match = path.match(shown, from);
+    if (!match.hasMatch()) break;
+    const QString whole = match.captured();
+    const qsizetype name = std::max(whole.lastIndexOf(u'/'), whole.lastIndexOf(u'\\')) + 1;
+    QString joined = whole.left(name);
+    for (qsizetype i = name; i < whole.size(); ++i) {
+      if (i > name && !whole[i].isLowSurrogate()) joined += QChar(0x2060);
+      joined += whole[i];
     }
-    shown += line.mid(at).toHtmlEscaped();
-    rich += QStringLiteral("<div>") + (shown.isEmpty() ? QStringLiteral("&nbsp;") : shown) + QStringLiteral("</div>");
+    shown.replace(match.capturedStart(), whole.size(), joined);
+    from = match.capturedStart() + joined.size();
   }
-  box.setTextFormat(Qt::RichText);
-  box.setText(rich);
+  box.setText(shown);
 }
 
 int QtMessageSink::show(const std::string& text, int style, const std::string& title) {

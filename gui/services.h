@@ -42,7 +42,7 @@ class QtClipboard : public platform::Clipboard {
 };
 
 // Puts the text into a message box: a path (a run without blanks that begins with a slash, or
-// holds two) stands on a line of its own and is never broken inside.
+// holds two) may break between its folders, never inside its file name.
 void setMessageText(QMessageBox& box, const std::string& text);
 
 // The Qt name filter of a dialog filter ("text|pattern|text|pattern...").

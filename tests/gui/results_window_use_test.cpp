@@ -276,7 +276,9 @@ TEST_F(ResultsWindowUseTest, ValidationWindowKeepsItsButtonRow) {
     view->resize(step.size);
     frontEnd->sync();
     QCoreApplication::processEvents();
-    if (step.size == start) EXPECT_EQ(view->size(), start);  // no jump at the first resize
+    if (step.size == start) {
+      EXPECT_EQ(view->size(), start);  // no jump at the first resize
+    }
     const int row = view->Command1[0]->y();
     for (const QPushButton* button : view->Command1) {
       EXPECT_EQ(button->y(), row);

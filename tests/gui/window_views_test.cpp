@@ -18,6 +18,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
+#include <QTextLayout>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -216,10 +217,26 @@ TEST_F(WindowRunTest, PerformOnASavedMarcFileRunStartsItAndNamesTheReport) {
   box.show();
   QCoreApplication::processEvents();
   EXPECT_EQ(clippedTexts(box), std::vector<std::string>{});
-  // The report's path on one line: the text is as wide as the path.
+  // The label's lines, at its width and at any narrower one that still holds the report's file
+  // name: none begins inside the file name.
   const QLabel* label = box.findChild<QLabel*>("qt_msgbox_label");
   ASSERT_NE(label, nullptr);
-  EXPECT_GE(label->contentsRect().width(), label->fontMetrics().horizontalAdvance(gui::qtText(outcome().reportPath)));
+  const QString shown = label->text();
+  const qsizetype name = shown.lastIndexOf(u'/') + 1;
+  EXPECT_EQ(QString(shown.mid(name)).remove(QChar(0x2060)), "Corvex." + gui::qtText(kStamp) + ".Report.txt");
+  QTextOption option;
+  option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+  const int narrowest = label->fontMetrics().horizontalAdvance(shown.mid(name)) + 2;
+  for (int width = label->contentsRect().width(); width >= narrowest; width -= 3) {
+    QTextLayout layout(shown, label->font());
+    layout.setTextOption(option);
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+      line.setLineWidth(width);
+      EXPECT_FALSE(line.textStart() > name && line.textStart() < shown.size()) << width << " " << line.textStart();
+    }
+    layout.endLayout();
+  }
   gui_test::screenshot(box, "run_end_message");
 }
 
