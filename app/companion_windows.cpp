@@ -90,6 +90,8 @@ frmWendValid::frmWendValid() {
   button(Command1[2], "", " Online help ", 1680, 3960, 375);
   lblSecret.setVisible(false);
   lblType.setVisible(false);
+  // The design is smaller than the window's smallest size: start at that size.
+  Form_Resize();
 }
 
 void frmWendValid::Form_Resize() {
@@ -103,6 +105,7 @@ void frmWendValid::Form_Resize() {
   Command1[0].setTop(h - 1005);
   Command1[0].setLeft(w - 1335);
   Command1[1].setTop(h - 1005);
+  Command1[2].setTop(h - 1005);
 }
 
 void frmWendValid::lstValid_Click() {

@@ -55,7 +55,9 @@ void frmTamberOptions::ConnectionBox_Change(const platform::EditBox& box) {
   if (&box != &txtWriteUID) {
     if (lstOwningLibrary.ListCount() > 0) lstOwningLibrary.Clear();
     if (lstOwningLibrary.Enabled()) lstOwningLibrary.setEnabled(false);
+    listsLoadedFor.libraries = false;
   }
+  listsLoadedFor.locations = false;
   if (cmbHappening.Enabled()) {
     if (cmbHappening.ListCount() > 0) cmbHappening.Clear();
     cmbHappening.setEnabled(false);

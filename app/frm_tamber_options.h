@@ -14,6 +14,14 @@ class frmTamberMain;
 struct OwningLibraryEntry;
 struct HappeningLocationEntry;
 
+// The connection values the lists were last loaded for, and whether each list still holds what
+// they load (a Change handler that empties a list clears its flag; an empty result sets none).
+struct OptionsListsSource {
+  std::string dataSourceName, tableNamePrefix, readUserId, readPassword, writeUserId;
+  bool libraries = false;
+  bool locations = false;
+};
+
 class frmTamberOptions {
  public:
   frmTamberOptions(ProgramState& program, frmTamberMain& main);
@@ -25,6 +33,8 @@ class frmTamberOptions {
   platform::CheckBox chkAllOwningLibraries;
   platform::ListControl cmbHappening;  // one selected line, or typed text
   platform::EditBox txtVoyagerPath, txtValidationPath, txtFolderForReports, txtNUC;
+  // What the two lists show: OK loads a list again when it does not hold what the boxes name.
+  OptionsListsSource listsLoadedFor;
 
   // ---- Events (frm_tamber_options.cpp)
   void Form_Load();

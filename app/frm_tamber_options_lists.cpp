@@ -25,9 +25,12 @@ std::int32_t columnNumber(const std::string& text) {
   return platform::CLng(platform::Val(trimmed));
 }
 
+// The standard text of the error's number; a component's own error, which has none, by its own
+// description (a failed connection names the data source and the driver manager's text).
 void showLoadError(std::string_view lead, const platform::Error& e) {
-  platform::MsgBox(std::string(lead) + "\n\n" + platform::StandardErrorText(e.number()), platform::kOkOnly,
-                   std::string(kProgramTitle));
+  const bool ownError = e.number() >= platform::kComErrorBase && e.number() <= platform::comErrorNumber(0xFFFF);
+  const std::string text = ownError ? e.description() : platform::StandardErrorText(e.number());
+  platform::MsgBox(std::string(lead) + "\n\n" + text, platform::kOkOnly, std::string(kProgramTitle));
 }
 
 }  // namespace
@@ -38,9 +41,12 @@ void FillOptionsLists(ProgramState& program, frmTamberOptions& form) {
   const ProgramSettings& s = program.settings;
   NewReader(program);
   SetReaderConnection(program, s.dataSourceName, s.tableNamePrefix, s.readUserId, s.readPassword);
+  form.listsLoadedFor = {s.dataSourceName, s.tableNamePrefix, s.readUserId, s.readPassword, s.writeUserId, false, false};
   if (s.dataSourceName.empty() || s.tableNamePrefix.empty() || s.readUserId.empty() || s.readPassword.empty()) return;
-  if (LoadOwningLibraries(program, form.lstOwningLibrary, program.loaded.libraries))
-    LoadHappeningLocations(program, form.cmbHappening, program.loaded.locations, s.writeUserId);
+  if (!LoadOwningLibraries(program, form.lstOwningLibrary, program.loaded.libraries)) return;
+  form.listsLoadedFor.libraries = form.lstOwningLibrary.ListCount() > 0;
+  if (LoadHappeningLocations(program, form.cmbHappening, program.loaded.locations, s.writeUserId))
+    form.listsLoadedFor.locations = form.cmbHappening.ListCount() > 0;
 }
 
 bool LoadOwningLibraries(ProgramState& program, platform::ListControl& list, std::vector<OwningLibraryEntry>& entries) {

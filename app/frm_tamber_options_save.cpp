@@ -114,13 +114,23 @@ bool SaveOptions(ProgramState& program, frmTamberOptions& f, const std::string& 
   const std::string& writeUserId = required[4].value;
   const std::string& writePassword = required[5].value;
 
-  // Reloads when the connection or the operator changed.
+  // A list is loaded again when it does not hold what the boxes now name: a Change handler
+  // emptied it, its last load failed or found nothing, or it was loaded for other values. The
+  // operator reviews the reloaded lists when the connection or the operator differs from the
+  // values on entry; a box typed back to its value just gets its list back.
+  OptionsListsSource& lists = f.listsLoadedFor;
+  const bool librariesStale = !lists.libraries || dsn != lists.dataSourceName || prefix != lists.tableNamePrefix ||
+                              readUserId != lists.readUserId || readPassword != lists.readPassword;
+  const bool locationsStale = librariesStale || !lists.locations || writeUserId != lists.writeUserId;
+  const bool operatorChanged = writeUserId != onEntry.writeUserId;
+  const bool changed = operatorChanged || prefix != onEntry.tableNamePrefix || dsn != onEntry.dataSourceName ||
+                       readUserId != onEntry.readUserId || readPassword != onEntry.readPassword;
   bool reload = false;
   bool softStop = false;
-  const bool databaseChanged = prefix != onEntry.tableNamePrefix || dsn != onEntry.dataSourceName;
-  if (databaseChanged || readUserId != onEntry.readUserId || readPassword != onEntry.readPassword) {
-    if (databaseChanged) NewReader(program);
+  if (librariesStale) {
+    if (prefix != lists.tableNamePrefix || dsn != lists.dataSourceName) NewReader(program);
     SetReaderConnection(program, dsn, prefix, readUserId, readPassword);
+    lists = {dsn, prefix, readUserId, readPassword, writeUserId, false, false};
     softStop = !LoadOwningLibraries(program, f.lstOwningLibrary, program.working.libraries);
     if (!softStop && onEntry.dataSourceName.empty())
       softStop = !LoadOwningLibraries(program, f.lstOwningLibrary, program.loaded.libraries);
@@ -129,29 +139,26 @@ bool SaveOptions(ProgramState& program, frmTamberOptions& f, const std::string& 
         ask(kNoLibraries, platform::kOkCancel);
         return false;
       }
+      lists.libraries = true;
       if (!onEntry.chosenLibraries.empty()) {
         for (int i = 0; i < f.lstOwningLibrary.ListCount(); ++i)
           if (onEntry.chosenLibraries.find(">" + f.lstOwningLibrary.List(i) + "<") != std::string::npos)
             f.lstOwningLibrary.setSelected(i, true);
       }
-      softStop = !LoadHappeningLocations(program, f.cmbHappening, program.working.locations, writeUserId);
-      if (!softStop) {
-        if (f.cmbHappening.ListCount() == 0) {
-          ask(kNoLocations, platform::kOkCancel);
-          return false;
-        }
-        selectLineNamed(f.cmbHappening, onEntry.happeningLocation);
-        reload = true;
-      }
     }
-  } else if (writeUserId != onEntry.writeUserId) {
+  }
+  if (!softStop && locationsStale) {
+    lists.writeUserId = writeUserId;
+    lists.locations = false;
     softStop = !LoadHappeningLocations(program, f.cmbHappening, program.working.locations, writeUserId);
     if (!softStop) {
       if (f.cmbHappening.ListCount() == 0) {
         ask(kNoLocations, platform::kOkCancel);
         return false;
       }
-      reload = true;
+      lists.locations = true;
+      if (librariesStale || !operatorChanged) selectLineNamed(f.cmbHappening, onEntry.happeningLocation);
+      reload = changed;
     }
   }
   if (softStop) {

@@ -1,5 +1,6 @@
 #include "gui/front_end.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <functional>
 
@@ -19,6 +20,7 @@
 #include "gui/progress_window_view.h"
 #include "gui/result_window_views.h"
 #include "gui/widgets.h"
+#include "marc/readable_text.h"
 #include "platform/events.h"
 #include "platform/ui.h"
 
@@ -50,6 +52,8 @@ void follow(std::unique_ptr<View>& view, Form* form, const std::function<void()>
 }  // namespace
 
 FrontEnd::FrontEnd(ProgramState& program, frmTamberMain& form) : program_(program), form_(form) {
+  // Every window carries the program's icon unless it has its own.
+  QApplication::setWindowIcon(programIcon());
   // The run shows its progress window from inside Perform; the view follows its labels.
   program_.progressWindowShown = [this](frmTamberSplash& splash) {
     if (!progress_) progress_ = std::make_unique<ProgressWindowView>(splash);
@@ -123,12 +127,16 @@ void FrontEnd::refreshProgress() {
   if (main_) main_->setVisible(form_.Form.Visible());
 }
 
-// Before the program ends after a run: where the report went, and the error that ended the run.
+// Before the program ends after a run: how a run that ended early ended, the error that ended
+// it, and where the report went.
 void FrontEnd::sayHowTheRunEnded() {
   if (runEndSaid_ || !form_.Performed()) return;
   runEndSaid_ = true;
+  const RunOutcome& outcome = program_.LastRun();
+  std::vector<std::string> lines = RunEndLines(outcome);
+  if (!lines.empty() && !outcome.endNote.empty()) lines.insert(lines.begin(), WellFormedUtf8(outcome.endNote));
   std::string text;
-  for (const std::string& line : RunEndLines(program_.LastRun())) text += (text.empty() ? "" : "\n") + line;
+  for (const std::string& line : lines) text += (text.empty() ? "" : "\n") + line;
   if (!text.empty()) platform::MsgBox(text, platform::kOkOnly, std::string(kProgramTitle));
 }
 

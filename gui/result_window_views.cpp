@@ -391,6 +391,7 @@ void ResultsWindowView::refresh() {
 
 RecordWindowView::RecordWindowView(frmWendRecord& form, std::function<void()> afterEvent)
     : FormView(std::move(afterEvent)), form_(form) {
+  setWindowIcon(recordWindowIcon());
   txtRecord = new QPlainTextEdit(this);
   txtRecord->setReadOnly(true);
   txtRecord->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);

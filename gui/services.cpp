@@ -8,7 +8,9 @@
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QMessageBox>
+#include <QRegularExpression>
 #include <QScreen>
+#include <algorithm>
 
 #include <memory>
 
@@ -18,8 +20,33 @@
 
 namespace gui {
 
+void setMessageText(QMessageBox& box, const std::string& text) {
+  // A path: a run without blanks that begins at a root, a home or a drive, or holds two slashes
+  // ("Path/File" and "and/or" are words).
+  static const QRegularExpression path(
+      QStringLiteral(R"((?<!\S)(?:(?:[~.]*|[A-Za-z]:)[/\\]\S*|\S*[/\\]\S*[/\\]\S*))"));
+  QString shown = qtText(text);
+  // Word joiners between the characters of each path's file name: a line may break within the
+  // folders, never within the file name.
+  for (qsizetype from = 0;;) {
+    const QRegularExpressionMatch match = path.match(shown, from);
+    if (!match.hasMatch()) break;
+    const QString whole = match.captured();
+    const qsizetype name = std::max(whole.lastIndexOf(u'/'), whole.lastIndexOf(u'\\')) + 1;
+    QString joined = whole.left(name);
+    for (qsizetype i = name; i < whole.size(); ++i) {
+      if (i > name && !whole[i].isLowSurrogate()) joined += QChar(0x2060);
+      joined += whole[i];
+    }
+    shown.replace(match.capturedStart(), whole.size(), joined);
+    from = match.capturedStart() + joined.size();
+  }
+  box.setText(shown);
+}
+
 int QtMessageSink::show(const std::string& text, int style, const std::string& title) {
-  QMessageBox box(QMessageBox::NoIcon, qtText(title), qtText(text));
+  QMessageBox box(QMessageBox::NoIcon, qtText(title), QString());
+  setMessageText(box, text);
   switch (style) {
     case platform::kOkCancel:
       box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);

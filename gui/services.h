@@ -9,6 +9,7 @@
 #include "platform/file_dialog.h"
 #include "platform/ui.h"
 
+class QMessageBox;
 class QWidget;
 
 namespace gui {
@@ -39,6 +40,10 @@ class QtClipboard : public platform::Clipboard {
   void clear() override;
   void setText(const std::string& octets) override;
 };
+
+// Puts the text into a message box: a path (a run without blanks that begins with a slash, or
+// holds two) may break between its folders, never inside its file name.
+void setMessageText(QMessageBox& box, const std::string& text);
 
 // The Qt name filter of a dialog filter ("text|pattern|text|pattern...").
 std::string qtNameFilter(const std::string& filter);

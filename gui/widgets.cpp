@@ -26,6 +26,9 @@ void runEvent(const std::function<void()>& event) {
   QCoreApplication::exit(1);
 }
 
+QIcon programIcon() { return QIcon(QStringLiteral(":/icons/corvex.png")); }
+QIcon recordWindowIcon() { return QIcon(QStringLiteral(":/icons/record.png")); }
+
 void startingSize(QWidget* window, int widthTwips, int heightTwips) {
   if (QLayout* layout = window->layout()) layout->activate();
   window->resize(QSize(pixels(widthTwips), pixels(heightTwips)).expandedTo(window->minimumSizeHint()));

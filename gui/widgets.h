@@ -4,6 +4,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QIcon>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QSpinBox>
@@ -22,6 +23,11 @@ void showCombo(QComboBox* widget, const platform::ListControl& control);
 // Runs an operator's event on a form. An error that no handler of the form covers ends the
 // program with a message naming it, as an unhandled error does: the event loop exits with 1.
 void runEvent(const std::function<void()>& event);
+
+// The program's icon, which its windows carry (the application's window icon), and the record
+// window's own; both are resources of this library.
+QIcon programIcon();
+QIcon recordWindowIcon();
 
 // Gives a window with a layout the form's size as its starting size, grown where its texts
 // need more room; the window stays resizable.

@@ -70,6 +70,13 @@ TEST(RecordWindow, CaretPositionGoesToTheLabelAndDesignStates) {
 TEST(ValidationWindow, ResizeAndTheChangeButton) {
   frmWendValid w;
   EXPECT_EQ(w.Form.Caption(), "Validation messages");
+  // It starts at its smallest size, every button in the row below the list.
+  EXPECT_EQ(w.Form.Width(), 4815);
+  EXPECT_EQ(w.Form.Height(), 5085);
+  for (const platform::ControlState& button : w.Command1) EXPECT_EQ(button.Top(), 5085 - 1005);
+  w.Form.setSize(9000, 8000);
+  w.Form_Resize();
+  for (const platform::ControlState& button : w.Command1) EXPECT_EQ(button.Top(), 8000 - 1005);
   w.Form.setSize(100, 100);
   w.Form_Resize();
   EXPECT_EQ(w.Form.Width(), 4815);
@@ -79,6 +86,7 @@ TEST(ValidationWindow, ResizeAndTheChangeButton) {
   EXPECT_EQ(w.Command1[0].Left(), 4815 - 1335);
   EXPECT_EQ(w.Command1[0].Top(), 5085 - 1005);
   EXPECT_EQ(w.Command1[1].Top(), 5085 - 1005);
+  EXPECT_EQ(w.Command1[2].Top(), 5085 - 1005);
 
   w.lstValid.AddItem("- plain");
   w.lstValid.AddItem("+ changeable");

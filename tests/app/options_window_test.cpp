@@ -255,6 +255,82 @@ TEST_F(OptionsWindowTest, TypingAPasswordKeepsBothListsAndOkSaves) {
   again.Command1_Click(1);
 }
 
+// A box typed back to the value its list was loaded for gets the list back at OK, which then
+// saves: after a change that emptied the lists, after a data source that failed, after an
+// operator without locations.
+TEST_F(OptionsWindowTest, ABoxTypedBackGetsItsListsBackAndOkSaves) {
+  addBranch(*db);
+  setKey("Miscellaneous", "OwningLibraryString", "2");
+  setKey("Miscellaneous", "BooleansDefaultTrue", "FTTTTTTTTT");
+  setKey("Miscellaneous", "Happening", "3");
+  struct Case {
+    const char* name;
+    platform::EditBox frmTamberOptions::*box;
+    const char* detour;       // typed and, with a first OK, tried
+    bool tried;
+    const char* firstMessage;  // of the first OK
+  };
+  const Case cases[] = {
+      {"emptied", &frmTamberOptions::txtDSN, "x", false, nullptr},
+      {"prefix without its dot", &frmTamberOptions::txtTNP, "main", false, nullptr},
+      {"failed data source", &frmTamberOptions::txtDSN, "corvex_nowhere", true,
+       "Severe problem encountered while retrieving a list of Voyager owning libraries:"},
+      {"operator without locations", &frmTamberOptions::txtWriteUID, "nobody", true,
+       "There don't seem to be any Voyager happening locations defined for this operator."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    sink.messages.clear();
+    sink.answer = platform::kAnswerYes;
+    frmTamberOptions& o = open();
+    platform::EditBox& box = o.*c.box;
+    const std::string value = box.Text();
+    box.setText(c.detour);
+    EXPECT_EQ(o.cmbHappening.ListCount(), 0);
+    if (c.tried) {
+      o.Command1_Click(2);
+      ASSERT_NE(main->Options(), nullptr);
+      EXPECT_TRUE(said(c.firstMessage));
+      EXPECT_EQ(o.cmbHappening.ListCount(), 0);
+      if (box.Text() == "corvex_nowhere") {
+        // The failed connection is named, with the driver manager's own text.
+        const std::string text = sink.messages.front().text;
+        EXPECT_NE(text.find("Could not establish a database connection to corvex_nowhere"), std::string::npos) << text;
+        EXPECT_NE(text.find("Data source name not found"), std::string::npos) << text;
+      }
+      sink.messages.clear();
+    }
+    box.setText(value);
+    o.Command1_Click(2);
+    EXPECT_TRUE(sink.messages.empty()) << sink.messages.front().text;
+    EXPECT_EQ(main->Options(), nullptr);
+    EXPECT_EQ(o.lstOwningLibrary.ListCount(), 2);
+    EXPECT_EQ(o.cmbHappening.ListCount(), 2);
+    EXPECT_EQ(program->settings.owningLibraryString, " 2 ");
+    EXPECT_EQ(program->settings.happeningLocation, 3);
+    EXPECT_EQ(program->Reader().DSN(), dsnOf(*db));
+    if (main->Options()) o.Command1_Click(1);
+  }
+}
+
+// The sample settings, on the test's database, pass OK as they stand.
+TEST_F(OptionsWindowTest, TheSampleSettingsPassOk) {
+  std::ifstream in(std::string(CORVEX_DATA_DIR) + "/sample/CorvexBasic.INI", std::ios::binary);
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::pair<std::string, std::string> fills[] = {
+      {"=CorvexSample", "=" + dsnOf(*db)}, {"@DATA@", CORVEX_DATA_DIR}, {"@REPORTS@", folder_.string()}};
+  for (const auto& [from, to] : fills)
+    for (std::size_t at = 0; (at = text.find(from, at)) != std::string::npos; at += to.size())
+      text.replace(at, from.size(), to);
+  writeFile("CorvexBasic.INI", text);
+  platform::profile::clearCache();
+  frmTamberOptions& o = open();
+  EXPECT_EQ(o.txtWritePWD.Text(), "dummy");
+  o.Command1_Click(2);
+  for (const auto& m : sink.messages) ADD_FAILURE() << "said: " << m.text;
+  EXPECT_EQ(main->Options(), nullptr);
+}
+
 TEST_F(OptionsWindowTest, RequiredEntriesAreAskedForInOrder) {
   frmTamberOptions& o = open();
   platform::EditBox* boxes[] = {&o.txtDSN, &o.txtTNP, &o.txtReadUID, &o.txtReadPWD, &o.txtWriteUID, &o.txtWritePWD};

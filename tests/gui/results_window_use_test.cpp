@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QIcon>
+#include <QImage>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
@@ -19,6 +21,7 @@
 #include "app/result_windows.h"
 #include "gui/result_window_views.h"
 #include "gui/text.h"
+#include "gui/widgets.h"
 #include "gui_test_support.h"
 
 namespace {
@@ -249,6 +252,62 @@ TEST_F(ResultsWindowUseTest, CaptionsFitPicturesShowAndControlsStayInside) {
     EXPECT_EQ(gui_test::clippedTexts(*s.view), std::vector<std::string>{});
     gui_test::screenshot(*s.view, std::string(s.name) + "_smallest");
   }
+}
+
+// The validation-messages window opens at least at its smallest size, and its buttons stand in
+// one row below the list at its start, at its smallest and at an enlarged size.
+TEST_F(ResultsWindowUseTest, ValidationWindowKeepsItsButtonRow) {
+  frmWendValid& form = *module->ValidationWindow;
+  form.lstValid.AddItem("+ A message");
+  form.Form.setVisible(true);
+  frontEnd->sync();
+  gui::ValidationWindowView* view = frontEnd->validationView();
+  ASSERT_NE(view, nullptr);
+  QCoreApplication::processEvents();
+  const QSize start = view->size();
+  EXPECT_GE(start.width(), gui::pixels(4815));
+  EXPECT_GE(start.height(), gui::pixels(5085));
+  struct Step {
+    const char* name;
+    QSize size;
+  };
+  for (const Step& step : {Step{"start", start}, Step{"smallest", QSize(1, 1)}, Step{"enlarged", start * 2}}) {
+    SCOPED_TRACE(step.name);
+    view->resize(step.size);
+    frontEnd->sync();
+    QCoreApplication::processEvents();
+    if (step.size == start) {
+      EXPECT_EQ(view->size(), start);  // no jump at the first resize
+    }
+    const int row = view->Command1[0]->y();
+    for (const QPushButton* button : view->Command1) {
+      EXPECT_EQ(button->y(), row);
+      EXPECT_GT(button->y(), view->lstValid->geometry().bottom());
+    }
+    EXPECT_EQ(controlsOutside(*view), std::vector<std::string>{});
+    gui_test::screenshot(*view, std::string("validation_window_row_") + step.name);
+  }
+}
+
+// Every window carries the program's icon, the record window its own.
+TEST_F(ResultsWindowUseTest, WindowsCarryTheProgramsIconTheRecordWindowItsOwn) {
+  auto image = [](const QIcon& icon) { return icon.pixmap(32, 32).toImage().convertToFormat(QImage::Format_ARGB32); };
+  const QImage program = image(gui::programIcon());
+  const QImage record = image(gui::recordWindowIcon());
+  ASSERT_FALSE(program.isNull());
+  ASSERT_FALSE(record.isNull());
+  EXPECT_NE(program, record);
+  gui::ResultsWindowView& bib = shownBibWindow();
+  module->ValidationWindow->Form.setVisible(true);
+  module->RecordWindow().Form.setVisible(true);
+  frontEnd->sync();
+  for (QWidget* window : {static_cast<QWidget*>(frontEnd->mainView()), static_cast<QWidget*>(&bib),
+                          static_cast<QWidget*>(frontEnd->validationView())}) {
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(image(window->windowIcon()), program) << window->metaObject()->className();
+  }
+  ASSERT_NE(frontEnd->recordView(), nullptr);
+  EXPECT_EQ(image(frontEnd->recordView()->windowIcon()), record);
 }
 
 }  // namespace

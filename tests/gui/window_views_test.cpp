@@ -18,6 +18,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
+#include <QTextLayout>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -211,10 +212,31 @@ TEST_F(WindowRunTest, PerformOnASavedMarcFileRunStartsItAndNamesTheReport) {
   EXPECT_EQ(progress.lblRecordsRetrieved->text(), "Read:  2");
   EXPECT_EQ(clippedTexts(progress), std::vector<std::string>{});
   gui_test::screenshot(progress, "progress_window_after_run");
-  QMessageBox box(QMessageBox::NoIcon, "Basic Corvex", gui::qtText(said), QMessageBox::Ok);
+  QMessageBox box(QMessageBox::NoIcon, "Basic Corvex", QString(), QMessageBox::Ok);
+  gui::setMessageText(box, said);
   box.show();
   QCoreApplication::processEvents();
   EXPECT_EQ(clippedTexts(box), std::vector<std::string>{});
+  // The label's lines, at its width and at any narrower one that still holds the report's file
+  // name: none begins inside the file name.
+  const QLabel* label = box.findChild<QLabel*>("qt_msgbox_label");
+  ASSERT_NE(label, nullptr);
+  const QString shown = label->text();
+  const qsizetype name = shown.lastIndexOf(u'/') + 1;
+  EXPECT_EQ(QString(shown.mid(name)).remove(QChar(0x2060)), "Corvex." + gui::qtText(kStamp) + ".Report.txt");
+  QTextOption option;
+  option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+  const int narrowest = label->fontMetrics().horizontalAdvance(shown.mid(name)) + 2;
+  for (int width = label->contentsRect().width(); width >= narrowest; width -= 3) {
+    QTextLayout layout(shown, label->font());
+    layout.setTextOption(option);
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+      line.setLineWidth(width);
+      EXPECT_FALSE(line.textStart() > name && line.textStart() < shown.size()) << width << " " << line.textStart();
+    }
+    layout.endLayout();
+  }
   gui_test::screenshot(box, "run_end_message");
 }
 
@@ -272,6 +294,65 @@ TEST_F(WindowRunTest, TypingTheAskedPasswordKeepsTheListsAndOkSaves) {
   EXPECT_EQ(Password::Unscramble(key("Write", "PWD")), "secret");
 }
 
+// A connection box typed away and back with the keys empties both lists: OK loads them again
+// and saves, whether the detour was only typed or tried with OK first.
+TEST_F(WindowRunTest, ABoxTypedBackGetsItsListsBackAndOkSaves) {
+  setKey("Connection", "VoyagerPath", "/opt/voyager/");
+  setKey("Write", "PWD", Password::Scramble("secret"));
+  struct Case {
+    const char* name;
+    QLineEdit* gui::OptionsWindowView::*box;
+    const char* detour;  // typed over the whole text, then tried with OK; empty: "x" and BackSpace
+    const char* refusal;
+  };
+  const Case cases[] = {
+      {"typed and erased", &gui::OptionsWindowView::txtDSN, "", nullptr},
+      {"operator without locations", &gui::OptionsWindowView::txtWriteUID, "nobody",
+       "There don't seem to be any Voyager happening locations defined for this operator."},
+  };
+  ASSERT_TRUE(frontEnd->start(""));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    sink.messages.clear();
+    frontEnd->mainView()->mnuOptions->trigger();
+    gui::OptionsWindowView& options = *frontEnd->optionsView();
+    const int libraries = options.lstOwningLibrary->count();
+    const int locations = options.cmbHappening->count();
+    ASSERT_GT(libraries, 0);
+    ASSERT_GT(locations, 0);
+    QLineEdit* box = options.*c.box;
+    const QString value = box->text();
+    box->setFocus();
+    if (*c.detour == 0) {
+      QTest::keyClick(box, Qt::Key_End);
+      QTest::keyClicks(box, "x");
+      EXPECT_EQ(options.cmbHappening->count(), 0);
+      QTest::keyClick(box, Qt::Key_Backspace);
+    } else {
+      box->selectAll();
+      QTest::keyClicks(box, c.detour);
+      EXPECT_EQ(options.cmbHappening->count(), 0);
+      options.Command1[2]->click();
+      ASSERT_EQ(sink.messages.size(), 1u);
+      EXPECT_EQ(sink.messages[0].text, c.refusal);
+      sink.messages.clear();
+      box->selectAll();
+      QTest::keyClicks(box, value);
+    }
+    EXPECT_EQ(box->text(), value);
+    EXPECT_EQ(options.cmbHappening->count(), 0);
+    options.Command1[2]->click();
+    for (const auto& m : sink.messages) ADD_FAILURE() << "said: " << m.text;
+    EXPECT_EQ(frontEnd->optionsView(), nullptr);
+    EXPECT_EQ(key("Write", "UID"), "cat1");
+    EXPECT_EQ(key("Miscellaneous", "OwningLibraryString"), "1");
+    EXPECT_EQ(key("Miscellaneous", "Happening"), std::to_string(program->settings.happeningLocation));
+    EXPECT_GT(program->settings.happeningLocation, 0);
+    EXPECT_EQ(static_cast<int>(program->loaded.libraries.size()), libraries);
+    EXPECT_EQ(static_cast<int>(program->loaded.locations.size()), locations);
+  }
+}
+
 TEST_F(WindowRunTest, AnErrorThatEndsTheRunIsNamedWithTheReport) {
   saveMarcRun(novels(1));
   setKey("Connection", "DSN", "NoSuchSource");  // the reader's connection fails: no guard covers it
@@ -281,8 +362,23 @@ TEST_F(WindowRunTest, AnErrorThatEndsTheRunIsNamedWithTheReport) {
   ASSERT_GE(sink.messages.size(), 2u);
   const std::string error = sink.messages[sink.messages.size() - 2].text;
   EXPECT_EQ(error.rfind("Error ", 0), 0u) << error;
-  EXPECT_EQ(sink.messages.back().text, error + "\nReport: " + outcome().reportPath);
+  EXPECT_EQ(sink.messages.back().text, "Run ended early: stopped by an error after 0 records read\n" + error +
+                                           "\nReport: " + outcome().reportPath);
   EXPECT_EQ(outcome().status, RunOutcome::Status::EndedEarly);
+}
+
+// Cancel in the progress window: the closing box says how the run ended, as the report does.
+TEST_F(WindowRunTest, TheClosingBoxOfACancelledRunSaysSo) {
+  saveMarcRun(novels(2));
+  checks->onRecord = [this](BatchRun&) {
+    if (checks->ids.size() == 1) frontEnd->progressView()->Command1->click();
+  };
+  ASSERT_TRUE(frontEnd->start(""));
+  frontEnd->mainView()->mnuPerform->trigger();
+  EXPECT_EQ(outcome().status, RunOutcome::Status::EndedEarly);
+  ASSERT_FALSE(sink.messages.empty());
+  EXPECT_EQ(sink.messages.back().text,
+            "Run ended early: cancelled after 1 record read\nReport: " + outcome().reportPath);
 }
 
 TEST_F(WindowRunTest, AWindowRunRepaintsTheProgressAFewTimesASecond) {
