@@ -65,12 +65,14 @@ bool ScriptSelects(std::int16_t form, std::string_view spec, const std::string& 
 // Whether the three octets at i encode a character of the Latin blocks above U+0FFF: phonetic
 // extensions and combining marks (U+1AB0-1AFF, U+1D00-1DFF), Latin Extended Additional
 // (U+1E00-1EFF), Extended-C (U+2C60-2C7F), -D (U+A720-A7FF), -E (U+AB30-AB6F), the Latin
-// ligatures (U+FB00-FB06) and the combining half marks (U+FE20-FE2F).
+// ligatures (U+FB00-FB06) and the combining half marks (U+FE20-FE2F); also the general
+// punctuation (U+2000-206F: quotation marks, dashes, ellipsis), which belongs to no script.
 bool LatinThreeOctets(unsigned char a, unsigned char b, unsigned char c) {
   if ((c & 0xC0) != 0x80) return false;
   const std::uint32_t cp = ((a & 0x0Fu) << 12) | ((b & 0x3Fu) << 6) | (c & 0x3Fu);
   if ((b & 0xC0) != 0x80 || cp < 0x800) return false;
-  return (cp >= 0x1AB0 && cp <= 0x1AFF) || (cp >= 0x1D00 && cp <= 0x1EFF) || (cp >= 0x2C60 && cp <= 0x2C7F) ||
+  return (cp >= 0x1AB0 && cp <= 0x1AFF) || (cp >= 0x1D00 && cp <= 0x1EFF) || (cp >= 0x2000 && cp <= 0x206F) ||
+         (cp >= 0x2C60 && cp <= 0x2C7F) ||
          (cp >= 0xA720 && cp <= 0xA7FF) || (cp >= 0xAB30 && cp <= 0xAB6F) || (cp >= 0xFB00 && cp <= 0xFB06) ||
          (cp >= 0xFE20 && cp <= 0xFE2F);
 }
