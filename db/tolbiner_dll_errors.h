@@ -3,12 +3,12 @@
 
 #include <sql.h>
 
-#include <chrono>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
 #include "db/tolbiner_dll_class6.h"
+#include "platform/call_watch.h"
 #include "platform/error.h"
 
 namespace tolbin_dll {
@@ -41,28 +41,16 @@ inline SQLCHAR* sqlText(const std::string& text) {
 inline std::string handleText(SQLHANDLE h) { return std::to_string(reinterpret_cast<std::uintptr_t>(h)); }
 
 // Watches one call that waits on the server (execution, fetch): when its time is up, or a stop
-// is requested by a signal, the watchdog thread cancels it (SQLCancel).
+// is requested by a signal, the process's call watchdog cancels it (SQLCancel).
 class CallWatch {
  public:
-  enum class Outcome { Answered, TimedOut, Stopped };
-  struct Entry {
-    SQLHANDLE statement = SQL_NULL_HANDLE;
-    bool limited = false;
-    std::chrono::steady_clock::time_point deadline;
-    Outcome outcome = Outcome::Answered;
-    std::chrono::steady_clock::time_point cancelledAt;
-    bool reported = false;
-  };
+  using Outcome = platform::CallWatch::Outcome;
   CallWatch(SQLHANDLE statement, std::int32_t timeoutSeconds);
-  ~CallWatch();
-  CallWatch(const CallWatch&) = delete;
-  CallWatch& operator=(const CallWatch&) = delete;
   // Ends the watch (once) and tells why the call came back.
-  Outcome Finish();
+  Outcome Finish() { return watch_.Finish(); }
 
  private:
-  Entry entry_;
-  bool watched_ = true;
+  platform::CallWatch watch_;
 };
 
 // Raises the time-limit or stop error for a cancelled call; nothing for one that answered.

@@ -1,0 +1,118 @@
+#include "platform/call_watch.h"
+
+#include <atomic>
+
+#include "platform/events.h"
+
+namespace platform {
+
+namespace {
+
+using WatchClock = std::chrono::steady_clock;
+
+std::atomic<std::int32_t> gDefaultCallTimeout{60};
+
+bool stopBySignal() {
+  if (!stopRequested()) return false;
+  const StopCause cause = stopCause();
+  return cause == StopCause::Interrupt || cause == StopCause::Termination;
+}
+
+}  // namespace
+
+std::int32_t defaultCallTimeout() { return gDefaultCallTimeout.load(); }
+void setDefaultCallTimeout(std::int32_t seconds) { gDefaultCallTimeout.store(seconds < 0 ? 0 : seconds); }
+
+CallWatchdog::CallWatchdog(Timings timings) : timings_(timings) {}
+
+CallWatchdog::~CallWatchdog() {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    ending_ = true;
+  }
+  wake_.notify_one();
+  if (thread_.joinable()) thread_.join();
+}
+
+CallWatchdog& CallWatchdog::process() {
+  static CallWatchdog* const watchdog = new CallWatchdog(Timings{});
+  return *watchdog;
+}
+
+void CallWatchdog::setUnansweredHandler(UnansweredCallHandler handler) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  unanswered_ = handler;
+}
+
+void CallWatchdog::add(CallWatch* watch) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (!thread_.joinable()) thread_ = std::thread([this] { run(); });
+  calls_.push_back(watch);
+  called_ = true;
+  // The thread looks every interval while calls come; it sleeps without a limit only after a
+  // while without any, and only then needs waking (no wake-up, no thread switch, per call).
+  if (asleep_) {
+    asleep_ = false;
+    wake_.notify_one();
+  }
+}
+
+void CallWatchdog::remove(CallWatch* watch) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  for (auto it = calls_.begin(); it != calls_.end(); ++it) {
+    if (*it == watch) {
+      calls_.erase(it);
+      break;
+    }
+  }
+}
+
+void CallWatchdog::run() {
+  std::unique_lock<std::mutex> lock(mutex_);
+  auto lastSeen = WatchClock::now();
+  while (!ending_) {
+    if (calls_.empty() && WatchClock::now() - lastSeen >= timings_.idle) {
+      asleep_ = true;
+      wake_.wait(lock, [this] { return !asleep_ || ending_; });
+    } else {
+      wake_.wait_for(lock, timings_.interval, [this] { return ending_; });
+    }
+    const auto now = WatchClock::now();
+    if (called_ || !calls_.empty()) lastSeen = now;
+    called_ = false;
+    const bool stop = stopBySignal();
+    for (CallWatch* watch : calls_) {
+      if (watch->outcome_ == CallWatch::Outcome::Answered) {
+        if (!stop && !(watch->limited_ && now >= watch->deadline_)) continue;
+        watch->outcome_ = stop ? CallWatch::Outcome::Stopped : CallWatch::Outcome::TimedOut;
+        watch->cancelledAt_ = now;
+        watch->cancel_(watch->context_);
+      } else if (!watch->reported_ && now - watch->cancelledAt_ >= timings_.grace) {
+        watch->reported_ = true;
+        if (unanswered_) {
+          unanswered_(watch->outcome_ == CallWatch::Outcome::Stopped ? watch->texts_.afterStop
+                                                                     : watch->texts_.afterTimeLimit);
+        }
+      }
+    }
+  }
+}
+
+CallWatch::CallWatch(Cancel cancel, void* context, std::chrono::milliseconds limit, UnansweredTexts texts,
+                     CallWatchdog& watchdog)
+    : watchdog_(watchdog), cancel_(cancel), context_(context), texts_(texts), limited_(limit.count() > 0) {
+  if (limited_) deadline_ = WatchClock::now() + limit;
+  watchdog_.add(this);
+}
+
+CallWatch::~CallWatch() { Finish(); }
+
+CallWatch::Outcome CallWatch::Finish() {
+  if (watched_) {
+    watchdog_.remove(this);
+    watched_ = false;
+  }
+  return outcome_;
+}
+
+}  // namespace platform

@@ -1,0 +1,116 @@
+#include "platform/call_watch.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <string>
+#include <thread>
+
+#include "platform/events.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using platform::CallWatch;
+using platform::CallWatchdog;
+
+constexpr CallWatchdog::Timings kQuick{5ms, 60ms, 1s};
+constexpr CallWatch::UnansweredTexts kTexts{"no answer after the limit", "no answer after a stop"};
+
+struct Cancels {
+  std::atomic<int> count{0};
+  std::chrono::steady_clock::time_point at;
+  static void cancel(void* self) {
+    auto* cancels = static_cast<Cancels*>(self);
+    cancels->at = std::chrono::steady_clock::now();
+    ++cancels->count;
+  }
+};
+
+// Waits (at most 1 s) until the condition holds.
+template <class Condition>
+bool eventually(Condition condition) {
+  const auto until = std::chrono::steady_clock::now() + 1s;
+  while (!condition()) {
+    if (std::chrono::steady_clock::now() >= until) return false;
+    std::this_thread::sleep_for(1ms);
+  }
+  return true;
+}
+
+TEST(CallWatch, AnsweredCallIsNotCancelled) {
+  CallWatchdog watchdog(kQuick);
+  Cancels cancels;
+  CallWatch watch(Cancels::cancel, &cancels, 10s, kTexts, watchdog);
+  std::this_thread::sleep_for(30ms);  // several looks
+  EXPECT_EQ(watch.Finish(), CallWatch::Outcome::Answered);
+  EXPECT_EQ(watch.Finish(), CallWatch::Outcome::Answered) << "a second Finish is harmless";
+  EXPECT_EQ(cancels.count.load(), 0);
+}
+
+TEST(CallWatch, TimeLimitCancelsOnce) {
+  CallWatchdog watchdog(kQuick);
+  Cancels cancels;
+  CallWatch watch(Cancels::cancel, &cancels, 10ms, kTexts, watchdog);
+  ASSERT_TRUE(eventually([&] { return cancels.count.load() > 0; }));
+  std::this_thread::sleep_for(20ms);
+  EXPECT_EQ(watch.Finish(), CallWatch::Outcome::TimedOut);
+  EXPECT_EQ(cancels.count.load(), 1);
+}
+
+TEST(CallWatch, StopBySignalCancelsAndOtherStopsDoNot) {
+  struct Case {
+    platform::StopCause cause;
+    CallWatch::Outcome outcome;
+  };
+  for (const Case c : {Case{platform::StopCause::Cancel, CallWatch::Outcome::Answered},
+                       Case{platform::StopCause::Interrupt, CallWatch::Outcome::Stopped},
+                       Case{platform::StopCause::Termination, CallWatch::Outcome::Stopped}}) {
+    CallWatchdog watchdog(kQuick);
+    Cancels cancels;
+    CallWatch watch(Cancels::cancel, &cancels, 0ms, kTexts, watchdog);  // no time limit
+    platform::requestStop(c.cause);
+    if (c.outcome == CallWatch::Outcome::Stopped)
+      EXPECT_TRUE(eventually([&] { return cancels.count.load() > 0; }));
+    else
+      std::this_thread::sleep_for(30ms);
+    platform::clearStop();
+    EXPECT_EQ(watch.Finish(), c.outcome) << static_cast<int>(c.cause);
+  }
+}
+
+std::atomic<int> gUnansweredCalls{0};
+std::string gUnansweredText;  // written before the count, on the watchdog's thread
+std::chrono::steady_clock::time_point gUnansweredAt;
+
+void recordUnanswered(const char* text) {
+  gUnansweredText = text;
+  gUnansweredAt = std::chrono::steady_clock::now();
+  ++gUnansweredCalls;
+}
+
+TEST(CallWatch, CancelledCallNotBackAfterTheGraceIsReportedOnce) {
+  CallWatchdog watchdog(kQuick);
+  watchdog.setUnansweredHandler(recordUnanswered);
+  Cancels cancels;
+  CallWatch watch(Cancels::cancel, &cancels, 1ms, kTexts, watchdog);
+  ASSERT_TRUE(eventually([&] { return gUnansweredCalls.load() > 0; }));
+  EXPECT_EQ(gUnansweredText, kTexts.afterTimeLimit);
+  EXPECT_GE(gUnansweredAt - cancels.at, kQuick.grace);
+  std::this_thread::sleep_for(20ms);
+  EXPECT_EQ(watch.Finish(), CallWatch::Outcome::TimedOut);
+  EXPECT_EQ(gUnansweredCalls.load(), 1);
+  EXPECT_EQ(cancels.count.load(), 1);
+}
+
+TEST(CallWatch, DefaultTimeLimit) {
+  const std::int32_t before = platform::defaultCallTimeout();
+  platform::setDefaultCallTimeout(7);
+  EXPECT_EQ(platform::defaultCallTimeout(), 7);
+  platform::setDefaultCallTimeout(-1);
+  EXPECT_EQ(platform::defaultCallTimeout(), 0);
+  platform::setDefaultCallTimeout(before);
+}
+
+}  // namespace
