@@ -4,7 +4,8 @@
 // subdivisions verified, a call number of many blanks, a load of many linked 880 pairs and a
 // series number of many words. The later ones run at 1x, 4x, 16x and 64x. A record of many
 // distinct heading fields verified. A rule file with many distinct primary specs for one tag,
-// read and run over a record.
+// read and run over a record. Validation with UTF-8 out of one field of many MARC-8 marks: on
+// a base they may stand on, on one they may not (a message each), and ligature halves.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -258,5 +259,58 @@ void ManyPrimarySpecsOneTag(benchmark::State& state) {
   state.SetComplexityN(state.range(0));
 }
 BENCHMARK(ManyPrimarySpecsOneTag)->Arg(200)->Arg(800)->Arg(3200)->Arg(12800)->Unit(benchmark::kMillisecond)->Complexity();
+
+// A validation object of the sample files with the field tests on, records held in UTF-8.
+struct MarkValidation {
+  std::filesystem::path work;
+  RulexClassUtf8 object;
+  MarkValidation() {
+    namespace fs = std::filesystem;
+    work = fs::temp_directory_path() / ("corvex-hostile-marks-" + std::to_string(::getpid()));
+    fs::remove_all(work);
+    fs::create_directories(work / "cache");
+    fs::copy(fs::path(CORVEX_DATA_DIR) / "validation", work / "config", fs::copy_options::recursive);
+    object.setTagTablePath(std::string(CORVEX_DATA_DIR) + "/tagtables/marc21");
+    object.setConfigurationFilePath((work / "config").string());
+    object.setCompressedTagTablePath((work / "cache").string());
+    object.setTagTableFormat("V");
+    object.setCharacterSetOut("U");
+    object.setTestVariableFields(true);
+    object.setTestSubfields(true);
+  }
+  ~MarkValidation() { std::filesystem::remove_all(work); }
+};
+
+// A MARC-8 record whose 245 $a is the text, validated each iteration.
+void validateEachIteration(benchmark::State& state, const std::string& text) {
+  const std::string record =
+      isoRecord(kLeader8Bit, {{"001", "1"}, {"008", "240305s2024    xxu           000 0 eng d"}, {"245", "10\x1F" "a" + text}});
+  MarkValidation v;
+  for (auto _ : state) {
+    v.object.ValidateMarcRecord(record);
+    benchmark::DoNotOptimize(v.object.ErrorMessageCount());
+  }
+  state.counters["messages"] = v.object.ErrorMessageCount();
+  state.SetComplexityN(state.range(0));
+}
+
+// n MARC-8 graves on an e: one run, one message of an unknown combination.
+void ValidateMarksOnBase(benchmark::State& state) {
+  validateEachIteration(state, std::string(static_cast<std::size_t>(state.range(0)), '\xE1') + "e");
+}
+BENCHMARK(ValidateMarksOnBase)->Arg(2475)->Arg(4950)->Arg(9900)->Unit(benchmark::kMillisecond)->Complexity();
+
+// n MARC-8 graves on a digit: a message for each.
+void ValidateMarksOnDigit(benchmark::State& state) {
+  validateEachIteration(state, std::string(static_cast<std::size_t>(state.range(0)), '\xE1') + "1");
+}
+BENCHMARK(ValidateMarksOnDigit)->Arg(2475)->Arg(4950)->Arg(9900)->Unit(benchmark::kMillisecond)->Complexity();
+
+// n ligature left halves on a t before an s with the right half, then n right halves.
+void ValidateLigatureHalves(benchmark::State& state) {
+  const auto n = static_cast<std::size_t>(state.range(0));
+  validateEachIteration(state, std::string(n, '\xEB') + "t" + std::string(n, '\xEC') + "s");
+}
+BENCHMARK(ValidateLigatureHalves)->Arg(1237)->Arg(2475)->Arg(4950)->Unit(benchmark::kMillisecond)->Complexity();
 
 }  // namespace
