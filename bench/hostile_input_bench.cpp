@@ -286,6 +286,7 @@ void validateEachIteration(benchmark::State& state, const std::string& text) {
   const std::string record =
       isoRecord(kLeader8Bit, {{"001", "1"}, {"008", "240305s2024    xxu           000 0 eng d"}, {"245", "10\x1F" "a" + text}});
   MarkValidation v;
+  v.object.ValidateMarcRecord(isoRecord(kLeader8Bit, {{"001", "1"}, {"245", "10\x1F" "aTitle."}}));  // tables read first
   for (auto _ : state) {
     v.object.ValidateMarcRecord(record);
     benchmark::DoNotOptimize(v.object.ErrorMessageCount());
