@@ -301,11 +301,30 @@ void ValidateMarksOnBase(benchmark::State& state) {
 }
 BENCHMARK(ValidateMarksOnBase)->Arg(2475)->Arg(4950)->Arg(9900)->Unit(benchmark::kMillisecond)->Complexity();
 
-// n MARC-8 graves on a digit: a message for each.
+// Nine fields of other kinds, each of $a, n MARC-8 graves and an e.
+void ValidateMarksInNineFields(benchmark::State& state) {
+  const std::string marks = std::string(static_cast<std::size_t>(state.range(0)), '\xE1') + "e";
+  std::vector<std::pair<std::string, std::string>> fields{{"001", "1"}, {"008", "240305s2024    xxu           000 0 eng d"}};
+  for (const char* tag : {"100", "245", "246", "250", "260", "490", "500", "650", "700"})
+    fields.emplace_back(tag, std::string(tag[0] == '1' || tag[0] == '7' ? "1 " : "00") + "\x1F" "a" + marks);
+  const std::string record = isoRecord(kLeader8Bit, fields);
+  MarkValidation v;
+  v.object.ValidateMarcRecord(isoRecord(kLeader8Bit, {{"001", "1"}, {"245", "10\x1F" "aTitle."}}));
+  for (auto _ : state) {
+    v.object.ValidateMarcRecord(record);
+    benchmark::DoNotOptimize(v.object.ErrorMessageCount());
+  }
+  state.counters["messages"] = v.object.ErrorMessageCount();
+  state.SetComplexityN(state.range(0));
+}
+BENCHMARK(ValidateMarksInNineFields)->Arg(1237)->Arg(2475)->Arg(4950)->Unit(benchmark::kMillisecond)->Complexity();
+
+// n MARC-8 graves on a digit: a message for each, whose context is read from the field's
+// readable form (left out of the small run).
 void ValidateMarksOnDigit(benchmark::State& state) {
   validateEachIteration(state, std::string(static_cast<std::size_t>(state.range(0)), '\xE1') + "1");
 }
-BENCHMARK(ValidateMarksOnDigit)->Arg(2475)->Arg(4950)->Arg(9900)->Unit(benchmark::kMillisecond)->Complexity();
+BENCHMARK(ValidateMarksOnDigit)->Arg(310)->Arg(620)->Arg(1240)->Unit(benchmark::kMillisecond)->Complexity();
 
 // n ligature left halves on a t before an s with the right half, then n right halves.
 void ValidateLigatureHalves(benchmark::State& state) {
