@@ -45,8 +45,9 @@ class StandardErrorSink : public platform::MessageSink {
   int count_ = 0;
 };
 
+// An interrupt; a termination or hangup ends the run as a termination.
 extern "C" void onInterrupt(int signal) {
-  platform::requestStop(signal == SIGTERM ? platform::StopCause::Termination : platform::StopCause::Interrupt);
+  platform::requestStop(signal == SIGINT ? platform::StopCause::Interrupt : platform::StopCause::Termination);
 }
 
 // Progress texts on standard error, "Read: n" at most once a second and at the end.
@@ -83,13 +84,21 @@ class ProgressPrinter {
   bool printed_ = false;
 };
 
+// A closed pipe on standard error or output fails the write, never the run (SIGPIPE ignored).
 struct SignalHandlers {
   using Handler = void (*)(int);
   Handler oldInt, oldTerm;
+#if defined(SIGHUP) && defined(SIGPIPE)
+  Handler oldHup = std::signal(SIGHUP, onInterrupt), oldPipe = std::signal(SIGPIPE, SIG_IGN);
+#endif
   SignalHandlers() : oldInt(std::signal(SIGINT, onInterrupt)), oldTerm(std::signal(SIGTERM, onInterrupt)) {}
   ~SignalHandlers() {
     std::signal(SIGINT, oldInt);
     std::signal(SIGTERM, oldTerm);
+#if defined(SIGHUP) && defined(SIGPIPE)
+    std::signal(SIGHUP, oldHup);
+    std::signal(SIGPIPE, oldPipe);
+#endif
   }
 };
 

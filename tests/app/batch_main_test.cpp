@@ -299,7 +299,8 @@ TEST_F(BatchMainTest, ErrorsNameTheirCauseOnce) {
 TEST_F(BatchMainTest, AnInterruptOrTerminationStillWritesTheReportAndSaysSo) {
   source(0, writeFile("ids.txt", "96000001\r\n96000002\r\n96000003\r\n96000004\r\n96000005\r\n96000006\r\n"
                                  "96000007\r\n96000008\r\n"));
-  for (const auto& [signal, how] : {std::pair{SIGINT, "interrupted"}, std::pair{SIGTERM, "terminated"}}) {
+  for (const auto& [signal, how] :
+       {std::pair{SIGINT, "interrupted"}, std::pair{SIGTERM, "terminated"}, std::pair{SIGHUP, "terminated"}}) {
     SCOPED_TRACE(how);
     nextRun();
     platform::clearStop();
@@ -317,6 +318,26 @@ TEST_F(BatchMainTest, AnInterruptOrTerminationStillWritesTheReportAndSaysSo) {
     EXPECT_TRUE(has(h.err, "Report: ")) << h.err;
     EXPECT_TRUE(has(h.err, "corvex: Run ended early: " + std::string(how) + " after 3 records read\n")) << h.err;
   }
+}
+
+// Standard error on a pipe whose reader has gone: SIGPIPE and the failed writes leave the run whole.
+TEST_F(BatchMainTest, AClosedPipeOnStandardErrorNeverEndsTheRun) {
+  source(0, writeFile("ids.txt", "96000001\r\n96000002\r\n96000003\r\n96000004\r\n"));
+  struct ClosedPipe : std::streambuf {
+    int overflow(int) override { return traits_type::eof(); }
+  } closed;
+  std::ostream err(&closed);
+  platform::clearStop();
+  const int status = RunBatch({"--batch"}, err, [](ProgramState& p) {
+    auto checks = std::make_unique<NotingChecks>();
+    checks->onRecord = [](BatchRun& run) {
+      if (run.Counts().recordsRead == 2) std::raise(SIGPIPE);
+    };
+    p.recordChecks = std::move(checks);
+  });
+  EXPECT_EQ(status, 0);
+  EXPECT_TRUE(has(report(), "       4 records read\r\n")) << report();
+  EXPECT_FALSE(has(report(), "Run ended early")) << report();
 }
 
 TEST_F(BatchMainTest, WhateverEscapesEndsWithAMessageAndStatusOne) {
