@@ -235,8 +235,7 @@ int runBatchJob(const std::vector<std::string>& arguments, std::ostream& err,
   const RunOutcome& outcome = program.LastRun();
   if (outcome.status == RunOutcome::Status::NotRun) return 1;  // Perform refused (no file name)
   // How and when a run ended early; the error that ended it only when no message showed it.
-  if (!outcome.endNote.empty() && !outcome.reportPath.empty())
-    err << "corvex: " << WellFormedUtf8(outcome.endNote) << '\n';
+  if (!outcome.endNote.empty()) err << "corvex: " << WellFormedUtf8(outcome.endNote) << '\n';
   std::vector<std::string> lines = RunEndLines(outcome);
   if (outcome.runErrorShown && !outcome.runErrorText.empty() && !lines.empty()) lines.erase(lines.begin());
   for (const std::string& line : lines) err << "corvex: " << line << '\n';

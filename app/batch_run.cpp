@@ -232,8 +232,10 @@ void BatchRun::EndOnError(const platform::Error& e, bool disconnect) {
   // An error no guard covers: the report still goes out, with the error's number and text.
   endedEarly_ = true;
   if (reportTried_) {
-    // The report's own write failed: said once, and not written again under another stamp.
+    // The report's own write failed: said once, and not written again under another stamp; how
+    // far the run got is said on its own.
     report_.runErrorText = "The report could not be written: " + e.description();
+    report_.endNote = EndNote();
     platform::MsgBox(report_.runErrorText, platform::kOkOnly, std::string(kProgramTitle));
     return;
   }

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <csignal>
+#include <cstdio>
+#include <cstring>
 #include <new>
 #include <stdexcept>
 #include <sstream>
@@ -8,6 +11,7 @@
 #include <vector>
 
 #include "app/batch_main.h"
+#include "app/run_report.h"
 #include "batch_run_support.h"
 
 namespace {
@@ -338,6 +342,26 @@ TEST_F(BatchMainTest, AClosedPipeOnStandardErrorNeverEndsTheRun) {
   EXPECT_EQ(status, 0);
   EXPECT_TRUE(has(report(), "       4 records read\r\n")) << report();
   EXPECT_FALSE(has(report(), "Run ended early")) << report();
+}
+
+// The report's disk full: said in the system's words, no partial report left, and how far the
+// run got.
+TEST_F(BatchMainTest, AFullDiskIsSaidAndLeavesNoPartialReport) {
+  source(0, writeFile("ids.txt", "96000001\r\n96000002\r\n96000003\r\n"));
+  const NewFileOpener previous = SetNewFileOpener([](const std::string& path) -> std::FILE* {
+    std::FILE* made = std::fopen(path.c_str(), "wbx");
+    if (made == nullptr || path.size() < 11 || path.compare(path.size() - 11, 11, ".Report.txt") != 0) return made;
+    std::fclose(made);
+    return std::fopen("/dev/full", "wb");
+  });
+  const Headless h = run({"--batch"});
+  SetNewFileOpener(previous);
+  EXPECT_EQ(h.status, 1) << h.err;
+  EXPECT_TRUE(has(h.err, "corvex: The report could not be written: Disk full: " + reports + "Corvex." + kStamp +
+                             ".Report.txt (" + std::strerror(ENOSPC) + ")\n"))
+      << h.err;
+  EXPECT_TRUE(has(h.err, "corvex: Run ended early: stopped by an error after 3 records read\n")) << h.err;
+  EXPECT_FALSE(exists(".Report.txt"));
 }
 
 TEST_F(BatchMainTest, WhateverEscapesEndsWithAMessageAndStatusOne) {

@@ -482,11 +482,12 @@ TEST_F(BatchRunTest, AReportThatCannotBeWrittenIsTriedOnce) {
   ::setrlimit(RLIMIT_FSIZE, &full.kept);
   std::signal(SIGXFSZ, previous);
 
+  // Not tried under another stamp, and the empty file made for it is not left behind.
   std::vector<std::string> reportFiles;
   for (const auto& entry : std::filesystem::directory_iterator(reports))
     if (entry.path().filename().string().find(".Report.txt") != std::string::npos)
       reportFiles.push_back(entry.path().filename().string());
-  EXPECT_EQ(reportFiles, std::vector<std::string>{"Corvex." + std::string(kStamp) + ".Report.txt"});
+  EXPECT_EQ(reportFiles, std::vector<std::string>{});
   const auto said = std::count_if(sink.messages.begin(), sink.messages.end(), [](const platform::Message& m) {
     return m.text.find("could not be written") != std::string::npos;
   });
