@@ -12,9 +12,26 @@
 #include "db/tolbiner_dll_class6.h"
 #include "platform/error.h"
 
+namespace {
+
+constexpr const char* kUsage =
+    "usage: corvex_sample_db FOLDER\n"
+    "       corvex_sample_db --help\n"
+    "Writes odbcinst.ini and odbc.ini into FOLDER (made when missing), with the sample data source\n"
+    "on FOLDER/sample.db, and makes that database with the sample library unless it exists.\n"
+    "A folder whose name begins with \"-\" is given as ./-name.\n";
+
+}  // namespace
+
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::cerr << "usage: corvex_sample_db <folder>\n";
+  const std::string first = argc > 1 ? argv[1] : "";
+  if (argc == 2 && (first == "--help" || first == "-h")) {
+    std::cout << kUsage;
+    return 0;
+  }
+  if (argc != 2 || first.empty() || first[0] == '-') {
+    if (argc == 2 && !first.empty()) std::cerr << "corvex_sample_db: unknown option: " << first << '\n';
+    std::cerr << kUsage;
     return 1;
   }
   const std::string folder = std::filesystem::absolute(argv[1]).string();
