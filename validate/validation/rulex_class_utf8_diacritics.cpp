@@ -618,7 +618,7 @@ void RulexClassUtf8::CheckDiacritics() {
       runCharacters.clear();
       for (std::size_t q = previousStart(text, i);; q = previousStart(text, q)) {
         runCharacters.push_back(charAt(text, q));
-        if (q == runStart) break;
+        if (q <= runStart) break;
       }
       for (auto c = runCharacters.rbegin(); c != runCharacters.rend(); ++c) run += *c;
       run += d;
