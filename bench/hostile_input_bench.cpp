@@ -5,7 +5,8 @@
 // series number of many words. The later ones run at 1x, 4x, 16x and 64x. A record of many
 // distinct heading fields verified. A rule file with many distinct primary specs for one tag,
 // read and run over a record. Validation with UTF-8 out of one field of many MARC-8 marks: on
-// a base they may stand on, on one they may not (a message each), and ligature halves.
+// a base they may stand on, on one they may not (a message each), and ligature halves; nine
+// such fields, MARC-8 and UTF-8.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -301,13 +302,20 @@ void ValidateMarksOnBase(benchmark::State& state) {
 }
 BENCHMARK(ValidateMarksOnBase)->Arg(2475)->Arg(4950)->Arg(9900)->Unit(benchmark::kMillisecond)->Complexity();
 
-// Nine fields of other kinds, each of $a, n MARC-8 graves and an e.
-void ValidateMarksInNineFields(benchmark::State& state) {
-  const std::string marks = std::string(static_cast<std::size_t>(state.range(0)), '\xE1') + "e";
+// Nine fields of other kinds, each of $a and n graves on an e: MARC-8, or UTF-8 (e, n U+0300).
+void validateNineFields(benchmark::State& state, bool utf8) {
+  const auto n = static_cast<std::size_t>(state.range(0));
+  std::string marks;
+  if (utf8) {
+    marks = "e";
+    for (std::size_t i = 0; i < n; ++i) marks += "\xCC\x80";
+  } else {
+    marks = std::string(n, '\xE1') + "e";
+  }
   std::vector<std::pair<std::string, std::string>> fields{{"001", "1"}, {"008", "240305s2024    xxu           000 0 eng d"}};
   for (const char* tag : {"100", "245", "246", "250", "260", "490", "500", "650", "700"})
     fields.emplace_back(tag, std::string(tag[0] == '1' || tag[0] == '7' ? "1 " : "00") + "\x1F" "a" + marks);
-  const std::string record = isoRecord(kLeader8Bit, fields);
+  const std::string record = isoRecord(utf8 ? kLeaderUtf8 : kLeader8Bit, fields);
   MarkValidation v;
   v.object.ValidateMarcRecord(isoRecord(kLeader8Bit, {{"001", "1"}, {"245", "10\x1F" "aTitle."}}));
   for (auto _ : state) {
@@ -317,7 +325,10 @@ void ValidateMarksInNineFields(benchmark::State& state) {
   state.counters["messages"] = v.object.ErrorMessageCount();
   state.SetComplexityN(state.range(0));
 }
+void ValidateMarksInNineFields(benchmark::State& state) { validateNineFields(state, false); }
 BENCHMARK(ValidateMarksInNineFields)->Arg(1237)->Arg(2475)->Arg(4950)->Unit(benchmark::kMillisecond)->Complexity();
+void ValidateUtf8MarksInNineFields(benchmark::State& state) { validateNineFields(state, true); }
+BENCHMARK(ValidateUtf8MarksInNineFields)->Arg(1237)->Arg(2475)->Arg(4950)->Unit(benchmark::kMillisecond)->Complexity();
 
 // n MARC-8 graves on a digit: a message for each, whose context is read from the field's
 // readable form (left out of the small run).
