@@ -261,7 +261,7 @@ void ManyPrimarySpecsOneTag(benchmark::State& state) {
 }
 BENCHMARK(ManyPrimarySpecsOneTag)->Arg(200)->Arg(800)->Arg(3200)->Arg(12800)->Unit(benchmark::kMillisecond)->Complexity();
 
-// A validation object of the sample files with the field tests on, records held in UTF-8.
+// A validation object of the sample files with the record and field tests on, records held in UTF-8.
 struct MarkValidation {
   std::filesystem::path work;
   RulexClassUtf8 object;
@@ -276,8 +276,15 @@ struct MarkValidation {
     object.setCompressedTagTablePath((work / "cache").string());
     object.setTagTableFormat("V");
     object.setCharacterSetOut("U");
-    object.setTestVariableFields(true);
-    object.setTestSubfields(true);
+    for (auto set : {&RulexClassUtf8::setTestLeader, &RulexClassUtf8::setTest008, &RulexClassUtf8::setTestFixedFields,
+                     &RulexClassUtf8::setTestVariableFields, &RulexClassUtf8::setTestIndicators,
+                     &RulexClassUtf8::setTestSubfields, &RulexClassUtf8::setTestCodedFields,
+                     &RulexClassUtf8::setTestInitialArticles, &RulexClassUtf8::setTestSubjectsAgainst043,
+                     &RulexClassUtf8::setTestBibliographicPunctuation, &RulexClassUtf8::setTestSeriesDuplication,
+                     &RulexClassUtf8::setTestForUnmatchedParentheses, &RulexClassUtf8::setTestForUnmatchedNonfiling,
+                     &RulexClassUtf8::setTestSubfieldH, &RulexClassUtf8::setTestForSubfieldsThatNormalizeToNothing,
+                     &RulexClassUtf8::setTestForBlankSubfieldCodes, &RulexClassUtf8::setTestLeadingSubfieldCode})
+      (object.*set)(true);
   }
   ~MarkValidation() { std::filesystem::remove_all(work); }
 };
