@@ -333,7 +333,7 @@ void validateNineFields(benchmark::State& state, bool utf8) {
   state.SetComplexityN(state.range(0));
 }
 void ValidateMarksInNineFields(benchmark::State& state) { validateNineFields(state, false); }
-BENCHMARK(ValidateMarksInNineFields)->Arg(1237)->Arg(2475)->Arg(4950)->Unit(benchmark::kMillisecond)->Complexity();
+BENCHMARK(ValidateMarksInNineFields)->Arg(2475)->Arg(4950)->Arg(9900)->Unit(benchmark::kMillisecond)->Complexity();
 void ValidateUtf8MarksInNineFields(benchmark::State& state) { validateNineFields(state, true); }
 BENCHMARK(ValidateUtf8MarksInNineFields)->Arg(1237)->Arg(2475)->Arg(4950)->Unit(benchmark::kMillisecond)->Complexity();
 
