@@ -2,10 +2,8 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
 #include <new>
 #include <stdexcept>
-#include <utility>
 
 #include "app/batch_run.h"
 #include "app/check_components.h"
@@ -288,7 +286,9 @@ void RunRecordChecks::WriteLine(std::string_view text) {
   if (std::fwrite(text.data(), 1, text.size(), problems_) != text.size() || std::fwrite("\r\n", 1, 2, problems_) != 2) {
     // Closed at once: the report, written next, then says how far the run got.
     const int error = errno;
-    std::fclose(std::exchange(problems_, nullptr));
+    std::FILE* file = problems_;
+    problems_ = nullptr;
+    std::fclose(file);
     RaiseWriteError(error, problemsPath_);
   }
 }

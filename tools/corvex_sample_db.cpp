@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <string>
 
 #include "common/ini.h"
 #include "db/sample_database.h"
@@ -12,26 +13,17 @@
 #include "db/tolbiner_dll_class6.h"
 #include "platform/error.h"
 
-namespace {
-
-constexpr const char* kUsage =
-    "usage: corvex_sample_db FOLDER\n"
-    "       corvex_sample_db --help\n"
-    "Writes odbcinst.ini and odbc.ini into FOLDER (made when missing), with the sample data source\n"
-    "on FOLDER/sample.db, and makes that database with the sample library unless it exists.\n"
-    "A folder whose name begins with \"-\" is given as ./-name.\n";
-
-}  // namespace
-
 int main(int argc, char** argv) {
-  const std::string first = argc > 1 ? argv[1] : "";
-  if (argc == 2 && (first == "--help" || first == "-h")) {
-    std::cout << kUsage;
-    return 0;
+  // --help or -h gives the usage; another option is no folder name (a folder "-x" is "./-x").
+  if (argc == 2 && argv[1][0] == '-') {
+    const std::string option = argv[1];
+    const bool help = option == "--help" || option == "-h";
+    if (!help) std::cerr << "corvex_sample_db: unknown option: " << option << '\n';
+    (help ? std::cout : std::cerr) << "usage: corvex_sample_db <folder>\n";
+    return help ? 0 : 1;
   }
-  if (argc != 2 || first.empty() || first[0] == '-') {
-    if (argc == 2 && !first.empty()) std::cerr << "corvex_sample_db: unknown option: " << first << '\n';
-    std::cerr << kUsage;
+  if (argc != 2) {
+    std::cerr << "usage: corvex_sample_db <folder>\n";
     return 1;
   }
   const std::string folder = std::filesystem::absolute(argv[1]).string();

@@ -4,13 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <functional>
 #include <map>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <new>
 #include <sstream>
 #include <stdexcept>
