@@ -50,8 +50,9 @@ class StandardErrorSink : public platform::MessageSink {
   int count_ = 0;
 };
 
+// An interrupt; a termination or hangup ends the run as a termination.
 extern "C" void onInterrupt(int signal) {
-  platform::requestStop(signal == SIGTERM ? platform::StopCause::Termination : platform::StopCause::Interrupt);
+  platform::requestStop(signal == SIGINT ? platform::StopCause::Interrupt : platform::StopCause::Termination);
 }
 
 // A database that answers neither a statement nor its cancellation: the batch program cannot
@@ -101,13 +102,21 @@ class ProgressPrinter {
   bool printed_ = false;
 };
 
+// A closed pipe on standard error or output fails the write, never the run (SIGPIPE ignored).
 struct SignalHandlers {
   using Handler = void (*)(int);
   Handler oldInt, oldTerm;
+#if defined(SIGHUP) && defined(SIGPIPE)
+  Handler oldHup = std::signal(SIGHUP, onInterrupt), oldPipe = std::signal(SIGPIPE, SIG_IGN);
+#endif
   SignalHandlers() : oldInt(std::signal(SIGINT, onInterrupt)), oldTerm(std::signal(SIGTERM, onInterrupt)) {}
   ~SignalHandlers() {
     std::signal(SIGINT, oldInt);
     std::signal(SIGTERM, oldTerm);
+#if defined(SIGHUP) && defined(SIGPIPE)
+    std::signal(SIGHUP, oldHup);
+    std::signal(SIGPIPE, oldPipe);
+#endif
   }
 };
 
@@ -293,8 +302,7 @@ int runBatchJob(const std::vector<std::string>& arguments, std::ostream& err,
   const RunOutcome& outcome = program.LastRun();
   if (outcome.status == RunOutcome::Status::NotRun) return 1;  // Perform refused (no file name)
   // How and when a run ended early; the error that ended it only when no message showed it.
-  if (!outcome.endNote.empty() && !outcome.reportPath.empty())
-    err << "corvex: " << WellFormedUtf8(outcome.endNote) << '\n';
+  if (!outcome.endNote.empty()) err << "corvex: " << WellFormedUtf8(outcome.endNote) << '\n';
   std::vector<std::string> lines = RunEndLines(outcome);
   if (outcome.runErrorShown && !outcome.runErrorText.empty() && !lines.empty()) lines.erase(lines.begin());
   for (const std::string& line : lines) err << "corvex: " << line << '\n';

@@ -243,8 +243,10 @@ void BatchRun::EndOnError(const platform::Error& e, bool disconnect) {
   // An error no guard covers: the report still goes out, with the error's number and text.
   endedEarly_ = true;
   if (reportTried_) {
-    // The report's own write failed: said once, and not written again under another stamp.
+    // The report's own write failed: said once, and not written again under another stamp; how
+    // far the run got is said on its own.
     report_.runErrorText = "The report could not be written: " + e.description();
+    report_.endNote = EndNote();
     platform::MsgBox(report_.runErrorText, platform::kOkOnly, std::string(kProgramTitle));
     return;
   }
@@ -471,22 +473,29 @@ void BatchRun::SelectRecords() {
   std::FILE* file = CreateRunFile(".Scratch.$$$");
   std::int16_t& set = program_.resultSets.numbers[0];
   bool ok = true;
+  int error = 0;  // errno of the first failed write
   try {
     reader.ExecuteSQL(selection_.sql, set, selection_.inputs);
     while (reader.GetNextRow(set)) {
       platform::doEvents();
       const std::string id = reader.CurrentRow(1);
-      ok = ok && std::fwrite(id.data(), 1, id.size(), file) == id.size() && std::fwrite("\r\n", 1, 2, file) == 2;
+      if (ok && !(std::fwrite(id.data(), 1, id.size(), file) == id.size() && std::fwrite("\r\n", 1, 2, file) == 2)) {
+        ok = false;
+        error = errno;
+      }
     }
   } catch (...) {
     std::fclose(file);
     std::remove(own.c_str());
     throw;
   }
-  if (std::fclose(file) != 0) ok = false;
+  if (std::fclose(file) != 0 && ok) {
+    ok = false;
+    error = errno;
+  }
   if (!ok) {
     std::remove(own.c_str());
-    platform::raise(75, "Corvex", "Path/File access error: " + own);
+    RaiseWriteError(error, own);
   }
   if (const std::int32_t error = idFile_.Open(own); error != 0) {
     std::remove(own.c_str());

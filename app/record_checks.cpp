@@ -234,7 +234,7 @@ void RunRecordChecks::Close(BatchRun&) {
   if (!problems_) return;
   const int status = std::fclose(problems_);
   problems_ = nullptr;
-  if (status != 0) platform::raise(75, "Corvex", "Path/File access error: " + problemsPath_);
+  if (status != 0) RaiseWriteError(errno, problemsPath_);
 }
 
 void RunRecordChecks::Verify(BatchRun& run) {
@@ -328,6 +328,12 @@ void RunRecordChecks::WriteLine(std::string_view text) {
     std::replace(shown.begin(), shown.end(), '\x1F', '$');
     text = shown;
   }
-  if (std::fwrite(text.data(), 1, text.size(), problems_) != text.size() || std::fwrite("\r\n", 1, 2, problems_) != 2)
-    platform::raise(75, "Corvex", "Path/File access error: " + problemsPath_);
+  if (std::fwrite(text.data(), 1, text.size(), problems_) != text.size() || std::fwrite("\r\n", 1, 2, problems_) != 2) {
+    // Closed at once: the report, written next, then says how far the run got.
+    const int error = errno;
+    std::FILE* file = problems_;
+    problems_ = nullptr;
+    std::fclose(file);
+    RaiseWriteError(error, problemsPath_);
+  }
 }

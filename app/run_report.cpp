@@ -2,6 +2,8 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <utility>
 
 #include "app/record_sources.h"
 #include "platform/error.h"
@@ -125,15 +127,36 @@ std::string EndedEarlyLine(std::string_view how, std::int64_t recordsRead) {
   return text;
 }
 
+namespace {
+NewFileOpener newFileOpener = nullptr;
+}  // namespace
+
+NewFileOpener SetNewFileOpener(NewFileOpener opener) { return std::exchange(newFileOpener, opener); }
+
 std::FILE* CreateNewFile(const std::string& path) {
+  if (newFileOpener != nullptr) return newFileOpener(path);
   // "x": the file is made by this open or not at all (O_CREAT | O_EXCL).
   return std::fopen(path.c_str(), "wbx");
 }
 
+void RaiseWriteError(int errnoValue, const std::string& path) {
+  if (errnoValue == ENOSPC || errnoValue == EDQUOT)
+    platform::raise(61, "Corvex", "Disk full: " + path + " (" + std::strerror(errnoValue) + ")");
+  platform::raise(75, "Corvex", "Path/File access error: " + path);
+}
+
 void WriteAndClose(std::FILE* file, const std::string& path, std::string_view text) {
+  errno = 0;
   bool ok = text.empty() || std::fwrite(text.data(), 1, text.size(), file) == text.size();
-  if (std::fclose(file) != 0) ok = false;
-  if (!ok) platform::raise(75, "Corvex", "Path/File access error: " + path);
+  int error = ok ? 0 : errno;
+  if (std::fclose(file) != 0 && ok) {
+    ok = false;
+    error = errno;
+  }
+  if (ok) return;
+  // A partial file is not left behind.
+  std::remove(path.c_str());
+  RaiseWriteError(error, path);
 }
 
 void RaiseCreateError(int errnoValue, const std::string& path) {

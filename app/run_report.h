@@ -72,8 +72,17 @@ std::string EndedEarlyLine(std::string_view how, std::int64_t recordsRead);
 // exists or cannot be made.
 std::FILE* CreateNewFile(const std::string& path);
 
-// Writes the text into the open file and closes it; raises 75 (source "Corvex") naming the path
-// when that fails.
+// Tests: CreateNewFile answers what the opener gives (nullptr: the file itself); the opener
+// before.
+using NewFileOpener = std::FILE* (*)(const std::string& path);
+NewFileOpener SetNewFileOpener(NewFileOpener opener);
+
+// Raises the error of a failed write or close of the file at path: 61 with the system's text
+// when the disk or quota is full, else 75; source "Corvex", naming the path.
+[[noreturn]] void RaiseWriteError(int errnoValue, const std::string& path);
+
+// Writes the text into the open file and closes it; when that fails, removes the file and
+// raises as RaiseWriteError.
 void WriteAndClose(std::FILE* file, const std::string& path, std::string_view text);
 
 // Raises the error of a file that CreateNewFile could not make (58 when it exists, else the

@@ -4,7 +4,9 @@
 // subdivisions verified, a call number of many blanks, a load of many linked 880 pairs and a
 // series number of many words. The later ones run at 1x, 4x, 16x and 64x. A record of many
 // distinct heading fields verified. A rule file with many distinct primary specs for one tag,
-// read and run over a record.
+// read and run over a record. Validation with UTF-8 out of one field of many MARC-8 marks: on
+// a base they may stand on, on one they may not (a message each), and ligature halves; nine
+// such fields, MARC-8 and UTF-8.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -258,5 +260,95 @@ void ManyPrimarySpecsOneTag(benchmark::State& state) {
   state.SetComplexityN(state.range(0));
 }
 BENCHMARK(ManyPrimarySpecsOneTag)->Arg(200)->Arg(800)->Arg(3200)->Arg(12800)->Unit(benchmark::kMillisecond)->Complexity();
+
+// A validation object of the sample files with the record and field tests on, records held in UTF-8.
+struct MarkValidation {
+  std::filesystem::path work;
+  RulexClassUtf8 object;
+  MarkValidation() {
+    namespace fs = std::filesystem;
+    work = fs::temp_directory_path() / ("corvex-hostile-marks-" + std::to_string(::getpid()));
+    fs::remove_all(work);
+    fs::create_directories(work / "cache");
+    fs::copy(fs::path(CORVEX_DATA_DIR) / "validation", work / "config", fs::copy_options::recursive);
+    object.setTagTablePath(std::string(CORVEX_DATA_DIR) + "/tagtables/marc21");
+    object.setConfigurationFilePath((work / "config").string());
+    object.setCompressedTagTablePath((work / "cache").string());
+    object.setTagTableFormat("V");
+    object.setCharacterSetOut("U");
+    for (auto set : {&RulexClassUtf8::setTestLeader, &RulexClassUtf8::setTest008, &RulexClassUtf8::setTestFixedFields,
+                     &RulexClassUtf8::setTestVariableFields, &RulexClassUtf8::setTestIndicators,
+                     &RulexClassUtf8::setTestSubfields, &RulexClassUtf8::setTestCodedFields,
+                     &RulexClassUtf8::setTestInitialArticles, &RulexClassUtf8::setTestSubjectsAgainst043,
+                     &RulexClassUtf8::setTestBibliographicPunctuation, &RulexClassUtf8::setTestSeriesDuplication,
+                     &RulexClassUtf8::setTestForUnmatchedParentheses, &RulexClassUtf8::setTestForUnmatchedNonfiling,
+                     &RulexClassUtf8::setTestSubfieldH, &RulexClassUtf8::setTestForSubfieldsThatNormalizeToNothing,
+                     &RulexClassUtf8::setTestForBlankSubfieldCodes, &RulexClassUtf8::setTestLeadingSubfieldCode})
+      (object.*set)(true);
+  }
+  ~MarkValidation() { std::filesystem::remove_all(work); }
+};
+
+// A MARC-8 record whose 245 $a is the text, validated each iteration.
+void validateEachIteration(benchmark::State& state, const std::string& text) {
+  const std::string record =
+      isoRecord(kLeader8Bit, {{"001", "1"}, {"008", "240305s2024    xxu           000 0 eng d"}, {"245", "10\x1F" "a" + text}});
+  MarkValidation v;
+  v.object.ValidateMarcRecord(isoRecord(kLeader8Bit, {{"001", "1"}, {"245", "10\x1F" "aTitle."}}));  // tables read first
+  for (auto _ : state) {
+    v.object.ValidateMarcRecord(record);
+    benchmark::DoNotOptimize(v.object.ErrorMessageCount());
+  }
+  state.counters["messages"] = v.object.ErrorMessageCount();
+  state.SetComplexityN(state.range(0));
+}
+
+// n MARC-8 graves on an e: one run, one message of an unknown combination.
+void ValidateMarksOnBase(benchmark::State& state) {
+  validateEachIteration(state, std::string(static_cast<std::size_t>(state.range(0)), '\xE1') + "e");
+}
+BENCHMARK(ValidateMarksOnBase)->Arg(2475)->Arg(4950)->Arg(9900)->Unit(benchmark::kMillisecond)->Complexity();
+
+// Nine fields of other kinds, each of $a and n graves on an e: MARC-8, or UTF-8 (e, n U+0300).
+void validateNineFields(benchmark::State& state, bool utf8) {
+  const auto n = static_cast<std::size_t>(state.range(0));
+  std::string marks;
+  if (utf8) {
+    marks = "e";
+    for (std::size_t i = 0; i < n; ++i) marks += "\xCC\x80";
+  } else {
+    marks = std::string(n, '\xE1') + "e";
+  }
+  std::vector<std::pair<std::string, std::string>> fields{{"001", "1"}, {"008", "240305s2024    xxu           000 0 eng d"}};
+  for (const char* tag : {"100", "245", "246", "250", "260", "490", "500", "650", "700"})
+    fields.emplace_back(tag, std::string(tag[0] == '1' || tag[0] == '7' ? "1 " : "00") + "\x1F" "a" + marks);
+  const std::string record = isoRecord(utf8 ? kLeaderUtf8 : kLeader8Bit, fields);
+  MarkValidation v;
+  v.object.ValidateMarcRecord(isoRecord(kLeader8Bit, {{"001", "1"}, {"245", "10\x1F" "aTitle."}}));
+  for (auto _ : state) {
+    v.object.ValidateMarcRecord(record);
+    benchmark::DoNotOptimize(v.object.ErrorMessageCount());
+  }
+  state.counters["messages"] = v.object.ErrorMessageCount();
+  state.SetComplexityN(state.range(0));
+}
+void ValidateMarksInNineFields(benchmark::State& state) { validateNineFields(state, false); }
+BENCHMARK(ValidateMarksInNineFields)->Arg(2475)->Arg(4950)->Arg(9900)->Unit(benchmark::kMillisecond)->Complexity();
+void ValidateUtf8MarksInNineFields(benchmark::State& state) { validateNineFields(state, true); }
+BENCHMARK(ValidateUtf8MarksInNineFields)->Arg(1237)->Arg(2475)->Arg(4950)->Unit(benchmark::kMillisecond)->Complexity();
+
+// n MARC-8 graves on a digit: a message for each, whose context is read from the field's
+// readable form (left out of the small run).
+void ValidateMarksOnDigit(benchmark::State& state) {
+  validateEachIteration(state, std::string(static_cast<std::size_t>(state.range(0)), '\xE1') + "1");
+}
+BENCHMARK(ValidateMarksOnDigit)->Arg(310)->Arg(620)->Arg(1240)->Unit(benchmark::kMillisecond)->Complexity();
+
+// n ligature left halves on a t before an s with the right half, then n right halves.
+void ValidateLigatureHalves(benchmark::State& state) {
+  const auto n = static_cast<std::size_t>(state.range(0));
+  validateEachIteration(state, std::string(n, '\xEB') + "t" + std::string(n, '\xEC') + "s");
+}
+BENCHMARK(ValidateLigatureHalves)->Arg(1237)->Arg(2475)->Arg(4950)->Unit(benchmark::kMillisecond)->Complexity();
 
 }  // namespace

@@ -186,7 +186,15 @@ int makePostgres(const std::string& folder, const std::string& host, const std::
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc == 2 && std::string_view(argv[1]) != "--postgresql")
+  // --help or -h gives the usage; another lone option is no folder name (a folder "-x" is "./-x").
+  if (argc == 2 && argv[1][0] == '-') {
+    const std::string_view option = argv[1];
+    const bool help = option == "--help" || option == "-h";
+    if (!help) std::cerr << "corvex_sample_db: unknown option: " << option << '\n';
+    (help ? std::cout : std::cerr) << kUsage;
+    return help ? 0 : 1;
+  }
+  if (argc == 2)
     return makeSqlite(std::filesystem::absolute(argv[1]).string());
   if (argc == 9 && std::string_view(argv[1]) == "--postgresql")
     return makePostgres(std::filesystem::absolute(argv[2]).string(), argv[3], argv[4], argv[5], argv[6], argv[7],

@@ -31,8 +31,10 @@ RulexClassUtf8::RulexClassUtf8() {
     setTestFieldOrder(true);
     setPccEncodingLevelWith042pcc("b 458");
     setPccSourceCodeWith042pcc(" c");
-    m_sOpeningMarks = "([{";
-    m_sClosingMarks = ")]}";
+    // All three pairs are checked, and their switches say so.
+    setTestForUnmatchedParentheses(true);
+    setTestForUnmatchedBrackets(true);
+    setTestForUnmatchedBraces(true);
 
     step = "Initialize configuration";
     InitializeConfiguration();

@@ -163,6 +163,13 @@ void RulexClassUtf8::setMarcRecordIn(const std::string& record) {
   m_sTagsPresent = tagsPresent;
 
   m_oMarcRecord.setMarcRecordIn(record);
+  // A string the record object refuses (one under 50 octets) is refused with its reason; the
+  // object is left empty rather than holding a part of the last record.
+  if (const std::string refused = m_oMarcRecord.IsMarcErrorText(); !refused.empty()) {
+    m_sMarcRecordIn.clear();
+    m_oMarcRecord.setMarcRecordIn(std::string());
+    platform::raise(platform::comErrorNumber(16), rulex::kSource, std::string(kPrefix) + refused);
+  }
   if (m_oMarcRecord.MarcRecordModified()) m_bRecordModified = true;
   if (m_oMarcRecord.FldFindFirst("001", "")) m_sMarcRecordNumber = m_oMarcRecord.FldText();
 

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <csignal>
+#include <cstdio>
+#include <cstring>
 #include <new>
 #include <stdexcept>
 #include <sstream>
@@ -8,6 +11,7 @@
 #include <vector>
 
 #include "app/batch_main.h"
+#include "app/run_report.h"
 #include "batch_run_support.h"
 
 namespace {
@@ -337,7 +341,8 @@ TEST_F(BatchMainTest, ErrorsNameTheirCauseOnce) {
 TEST_F(BatchMainTest, AnInterruptOrTerminationStillWritesTheReportAndSaysSo) {
   source(0, writeFile("ids.txt", "96000001\r\n96000002\r\n96000003\r\n96000004\r\n96000005\r\n96000006\r\n"
                                  "96000007\r\n96000008\r\n"));
-  for (const auto& [signal, how] : {std::pair{SIGINT, "interrupted"}, std::pair{SIGTERM, "terminated"}}) {
+  for (const auto& [signal, how] :
+       {std::pair{SIGINT, "interrupted"}, std::pair{SIGTERM, "terminated"}, std::pair{SIGHUP, "terminated"}}) {
     SCOPED_TRACE(how);
     nextRun();
     platform::clearStop();
@@ -355,6 +360,46 @@ TEST_F(BatchMainTest, AnInterruptOrTerminationStillWritesTheReportAndSaysSo) {
     EXPECT_TRUE(has(h.err, "Report: ")) << h.err;
     EXPECT_TRUE(has(h.err, "corvex: Run ended early: " + std::string(how) + " after 3 records read\n")) << h.err;
   }
+}
+
+// Standard error on a pipe whose reader has gone: SIGPIPE and the failed writes leave the run whole.
+TEST_F(BatchMainTest, AClosedPipeOnStandardErrorNeverEndsTheRun) {
+  source(0, writeFile("ids.txt", "96000001\r\n96000002\r\n96000003\r\n96000004\r\n"));
+  struct ClosedPipe : std::streambuf {
+    int overflow(int) override { return traits_type::eof(); }
+  } closed;
+  std::ostream err(&closed);
+  platform::clearStop();
+  const int status = RunBatch({"--batch"}, err, [](ProgramState& p) {
+    auto checks = std::make_unique<NotingChecks>();
+    checks->onRecord = [](BatchRun& run) {
+      if (run.Counts().recordsRead == 2) std::raise(SIGPIPE);
+    };
+    p.recordChecks = std::move(checks);
+  });
+  EXPECT_EQ(status, 0);
+  EXPECT_TRUE(has(report(), "       4 records read\r\n")) << report();
+  EXPECT_FALSE(has(report(), "Run ended early")) << report();
+}
+
+// The report's disk full: said in the system's words, no partial report left, and how far the
+// run got.
+TEST_F(BatchMainTest, AFullDiskIsSaidAndLeavesNoPartialReport) {
+  source(0, writeFile("ids.txt", "96000001\r\n96000002\r\n96000003\r\n"));
+  const NewFileOpener previous = SetNewFileOpener([](const std::string& path) -> std::FILE* {
+    std::FILE* made = std::fopen(path.c_str(), "wbx");
+    if (made == nullptr || path.size() < 11 || path.compare(path.size() - 11, 11, ".Report.txt") != 0) return made;
+    std::fclose(made);
+    return std::fopen("/dev/full", "wb");
+  });
+  const Headless h = run({"--batch"});
+  SetNewFileOpener(previous);
+  EXPECT_EQ(h.status, 1) << h.err;
+  EXPECT_TRUE(has(h.err, "corvex: The report could not be written: Disk full: " + reports + "Corvex." + kStamp +
+                             ".Report.txt (" + std::strerror(ENOSPC) + ")\n"))
+      << h.err;
+  EXPECT_TRUE(has(h.err, "corvex: Run ended early: stopped by an error after 3 records read\n")) << h.err;
+  EXPECT_FALSE(exists(".Report.txt"));
 }
 
 TEST_F(BatchMainTest, WhateverEscapesEndsWithAMessageAndStatusOne) {

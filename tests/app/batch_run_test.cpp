@@ -2,7 +2,10 @@
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <csignal>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -245,6 +248,33 @@ TEST_F(BatchRunTest, SelectionWritesDistinctIdsToTheScratchFile) {
   for (int i = 0; i < 8; ++i) wanted.push_back(std::to_string(kFirstAnselId + i));
   EXPECT_EQ(lines, wanted);
   EXPECT_NE(report().find("       8 records read\r\n"), std::string::npos) << report();
+}
+
+// The selection's IDs on a full disk: the disk is said to be full, the run's files go.
+TEST_F(BatchRunTest, ASelectionOnAFullDiskSaysSo) {
+  const NewFileOpener previous = SetNewFileOpener([](const std::string& path) -> std::FILE* {
+    std::FILE* made = std::fopen(path.c_str(), "wbx");
+    if (made == nullptr || path.find(".Scratch.$$$") == std::string::npos) return made;
+    std::fclose(made);
+    return std::fopen("/dev/full", "wb");
+  });
+  main->Form_Load("");
+  main->SSTab1.setTab(2);
+  main->chkSelectByDate.setValue(true);
+  main->updYear[0].setValue(2010);
+  main->updMonth[0].setValue(11);
+  main->updDay[0].setValue(1);
+  main->updYear[1].setValue(2010);
+  main->updMonth[1].setValue(12);
+  main->updDay[1].setValue(31);
+  main->mnuPerform_Click();
+  SetNewFileOpener(previous);
+  EXPECT_EQ(outcome().status, RunOutcome::Status::EndedEarly);
+  EXPECT_NE(report().find("Error 61 (Corvex): Disk full: " + reports + "Corvex." + kStamp + ".Scratch.$$$ (" +
+                          std::strerror(ENOSPC) + ")\r\n"),
+            std::string::npos)
+      << report();
+  EXPECT_FALSE(exists(".Scratch.$$$"));
 }
 
 TEST_F(BatchRunTest, CriteriaRunsSharingAReportsFolderEachReadTheirOwnIds) {
@@ -520,11 +550,12 @@ TEST_F(BatchRunTest, AReportThatCannotBeWrittenIsTriedOnce) {
   ::setrlimit(RLIMIT_FSIZE, &full.kept);
   std::signal(SIGXFSZ, previous);
 
+  // Not tried under another stamp, and the empty file made for it is not left behind.
   std::vector<std::string> reportFiles;
   for (const auto& entry : std::filesystem::directory_iterator(reports))
     if (entry.path().filename().string().find(".Report.txt") != std::string::npos)
       reportFiles.push_back(entry.path().filename().string());
-  EXPECT_EQ(reportFiles, std::vector<std::string>{"Corvex." + std::string(kStamp) + ".Report.txt"});
+  EXPECT_EQ(reportFiles, std::vector<std::string>{});
   const auto said = std::count_if(sink.messages.begin(), sink.messages.end(), [](const platform::Message& m) {
     return m.text.find("could not be written") != std::string::npos;
   });

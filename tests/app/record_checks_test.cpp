@@ -9,12 +9,16 @@
 #include <iterator>
 #include <functional>
 #include <map>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <new>
 #include <sstream>
 #include <stdexcept>
 
 #include "app/batch_main.h"
 #include "app/check_components.h"
+#include "app/run_report.h"
 #include "marc/readable_text.h"
 #include "batch_run_support.h"
 #include "db/sample_headings.h"
@@ -236,6 +240,26 @@ TEST_F(RecordChecksTest, ChecksOnChooseTheFileAndWhatIsWritten) {
     EXPECT_TRUE(reportHas("       1 distinct bibs with problems reported")) << report();
   }
   EXPECT_EQ(ProblemsFileEnding(false, false), "");
+}
+
+// The problems file on a full disk: the report says so in the system's words and how far the
+// run got.
+TEST_F(RecordChecksTest, AProblemsFileOnAFullDiskIsSaidInTheReport) {
+  c->scripts["r1"] = script({}, {"Message"});
+  c->scripts["r2"] = script({}, {"Message"});
+  const NewFileOpener previous = SetNewFileOpener([](const std::string& path) -> std::FILE* {
+    std::FILE* made = std::fopen(path.c_str(), "wbx");
+    if (made == nullptr || path.find("Problems.txt") == std::string::npos) return made;
+    std::fclose(made);
+    return std::fopen("/dev/full", "wb");
+  });
+  runRecords({book("r1"), book("r2")});
+  SetNewFileOpener(previous);
+  EXPECT_EQ(outcome().status, RunOutcome::Status::EndedEarly);
+  EXPECT_TRUE(reportHas("Run ended early: stopped by an error after 2 records read")) << report();
+  EXPECT_TRUE(reportHas("Error 61 (Corvex): Disk full: " + reports + "Corvex." + kStamp +
+                        ".VerificationAndValidationProblems.txt (" + std::strerror(ENOSPC) + ")"))
+      << report();
 }
 
 TEST_F(RecordChecksTest, RepeatedSubjectsReachTheValidationOnce) {

@@ -60,7 +60,7 @@ std::vector<marc_test::IsoField> randomFields(std::mt19937& random) {
   static const std::vector<std::string> tags = {"020", "100", "110", "245", "250", "263", "500", "504",
                                                 "520", "650", "651", "700", "880"};
   std::uniform_int_distribution<std::size_t> pickTag(0, tags.size() - 1), fieldCount(0, 12), coin(0, 3);
-  std::vector<marc_test::IsoField> fields = {{"001", "x"}};
+  std::vector<marc_test::IsoField> fields = {{"001", "x0000000001"}};  // 50 octets at least
   if (coin(random) != 0) fields.push_back({"008", coin(random) == 0 ? "900101 1990    ilu           000 0 eng d"
                                                                     : "900101s1990    ilu           000 0 eng d"});
   for (std::size_t k = fieldCount(random); k > 0; --k) {

@@ -79,6 +79,21 @@ TEST_F(RulexTest, StructuralFaultsAreRejectedWithTheirNumbers) {
   }
 }
 
+// A well-formed record under 50 octets, which the record object does not take, is refused with
+// the reason; nothing of the record before stays to be validated.
+TEST_F(RulexTest, RecordUnderFiftyOctetsIsRefusedWithTheReason) {
+  RulexClassUtf8 r;
+  r.setMarcRecordIn(book());
+  const std::string shortRecord = isoRecord(kBook, {{"001", "ab"}});
+  ASSERT_LT(shortRecord.size(), 50u);
+  const platform::Error e = raised([&] { r.ValidateMarcRecord(shortRecord); });
+  EXPECT_EQ(e.number(), platform::comErrorNumber(16));
+  EXPECT_EQ(e.description(), "Invalid value for MarcRecordIn property: Too short to be a MARC record");
+  EXPECT_EQ(A::storedRecord(r), "");
+  EXPECT_EQ(A::record(r).MarcRecordIn(), "");
+  EXPECT_EQ(raised([&] { r.ValidateMarcRecord(""); }).description(), "No MarcRecordIn supplied");
+}
+
 TEST_F(RulexTest, DirectoryOctetsAndFirstDelimiterAreTestedEverywhere) {
   const std::string good = book();
   const std::size_t dirEnd = good.find('\x1E');
@@ -134,7 +149,7 @@ TEST_F(RulexTest, YearOfEntryAndObsoleteWindow) {
       {book("660101s1966"), 0, "2066", "2066"},
       {book("670101s1967"), 0, "1967", "1967"},
       {book("000101s2000"), 0, "2000", "2000"},
-      {isoRecord(kBook, {{"245", "10$aNo 008"}}), 0, "2000", "2000"},
+      {isoRecord(kBook, {{"245", "10$aNo 008 field"}}), 0, "2000", "2000"},
       {book("||0101s1900"), 0, "1900", "1900"},
       {book("960101s1996"), 2, "1996", "1994"},
   };

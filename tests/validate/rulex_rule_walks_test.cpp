@@ -219,7 +219,7 @@ TEST_F(RuleWalksTest, Kind41BySubfieldsAnswersAndLeavesTheCursorAsByText) {
   const std::vector<std::string> specs = {"5XX,{TBD}", "500-599,{tbd}", "6XX,{e}", "5XX,{a}", "500,{ab}", "XXX,{t}"};
   int matched = 0;
   for (int n = 0; n < 300; ++n) {
-    std::vector<marc_test::IsoField> fields = {{"001", "x"}};
+    std::vector<marc_test::IsoField> fields = {{"001", "x0000000001"}};  // 50 octets at least
     for (std::size_t k = fieldCount(random); k > 0; --k) {
       std::string text = "  $a" + randomText(random, 4);
       std::erase(text, '\x1F');
@@ -316,7 +316,7 @@ TEST(TagListPositions, FindAsTheListFinds) {
 TEST_F(RuleWalksTest, CapitalsByCharacterAreSafeUCase) {
   std::mt19937 random(7);
   for (const std::string& leader : {marc_test::kBookLeader, marc_test::kBookLeader8Bit}) {
-    load({{"001", "x"}}, leader);
+    load({{"001", "x0000000001"}}, leader);
     for (int n = 0; n < 2000; ++n) {
       const std::string text = randomText(random, 10);
       ASSERT_EQ(WalksAccess::capitalsByCharacter(r_, text), record().SafeUCase(text)) << "text: " << text;
@@ -373,6 +373,8 @@ TEST_F(RuleWalksTest, LiveFieldWalksVisitWhatTheCursorVisits) {
       const std::string& tag = tags[pickTag(random)];
       fields.push_back({tag, tag < "010" ? "ctl" + std::to_string(k) : "10$aText " + std::to_string(k) + "$bmore"});
     }
+    if (marc_test::isoRecord(marc_test::kBookLeader, fields).size() < 50)
+      fields.push_back({"500", "10$aA note of some length"});  // 50 octets at least
     load(fields);
     Utf8MarcRecordClass& rec = record();
     // Some fields deleted, one added, one subfield deleted.

@@ -219,4 +219,32 @@ TEST_F(RulexTest, WrittenSettingsReadBackAlike) {
   EXPECT_TRUE(sink_.messages.empty());
 }
 
+// A fresh object checks all three bracket pairs and says so; written and read back, it still does,
+// and a pair switched off stays off.
+TEST_F(RulexTest, BracketChecksSurviveAWriteAndARead) {
+  RulexClassUtf8 w;
+  EXPECT_TRUE(w.TestForUnmatchedParentheses());
+  EXPECT_TRUE(w.TestForUnmatchedBrackets());
+  EXPECT_TRUE(w.TestForUnmatchedBraces());
+  EXPECT_EQ(A::openingMarks(w), "([{");
+  EXPECT_EQ(A::closingMarks(w), ")]}");
+  w.WriteSettings();
+  RulexClassUtf8 r;
+  r.ReadSettings();
+  EXPECT_TRUE(r.TestForUnmatchedParentheses());
+  EXPECT_TRUE(r.TestForUnmatchedBrackets());
+  EXPECT_TRUE(r.TestForUnmatchedBraces());
+  EXPECT_EQ(A::openingMarks(r), "([{");
+  EXPECT_EQ(A::closingMarks(r), ")]}");
+
+  r.setTestForUnmatchedBrackets(false);
+  r.WriteSettings();
+  RulexClassUtf8 again;
+  again.ReadSettings();
+  EXPECT_TRUE(again.TestForUnmatchedParentheses());
+  EXPECT_FALSE(again.TestForUnmatchedBrackets());
+  EXPECT_EQ(A::openingMarks(again), "({");
+  EXPECT_EQ(A::closingMarks(again), ")}");
+}
+
 }  // namespace

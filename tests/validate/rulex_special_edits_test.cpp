@@ -101,7 +101,7 @@ TEST_F(SpecialEditsTest, Kind13CleansTheLastSubfieldOfTheCode) {
   force(13, "500/a,[]");
   EXPECT_EQ(entryText(), "$aFirst");
 
-  load({{"001", "x"}});
+  load({{"001", "x0000000001"}});  // 50 octets, the least a record holds
   involve("500", "  ", "$a[first]$alast");
   EXPECT_EQ(test(13, "500/a,[]"), 4);  // only the last $a is looked at
 }
@@ -325,7 +325,7 @@ TEST_F(SpecialEditsTest, Kind45JudgesDatesByFormat) {
   // The last entry lacks $a: the record's first 033 with $a decides.
   involveAll({{"033", 0, "00", 0, "$a20000230"}, {"033", 0, "00", 0, "$b3800"}});
   EXPECT_EQ(test(45, "033/a,YYYYMMDD"), 3);
-  load({{"001", "x"}});
+  load({{"001", "x0000000001"}});  // 50 octets, the least a record holds
   EXPECT_EQ(test(45, "033/a,YYYYMMDD"), 4);
   for (const char* spec : {"033/a,YYYYDDMM", "033a,YYYY", "033/a/YYYY"}) {
     EXPECT_EQ(test(45, spec), 4) << spec;
@@ -339,7 +339,7 @@ TEST_F(SpecialEditsTest, Kind47LooksUpTheValueInAListFile) {
   std::filesystem::create_directories(path("config"));
   r_.setConfigurationFilePath(path("config"));
   writeFile("config/values.txt", "eng\r\nfre\r\nNew York (State)\r\n\r\nger\r\n");
-  load({{"001", "x"}});
+  load({{"001", "x0000000001"}});  // 50 octets, the least a record holds
   involve("041", "0 ", "$a fre $beng");
   EXPECT_EQ(test(47, "041/a,values.txt"), 3);
   EXPECT_EQ(r_.ExtraErrorInfoCount(), 0);

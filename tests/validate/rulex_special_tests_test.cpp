@@ -452,7 +452,7 @@ TEST_F(SpecialTestsTest, TwoTagsEquallyOften) {
     std::int16_t result;
   };
   const Row rows[] = {
-      {{{"245", "10$aT"}}, 5},
+      {{{"245", "10$aTitle proper"}}, 5},
       {{{"245", "10$aT"}, {"650", " 0$aA"}, {"651", " 0$aB"}}, 3},
       {{{"245", "10$aT"}, {"650", " 0$aA"}, {"650", " 0$aC"}, {"651", " 0$aB"}}, 4},
       {{{"245", "10$aT"}, {"650", " 0$aA"}}, 4},
@@ -486,7 +486,7 @@ TEST_F(SpecialTestsTest, YearOfTheRecord) {
   const std::vector<marc_test::IsoField> of66 = {{"008", with008("    ", "660101")}};
   const std::vector<marc_test::IsoField> substituted = {{"008", with008("    ", "601231")}};
   const std::vector<marc_test::IsoField> with005 = {{"005", "20101207143005.0"}, {"008", with008("    ", "660101")}};
-  const std::vector<marc_test::IsoField> none = {{"245", "10$aT"}};
+  const std::vector<marc_test::IsoField> none = {{"245", "10$aTitle proper"}};
   const Row rows[] = {
       {"65 is 2065", of65, "2065,=", 3, 1},
       {"66 is 1966", of66, "1966,=", 3, 1},

@@ -124,6 +124,15 @@ void RulexClassUtf8::CheckBibliographicPunctuation(bool correct) {
     }
     if (utf8) {
       // Records hold decomposed text: combining marks count as the character they stand on.
+      // The last character of the first `end` octets, as SafeRight gives it, from a stretch
+      // before `end` long enough to hold it (not the whole text: a run of marks stays linear).
+      auto lastBefore = [&](std::size_t end) {
+        for (std::size_t k = 8;; k *= 2) {
+          const std::size_t from = end > k ? end - k : 0;
+          std::string last = r.SafeRight(text.substr(from, end - from), 1);
+          if (from == 0 || last.size() < end - from) return last;
+        }
+      };
       std::string base = q;
       std::size_t end = text.size();
       std::string category;
@@ -132,7 +141,7 @@ void RulexClassUtf8::CheckBibliographicPunctuation(bool correct) {
         category = m_oChar.Utf8CharCategory();
         if (category.empty() || category[0] != 'M' || end <= base.size()) break;
         end -= base.size();
-        base = r.SafeRight(text.substr(0, end), 1);
+        base = lastBefore(end);
       }
       if (!category.empty() && (category[0] == 'L' || category[0] == 'N')) return missingStop(text, tag);
     }

@@ -416,37 +416,81 @@ void RulexClassUtf8::CheckDiacritics() {
     return f.NonLatin != 1;
   };
 
+  // The walks over runs of diacritics and marks, kept per field so that each octet is walked
+  // over once (a run of n diacritics would otherwise be walked n times): for an octet of a
+  // diacritic the walk went over, where its run begins (UTF-8) or ends (8-bit); for an octet of
+  // a mark, where the marks from it on end. npos: not known yet.
+  struct RunWalks {
+    std::vector<std::size_t> RunEdge, MarksEnd;
+  };
+  std::vector<RunWalks> walks;
+  auto walksOf = [&](const DiacriticWalk::Field& f, std::vector<std::size_t> RunWalks::*which) -> std::vector<std::size_t>& {
+    const auto slot = static_cast<std::size_t>(&f - fields.data());
+    if (walks.size() <= slot) walks.resize(w.FieldsUsed);
+    std::vector<std::size_t>& known = walks[slot].*which;
+    if (known.empty()) known.assign(f.Text.size(), std::string::npos);
+    return known;
+  };
+  std::vector<std::size_t> walked;
+  // The last double diacritic's second half looked for its first half before the base at Base of
+  // field Field, found or not.
+  struct FirstHalfFind {
+    const DiacriticWalk::Field* Field = nullptr;
+    std::int16_t Entry = 0;
+    std::size_t Base = 0;
+    bool Found = false;
+  } firstHalfFind;
+
   // One diacritic of entry k at octet i of field f.
   std::string run;
+  std::vector<std::string_view> runCharacters;
   auto check = [&](std::int16_t k, DiacriticWalk::Field& f, std::size_t i) {
     const DiacriticEntry& entry = SingleDiacritics[static_cast<std::size_t>(k)];
     const std::string& d = entry.Diacritic;
     const std::string& text = f.Text;
     const std::size_t n = text.size();
 
-    // Base character and run.
-    run.assign(d);
+    // Base character and run: the diacritics after d up to the base (8-bit, runEnd), or those
+    // before d back to the base (UTF-8, runStart).
     std::size_t runStart = i;  // where the run's octets begin (UTF-8: the run precedes d)
+    std::size_t runEnd = i + 1;
     std::size_t baseAt = std::string::npos;
+    walked.clear();
     if (!utf8) {
       std::size_t q = i + 1;
-      while (q < n && isDiacritic(std::string_view(text).substr(q, 1))) run += text[q++];
+      std::vector<std::size_t>* known = nullptr;
+      while (q < n) {
+        if (known != nullptr && (*known)[q] != std::string::npos) {
+          q = (*known)[q];
+          break;
+        }
+        if (!isDiacritic(std::string_view(text).substr(q, 1))) break;
+        if (known == nullptr) known = &walksOf(f, &RunWalks::RunEdge);
+        walked.push_back(q++);
+      }
+      for (const std::size_t x : walked) (*known)[x] = q;
+      runEnd = q;
       if (q < n) baseAt = q;
     } else if (i > 0) {
       std::size_t q = previousStart(text, i);
+      std::vector<std::size_t>* known = nullptr;
       for (;;) {
-        const std::string_view c = charAt(text, q);
-        if (!isDiacritic(c)) {
-          baseAt = q;
+        if (known != nullptr && (*known)[q] != std::string::npos) {
+          runStart = (*known)[q];
           break;
         }
-        run.insert(0, c);
+        const std::string_view c = charAt(text, q);
+        if (!isDiacritic(c)) break;
+        if (known == nullptr) known = &walksOf(f, &RunWalks::RunEdge);
+        walked.push_back(q);
         runStart = q;
         if (q == 0) break;
         q = previousStart(text, q);
       }
+      for (const std::size_t x : walked) (*known)[x] = runStart;
+      if (runStart > 0) baseAt = previousStart(text, runStart);
     }
-    const bool several = run.size() > d.size();
+    const bool several = utf8 ? runStart < i : runEnd > i + 1;
 
     // The message's middle is made only when it is reported.
     auto report = [&](auto middle, std::size_t markAt, std::size_t markLength) {
@@ -484,7 +528,19 @@ void RulexClassUtf8::CheckDiacritics() {
       } else {
         if (!latin(f)) return;
         std::size_t r = i + d.size();
-        while (r < n && isMark(charAt(text, r))) r += width(text, r);
+        std::vector<std::size_t>* known = nullptr;
+        walked.clear();
+        while (r < n) {
+          if (known != nullptr && (*known)[r] != std::string::npos) {
+            r = (*known)[r];
+            break;
+          }
+          if (!isMark(charAt(text, r))) break;
+          if (known == nullptr) known = &walksOf(f, &RunWalks::MarksEnd);
+          walked.push_back(r);
+          r += width(text, r);
+        }
+        for (const std::size_t x : walked) (*known)[x] = r;
         if (r < n) {
           std::size_t s = r + width(text, r);
           if (s < n) {
@@ -513,15 +569,20 @@ void RulexClassUtf8::CheckDiacritics() {
         found = i >= 2 && text.compare(i - 2, first.size(), first) == 0;
       } else if (baseAt >= 2) {
         if (!latin(f)) return;
-        std::size_t q = previousStart(text, baseAt);
-        for (;;) {
-          const std::string_view c = charAt(text, q);
-          if (c == first) {
-            found = true;
-            break;
+        if (firstHalfFind.Field == &f && firstHalfFind.Entry == k && firstHalfFind.Base == baseAt) {
+          found = firstHalfFind.Found;
+        } else {
+          std::size_t q = previousStart(text, baseAt);
+          for (;;) {
+            const std::string_view c = charAt(text, q);
+            if (c == first) {
+              found = true;
+              break;
+            }
+            if (!isMark(c) || q == 0) break;
+            q = previousStart(text, q);
           }
-          if (!isMark(c) || q == 0) break;
-          q = previousStart(text, q);
+          firstHalfFind = {&f, k, baseAt, found};
         }
       }
       if (!found) {
@@ -554,6 +615,19 @@ void RulexClassUtf8::CheckDiacritics() {
     } else {
       const std::size_t after = i + d.size();
       if (after < n && isDiacritic(charAt(text, after))) return;
+    }
+    // The run's characters, once per run.
+    run.assign(utf8 ? std::string() : d);
+    if (utf8) {
+      runCharacters.clear();
+      for (std::size_t q = previousStart(text, i);; q = previousStart(text, q)) {
+        runCharacters.push_back(charAt(text, q));
+        if (q <= runStart) break;
+      }
+      for (auto c = runCharacters.rbegin(); c != runCharacters.rend(); ++c) run += *c;
+      run += d;
+    } else {
+      run.append(text, i + 1, runEnd - i - 1);
     }
     const DiacriticEntry* combination = nullptr;
     for (std::int16_t c = 1; c <= DiacriticCombinationsCount; ++c)
