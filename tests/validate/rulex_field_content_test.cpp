@@ -465,9 +465,16 @@ TEST_F(DiacriticTest, ContextFromTheStretchAroundTheMark) {
       return c.substr(0, 1) == "\xCC" || (c.substr(0, 1) == "\xCD" && c.size() > 1 && c[1] <= '\xAF') ||
              c == "\xEF\xB8\xA0";
     };
+    // A base takes at most eight marks; a longer run's further marks, and marks with no base
+    // before them, stand alone.
     std::vector<std::size_t> starts;
-    for (std::size_t i = 0; i < s.size(); ++i)
-      if ((static_cast<unsigned char>(s[i]) & 0xC0) != 0x80 && (i == 0 || !combining(i))) starts.push_back(i);
+    std::size_t marks = 8;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+      if ((static_cast<unsigned char>(s[i]) & 0xC0) == 0x80) continue;
+      const bool mark = combining(i);
+      if (!mark || marks >= 8) starts.push_back(i);
+      marks = mark ? marks + 1 : 0;
+    }
     std::size_t k = 0;
     while (starts[k] != at) ++k;
     const std::size_t first = k > 7 ? k - 7 : 0;
@@ -509,6 +516,28 @@ TEST_F(DiacriticTest, ContextFromTheStretchAroundTheMark) {
     ++compared;
   }
   EXPECT_GT(compared, 5000);
+  // Long runs of marks, with and without a base, quoted at every mark: a base takes eight.
+  const std::string acute = "\xCC\x81", grave = "\xCC\x80";
+  for (const std::string& base : {std::string("e"), std::string(" "), std::string()}) {
+    for (const std::size_t runLength : {7u, 8u, 9u, 30u}) {
+      std::string text = "\x1F" "aab " + base;
+      for (std::size_t k = 0; k < runLength; ++k) text += k % 2 == 0 ? acute : grave;
+      text += " cd";
+      for (std::size_t at = text.find('\xCC'); at != std::string::npos; at = text.find('\xCC', at + 2))
+        EXPECT_EQ(A::diacriticContext(r_, text, at + 1, 2), whole(text, at + 1, 2))
+            << ::testing::PrintToString(text) << " at " << at + 1;
+    }
+  }
+}
+
+// A quote in a run of thousands of marks holds a few characters, not the run.
+TEST_F(DiacriticTest, AQuoteInALongRunOfMarksStaysShort) {
+  readDiacritics("U");
+  std::string f245 = "10$a1";
+  for (int k = 0; k < 3000; ++k) f245 += "\xCC\x81";
+  const std::vector<std::string> messages = check(kBook, f245);
+  ASSERT_FALSE(messages.empty());
+  for (const std::string& message : messages) EXPECT_LT(message.size(), 200u) << message.substr(0, 300);
 }
 
 // The messages' normalized start made from the leading subfields is what the whole field's

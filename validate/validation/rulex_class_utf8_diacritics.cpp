@@ -149,6 +149,24 @@ bool contextCombiningAt(std::string_view s, std::size_t i) {
   return a == 0xEF && b == 0xB8 && c >= 0xA0 && c <= 0xAF;                  // U+FE20-FE2F
 }
 
+// Most combining marks quoted as part of one character: a longer run's further marks count as
+// characters of their own, so that a quote stays short however long the run.
+constexpr std::size_t kContextMarksPerCharacter = 8;
+
+// Whether the character at i stays with the one before it: a combining mark with a base at most
+// kContextMarksPerCharacter - 1 marks before it. Marks with no base in reach stand alone.
+bool contextJoinsPrevious(std::string_view s, std::size_t i) {
+  if (!contextCombiningAt(s, i)) return false;
+  std::size_t marks = 0;
+  for (std::size_t q = i; q > 0;) {
+    do --q;
+    while (q > 0 && (static_cast<unsigned char>(s[q]) & 0xC0) == 0x80);
+    if (!contextCombiningAt(s, q)) return true;
+    if (++marks >= kContextMarksPerCharacter) return false;
+  }
+  return false;
+}
+
 // Octets of the UTF-8 character at i (1 for a stray octet).
 std::size_t contextCharOctets(std::string_view s, std::size_t i) {
   const auto c = static_cast<unsigned char>(s[i]);
@@ -167,7 +185,8 @@ std::string contextReadableForm(Utf8MarcRecordClass& record, std::string_view st
   return form;
 }
 
-// The start of the n-th whole character (a base with its combining marks) before octet `at`, or
+// The start of the n-th whole character (a base with its combining marks, at most
+// kContextMarksPerCharacter of them) before octet `at`, or
 // the text's start; `count` is how many were passed.
 std::size_t contextCharactersBack(std::string_view s, std::size_t at, std::size_t n, std::size_t& count) {
   count = 0;
@@ -175,7 +194,7 @@ std::size_t contextCharactersBack(std::string_view s, std::size_t at, std::size_
     do {
       --at;
       while (at > 0 && (static_cast<unsigned char>(s[at]) & 0xC0) == 0x80) --at;
-    } while (at > 0 && contextCombiningAt(s, at));
+    } while (at > 0 && contextJoinsPrevious(s, at));
     ++count;
   }
   return at;
@@ -186,7 +205,7 @@ std::size_t contextCharactersForward(std::string_view s, std::size_t from, std::
   count = 0;
   while (from < s.size() && count < n) {
     from += contextCharOctets(s, from);
-    while (from < s.size() && contextCombiningAt(s, from)) from += contextCharOctets(s, from);
+    while (from < s.size() && contextJoinsPrevious(s, from)) from += contextCharOctets(s, from);
     ++count;
   }
   return from;
@@ -200,7 +219,7 @@ std::string diacriticContextUtf8(Utf8MarcRecordClass& record, const std::string&
   for (std::size_t before = 16, after = 48;; before *= 2, after *= 2) {
     std::size_t b = mark > before ? mark - before : 0;
     while (b > 0 && (fieldText[b - 1] == '\x1F' || (static_cast<unsigned char>(fieldText[b]) & 0xC0) == 0x80 ||
-                     contextCombiningAt(fieldText, b)))
+                     contextJoinsPrevious(fieldText, b)))
       --b;
     std::size_t e = std::min(fieldText.size(), mark + length + after);
     while (e < fieldText.size() &&
