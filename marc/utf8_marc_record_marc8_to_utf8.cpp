@@ -100,9 +100,6 @@ enum DefaultSetOctetKind : std::uint8_t {
 // The designation of the default sets, for a piece read in them.
 const std::string kDefaultDesignationS(1, 's');
 
-// Mark queues up to this length are sorted in place by insertion.
-constexpr std::size_t kMarkQueueInsertionSortLimit = 32;
-
 // A designation of the default sets: ASCII and the technique-1 sets, or ANSEL designated
 // explicitly (ESC ( ! E or ESC ) ! E), whose marks precede their base as in the default G1.
 bool isDefaultDesignation(const std::string& d) {
@@ -136,6 +133,16 @@ std::size_t leadOctets(unsigned char b) {
   return 1;
 }
 
+// The code point of the first character of a UTF-8 text (0 for an empty text).
+char32_t firstCodePoint(std::string_view s) {
+  if (s.empty()) return 0;
+  const auto b = static_cast<unsigned char>(s[0]);
+  const std::size_t n = std::min(leadOctets(b), s.size());
+  char32_t cp = n == 1 ? b : n == 2 ? (b & 0x1Fu) : n == 3 ? (b & 0x0Fu) : (b & 0x07u);
+  for (std::size_t k = 1; k < n; ++k) cp = (cp << 6) | (static_cast<unsigned char>(s[k]) & 0x3Fu);
+  return cp;
+}
+
 void appendHexBytes(std::string& out, std::string_view bytes) {
   out += "[MARC+";
   for (char b : bytes) out += Utf8CharClass::Char2Hex(std::string_view(&b, 1));
@@ -150,7 +157,7 @@ bool readReference(std::string_view text, std::size_t& length, std::string& char
   while (3 + k < text.size() && k < 9 && hexValue(text[3 + k]) >= 0) ++k;
   if (3 + k >= text.size() || text[3 + k] != ';') return false;
   char32_t cp = 0;
-  if (!hexReferenceCodePoint(text.substr(3, k), cp)) return false;
+  if (!hexReferenceCodePoint(text.substr(3, k), cp) || !referencedCharacter(cp)) return false;
   character = Utf8CharClass::Utf8Of(cp);
   length = 3 + k + 1;
   return true;
@@ -253,7 +260,8 @@ std::int16_t Utf8MarcRecordClass::combiningClassOf(const std::string& mark, cons
   return cls;
 }
 
-// Ascending class; class 230 newest first; other equal classes in arrival order.
+// A run of marks keeps its order: MARC-8 writes the marks of a base character before it, UTF-8
+// after it, both in the same order.
 std::string Utf8MarcRecordClass::FlushCombiningCharacters() {
   std::string out;
   FlushCombiningCharactersInto(out);
@@ -261,26 +269,13 @@ std::string Utf8MarcRecordClass::FlushCombiningCharacters() {
 }
 
 void Utf8MarcRecordClass::FlushCombiningCharactersInto(std::string& out) {
-  std::vector<QueuedMark>& q = combiningMarkQueue_;
-  if (q.empty()) return;
-  if (q.size() == 1) {
-    out += q[0].Mark;
-    q.clear();
-    return;
-  }
-  const auto before = [](const QueuedMark& a, const QueuedMark& b) {
-    return a.Class < b.Class || (a.Class == 230 && b.Class == 230 && a.Arrival > b.Arrival);
-  };
-  // A stable sort. A short queue takes the insertion sort, which needs no buffer; a long run
-  // (of class 230 it is written in reverse) the merge sort, whose order is the same.
-  if (q.size() <= kMarkQueueInsertionSortLimit) {
-    for (std::size_t i = 1; i < q.size(); ++i)
-      for (std::size_t j = i; j > 0 && before(q[j], q[j - 1]); --j) std::swap(q[j], q[j - 1]);
-  } else {
-    std::stable_sort(q.begin(), q.end(), before);
-  }
-  for (const QueuedMark& m : q) out += m.Mark;
-  q.clear();
+  for (const QueuedMark& m : combiningMarkQueue_) out += m.Mark;
+  combiningMarkQueue_.clear();
+}
+
+void Utf8MarcRecordClass::FlushCombiningCharactersBackwardInto(std::string& out) {
+  for (auto m = combiningMarkQueue_.rbegin(); m != combiningMarkQueue_.rend(); ++m) out += m->Mark;
+  combiningMarkQueue_.clear();
 }
 
 // ---- One octet in the default sets -------------------------------------------------------------
@@ -334,7 +329,8 @@ const Utf8MarcRecordClass::DefaultSetOctet& Utf8MarcRecordClass::defaultSetOctet
 // ---- One piece ---------------------------------------------------------------------------------
 
 void Utf8MarcRecordClass::appendMarc2Utf8Piece(std::string_view piece, const std::string& g0, const std::string& g1,
-                                               bool is880, std::string& out, bool& bChanged, bool& bError) {
+                                               bool /*is880*/, std::string& out, bool& bChanged, bool& bError,
+                                               std::string* trailingMarks) {
   combiningMarkQueue_.clear();
   if (piece.empty()) return;
   const bool eastAsian = sameOctets(g0, "$1") || sameOctets(g0, "$,1");
@@ -456,9 +452,16 @@ void Utf8MarcRecordClass::appendMarc2Utf8Piece(std::string_view piece, const std
       continue;
     }
     const bool defaultSet = useG0 ? g0Default : g1Default;
-    if (!defaultSet && !is880 && !eastAsian) {
-      out += utf8;
-      flushInto();
+    if (!defaultSet && !eastAsian) {
+      // A mark of another set (Hebrew points, Arabic harakat, Greek accents) precedes its base
+      // as the ANSEL marks do.
+      if (marc8::isCombiningUcs(firstCodePoint(utf8))) {
+        combiningMarkQueue_.push_back({utf8, 0, static_cast<std::int32_t>(combiningMarkQueue_.size() + 1)});
+        bChanged = true;
+      } else {
+        out += utf8;
+        flushInto();
+      }
       continue;
     }
     if (isQueuedMark(utf8)) {
@@ -469,7 +472,11 @@ void Utf8MarcRecordClass::appendMarc2Utf8Piece(std::string_view piece, const std
       flushInto();
     }
   }
-  flushInto();
+  // Marks with no base after them in the piece precede the first character of the next one.
+  if (trailingMarks != nullptr)
+    FlushCombiningCharactersInto(*trailingMarks);
+  else
+    flushInto();
 }
 
 bool Utf8MarcRecordClass::marc2Utf8DefaultSetField(std::string_view text, std::string& out) {
@@ -600,7 +607,7 @@ void Utf8MarcRecordClass::TranslateMarc2Utf8OneFieldFindBreak(std::string_view w
     return true;
   };
   if (esc == std::string_view::npos) {
-    if (!sameOctets(g0, "s") && cutAtDelimiter(rest.size())) return;
+    if ((!sameOctets(g0, "s") || !sameOctets(entryG1, "s")) && cutAtDelimiter(rest.size())) return;
     piece = rest;
     position = work.size();
     return;
@@ -680,7 +687,7 @@ bool Utf8MarcRecordClass::marc2Utf8FieldResult(const std::string& sMarcRecordFor
       QueueCombiningCharacter(mark, tables_.CombiningClassTableUtf8);
       piece.remove_suffix(1);
     }
-    if (!combiningMarkQueue_.empty()) FlushCombiningCharactersInto(pending);
+    if (!combiningMarkQueue_.empty()) FlushCombiningCharactersBackwardInto(pending);
   };
   std::size_t nextEscape = work.find(kEscape);
   if (marc8FastPaths_ && nextEscape == std::string_view::npos) {
@@ -700,13 +707,16 @@ bool Utf8MarcRecordClass::marc2Utf8FieldResult(const std::string& sMarcRecordFor
     std::string g0 = "s", g1 = "s", nextG0 = "s", nextG1 = "s";
     std::string& pieceOut = xlatScratch_;
     std::string carried;
+    std::string trailing;
     std::size_t position = 0;
     std::string_view piece;
     TranslateMarc2Utf8OneFieldFindBreak(work, position, piece, g0, nextG0, nextG1, nextEscape);
     for (;;) {
       if (sameOctets(g1, "s")) takeTrailingMarks(piece);
       pieceOut.clear();
-      appendMarc2Utf8Piece(piece, g0, g1, is880, pieceOut, pieceChanged, bError);
+      trailing.clear();
+      appendMarc2Utf8Piece(piece, g0, g1, is880, pieceOut, pieceChanged, bError, &trailing);
+      if (!trailing.empty()) pending.insert(0, trailing);
       if (!carried.empty()) {
         if (pieceOut.empty()) {
           pending.insert(0, carried);  // nothing to carry them to yet
@@ -796,7 +806,12 @@ void Utf8MarcRecordClass::TranslateHexReferences(std::string& text) const {
     for (std::size_t k = 1; k < terminator; ++k) digitsOnly = digitsOnly && hexValue(restAt(k)) >= 0;
     if (!digitsOnly) continue;
     std::string digits(4 - (terminator - 1), '0');
-    for (std::size_t k = 1; k < terminator; ++k) digits += restAt(k);
+    char32_t cp = 0;
+    for (std::size_t k = 1; k < terminator; ++k) {
+      digits += restAt(k);
+      cp = cp * 16 + static_cast<char32_t>(hexValue(restAt(k)));
+    }
+    if (!referencedCharacter(cp)) continue;  // stays as text
     const std::string character = Utf8CharClass::UcsHex2Utf8(digits);
     rb.resize(end - 3 - (terminator - 1) - (isSemicolon ? 1 : 0));
     if (isSemicolon) --semicolons;
