@@ -163,6 +163,21 @@ bool readReference(std::string_view text, std::size_t& length, std::string& char
   return true;
 }
 
+// Whether the escape at esc of text begins a whole escape sequence: ESC and s, g, b or p, or ESC,
+// one or two intermediates ( ) $ , - ! and a final, all within the text and none of them a
+// delimiter, terminator or escape.
+bool escapeSequenceAt(std::string_view text, std::size_t esc) {
+  std::size_t k = esc + 1;
+  if (k >= text.size()) return false;
+  const char c = text[k];
+  if (c == 's' || c == 'g' || c == 'b' || c == 'p') return true;
+  if (c != '(' && c != ')' && c != '$') return false;
+  ++k;
+  if (c == '$' && k < text.size() && (text[k] == '(' || text[k] == ')' || text[k] == ',' || text[k] == '-')) ++k;
+  else if (c != '$' && k < text.size() && text[k] == '!') ++k;
+  return k < text.size() && text[k] >= 0x21 && text[k] <= 0x7E;
+}
+
 // The G1 that a new G0 brings with it when an escape changes G0 alone.
 std::string companionG1(const std::string& g0) {
   if (g0 == "(2" || g0 == "(S") return ")!E";
@@ -349,6 +364,12 @@ void Utf8MarcRecordClass::appendMarc2Utf8Piece(std::string_view piece, const std
   };
   while (i < n) {
     const auto b = static_cast<unsigned char>(piece[i]);
+    if (b == static_cast<unsigned char>(kEscape)) {  // an escape that begins no sequence
+      bError = true;
+      appendHexBytes(out, piece.substr(i, 1));
+      ++i;
+      continue;
+    }
     // The subfield delimiter and its code are structural in every set.
     if (b == static_cast<unsigned char>(kDelimiter)) {
       flushInto();
@@ -613,6 +634,12 @@ void Utf8MarcRecordClass::TranslateMarc2Utf8OneFieldFindBreak(std::string_view w
     return;
   }
   if (cutAtDelimiter(esc)) return;
+  if (!escapeSequenceAt(rest, esc)) {
+    // A stray or cut escape: the octet stays in the piece (shown as such) and the sets stay.
+    piece = rest.substr(0, esc + 1);
+    position += esc + 1;
+    return;
+  }
   piece = rest.substr(0, esc);
   const char c = esc + 1 < rest.size() ? rest[esc + 1] : '\0';
   const std::string two(rest.substr(std::min(esc + 1, rest.size()), 2));
@@ -739,6 +766,9 @@ bool Utf8MarcRecordClass::marc2Utf8FieldResult(const std::string& sMarcRecordFor
       }
       g0 = nextG0;
       g1 = nextG1;
+      if (work[position] == kDelimiter) {  // a subfield boundary returns to the default sets
+        g0 = g1 = nextG0 = nextG1 = kDefaultDesignationS;
+      }
       TranslateMarc2Utf8OneFieldFindBreak(work, position, piece, g0, nextG0, nextG1, nextEscape);
       carried = std::move(pending);
       pending.clear();
