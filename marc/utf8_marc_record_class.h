@@ -1053,6 +1053,14 @@ class Utf8MarcRecordClass {
   void applySubfieldTextsChanges(std::vector<SubfieldTextsChange>& changes, bool translated);
   void decomposeUtf8Into(std::string_view text, std::string& out, bool& changed);  // appends to out
   std::string decomposeReplacement_;
+  // The replacement a load uses for a character the table lists: for a record held in UTF-8 only
+  // its canonical decomposition (every character kept), for an 8-bit set only when the set lacks
+  // the character, and never the subfield delimiter. Empty: the character stays.
+  std::string_view decomposeReplacementFor(std::string_view character, std::string_view replacement);
+  std::string decomposeForSet_;   // the output set the load decomposes for; empty: the current one
+  std::string decomposeCanonical_;
+  std::string decomposeSetCode_;
+  std::string decomposeMarc8_;
   bool decomposeSkipsUnlisted_ = true;  // characters the table cannot list are not looked up
   std::string slotFieldCodes_;  // set codes a subfield notes for its field (none outside an 880)
 
