@@ -540,12 +540,8 @@ void Utf8MarcRecordClass::TranslateUtf82MarcOneField(std::string& sMarc8Characte
   };
   std::size_t pos = 0;
   while (pos < n) {
-    std::size_t head = headLength(pos);
-    // An empty subfield is dropped.
-    while (head > 0 && pos + head < n && text[pos + head] == kDelimiter) {
-      pos += head;
-      head = headLength(pos);
-    }
+    // An empty subfield stays: a conversion drops no subfield.
+    const std::size_t head = headLength(pos);
     std::size_t next = text.find(kDelimiter, pos + head);
     if (next == std::string_view::npos) next = n;
     const std::string_view chunk = text.substr(pos, next - pos);

@@ -157,4 +157,17 @@ TEST(RecordDecomposition, Utf8RecordKeepsEveryCharacter) {
   EXPECT_NE(marc8.find("Stra\xC7" "e."), std::string::npos) << marc8;      // MARC-8 holds the sharp s
 }
 
+// A subfield of one blank is stored empty (subfield texts lose their outer blanks) and the
+// conversion into MARC-8 keeps it.
+TEST(RecordDecomposition, BlankSubfieldSurvivesTheConversion) {
+  Utf8MarcRecordClass m;
+  m.setPreferenceReader(&fakeStore);
+  m.setCharacterSetOut("M");
+  CharsetsAccess::LoadStart(m);
+  const std::string caller = CharsetsAccess::AfterFormatTest(m, recordString("x", 'a'));
+  buildRecord(m, {{"245", "10", kDelim + "a " + kDelim + "bCaf" + kEacute}});
+  CharsetsAccess::AfterParse(m, caller);
+  EXPECT_EQ(fieldText(m, "245"), kDelim + "a" + kDelim + "bCaf\xE2" "e");
+}
+
 }  // namespace

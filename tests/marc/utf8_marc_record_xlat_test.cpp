@@ -304,7 +304,9 @@ TEST_F(Utf8ToMarc8Field, EscapesMarksAndReferences) {
   const std::string heb = u(0x5D0) + u(0x5D1);
   const U2M cases[] = {
       {"500", t("$aSmith"), t("$aSmith"), false, false},
-      {"500", t("$a$bSmith"), t("$bSmith"), false, false},
+      // An empty subfield stays: a conversion drops no subfield.
+      {"500", t("$a$bSmith"), t("$a$bSmith"), false, false},
+      {"500", t("$a$bCafe") + u(0x301) + t("$c"), t("$a$bCaf{E2}e$c"), true, false},
       {"500", t("$ae") + u(0x301), t("$a{E2}e"), true, false},
       {"500", t("$ax") + u(0x2082) + "y", t("$ax^b2^(By"), true, false},
       {"500", t("$a") + heb, t("$a^(2`a^(B"), true, false},
