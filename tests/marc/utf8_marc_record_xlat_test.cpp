@@ -324,6 +324,9 @@ TEST_F(Utf8ToMarc8Field, EscapesMarksAndReferences) {
       {"500", t("$a") + u(0x438) + u(0x301), t("$a{E2}^(NI^(B"), true, false},
       // Extended Cyrillic designated to G0, as the peers write and read it; G1 stays ANSEL.
       {"500", t("$a") + u(0x401) + u(0x141), t("$a^(Qd^(B{A1}"), true, false},
+      // As yaz-marcdump writes the same field, octet for octet.
+      {"500", t("$a") + u(0x403) + u(0x452) + t(" $be") + u(0x301) + " " + u(0xF8), t("$a^(QbA^(B $b{E2}e {B2}"), true,
+       false},
       // Hebrew points and Arabic harakat precede their letter, in their set.
       {"500", t("$a") + u(0x5D0) + u(0x5B7), t("$a^(2@`^(B"), true, false},
       {"500", t("$aa") + u(0x621) + u(0x64B), t("$aa^(3kA^(B"), true, false},
