@@ -21,9 +21,9 @@ std::size_t countOf(std::string_view s, char c) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 1 || size > 4096) return 0;
-  static constexpr const char* kOpenings[] = {"",       "\x1B(2", "\x1B(N", "\x1B)Q", "\x1B(Q", "\x1B(3",
-                                              "\x1B)4", "\x1B(4", "\x1B(S", "\x1B$1", "\x1Bg",  "\x1B" "b",
-                                              "\x1Bp",  "\x1B)!E"};
+  // ESC b is written "\x1B\x62": "b" would continue the escape's hexadecimal digits.
+  static constexpr const char* kOpenings[] = {"",       "\x1B(2", "\x1B(N", "\x1B)Q", "\x1B(Q", "\x1B(3",    "\x1B)4",
+                                              "\x1B(4", "\x1B(S", "\x1B$1", "\x1Bg",  "\x1B\x62", "\x1Bp",  "\x1B)!E"};
   const unsigned pick = data[0];
   const std::string tag = (pick & 0x80) != 0 ? "880" : "500";
   std::string field = "\x1F" "a";
@@ -33,12 +33,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (char& c : field)
     if (c == '\x1D' || c == '\x1E') c = ' ';
 
-  static Utf8MarcRecordClass r = [] {
-    Utf8MarcRecordClass o;
-    o.setCharacterSetIn("M");
-    o.setCharacterSetOut("M");
-    return o;
-  }();
+  static Utf8MarcRecordClass r;
+  r.setCharacterSetIn("M");
+  r.setCharacterSetOut("M");
   std::string indicators = "  ";
   bool changed = false;
   bool error = false;

@@ -814,6 +814,7 @@ void Utf8MarcRecordClass::TranslateHexReferences(std::string& text) const {
     push(text[p - 1]);
     const std::size_t end = rb.size();
     if (!(rb[end - 1] == '&' && rb[end - 2] == '#' && (rb[end - 3] == 'X' || rb[end - 3] == 'x'))) continue;
+    if (p >= 2 && text[p - 2] == kDelimiter) continue;  // a subfield code, not a reference
     const std::size_t restLength = end - 3;
     std::size_t terminator = 0;  // 1-based position in the rest
     bool isSemicolon = false;

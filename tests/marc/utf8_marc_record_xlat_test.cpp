@@ -148,6 +148,8 @@ TEST_F(Marc8ToUtf8Field, CharacterReferences) {
       {"B", "500", "  ", t("$a&#x1f600;"), "  ", t("$a") + u(0x1F600), true, false},
       {"B", "500", "  ", t("$a&#xd83dde00;"), "  ", t("$a") + u(0x1F600), true, false},
       {"B", "500", "  ", t("$a&#x212C4;"), "  ", t("$a") + u(0x212C4), true, false},
+      // "&" as a subfield code begins no reference.
+      {"B", "500", "  ", t("$a{E2}e$&#x0301;b"), "  ", t("$ae") + u(0x301) + t("$&#x0301;b"), true, false},
       // A reference to a control, a surrogate or a noncharacter stays text: never a delimiter,
       // a terminator or invalid UTF-8.
       {"B", "245", "10", t("$aa&#x001D;b&#x001E;c&#x001F;9d&#x0000;&#xD800;&#xFFFF;&#x1b;"), "10",
