@@ -614,7 +614,9 @@ void Utf8MarcRecordClass::TranslateMarc2Utf8OneFieldFindBreak(std::string_view w
   const std::string entryG1 = nextG1;
   const std::string_view rest = work.substr(position);
   const std::size_t lead = !rest.empty() && rest[0] == kDelimiter ? std::min<std::size_t>(2, rest.size()) : 0;
-  if (nextEscape != std::string_view::npos && nextEscape < position) nextEscape = work.find(kEscape, position);
+  // An escape octet in the code position is the subfield's code.
+  if (nextEscape != std::string_view::npos && nextEscape < position + lead)
+    nextEscape = work.find(kEscape, position + lead);
   const std::size_t esc = nextEscape == std::string_view::npos ? nextEscape : nextEscape - position;
   // A subfield boundary ends the piece and returns to the default sets.
   const auto cutAtDelimiter = [&](std::size_t limit) {
