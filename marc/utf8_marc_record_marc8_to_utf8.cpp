@@ -709,7 +709,12 @@ bool Utf8MarcRecordClass::marc2Utf8FieldResult(const std::string& sMarcRecordFor
   // Marks that end a piece read with the default G1 precede the first character after the
   // escape sequence: they wait in pending.
   const auto takeTrailingMarks = [&](std::string_view& piece) {
-    while (!piece.empty() && isMarc8Mark(static_cast<unsigned char>(piece.back()))) {
+    if (piece.empty() || !isMarc8Mark(static_cast<unsigned char>(piece.back()))) return;
+    // A subfield code is never a mark, whatever its octet.
+    std::size_t codesEnd = 0;
+    for (std::size_t k = 0; k < piece.size(); ++k)
+      if (piece[k] == kDelimiter) codesEnd = ++k + 1;
+    while (piece.size() > codesEnd && isMarc8Mark(static_cast<unsigned char>(piece.back()))) {
       bool c = false;
       bool e = false;
       Utf8CharClass::TranslateMarc2Utf8OneCharacter("V", "1", piece.substr(piece.size() - 1), mark, c, e);

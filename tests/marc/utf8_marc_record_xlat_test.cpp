@@ -80,6 +80,7 @@ TEST_F(Marc8ToUtf8Field, NonfilingIndicatorAndMarks) {
       {"B", "500", "  ", t("$aabc^("), "  ", t("$aabc[MARC+1B]("), true, true},
       {"B", "500", "  ", t("$aa^x{E2}e"), "  ", t("$aa[MARC+1B]xe") + u(0x301), true, true},
       {"B", "500", "  ", t("$ax$^(3cs^(B"), "  ", t("$ax$^(3cs"), true, false},  // ESC as a subfield code
+      {"B", "500", "  ", t("$ax${F3}^(3c^(B"), "  ", t("$ax$9") + u(0x643), true, false},  // a mark octet as a code
       {"B", "500", "  ", t("$aab{E2}"), "  ", t("$aab") + u(0x301), true, false},
       {"B", "500", "  ", t("$aa{FC}b"), "  ", t("$aa[MARC+FC]b"), true, true},
       {"B", "500", "  ", t("$ax^b2^sy"), "  ", t("$ax") + u(0x2082) + "y", true, false},
