@@ -1,7 +1,8 @@
 // One MARC-8 field through UTF-8 and back, over every graphic set: the first octet picks the set
 // the text opens in (and the tag, 500 or 880), the rest is the field text. The UTF-8 text is
 // valid UTF-8, holds no terminator and exactly the subfield delimiters of the input (no escape
-// or reference makes or takes one), and its MARC-8 form reads back to the same UTF-8 text.
+// or reference makes or takes one), and its MARC-8 form reads back to the same UTF-8 text (an
+// 880 after its first writing, which adds the script to $6).
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -53,6 +54,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string back = marc8;
   indicators = "  ";
   r.TranslateMarc2Utf8OneField("B", tag, indicators, back, changed, error);
-  if (back != utf8) fuzz_support::fail("the MARC-8 form does not read back to the same characters");
+  if (tag == "880") {
+    // Writing an 880 adds the script to $6: from then on the field goes round unchanged.
+    std::string again = back;
+    r.TranslateUtf82MarcOneField(codes, tag, again, changed, error);
+    indicators = "  ";
+    r.TranslateMarc2Utf8OneField("B", tag, indicators, again, changed, error);
+    if (again != back) fuzz_support::fail("the 880's MARC-8 form does not read back to the same characters");
+  } else if (back != utf8) {
+    fuzz_support::fail("the MARC-8 form does not read back to the same characters");
+  }
   return 0;
 }
