@@ -773,8 +773,12 @@ bool Utf8MarcRecordClass::marc2Utf8FieldResult(const std::string& sMarcRecordFor
       }
       g0 = nextG0;
       g1 = nextG1;
-      if (work[position] == kDelimiter) {  // a subfield boundary returns to the default sets
+      if (work[position] == kDelimiter) {
+        // A subfield boundary returns to the default sets; marks that end a subfield have no
+        // base in it and stay at its end.
         g0 = g1 = nextG0 = nextG1 = kDefaultDesignationS;
+        result += pending;
+        pending.clear();
       }
       TranslateMarc2Utf8OneFieldFindBreak(work, position, piece, g0, nextG0, nextG1, nextEscape);
       carried = std::move(pending);

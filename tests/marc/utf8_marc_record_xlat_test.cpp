@@ -81,6 +81,8 @@ TEST_F(Marc8ToUtf8Field, NonfilingIndicatorAndMarks) {
       {"B", "500", "  ", t("$aa^x{E2}e"), "  ", t("$aa[MARC+1B]xe") + u(0x301), true, true},
       {"B", "500", "  ", t("$ax$^(3cs^(B"), "  ", t("$ax$^(3cs"), true, false},  // ESC as a subfield code
       {"B", "500", "  ", t("$ax${F3}^(3c^(B"), "  ", t("$ax$9") + u(0x643), true, false},  // a mark octet as a code
+      // Marks that end a subfield stay in it.
+      {"B", "500", "  ", t("$a^(Nab^(B{E2}$bx"), "  ", t("$a") + u(0x410) + u(0x411) + u(0x301) + t("$bx"), true, false},
       {"B", "500", "  ", t("$aab{E2}"), "  ", t("$aab") + u(0x301), true, false},
       {"B", "500", "  ", t("$aa{FC}b"), "  ", t("$aa[MARC+FC]b"), true, true},
       {"B", "500", "  ", t("$ax^b2^sy"), "  ", t("$ax") + u(0x2082) + "y", true, false},
@@ -121,9 +123,9 @@ TEST_F(Marc8ToUtf8Field, EscapeSequencesAndSubfieldBoundaries) {
       {"B", "500", "  ", t("$a^(Za^(B"), "  ", t("$a[MARC+61]"), true, true},
       // Mark ending a piece goes after the first character of the next piece.
       {"B", "500", "  ", t("$ax{E2}^(Nb^(B"), "  ", t("$ax") + cyrB + u(0x301), true, false},
-      // ... and never between a delimiter and its code.
-      {"B", "500", "  ", t("$a^p2{E2}$bxy"), "  ", t("$a") + u(0xB2) + t("$bx") + u(0x301) + "y", true, false},
-      {"B", "500", "  ", t("$a^p2{E2}$b$cz"), "  ", t("$a") + u(0xB2) + t("$b") + u(0x301) + t("$cz"), true, false},
+      // ... but marks that end a subfield stay at its end.
+      {"B", "500", "  ", t("$a^p2{E2}$bxy"), "  ", t("$a") + u(0xB2) + u(0x301) + t("$bxy"), true, false},
+      {"B", "500", "  ", t("$a^p2{E2}$b$cz"), "  ", t("$a") + u(0xB2) + u(0x301) + t("$b$cz"), true, false},
   };
   for (const M2U& c : cases) check(c);
 }
