@@ -227,18 +227,18 @@ void Utf8MarcRecordClass::TranslateUtf82MarcSubfield(const std::string& tag, std
     pos = first;
 
     if (hasHead && first == 1 && pending) {
-      // Marks right after the subfield code: never between the delimiter and the code. They go
-      // before what follows, or stand as references when nothing follows in the subfield.
-      if (rb.size() == 0) {
-        for (const QueuedMark& m : combiningMarkQueue_) {
-          const char32_t cp = m.Ucs != 0 ? m.Ucs : marc8::kAnselPlain[static_cast<unsigned char>(m.Mark[0])];
-          rb.put(referenceOf(cp));
-        }
-        combiningMarkQueue_.clear();
-        pending = false;
-      } else {
-        marksBeforeBase();
+      // Marks right after the subfield code have no base in the subfield: they stand as
+      // references (in the default set), which read back to the same characters.
+      if (set != 0 && set != '1') {
+        rb.put(escapeOf(set, '1'));
+        set = '1';
       }
+      for (const QueuedMark& m : combiningMarkQueue_) {
+        const char32_t cp = m.Ucs != 0 ? m.Ucs : marc8::kAnselPlain[static_cast<unsigned char>(m.Mark[0])];
+        rb.put(referenceOf(cp));
+      }
+      combiningMarkQueue_.clear();
+      pending = false;
     }
 
     const auto b = static_cast<unsigned char>(character[0]);

@@ -325,8 +325,8 @@ TEST_F(Utf8ToMarc8Field, EscapesMarksAndReferences) {
       {"500", t("$aa") + u(0x1F600), t("$aa&#x1f600;"), true, true},
       // Characters beyond U+FFFF that EACC holds go back to their codes.
       {"500", t("$a") + u(0x212C4) + u(0x2251B), t("$a^$1{21}{75}{59}{22}{2A}{34}^(B"), true, false},
-      // A mark right after the code goes before the next base, or stands as a reference.
-      {"500", t("$a") + u(0x301) + "bc", t("$a{E2}bc"), true, false},
+      // A mark right after the code has no base: it stands as a reference.
+      {"500", t("$a") + u(0x301) + "bc", t("$a&#x0301;bc"), true, false},
       {"500", t("$a") + u(0x301) + t("$bx"), t("$a&#x0301;$bx"), true, false},
       // A Cyrillic letter with a mark: the mark is read in the default set before the escape.
       {"500", t("$a") + u(0x438) + u(0x301), t("$a{E2}^(NI^(B"), true, false},
