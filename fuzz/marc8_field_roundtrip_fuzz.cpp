@@ -1,8 +1,8 @@
 // One MARC-8 field through UTF-8 and back, over every graphic set: the first octet picks the set
 // the text opens in (and the tag, 500 or 880), the rest is the field text. The UTF-8 text is
 // valid UTF-8, holds no terminator and exactly the subfield delimiters of the input (no escape
-// or reference makes or takes one), and its MARC-8 form reads back to the same UTF-8 text (an
-// 880 after its first writing, which adds the script to $6).
+// or reference makes or takes one), and its MARC-8 form reads back to the same UTF-8 text (in
+// an 880, whose writing puts the script into $6, the text outside $6).
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -16,6 +16,18 @@ std::size_t countOf(std::string_view s, char c) {
   std::size_t n = 0;
   for (char x : s) n += x == c ? 1 : 0;
   return n;
+}
+
+// The text without its $6 subfields.
+std::string withoutLinkage(std::string_view s) {
+  std::string out;
+  for (std::size_t i = 0; i < s.size();) {
+    std::size_t next = s.find('\x1F', i + 1);
+    if (next == std::string_view::npos) next = s.size();
+    if (!(s[i] == '\x1F' && i + 1 < s.size() && s[i + 1] == '6')) out.append(s.substr(i, next - i));
+    i = next;
+  }
+  return out;
 }
 
 }  // namespace
@@ -54,15 +66,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string back = marc8;
   indicators = "  ";
   r.TranslateMarc2Utf8OneField("B", tag, indicators, back, changed, error);
-  if (tag == "880") {
-    // Writing an 880 adds the script to $6: from then on the field goes round unchanged.
-    std::string again = back;
-    r.TranslateUtf82MarcOneField(codes, tag, again, changed, error);
-    indicators = "  ";
-    r.TranslateMarc2Utf8OneField("B", tag, indicators, again, changed, error);
-    if (again != back) fuzz_support::fail("the 880's MARC-8 form does not read back to the same characters");
-  } else if (back != utf8) {
+  // Writing an 880 puts the script into $6: the fields are compared without their $6.
+  if (tag == "880" ? withoutLinkage(back) != withoutLinkage(utf8) : back != utf8)
     fuzz_support::fail("the MARC-8 form does not read back to the same characters");
-  }
   return 0;
 }
