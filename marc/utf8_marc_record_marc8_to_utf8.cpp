@@ -385,7 +385,9 @@ void Utf8MarcRecordClass::appendMarc2Utf8Piece(std::string_view piece, const std
       continue;
     }
     std::size_t refLength = 0;
-    if (b == '&' && readReference(piece.substr(i), refLength, reference)) {
+    // References are ASCII text: in another G0 the octets are that set's characters (East
+    // Asian text, where earlier writers put them, excepted).
+    if (b == '&' && (g0Ascii || eastAsian) && readReference(piece.substr(i), refLength, reference)) {
       flushInto();
       out += reference;
       bChanged = true;

@@ -277,6 +277,9 @@ void Utf8MarcRecordClass::TranslateUtf82MarcSubfield(const std::string& tag, std
       // The text changed: the whole-record pass must store the reference.
       bError = true;
       bChanged = true;
+      // A reference is ASCII text, read as such only in the default G0.
+      if (set != 0 && set != '1') rb.put(escapeOf(set, '1'));
+      set = '1';
       rb.put(referenceOf(utf8CodePoint(character)));
       continue;
     }

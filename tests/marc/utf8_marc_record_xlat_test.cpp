@@ -152,6 +152,8 @@ TEST_F(Marc8ToUtf8Field, CharacterReferences) {
       {"B", "500", "  ", t("$a&#x1f600;"), "  ", t("$a") + u(0x1F600), true, false},
       {"B", "500", "  ", t("$a&#xd83dde00;"), "  ", t("$a") + u(0x1F600), true, false},
       {"B", "500", "  ", t("$a&#x212C4;"), "  ", t("$a") + u(0x212C4), true, false},
+      // Octets of another G0 set are that set's characters, never a reference.
+      {"B", "500", "  ", t("$a^(2&#x0301;^(B"), "  ", t("$a&#") + u(0x5E8) + "0301;", true, false},
       // "&" as a subfield code begins no reference.
       {"B", "500", "  ", t("$a{E2}e$&#x0301;b"), "  ", t("$ae") + u(0x301) + t("$&#x0301;b"), true, false},
       // A reference to a control, a surrogate or a noncharacter stays text: never a delimiter,
@@ -323,6 +325,8 @@ TEST_F(Utf8ToMarc8Field, EscapesMarksAndReferences) {
       {"500", t("$aa") + u(0x200E) + "b" + u(0x200F), t("$aab"), true, false},
       {"500", t("$aa") + u(0x263A), t("$aa&#x263a;"), true, true},
       {"500", t("$aa") + u(0x1F600), t("$aa&#x1f600;"), true, true},
+      // A reference is written in ASCII, between runs of another set.
+      {"500", t("$a") + u(0x5D0) + u(0x263A) + u(0x5D1), t("$a^(2`^(B&#x263a;^(2a^(B"), true, true},
       // Characters beyond U+FFFF that EACC holds go back to their codes.
       {"500", t("$a") + u(0x212C4) + u(0x2251B), t("$a^$1{21}{75}{59}{22}{2A}{34}^(B"), true, false},
       // A mark right after the code has no base: it stands as a reference.
