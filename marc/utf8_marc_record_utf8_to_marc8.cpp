@@ -277,9 +277,14 @@ void Utf8MarcRecordClass::TranslateUtf82MarcSubfield(const std::string& tag, std
       // The text changed: the whole-record pass must store the reference.
       bError = true;
       bChanged = true;
-      // A reference is ASCII text, read as such only in the default G0.
+      // A reference is ASCII text, read as such only in the default G0. Marks that follow the
+      // character go with it as references: a reference is no base in MARC-8.
       if (set != 0 && set != '1') rb.put(escapeOf(set, '1'));
       set = '1';
+      for (const QueuedMark& m : combiningMarkQueue_)
+        rb.put(referenceOf(m.Ucs != 0 ? m.Ucs : marc8::kAnselPlain[static_cast<unsigned char>(m.Mark[0])]));
+      combiningMarkQueue_.clear();
+      pending = false;
       rb.put(referenceOf(utf8CodePoint(character)));
       continue;
     }

@@ -325,6 +325,8 @@ TEST_F(Utf8ToMarc8Field, EscapesMarksAndReferences) {
       {"500", t("$aa") + u(0x200E) + "b" + u(0x200F), t("$aab"), true, false},
       {"500", t("$aa") + u(0x263A), t("$aa&#x263a;"), true, true},
       {"500", t("$aa") + u(0x1F600), t("$aa&#x1f600;"), true, true},
+      // Marks that follow a character MARC-8 lacks go with its reference.
+      {"500", t("$ab") + u(0x263A) + u(0x301) + u(0x308), t("$ab&#x263a;&#x0301;&#x0308;"), true, true},
       // A reference is written in ASCII, between runs of another set.
       {"500", t("$a") + u(0x5D0) + u(0x263A) + u(0x5D1), t("$a^(2`^(B&#x263a;^(2a^(B"), true, true},
       // Characters beyond U+FFFF that EACC holds go back to their codes.
