@@ -2,7 +2,8 @@
 // the text opens in (and the tag, 500 or 880), the rest is the field text. The UTF-8 text is
 // valid UTF-8, holds no terminator and exactly the subfield delimiters of the input (no escape
 // or reference makes or takes one), and its MARC-8 form reads back to the same UTF-8 text (in
-// an 880, whose writing puts the script into $6, the text outside $6).
+// an 880, whose writing puts the script into $6, the text outside $6; text that spells "&#"
+// left out).
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -66,7 +67,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string back = marc8;
   indicators = "  ";
   r.TranslateMarc2Utf8OneField("B", tag, indicators, back, changed, error);
-  // Writing an 880 puts the script into $6: the fields are compared without their $6.
+  // Writing an 880 puts the script into $6: the fields are compared without their $6. Text
+  // that spells "&#" (no reference where it was read) may spell one once written: MARC-8 has no
+  // way to write it that reads back as the same text.
+  if (utf8.find("&#") != std::string::npos) return 0;
   if (tag == "880" ? withoutLinkage(back) != withoutLinkage(utf8) : back != utf8)
     fuzz_support::fail("the MARC-8 form does not read back to the same characters");
   return 0;
