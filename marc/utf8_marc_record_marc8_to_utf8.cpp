@@ -173,8 +173,9 @@ bool escapeSequenceAt(std::string_view text, std::size_t esc) {
   if (c == 's' || c == 'g' || c == 'b' || c == 'p') return true;
   if (c != '(' && c != ')' && c != '$') return false;
   ++k;
-  if (c == '$' && k < text.size() && (text[k] == '(' || text[k] == ')' || text[k] == ',' || text[k] == '-')) ++k;
-  else if (c != '$' && k < text.size() && text[k] == '!') ++k;
+  if (k < text.size() && (text[k] == '!' || (c == '$' && (text[k] == '(' || text[k] == ')' || text[k] == ',' ||
+                                                          text[k] == '-'))))
+    ++k;
   return k < text.size() && text[k] >= 0x21 && text[k] <= 0x7E;
 }
 

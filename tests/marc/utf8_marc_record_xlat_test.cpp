@@ -78,6 +78,7 @@ TEST_F(Marc8ToUtf8Field, NonfilingIndicatorAndMarks) {
       {"B", "500", "  ", t("$aabc^{1F}bdef"), "  ", t("$aabc[MARC+1B]$bdef"), true, true},
       {"B", "500", "  ", t("$a^(N^{1F}bdef"), "  ", t("$a[MARC+1B]$bdef"), true, true},
       {"B", "500", "  ", t("$aabc^("), "  ", t("$aabc[MARC+1B]("), true, true},
+      {"B", "500", "  ", t("$aXQ^$!{1F}aMagic"), "  ", t("$aXQ[MARC+1B]") + "$!" + t("$aMagic"), true, true},
       {"B", "500", "  ", t("$aa^x{E2}e"), "  ", t("$aa[MARC+1B]xe") + u(0x301), true, true},
       {"B", "500", "  ", t("$ax$^(3cs^(B"), "  ", t("$ax$^(3cs"), true, false},  // ESC as a subfield code
       {"B", "500", "  ", t("$ax${F3}^(3c^(B"), "  ", t("$ax$9") + u(0x643), true, false},  // a mark octet as a code
