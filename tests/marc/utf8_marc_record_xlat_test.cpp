@@ -360,6 +360,9 @@ TEST_F(Utf8ToMarc8Field, ScriptIdentificationInLinkage) {
       {"880", t("$6245-01/(2/r$a") + heb, t("$6245-01/(2/r$a^(2`a^(B"), true, false},
       {"880", t("$6245-01$a") + u(0x418), t("$6245-01/(N$a^(Ni^(B"), true, false},
       {"880", t("$6245-01$a") + u(0x627), t("$6245-01/(3/r$a^(3G^(B"), true, false},
+      // Points and harakat before their letter in 880 fields too.
+      {"880", t("$6245-01$a") + u(0x5D0) + u(0x5B7) + u(0x5D1), t("$6245-01/(2/r$a^(2@`a^(B"), true, false},
+      {"880", t("$6245-01$a") + u(0x627) + u(0x64E), t("$6245-01/(3/r$a^(3nG^(B"), true, false},
       {"880", t("$6245-01$a") + u(0x401), t("$6245-01/(N$a^(Qd^(B"), true, false},
       {"880", t("$6245-01$aabc"), t("$6245-01$aabc"), false, false},
       {"245", t("$6880-01$a") + heb, t("$6880-01$a^(2`a^(B"), true, false},
