@@ -2,7 +2,7 @@
 // the text opens in (and the tag, 500 or 880), the rest is the field text. The UTF-8 text is
 // valid UTF-8, holds no terminator and exactly the subfield delimiters of the input (no escape
 // or reference makes or takes one), and its MARC-8 form reads back to the same UTF-8 text (in
-// an 880, whose writing puts the script into $6, the text outside $6; text that spells "&#"
+// an 880, whose writing puts the script into $6, the text outside $6; text with "&" and "#"
 // left out).
 #include <cstdint>
 #include <string>
@@ -68,9 +68,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   indicators = "  ";
   r.TranslateMarc2Utf8OneField("B", tag, indicators, back, changed, error);
   // Writing an 880 puts the script into $6: the fields are compared without their $6. Text
-  // that spells "&#" (no reference where it was read) may spell one once written: MARC-8 has no
-  // way to write it that reads back as the same text.
-  if (utf8.find("&#") != std::string::npos) return 0;
+  // with "&" and "#" (no reference where it was read, as marks or an escape stood between) may
+  // spell one once written: MARC-8 has no way to write it that reads back as the same text.
+  if (utf8.find('&') != std::string::npos && utf8.find('#') != std::string::npos) return 0;
   if (tag == "880" ? withoutLinkage(back) != withoutLinkage(utf8) : back != utf8)
     fuzz_support::fail("the MARC-8 form does not read back to the same characters");
   return 0;
