@@ -141,4 +141,12 @@ inline constexpr SetTable kBasicGreek = buildSet({
     {0x78, 0x7D, 0x03C4}, {0x7E, 0x7E, 0x03E1},
 });
 
+// Whether a code point is one that the code tables mark combining in some MARC-8 set: the ANSEL
+// marks, the Hebrew points, the Arabic harakat and the Greek accents. MARC-8 writes each of them
+// before its base character.
+constexpr bool isCombiningUcs(char32_t cp) {
+  return (cp >= 0x0300 && cp <= 0x036F) || (cp >= 0xFE20 && cp <= 0xFE23) || (cp >= 0x05B0 && cp <= 0x05BC) ||
+         cp == 0x05BF || cp == 0x05C1 || cp == 0xFB1E || (cp >= 0x064B && cp <= 0x0652);
+}
+
 }  // namespace marc8

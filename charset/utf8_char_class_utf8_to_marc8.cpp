@@ -201,8 +201,7 @@ void Utf8CharClass::TranslateUtf82MarcOneCharacter(std::string_view sCharacterSe
       sTableName.assign(1, form->set);
     } else {
       std::uint32_t code = 0;
-      // Four-octet characters never reach the East Asian table.
-      if (!decoded || sUtf8Character.size() != 3 || !eacc::ucsToCode(ucs, code)) {
+      if (!decoded || sUtf8Character.size() < 3 || !eacc::ucsToCode(ucs, code)) {
         bCharacterError = true;
         return;
       }

@@ -387,6 +387,16 @@ void Utf8MarcRecordClass::CharacterSetsAfterParse(const std::string& callerOutpu
       r.slotTextsUsed_ = 0;
     }
   } scope(*this);
-  if (characterSetInLoaded_ == "U") DecomposeUnicodeCharactersInRecord();
+  if (characterSetInLoaded_ == "U") {
+    // Decomposed for the set the caller holds the record in.
+    decomposeForSet_ = callerOutputSet;
+    try {
+      DecomposeUnicodeCharactersInRecord();
+    } catch (...) {
+      decomposeForSet_.clear();
+      throw;
+    }
+    decomposeForSet_.clear();
+  }
   if (callerOutputSet != characterSetOut_) setCharacterSetOut(callerOutputSet);
 }

@@ -1053,6 +1053,14 @@ class Utf8MarcRecordClass {
   void applySubfieldTextsChanges(std::vector<SubfieldTextsChange>& changes, bool translated);
   void decomposeUtf8Into(std::string_view text, std::string& out, bool& changed);  // appends to out
   std::string decomposeReplacement_;
+  // The replacement a load uses for a character the table lists: for a record held in UTF-8 only
+  // its canonical decomposition (every character kept), for an 8-bit set only when the set lacks
+  // the character, and never the subfield delimiter. Empty: the character stays.
+  std::string_view decomposeReplacementFor(std::string_view character, std::string_view replacement);
+  std::string decomposeForSet_;   // the output set the load decomposes for; empty: the current one
+  std::string decomposeCanonical_;
+  std::string decomposeSetCode_;
+  std::string decomposeMarc8_;
   bool decomposeSkipsUnlisted_ = true;  // characters the table cannot list are not looked up
   std::string slotFieldCodes_;  // set codes a subfield notes for its field (none outside an 880)
 
@@ -1063,6 +1071,8 @@ class Utf8MarcRecordClass {
     std::string Mark;
     std::int16_t Class = 0;
     std::int32_t Arrival = 0;
+    char Set = '1';     // short set code of a MARC-8 mark
+    char32_t Ucs = 0;   // its code point, when not an ANSEL mark
   };
   std::vector<QueuedMark> combiningMarkQueue_;  // CombiningMarkQueue; flushing keeps the capacity
   // Classes of the marks met so far in the MARC-8 and the UTF-8 class tables (-2: not listed).
@@ -1083,7 +1093,11 @@ class Utf8MarcRecordClass {
   std::string xlatResult_;  // the converted text of a field, kept for its room
   void QueueCombiningCharacter(const std::string& mark, const std::string& classTable);
   std::string FlushCombiningCharacters();
-  void FlushCombiningCharactersInto(std::string& out);  // appends, queue emptied
+  // Appends the marks in the order they arrived (a walk from the start of the text); the queue
+  // is emptied.
+  void FlushCombiningCharactersInto(std::string& out);
+  // The same for a walk from the end of the text: the marks in text order, the newest first.
+  void FlushCombiningCharactersBackwardInto(std::string& out);
   void TranslateHexReferences(std::string& text) const;
   void TranslateMarc2Utf8SpecialCharacters(std::string& sText, bool& bChanged) const;
   void MoveMarc8CombiningMarksAfterBase(std::string& sText, bool& bChanged) const;
@@ -1094,7 +1108,7 @@ class Utf8MarcRecordClass {
                                            std::size_t& nextEscape) const;
   // Appends the UTF-8 form of one piece to out.
   void appendMarc2Utf8Piece(std::string_view piece, const std::string& g0, const std::string& g1, bool is880,
-                            std::string& out, bool& bChanged, bool& bError);
+                            std::string& out, bool& bChanged, bool& bError, std::string* trailingMarks = nullptr);
   void TranslateUtf82MarcSubfield(const std::string& tag, std::string_view chunk, std::string& out, bool& bChanged,
                                   bool& bError, std::string& recordCodes, std::string& fieldCodes);
   std::string MergeEscapesAroundPunctuation(std::string_view chunk) const;

@@ -1,5 +1,7 @@
 // Decomposition of precomposed characters after a UTF-8 load, with the per-user preference
 // that turns it off.
+#include "charset/unicode_property_tables.h"
+#include "charset/utf8_char_class.h"
 #include "charset/utf8_substitution_table.h"
 #include "marc/utf8_marc_record_class.h"
 #include "marc/utf8_marc_record_internal.h"
@@ -165,8 +167,11 @@ void Utf8MarcRecordClass::decomposeUtf8Into(std::string_view text, std::string& 
       continue;
     }
     skipped = {};
-    if (charObject_.SubstituteUtf8Char(character, replacement)) {
-      out += replacement;
+    const std::string_view kept = charObject_.SubstituteUtf8Char(character, replacement)
+                                      ? decomposeReplacementFor(character, replacement)
+                                      : std::string_view();
+    if (!kept.empty()) {
+      out += kept;
       changed = true;
     } else {
       out.append(character);
@@ -174,6 +179,23 @@ void Utf8MarcRecordClass::decomposeUtf8Into(std::string_view text, std::string& 
   }
   // The character object holds the last character looked up, as if every one had been.
   if (!skipped.empty()) charObject_.setUtf8Char(skipped);
+}
+
+std::string_view Utf8MarcRecordClass::decomposeReplacementFor(std::string_view character,
+                                                             std::string_view replacement) {
+  if (replacement.empty()) return replacement;
+  const std::string& set = decomposeForSet_.empty() ? characterSetOut_ : decomposeForSet_;
+  if (set.empty() || set[0] == 'U') {
+    decomposeCanonical_.clear();
+    unicode_tables::appendCanonicalDecomposition(character, decomposeCanonical_);
+    if (decomposeCanonical_ == character) return {};
+    return decomposeCanonical_;
+  }
+  if (replacement.size() == 1 && replacement[0] == marc_record_internal::kDelimiter) return {};
+  bool changed = false;
+  bool error = false;
+  Utf8CharClass::TranslateUtf82MarcOneCharacter(set, decomposeSetCode_, character, decomposeMarc8_, changed, error);
+  return error ? replacement : std::string_view();
 }
 
 // As decomposeUtf8Into: the characters of U+0080-U+01FF and U+2000-U+20FF read from the
@@ -211,6 +233,7 @@ void Utf8MarcRecordClass::decomposeUtf8ByTableInto(std::string_view text, std::s
       latest = {};
       if (charObject_.SubstituteUtf8Char(character, decomposeReplacement_)) replacement = decomposeReplacement_;
     }
+    replacement = decomposeReplacementFor(character, replacement);
     if (replacement.empty()) continue;
     out.append(text.data() + copied, start - copied);
     out.append(replacement);

@@ -127,6 +127,13 @@ inline std::string subfieldValue(std::string_view text, char code, bool& found) 
   return std::string(rest.substr(0, rest.find(kDelimiter)));
 }
 
+// Whether a character reference in MARC-8 text may stand for the code point: a character, and
+// none of the controls (the terminators, the delimiter, the escape among them).
+constexpr bool referencedCharacter(char32_t cp) {
+  return cp >= 0x20 && !(cp >= 0x7F && cp <= 0x9F) && !(cp >= 0xD800 && cp <= 0xDFFF) &&
+         !(cp >= 0xFDD0 && cp <= 0xFDEF) && (cp & 0xFFFE) != 0xFFFE && cp <= 0x10FFFF;
+}
+
 // The code point of a hexadecimal character reference's digits: 1 to 6 digits naming a code
 // point other than 0 and the surrogates, up to U+10FFFF, or 8 digits forming a surrogate pair.
 inline bool hexReferenceCodePoint(std::string_view digits, char32_t& cp) {

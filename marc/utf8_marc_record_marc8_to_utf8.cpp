@@ -100,9 +100,6 @@ enum DefaultSetOctetKind : std::uint8_t {
 // The designation of the default sets, for a piece read in them.
 const std::string kDefaultDesignationS(1, 's');
 
-// Mark queues up to this length are sorted in place by insertion.
-constexpr std::size_t kMarkQueueInsertionSortLimit = 32;
-
 // A designation of the default sets: ASCII and the technique-1 sets, or ANSEL designated
 // explicitly (ESC ( ! E or ESC ) ! E), whose marks precede their base as in the default G1.
 bool isDefaultDesignation(const std::string& d) {
@@ -136,6 +133,16 @@ std::size_t leadOctets(unsigned char b) {
   return 1;
 }
 
+// The code point of the first character of a UTF-8 text (0 for an empty text).
+char32_t firstCodePoint(std::string_view s) {
+  if (s.empty()) return 0;
+  const auto b = static_cast<unsigned char>(s[0]);
+  const std::size_t n = std::min(leadOctets(b), s.size());
+  char32_t cp = n == 1 ? b : n == 2 ? (b & 0x1Fu) : n == 3 ? (b & 0x0Fu) : (b & 0x07u);
+  for (std::size_t k = 1; k < n; ++k) cp = (cp << 6) | (static_cast<unsigned char>(s[k]) & 0x3Fu);
+  return cp;
+}
+
 void appendHexBytes(std::string& out, std::string_view bytes) {
   out += "[MARC+";
   for (char b : bytes) out += Utf8CharClass::Char2Hex(std::string_view(&b, 1));
@@ -150,10 +157,26 @@ bool readReference(std::string_view text, std::size_t& length, std::string& char
   while (3 + k < text.size() && k < 9 && hexValue(text[3 + k]) >= 0) ++k;
   if (3 + k >= text.size() || text[3 + k] != ';') return false;
   char32_t cp = 0;
-  if (!hexReferenceCodePoint(text.substr(3, k), cp)) return false;
+  if (!hexReferenceCodePoint(text.substr(3, k), cp) || !referencedCharacter(cp)) return false;
   character = Utf8CharClass::Utf8Of(cp);
   length = 3 + k + 1;
   return true;
+}
+
+// Whether the escape at esc of text begins a whole escape sequence: ESC and s, g, b or p, or ESC,
+// one or two intermediates ( ) $ , - ! and a final, all within the text and none of them a
+// delimiter, terminator or escape.
+bool escapeSequenceAt(std::string_view text, std::size_t esc) {
+  std::size_t k = esc + 1;
+  if (k >= text.size()) return false;
+  const char c = text[k];
+  if (c == 's' || c == 'g' || c == 'b' || c == 'p') return true;
+  if (c != '(' && c != ')' && c != '$') return false;
+  ++k;
+  if (k < text.size() && (text[k] == '!' || (c == '$' && (text[k] == '(' || text[k] == ')' || text[k] == ',' ||
+                                                          text[k] == '-'))))
+    ++k;
+  return k < text.size() && text[k] >= 0x21 && text[k] <= 0x7E;
 }
 
 // The G1 that a new G0 brings with it when an escape changes G0 alone.
@@ -253,7 +276,8 @@ std::int16_t Utf8MarcRecordClass::combiningClassOf(const std::string& mark, cons
   return cls;
 }
 
-// Ascending class; class 230 newest first; other equal classes in arrival order.
+// A run of marks keeps its order: MARC-8 writes the marks of a base character before it, UTF-8
+// after it, both in the same order.
 std::string Utf8MarcRecordClass::FlushCombiningCharacters() {
   std::string out;
   FlushCombiningCharactersInto(out);
@@ -261,26 +285,13 @@ std::string Utf8MarcRecordClass::FlushCombiningCharacters() {
 }
 
 void Utf8MarcRecordClass::FlushCombiningCharactersInto(std::string& out) {
-  std::vector<QueuedMark>& q = combiningMarkQueue_;
-  if (q.empty()) return;
-  if (q.size() == 1) {
-    out += q[0].Mark;
-    q.clear();
-    return;
-  }
-  const auto before = [](const QueuedMark& a, const QueuedMark& b) {
-    return a.Class < b.Class || (a.Class == 230 && b.Class == 230 && a.Arrival > b.Arrival);
-  };
-  // A stable sort. A short queue takes the insertion sort, which needs no buffer; a long run
-  // (of class 230 it is written in reverse) the merge sort, whose order is the same.
-  if (q.size() <= kMarkQueueInsertionSortLimit) {
-    for (std::size_t i = 1; i < q.size(); ++i)
-      for (std::size_t j = i; j > 0 && before(q[j], q[j - 1]); --j) std::swap(q[j], q[j - 1]);
-  } else {
-    std::stable_sort(q.begin(), q.end(), before);
-  }
-  for (const QueuedMark& m : q) out += m.Mark;
-  q.clear();
+  for (const QueuedMark& m : combiningMarkQueue_) out += m.Mark;
+  combiningMarkQueue_.clear();
+}
+
+void Utf8MarcRecordClass::FlushCombiningCharactersBackwardInto(std::string& out) {
+  for (auto m = combiningMarkQueue_.rbegin(); m != combiningMarkQueue_.rend(); ++m) out += m->Mark;
+  combiningMarkQueue_.clear();
 }
 
 // ---- One octet in the default sets -------------------------------------------------------------
@@ -334,7 +345,8 @@ const Utf8MarcRecordClass::DefaultSetOctet& Utf8MarcRecordClass::defaultSetOctet
 // ---- One piece ---------------------------------------------------------------------------------
 
 void Utf8MarcRecordClass::appendMarc2Utf8Piece(std::string_view piece, const std::string& g0, const std::string& g1,
-                                               bool is880, std::string& out, bool& bChanged, bool& bError) {
+                                               bool /*is880*/, std::string& out, bool& bChanged, bool& bError,
+                                               std::string* trailingMarks) {
   combiningMarkQueue_.clear();
   if (piece.empty()) return;
   const bool eastAsian = sameOctets(g0, "$1") || sameOctets(g0, "$,1");
@@ -353,6 +365,12 @@ void Utf8MarcRecordClass::appendMarc2Utf8Piece(std::string_view piece, const std
   };
   while (i < n) {
     const auto b = static_cast<unsigned char>(piece[i]);
+    if (b == static_cast<unsigned char>(kEscape)) {  // an escape that begins no sequence
+      bError = true;
+      appendHexBytes(out, piece.substr(i, 1));
+      ++i;
+      continue;
+    }
     // The subfield delimiter and its code are structural in every set.
     if (b == static_cast<unsigned char>(kDelimiter)) {
       flushInto();
@@ -368,7 +386,9 @@ void Utf8MarcRecordClass::appendMarc2Utf8Piece(std::string_view piece, const std
       continue;
     }
     std::size_t refLength = 0;
-    if (b == '&' && readReference(piece.substr(i), refLength, reference)) {
+    // References are ASCII text: in another G0 the octets are that set's characters (East
+    // Asian text, where earlier writers put them, excepted).
+    if (b == '&' && (g0Ascii || eastAsian) && readReference(piece.substr(i), refLength, reference)) {
       flushInto();
       out += reference;
       bChanged = true;
@@ -456,9 +476,16 @@ void Utf8MarcRecordClass::appendMarc2Utf8Piece(std::string_view piece, const std
       continue;
     }
     const bool defaultSet = useG0 ? g0Default : g1Default;
-    if (!defaultSet && !is880 && !eastAsian) {
-      out += utf8;
-      flushInto();
+    if (!defaultSet && !eastAsian) {
+      // A mark of another set (Hebrew points, Arabic harakat, Greek accents) precedes its base
+      // as the ANSEL marks do.
+      if (marc8::isCombiningUcs(firstCodePoint(utf8))) {
+        combiningMarkQueue_.push_back({utf8, 0, static_cast<std::int32_t>(combiningMarkQueue_.size() + 1)});
+        bChanged = true;
+      } else {
+        out += utf8;
+        flushInto();
+      }
       continue;
     }
     if (isQueuedMark(utf8)) {
@@ -469,7 +496,11 @@ void Utf8MarcRecordClass::appendMarc2Utf8Piece(std::string_view piece, const std
       flushInto();
     }
   }
-  flushInto();
+  // Marks with no base after them in the piece precede the first character of the next one.
+  if (trailingMarks != nullptr)
+    FlushCombiningCharactersInto(*trailingMarks);
+  else
+    flushInto();
 }
 
 bool Utf8MarcRecordClass::marc2Utf8DefaultSetField(std::string_view text, std::string& out) {
@@ -586,7 +617,9 @@ void Utf8MarcRecordClass::TranslateMarc2Utf8OneFieldFindBreak(std::string_view w
   const std::string entryG1 = nextG1;
   const std::string_view rest = work.substr(position);
   const std::size_t lead = !rest.empty() && rest[0] == kDelimiter ? std::min<std::size_t>(2, rest.size()) : 0;
-  if (nextEscape != std::string_view::npos && nextEscape < position) nextEscape = work.find(kEscape, position);
+  // An escape octet in the code position is the subfield's code.
+  if (nextEscape != std::string_view::npos && nextEscape < position + lead)
+    nextEscape = work.find(kEscape, position + lead);
   const std::size_t esc = nextEscape == std::string_view::npos ? nextEscape : nextEscape - position;
   // A subfield boundary ends the piece and returns to the default sets.
   const auto cutAtDelimiter = [&](std::size_t limit) {
@@ -600,12 +633,18 @@ void Utf8MarcRecordClass::TranslateMarc2Utf8OneFieldFindBreak(std::string_view w
     return true;
   };
   if (esc == std::string_view::npos) {
-    if (!sameOctets(g0, "s") && cutAtDelimiter(rest.size())) return;
+    if ((!sameOctets(g0, "s") || !sameOctets(entryG1, "s")) && cutAtDelimiter(rest.size())) return;
     piece = rest;
     position = work.size();
     return;
   }
   if (cutAtDelimiter(esc)) return;
+  if (!escapeSequenceAt(rest, esc)) {
+    // A stray or cut escape: the octet stays in the piece (shown as such) and the sets stay.
+    piece = rest.substr(0, esc + 1);
+    position += esc + 1;
+    return;
+  }
   piece = rest.substr(0, esc);
   const char c = esc + 1 < rest.size() ? rest[esc + 1] : '\0';
   const std::string two(rest.substr(std::min(esc + 1, rest.size()), 2));
@@ -673,14 +712,19 @@ bool Utf8MarcRecordClass::marc2Utf8FieldResult(const std::string& sMarcRecordFor
   // Marks that end a piece read with the default G1 precede the first character after the
   // escape sequence: they wait in pending.
   const auto takeTrailingMarks = [&](std::string_view& piece) {
-    while (!piece.empty() && isMarc8Mark(static_cast<unsigned char>(piece.back()))) {
+    if (piece.empty() || !isMarc8Mark(static_cast<unsigned char>(piece.back()))) return;
+    // A subfield code is never a mark, whatever its octet.
+    std::size_t codesEnd = 0;
+    for (std::size_t k = 0; k < piece.size(); ++k)
+      if (piece[k] == kDelimiter) codesEnd = ++k + 1;
+    while (piece.size() > codesEnd && isMarc8Mark(static_cast<unsigned char>(piece.back()))) {
       bool c = false;
       bool e = false;
       Utf8CharClass::TranslateMarc2Utf8OneCharacter("V", "1", piece.substr(piece.size() - 1), mark, c, e);
       QueueCombiningCharacter(mark, tables_.CombiningClassTableUtf8);
       piece.remove_suffix(1);
     }
-    if (!combiningMarkQueue_.empty()) FlushCombiningCharactersInto(pending);
+    if (!combiningMarkQueue_.empty()) FlushCombiningCharactersBackwardInto(pending);
   };
   std::size_t nextEscape = work.find(kEscape);
   if (marc8FastPaths_ && nextEscape == std::string_view::npos) {
@@ -700,13 +744,16 @@ bool Utf8MarcRecordClass::marc2Utf8FieldResult(const std::string& sMarcRecordFor
     std::string g0 = "s", g1 = "s", nextG0 = "s", nextG1 = "s";
     std::string& pieceOut = xlatScratch_;
     std::string carried;
+    std::string trailing;
     std::size_t position = 0;
     std::string_view piece;
     TranslateMarc2Utf8OneFieldFindBreak(work, position, piece, g0, nextG0, nextG1, nextEscape);
     for (;;) {
       if (sameOctets(g1, "s")) takeTrailingMarks(piece);
       pieceOut.clear();
-      appendMarc2Utf8Piece(piece, g0, g1, is880, pieceOut, pieceChanged, bError);
+      trailing.clear();
+      appendMarc2Utf8Piece(piece, g0, g1, is880, pieceOut, pieceChanged, bError, &trailing);
+      if (!trailing.empty()) pending.insert(0, trailing);
       if (!carried.empty()) {
         if (pieceOut.empty()) {
           pending.insert(0, carried);  // nothing to carry them to yet
@@ -729,6 +776,13 @@ bool Utf8MarcRecordClass::marc2Utf8FieldResult(const std::string& sMarcRecordFor
       }
       g0 = nextG0;
       g1 = nextG1;
+      if (work[position] == kDelimiter) {
+        // A subfield boundary returns to the default sets; marks that end a subfield have no
+        // base in it and stay at its end.
+        g0 = g1 = nextG0 = nextG1 = kDefaultDesignationS;
+        result += pending;
+        pending.clear();
+      }
       TranslateMarc2Utf8OneFieldFindBreak(work, position, piece, g0, nextG0, nextG1, nextEscape);
       carried = std::move(pending);
       pending.clear();
@@ -774,6 +828,7 @@ void Utf8MarcRecordClass::TranslateHexReferences(std::string& text) const {
     push(text[p - 1]);
     const std::size_t end = rb.size();
     if (!(rb[end - 1] == '&' && rb[end - 2] == '#' && (rb[end - 3] == 'X' || rb[end - 3] == 'x'))) continue;
+    if (p >= 2 && text[p - 2] == kDelimiter) continue;  // a subfield code, not a reference
     const std::size_t restLength = end - 3;
     std::size_t terminator = 0;  // 1-based position in the rest
     bool isSemicolon = false;
@@ -796,7 +851,12 @@ void Utf8MarcRecordClass::TranslateHexReferences(std::string& text) const {
     for (std::size_t k = 1; k < terminator; ++k) digitsOnly = digitsOnly && hexValue(restAt(k)) >= 0;
     if (!digitsOnly) continue;
     std::string digits(4 - (terminator - 1), '0');
-    for (std::size_t k = 1; k < terminator; ++k) digits += restAt(k);
+    char32_t cp = 0;
+    for (std::size_t k = 1; k < terminator; ++k) {
+      digits += restAt(k);
+      cp = cp * 16 + static_cast<char32_t>(hexValue(restAt(k)));
+    }
+    if (!referencedCharacter(cp)) continue;  // stays as text
     const std::string character = Utf8CharClass::UcsHex2Utf8(digits);
     rb.resize(end - 3 - (terminator - 1) - (isSemicolon ? 1 : 0));
     if (isSemicolon) --semicolons;

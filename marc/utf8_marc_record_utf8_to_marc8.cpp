@@ -17,15 +17,13 @@ using namespace marc_record_internal;
 
 namespace {
 
-std::string lowerHex(std::string_view bytes) {
+// The reference of a character MARC-8 cannot hold: its code point in lower-case hexadecimal,
+// at least four digits ("&#x263a;", "&#x212c4;").
+std::string referenceOf(char32_t cp) {
   static constexpr char kDigits[] = "0123456789abcdef";
-  std::string out;
-  for (char c : bytes) {
-    const auto b = static_cast<unsigned char>(c);
-    out += kDigits[b >> 4];
-    out += kDigits[b & 0x0F];
-  }
-  return out;
+  std::string digits;
+  for (; cp != 0 || digits.size() < 4; cp >>= 4) digits.insert(digits.begin(), kDigits[cp & 0x0F]);
+  return "&#x" + digits + ";";
 }
 
 // A text written from its end towards its start in the room behind what out holds; done()
@@ -82,6 +80,15 @@ bool isScriptDesignation(std::string_view d) { return d == "(2" || d == "(N" || 
 bool isPlainAsciiOctet(unsigned char c) { return c >= 0x1D && c <= 0x7E; }
 
 bool isPlainAsciiText(std::string_view text) { return skipPlainAscii(text, 0) == text.size(); }
+
+// The code point of one whole UTF-8 character.
+char32_t utf8CodePoint(std::string_view c) {
+  if (c.empty()) return 0;
+  const auto b = static_cast<unsigned char>(c[0]);
+  char32_t cp = c.size() == 1 ? b : c.size() == 2 ? (b & 0x1Fu) : c.size() == 3 ? (b & 0x0Fu) : (b & 0x07u);
+  for (std::size_t k = 1; k < c.size(); ++k) cp = (cp << 6) | (static_cast<unsigned char>(c[k]) & 0x3Fu);
+  return cp;
+}
 
 }  // namespace
 
@@ -140,7 +147,7 @@ void Utf8MarcRecordClass::ClassifyAsciiRun(std::string_view text, bool& punctuat
 }
 
 // The Latin and technique-1 sets are left out. Extended Cyrillic and Arabic are listed by the
-// G1 designation their escape writes, and in $6 by their basic script.
+// G0 designation their escape writes, and in $6 by their basic script.
 std::string Utf8MarcRecordClass::ShortCodesToDesignations(const std::string& codes, const std::string& separator,
                                                           bool forScript) const {
   static constexpr std::string_view kTable =
@@ -161,9 +168,9 @@ std::string Utf8MarcRecordClass::ShortCodesToDesignations(const std::string& cod
       out += separator;
       out += piece;
     } else if (piece == ":") {
-      out += separator + (forScript ? "(N" : ")Q");
+      out += separator + (forScript ? "(N" : "(Q");
     } else if (piece == ";") {
-      out += separator + (forScript ? "(3" : ")4");
+      out += separator + (forScript ? "(3" : "(4");
     }
   }
   return out;
@@ -188,25 +195,26 @@ void Utf8MarcRecordClass::TranslateUtf82MarcSubfield(const std::string& tag, std
   bool asciiNoted = false;
   std::string setCode;
   std::string marc8;
-  std::string flushed;
-  const auto escapeOf = [](char s, char before) {
-    // Leaving extended Cyrillic or Arabic for the default set also returns G1 to ANSEL.
-    if (s == '1' && (before == ':' || before == ';')) return std::string("\x1B)B\x1B(B");
+  // Extended Cyrillic and Arabic are designated to G0 (ESC ( Q, ESC ( 4) and written in its
+  // half, so that the default G1 stays ANSEL and ESC ( B returns to ASCII.
+  const auto escapeOf = [](char s, char) {
+    if (s == ':') return std::string("\x1B(Q");
+    if (s == ';') return std::string("\x1B(4");
     return std::string(1, kEscape) + TranslateUtf82MarcShortCodeToLong(std::string(1, s));
   };
+  const auto inG0 = [](char s, std::string& m) {
+    if ((s == ':' || s == ';') && m.size() == 1 && static_cast<unsigned char>(m[0]) >= 0xA0)
+      m[0] = static_cast<char>(static_cast<unsigned char>(m[0]) - 0x80);
+  };
+  // The marks go in front of their base in text order, each in its own set (the queue holds
+  // them newest first in text order).
   const auto marksBeforeBase = [&] {
-    if (set != 0 && set != '1') {
-      rb.put(escapeOf(set, '1'));
-      set = '1';
+    for (const QueuedMark& m : combiningMarkQueue_) {
+      if (set != 0 && set != m.Set) rb.put(escapeOf(set, m.Set));
+      set = m.Set;
+      rb.put(m.Mark);
     }
-    if (cached && combiningMarkQueue_.size() == 1) {
-      rb.put(combiningMarkQueue_[0].Mark);
-      combiningMarkQueue_.clear();
-    } else {
-      flushed.clear();
-      FlushCombiningCharactersInto(flushed);
-      rb.put(flushed);
-    }
+    combiningMarkQueue_.clear();
     pending = false;
   };
 
@@ -219,18 +227,18 @@ void Utf8MarcRecordClass::TranslateUtf82MarcSubfield(const std::string& tag, std
     pos = first;
 
     if (hasHead && first == 1 && pending) {
-      // Marks right after the subfield code: never between the delimiter and the code. They go
-      // before what follows, or stand as references when nothing follows in the subfield.
-      if (rb.size() == 0) {
-        for (const QueuedMark& m : combiningMarkQueue_) {
-          const char32_t cp = marc8::kAnselPlain[static_cast<unsigned char>(m.Mark[0])];
-          rb.put("&#x" + lowerHex(Utf8CharClass::Utf82Ucs(Utf8CharClass::Utf8Of(cp))) + ";");
-        }
-        combiningMarkQueue_.clear();
-        pending = false;
-      } else {
-        marksBeforeBase();
+      // Marks right after the subfield code have no base in the subfield: they stand as
+      // references (in the default set), which read back to the same characters.
+      if (set != 0 && set != '1') {
+        rb.put(escapeOf(set, '1'));
+        set = '1';
       }
+      for (const QueuedMark& m : combiningMarkQueue_) {
+        const char32_t cp = m.Ucs != 0 ? m.Ucs : marc8::kAnselPlain[static_cast<unsigned char>(m.Mark[0])];
+        rb.put(referenceOf(cp));
+      }
+      combiningMarkQueue_.clear();
+      pending = false;
     }
 
     const auto b = static_cast<unsigned char>(character[0]);
@@ -253,6 +261,10 @@ void Utf8MarcRecordClass::TranslateUtf82MarcSubfield(const std::string& tag, std
         runStart = plainAsciiRunStart(chunk, pos, textStart);
         if (runStart <= textStart) runStart = 0;
       }
+      if (runStart < pos && set != '1') {  // marks of another set stand before the base
+        rb.put(escapeOf(set, '1'));
+        set = '1';
+      }
       rb.put(chunk.substr(runStart, pos - runStart));
       pos = runStart;
       continue;
@@ -265,7 +277,15 @@ void Utf8MarcRecordClass::TranslateUtf82MarcSubfield(const std::string& tag, std
       // The text changed: the whole-record pass must store the reference.
       bError = true;
       bChanged = true;
-      rb.put("&#x" + lowerHex(Utf8CharClass::Utf82Ucs(character)) + ";");
+      // A reference is ASCII text, read as such only in the default G0. Marks that follow the
+      // character go with it as references: a reference is no base in MARC-8.
+      if (set != 0 && set != '1') rb.put(escapeOf(set, '1'));
+      set = '1';
+      for (const QueuedMark& m : combiningMarkQueue_)
+        rb.put(referenceOf(m.Ucs != 0 ? m.Ucs : marc8::kAnselPlain[static_cast<unsigned char>(m.Mark[0])]));
+      combiningMarkQueue_.clear();
+      pending = false;
+      rb.put(referenceOf(utf8CodePoint(character)));
       continue;
     }
     if (marc8.empty()) continue;
@@ -281,6 +301,14 @@ void Utf8MarcRecordClass::TranslateUtf82MarcSubfield(const std::string& tag, std
       pending = true;
       continue;
     }
+    if (code != '1' && marc8.size() == 1 && marc8::isCombiningUcs(utf8CodePoint(character))) {
+      // A Hebrew point, an Arabic haraka or a Greek accent: before its base, in its own set.
+      inG0(code, marc8);
+      combiningMarkQueue_.push_back(
+          {marc8, 0, static_cast<std::int32_t>(combiningMarkQueue_.size() + 1), code, utf8CodePoint(character)});
+      pending = true;
+      continue;
+    }
     if (set == 0) set = code;
     if (is880) {
       const char entry[3] = {' ', code, ' '};
@@ -291,6 +319,7 @@ void Utf8MarcRecordClass::TranslateUtf82MarcSubfield(const std::string& tag, std
       rb.put(escapeOf(set, code));
       set = code;
     }
+    inG0(code, marc8);
     rb.put(marc8);
     if (pending) marksBeforeBase();
   }
@@ -519,12 +548,8 @@ void Utf8MarcRecordClass::TranslateUtf82MarcOneField(std::string& sMarc8Characte
   };
   std::size_t pos = 0;
   while (pos < n) {
-    std::size_t head = headLength(pos);
-    // An empty subfield is dropped.
-    while (head > 0 && pos + head < n && text[pos + head] == kDelimiter) {
-      pos += head;
-      head = headLength(pos);
-    }
+    // An empty subfield stays: a conversion drops no subfield.
+    const std::size_t head = headLength(pos);
     std::size_t next = text.find(kDelimiter, pos + head);
     if (next == std::string_view::npos) next = n;
     const std::string_view chunk = text.substr(pos, next - pos);

@@ -96,20 +96,50 @@ static_assert(everyCodeHasAnOutcome(), "each code from 128 to 255 has exactly on
 
 }  // namespace
 
+// In UTF-8 mode a bare accent (a combining mark) goes after the character it precedes, as the
+// 8-bit modes read it; marks before a delimiter or at the end stay where they are.
 std::string Utf8MarcRecordClass::MsoftAscii2Marc(const std::string& text) const {
   const bool utf8 = isUtf8_;
   std::string out;
   out.reserve(text.size() + text.size() / 4);
+  std::string marks;  // UTF-8 mode: bare marks waiting for the next character
+  const auto afterFirstCharacter = [&](std::size_t start) {
+    if (marks.empty()) return;
+    std::size_t at = start;
+    if (at < out.size()) {
+      ++at;
+      while (at < out.size() && (static_cast<unsigned char>(out[at]) & 0xC0) == 0x80) ++at;
+    }
+    out.insert(at, marks);
+    marks.clear();
+  };
   for (char ch : text) {
     const auto code = static_cast<unsigned char>(ch);
+    const std::size_t start = out.size();
     if (code < 128) {
+      if (ch == '\x1F' || ch == '\x1E' || ch == '\x1D') {
+        out.insert(start, marks);
+        marks.clear();
+        out += ch;
+        continue;
+      }
       out += ch;
+      afterFirstCharacter(start);
       continue;
     }
     const Replacement& r = kTable[code - 128];
     switch (r.kind) {
       case Kind::Spelled: out += r.text; break;
-      case Kind::Single: out += SpecialCharacter(r.named); break;
+      case Kind::Single: {
+        const std::string c = SpecialCharacter(r.named);
+        const auto lead = c.size() == 2 ? static_cast<unsigned char>(c[0]) : 0;
+        if (utf8 && (lead == 0xCC || (lead == 0xCD && static_cast<unsigned char>(c[1]) < 0xB0))) {
+          marks += c;
+          continue;
+        }
+        out += c;
+        break;
+      }
       case Kind::Letter:
         if (utf8) {
           out += r.base;
@@ -122,8 +152,10 @@ std::string Utf8MarcRecordClass::MsoftAscii2Marc(const std::string& text) const 
       // The sharp s keeps its own code point in UTF-8; MARC-8 spells it "ss".
       case Kind::SharpS: out += utf8 ? "\xC3\x9F" : "ss"; break;
       case Kind::Deleted:
-      case Kind::Unset: break;
+      case Kind::Unset: continue;
     }
+    afterFirstCharacter(start);
   }
+  out += marks;
   return out;
 }

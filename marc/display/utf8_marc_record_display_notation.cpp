@@ -140,6 +140,12 @@ std::string Utf8MarcRecordClass::Utf8TextInVoyagerBytes(std::string_view text) {
   std::string reversed;  // the text built so far, last octet first
   reversed.reserve(text.size());
   const auto putInFront = [&reversed](std::string_view s) { reversed.append(s.rbegin(), s.rend()); };
+  std::string marks;
+  const auto flushMarksInFront = [&] {
+    marks.clear();
+    FlushCombiningCharactersBackwardInto(marks);
+    putInFront(marks);
+  };
   std::string setCode;
   std::string marc8;
   char rightSet = 0;  // set of the kept character to the right
@@ -162,10 +168,10 @@ std::string Utf8MarcRecordClass::Utf8TextInVoyagerBytes(std::string_view text) {
     }
     putInFront(marc8);
     rightSet = set;
-    if (!combiningMarkQueue_.empty()) putInFront(FlushCombiningCharacters());
+    if (!combiningMarkQueue_.empty()) flushMarksInFront();
   }
   // Marks before the first kept character stay with this text.
-  if (!combiningMarkQueue_.empty()) putInFront(FlushCombiningCharacters());
+  if (!combiningMarkQueue_.empty()) flushMarksInFront();
   return std::string(reversed.rbegin(), reversed.rend());
 }
 

@@ -162,8 +162,8 @@ TEST(Utf8CharClassEacc, BackwardTranslation) {
       {0xE8D0, "21 2A 21"}, {0x9EE2, "70 77 71"}, {0x2603, ""},
       // Letterlike and mathematical symbols are not in the table.
       {0x212C, ""}, {0x2251, ""}, {0x22C4, ""},
-      // Four-octet characters never reach the table.
-      {0x212C4, ""}, {0x1F600, ""},
+      // Characters beyond U+FFFF go back to their EACC codes, as they are read.
+      {0x212C4, "21 75 59"}, {0x2251B, "22 2A 34"}, {0x22C4D, "22 33 39"}, {0x1F600, ""},
   };
   for (const auto& tc : cases) {
     SCOPED_TRACE(tc.ucs);

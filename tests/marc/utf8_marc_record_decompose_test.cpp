@@ -1,6 +1,7 @@
 // Decomposition of precomposed characters after a UTF-8 load and its per-user preference.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
@@ -130,6 +131,43 @@ TEST(RecordDecomposition, LoadDecomposesEachFieldAsTheStringStep) {
     expected.setMarcRecordIn(marc_test::isoRecord(marc_test::kBookLeader, decomposed));
     ASSERT_EQ(loaded.MarcRecordOut(), expected.MarcRecordOut()) << "round " << round;
   }
+}
+
+// A record held in UTF-8 keeps every character: only canonical decompositions replace letters
+// (U+01D6 u, U+0308, U+0304); no placeholder, no spelled-out form, no delimiter. An 8-bit set
+// gets a substitute only for a character it lacks, and never a delimiter.
+TEST(RecordDecomposition, Utf8RecordKeepsEveryCharacter) {
+  const std::string title = "Li\xC7\x96 \xC7\x98 Bai\xC2\xA0jia \xC7\x82ma \xC2\xB4\xC2\xA8\xC2\xAD\xE2\x84\xA2 /" +
+                            kDelim + "cStra\xC3\x9F" "e.";
+  Utf8MarcRecordClass r;
+  r.setPreferenceReader(&fakeStore);
+  gPreference.clear();
+  r.setCharacterSetOut("U");
+  loadUtf8(r, "245", title);
+  EXPECT_EQ(fieldText(r, "245"), kDelim + "aLiu\xCC\x88\xCC\x84 u\xCC\x88\xCC\x81 Bai\xC2\xA0jia \xC7\x82ma "
+                                          "\xC2\xB4\xC2\xA8\xC2\xAD\xE2\x84\xA2 /" + kDelim + "cStra\xC3\x9F" "e.");
+
+  Utf8MarcRecordClass m;
+  m.setPreferenceReader(&fakeStore);
+  m.setCharacterSetOut("M");
+  loadUtf8(m, "245", title);
+  const std::string marc8 = fieldText(m, "245");
+  EXPECT_EQ(std::count(marc8.begin(), marc8.end(), kDelim[0]), 2) << marc8;  // no new subfield
+  EXPECT_NE(marc8.find("&#x01c2;ma"), std::string::npos) << marc8;        // as a reference
+  EXPECT_NE(marc8.find("Stra\xC7" "e."), std::string::npos) << marc8;      // MARC-8 holds the sharp s
+}
+
+// A subfield of one blank is stored empty (subfield texts lose their outer blanks) and the
+// conversion into MARC-8 keeps it.
+TEST(RecordDecomposition, BlankSubfieldSurvivesTheConversion) {
+  Utf8MarcRecordClass m;
+  m.setPreferenceReader(&fakeStore);
+  m.setCharacterSetOut("M");
+  CharsetsAccess::LoadStart(m);
+  const std::string caller = CharsetsAccess::AfterFormatTest(m, recordString("x", 'a'));
+  buildRecord(m, {{"245", "10", kDelim + "a " + kDelim + "bCaf" + kEacute}});
+  CharsetsAccess::AfterParse(m, caller);
+  EXPECT_EQ(fieldText(m, "245"), kDelim + "a" + kDelim + "bCaf\xE2" "e");
 }
 
 }  // namespace

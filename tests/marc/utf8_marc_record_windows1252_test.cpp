@@ -28,6 +28,11 @@ TEST(RecordWindows1252, IntoEachEncoding) {
       {"\xB7\x91\xB8", "*\xE1\xF7", "*\xE1\xF7", "*\xCC\x80\xCC\xA6"},
       {"\xA0\x81\x8D\x95", "", "", ""},
       {"\xC0\xC1", "\xE1" "A\xE2" "A", "\xE1" "A\xE2" "A", "A\xCC\x80" "A\xCC\x81"},
+      // A bare accent precedes its letter in the 8-bit sets and follows it in UTF-8.
+      {"\x1F" "a\x91" "a la carte \xB4" "etude", "\x1F" "a\xE1" "a la carte \xE2" "etude",
+       "\x1F" "a\xE1" "a la carte \xE2" "etude", "\x1F" "aa\xCC\x80 la carte e\xCC\x81tude"},
+      {"\x88\xB4\xE9\xA8\x1F" "b", "\xE3\xE2\xE2" "e\xE8\x1F" "b", "\xE3\xE2\xE2" "e\xE8\x1F" "b",
+       "e\xCC\x82\xCC\x81\xCC\x81\xCC\x88\x1F" "b"},
       {"\x8A\x9F\x92\x94", "\xE9S\xE8Y\xA7\xB7", "\xE9S\xE8Y\xA7\xB7", "S\xCC\x8CY\xCC\x88\xCA\xB9\xCA\xBA"},
   };
   for (const Case& c : cases) {

@@ -129,6 +129,7 @@ struct CodeTableEntry {
   std::string marc8;
   std::string ucs;
   std::string alt;
+  bool combining = false;  // written before its base character
 };
 
 std::map<std::string, std::vector<CodeTableEntry>> readCodeTables() {
@@ -138,12 +139,13 @@ std::map<std::string, std::vector<CodeTableEntry>> readCodeTables() {
   while (std::getline(in, line)) {
     if (line.empty() || line[0] == '#') continue;
     std::istringstream fieldsOfLine(line);
-    std::string set, marc8, ucs, alt;
+    std::string set, marc8, ucs, alt, combining;
     std::getline(fieldsOfLine, set, '\t');
     std::getline(fieldsOfLine, marc8, '\t');
     std::getline(fieldsOfLine, ucs, '\t');
     std::getline(fieldsOfLine, alt, '\t');
-    sets[set].push_back({marc8, ucs, alt});
+    std::getline(fieldsOfLine, combining, '\t');
+    sets[set].push_back({marc8, ucs, alt, combining == "1"});
   }
   return sets;
 }
@@ -170,56 +172,118 @@ std::vector<std::string> characters(const std::string& s) {
   return out;
 }
 
-TEST(XlatCodeTables, EveryGraphicSetTranslatesAsTheTablesGive) {
-  const auto sets = readCodeTables();
-  ASSERT_EQ(sets.size(), 12u);
-  // ISO final of each set (hexadecimal in the fixture) and the escape sequence that selects it.
-  const std::map<std::string, std::string> escapes = {
+// Each set's field: its characters, then each combining mark before a base of the same half of
+// the set; in UTF-8 every mark follows its base, whatever the script.
+struct CodeTableField {
+  std::string marc8;
+  std::vector<std::string> expected;  // the characters in UTF-8 order (code point or alternate)
+  std::vector<std::string> alternates;
+};
+
+CodeTableField codeTableField(const std::string& set, const std::vector<CodeTableEntry>& entries,
+                              const std::string& escape) {
+  CodeTableField f;
+  f.marc8 = t("$a") + escape;
+  std::vector<const CodeTableEntry*> marks;
+  const CodeTableEntry* base = nullptr;  // a base character in the half the marks are in
+  for (const CodeTableEntry& e : entries) {
+    const std::string bytes = bytesOf(e.marc8);
+    if (bytes.size() == 1 && static_cast<unsigned char>(bytes[0]) < 0x20) continue;  // structural
+    if (e.combining) {
+      marks.push_back(&e);
+      continue;
+    }
+    f.marc8 += bytes;
+    f.expected.push_back(utf8OfHex(e.ucs));
+    f.alternates.push_back(utf8OfHex(e.alt));
+  }
+  for (const CodeTableEntry* m : marks) {
+    const bool high = static_cast<unsigned char>(bytesOf(m->marc8)[0]) >= 0x80;
+    base = nullptr;
+    for (const CodeTableEntry& e : entries) {
+      const std::string b = bytesOf(e.marc8);
+      // A letter of the script itself, not one of the ASCII signs the set shares.
+      if (!e.combining && b.size() == 1 && (static_cast<unsigned char>(b[0]) >= 0x80) == high &&
+          std::stoul(e.ucs, nullptr, 16) >= 0x80) {
+        base = &e;
+        break;
+      }
+    }
+    if (set == "45") {
+      f.marc8 += bytesOf(m->marc8) + "x";  // ANSEL marks precede an ASCII base
+      f.expected.push_back("x");
+      f.alternates.push_back("x");
+    } else {
+      f.marc8 += bytesOf(m->marc8) + bytesOf(base->marc8);
+      f.expected.push_back(utf8OfHex(base->ucs));
+      f.alternates.push_back(utf8OfHex(base->alt));
+    }
+    f.expected.push_back(utf8OfHex(m->ucs));
+    f.alternates.push_back(utf8OfHex(m->alt));
+  }
+  return f;
+}
+
+// ISO final of each set (hexadecimal in the fixture) and the escape sequence that selects it.
+const std::map<std::string, std::string>& codeTableEscapes() {
+  static const std::map<std::string, std::string> escapes = {
       {"42", ""},       {"45", ""},       {"67", "\x1Bg"}, {"62", "\x1B" "b"}, {"70", "\x1Bp"},
       {"32", "\x1B(2"}, {"4E", "\x1B(N"}, {"51", "\x1B)Q"}, {"33", "\x1B(3"}, {"34", "\x1B)4"},
       {"53", "\x1B(S"}, {"31", "\x1B$1"},
   };
+  return escapes;
+}
+
+TEST(XlatCodeTables, EveryGraphicSetTranslatesAsTheTablesGive) {
+  const auto sets = readCodeTables();
+  ASSERT_EQ(sets.size(), 12u);
   Utf8MarcRecordClass r;
   r.setCharacterSetIn("M");
   std::size_t checked = 0;
+  std::size_t marks = 0;
   for (const auto& [set, entries] : sets) {
-    ASSERT_EQ(escapes.count(set), 1u) << set;
-    std::string field = t("$a") + escapes.at(set);
-    std::vector<const CodeTableEntry*> expected;
-    std::vector<const CodeTableEntry*> marks;
-    for (const CodeTableEntry& e : entries) {
-      const std::string bytes = bytesOf(e.marc8);
-      if (bytes.size() == 1 && static_cast<unsigned char>(bytes[0]) < 0x20) continue;  // structural
-      if (set == "45" && static_cast<unsigned char>(bytes[0]) >= 0xE0) {
-        marks.push_back(&e);  // ANSEL marks: each before its own base, below
-        continue;
-      }
-      field += bytes;
-      expected.push_back(&e);
-    }
-    // A default-set mark precedes its base in MARC-8 and follows it in UTF-8.
-    for (const CodeTableEntry* e : marks) field += bytesOf(e->marc8) + "x";
+    ASSERT_EQ(codeTableEscapes().count(set), 1u) << set;
+    const CodeTableField f = codeTableField(set, entries, codeTableEscapes().at(set));
+    for (const CodeTableEntry& e : entries) marks += e.combining ? 1 : 0;
+    std::string field = f.marc8;
     std::string indicators = "  ";
     bool changed = false;
     bool error = false;
     r.TranslateMarc2Utf8OneField("B", "500", indicators, field, changed, error);
     EXPECT_FALSE(error) << set;
     const std::vector<std::string> got = characters(field.substr(2));
-    ASSERT_EQ(got.size(), expected.size() + 2 * marks.size()) << set;
-    for (std::size_t i = 0; i < expected.size(); ++i) {
-      const CodeTableEntry& e = *expected[i];
-      EXPECT_TRUE(got[i] == utf8OfHex(e.ucs) || got[i] == utf8OfHex(e.alt)) << set << " " << e.marc8;
-      ++checked;
-    }
-    for (std::size_t i = 0; i < marks.size(); ++i) {
-      const CodeTableEntry& e = *marks[i];
-      const std::size_t at = expected.size() + 2 * i;
-      EXPECT_EQ(got[at], "x") << e.marc8;
-      EXPECT_TRUE(got[at + 1] == utf8OfHex(e.ucs) || got[at + 1] == utf8OfHex(e.alt)) << set << " " << e.marc8;
-      ++checked;
+    ASSERT_EQ(got.size(), f.expected.size()) << set;
+    for (std::size_t i = 0; i < got.size(); ++i, ++checked)
+      EXPECT_TRUE(got[i] == f.expected[i] || got[i] == f.alternates[i]) << set << " " << i;
+  }
+  EXPECT_EQ(marks, 61u);  // 29 ANSEL, 15 Hebrew, 8 Arabic, 2 extended Arabic, 7 Greek
+  EXPECT_GT(checked, 16000u);
+}
+
+// Every set's characters and marks go to MARC-8 and back to the same characters: in 500 and in
+// 880 fields, under each 8-bit output set that holds them.
+TEST(XlatCodeTables, EverySetRoundTripsThroughMarc8) {
+  const auto sets = readCodeTables();
+  Utf8MarcRecordClass r;
+  r.setCharacterSetIn("M");
+  r.setCharacterSetOut("M");
+  for (const char* tag : {"500", "880"}) {
+    for (const auto& [set, entries] : sets) {
+      std::string utf8 = codeTableField(set, entries, codeTableEscapes().at(set)).marc8;
+      std::string indicators = "  ";
+      bool changed = false;
+      bool error = false;
+      r.TranslateMarc2Utf8OneField("B", tag, indicators, utf8, changed, error);
+      std::string marc8 = utf8;
+      std::string codes;
+      r.TranslateUtf82MarcOneField(codes, tag, marc8, changed, error);
+      EXPECT_FALSE(error) << tag << " " << set;
+      std::string back = marc8;
+      r.TranslateMarc2Utf8OneField("B", tag, indicators, back, changed, error);
+      // 880 fields gain the right-to-left marks only with the LC pattern, which is off.
+      EXPECT_EQ(back, utf8) << tag << " " << set;
     }
   }
-  EXPECT_GT(checked, 16000u);
 }
 
 }  // namespace

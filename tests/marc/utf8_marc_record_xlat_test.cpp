@@ -59,8 +59,31 @@ TEST_F(Marc8ToUtf8Field, NonfilingIndicatorAndMarks) {
       {"A", "130", "02", t("$aL{E2}e"), "01", t("$aLe") + u(0x301), true, false},
       {"H", "245", "02", t("$aL{E2}e"), "02", t("$aLe") + u(0x301), true, false},
       {"B", "500", "  ", t("$a{E2}e"), "  ", t("$ae") + u(0x301), true, false},
-      {"B", "500", "  ", t("$a{E3}{F2}a"), "  ", t("$aa") + u(0x323) + u(0x302), true, false},
-      {"B", "500", "  ", t("$a{E2}{E8}u"), "  ", t("$au") + u(0x308) + u(0x301), true, false},
+      // A run of marks keeps its order: each precedes the base in MARC-8 and follows it in UTF-8.
+      {"B", "500", "  ", t("$a{E3}{F2}a"), "  ", t("$aa") + u(0x302) + u(0x323), true, false},
+      {"B", "500", "  ", t("$a{E2}{E8}u"), "  ", t("$au") + u(0x301) + u(0x308), true, false},
+      {"B", "500", "  ", t("$a{E3}{E2}e"), "  ", t("$ae") + u(0x302) + u(0x301), true, false},
+      {"B", "500", "  ", t("$a{E3}{E1}a"), "  ", t("$aa") + u(0x302) + u(0x300), true, false},
+      // Hebrew points, Arabic harakat and Greek accents follow their letter in UTF-8 too.
+      {"B", "500", "  ", t("$a^(2@`^(B"), "  ", t("$a") + u(0x5D0) + u(0x5B7), true, false},
+      {"B", "880", "  ", t("$a^(2@`^(B"), "  ", t("$a") + u(0x5D0) + u(0x5B7), true, false},
+      {"B", "500", "  ", t("$a^(3kAAk^(B"), "  ", t("$a") + u(0x621) + u(0x64B) + u(0x621) + u(0x64B), true, false},
+      {"B", "500", "  ", t("$a^(S\"a^(B"), "  ", t("$a") + u(0x3B1) + u(0x301), true, false},
+      {"B", "500", "  ", t("$a^)4{FD}{A1}^(B"), "  ", t("$a") + u(0x6FD) + u(0x306), true, false},
+      // Extended Cyrillic in G1 or in G0: a subfield boundary returns to the default sets.
+      {"B", "500", "  ", t("$a^)Q{E2}^s$b{E2}e {B2}"), "  ", t("$a") + u(0x403) + t("$be") + u(0x301) + " " + u(0xF8),
+       true, false},
+      {"B", "500", "  ", t("$a^(Qb^(B$b{E2}e"), "  ", t("$a") + u(0x403) + t("$be") + u(0x301), true, false},
+      // A stray or cut escape is shown and never takes a delimiter or what follows.
+      {"B", "500", "  ", t("$aabc^{1F}bdef"), "  ", t("$aabc[MARC+1B]$bdef"), true, true},
+      {"B", "500", "  ", t("$a^(N^{1F}bdef"), "  ", t("$a[MARC+1B]$bdef"), true, true},
+      {"B", "500", "  ", t("$aabc^("), "  ", t("$aabc[MARC+1B]("), true, true},
+      {"B", "500", "  ", t("$aXQ^$!{1F}aMagic"), "  ", t("$aXQ[MARC+1B]") + "$!" + t("$aMagic"), true, true},
+      {"B", "500", "  ", t("$aa^x{E2}e"), "  ", t("$aa[MARC+1B]xe") + u(0x301), true, true},
+      {"B", "500", "  ", t("$ax$^(3cs^(B"), "  ", t("$ax$^(3cs"), true, false},  // ESC as a subfield code
+      {"B", "500", "  ", t("$ax${F3}^(3c^(B"), "  ", t("$ax$9") + u(0x643), true, false},  // a mark octet as a code
+      // Marks that end a subfield stay in it.
+      {"B", "500", "  ", t("$a^(Nab^(B{E2}$bx"), "  ", t("$a") + u(0x410) + u(0x411) + u(0x301) + t("$bx"), true, false},
       {"B", "500", "  ", t("$aab{E2}"), "  ", t("$aab") + u(0x301), true, false},
       {"B", "500", "  ", t("$aa{FC}b"), "  ", t("$aa[MARC+FC]b"), true, true},
       {"B", "500", "  ", t("$ax^b2^sy"), "  ", t("$ax") + u(0x2082) + "y", true, false},
@@ -88,8 +111,9 @@ TEST_F(Marc8ToUtf8Field, EscapeSequencesAndSubfieldBoundaries) {
       {"B", "500", "  ", t("$a^)!E{A1}x"), "  ", t("$a") + u(0x141) + "x", true, false},
       // ... and its marks still follow their base.
       {"B", "500", "  ", t("$a^)!E{E2}e"), "  ", t("$ae") + u(0x301), true, false},
-      // Escape right before a delimiter: the delimiter and its code stay structural.
-      {"B", "500", "  ", t("$aab^(N$bab"), "  ", t("$aab$b") + cyrA + cyrB, true, false},
+      // Escape right before a delimiter: the delimiter and its code stay structural, and the
+      // next subfield is read in the default sets.
+      {"B", "500", "  ", t("$aab^(N$bab"), "  ", t("$aab$bab"), true, false},
       // Basic Hebrew, Greek, Arabic by their finals; ESC (B returns.
       {"B", "500", "  ", t("$a^(2`a^(B."), "  ", t("$a") + u(0x5D0) + u(0x5D1) + ".", true, false},
       {"B", "500", "  ", t("$a^(Sab^(B"), "  ", t("$a") + u(0x3B1) + u(0x3B2), true, false},
@@ -100,9 +124,9 @@ TEST_F(Marc8ToUtf8Field, EscapeSequencesAndSubfieldBoundaries) {
       {"B", "500", "  ", t("$a^(Za^(B"), "  ", t("$a[MARC+61]"), true, true},
       // Mark ending a piece goes after the first character of the next piece.
       {"B", "500", "  ", t("$ax{E2}^(Nb^(B"), "  ", t("$ax") + cyrB + u(0x301), true, false},
-      // ... and never between a delimiter and its code.
-      {"B", "500", "  ", t("$a^p2{E2}$bxy"), "  ", t("$a") + u(0xB2) + t("$bx") + u(0x301) + "y", true, false},
-      {"B", "500", "  ", t("$a^p2{E2}$b$cz"), "  ", t("$a") + u(0xB2) + t("$b") + u(0x301) + t("$cz"), true, false},
+      // ... but marks that end a subfield stay at its end.
+      {"B", "500", "  ", t("$a^p2{E2}$bxy"), "  ", t("$a") + u(0xB2) + u(0x301) + t("$bxy"), true, false},
+      {"B", "500", "  ", t("$a^p2{E2}$b$cz"), "  ", t("$a") + u(0xB2) + u(0x301) + t("$b$cz"), true, false},
   };
   for (const M2U& c : cases) check(c);
 }
@@ -128,6 +152,15 @@ TEST_F(Marc8ToUtf8Field, CharacterReferences) {
       {"B", "500", "  ", t("$a&#X41;"), "  ", t("$aA"), true, false},
       {"B", "500", "  ", t("$a&#x1f600;"), "  ", t("$a") + u(0x1F600), true, false},
       {"B", "500", "  ", t("$a&#xd83dde00;"), "  ", t("$a") + u(0x1F600), true, false},
+      {"B", "500", "  ", t("$a&#x212C4;"), "  ", t("$a") + u(0x212C4), true, false},
+      // Octets of another G0 set are that set's characters, never a reference.
+      {"B", "500", "  ", t("$a^(2&#x0301;^(B"), "  ", t("$a&#") + u(0x5E8) + "0301;", true, false},
+      // "&" as a subfield code begins no reference.
+      {"B", "500", "  ", t("$a{E2}e$&#x0301;b"), "  ", t("$ae") + u(0x301) + t("$&#x0301;b"), true, false},
+      // A reference to a control, a surrogate or a noncharacter stays text: never a delimiter,
+      // a terminator or invalid UTF-8.
+      {"B", "245", "10", t("$aa&#x001D;b&#x001E;c&#x001F;9d&#x0000;&#xD800;&#xFFFF;&#x1b;"), "10",
+       t("$aa&#x001D;b&#x001E;c&#x001F;9d&#x0000;&#xD800;&#xFFFF;&#x1b;"), false, false},
       // Only hex digits and ";" at once make a reference; nothing swallows a subfield.
       {"B", "500", "  ", t("$a&#x41 b$b;c"), "  ", t("$a&#x41 b$b;c"), false, false},
       {"B", "500", "  ", t("$a&#x110000;"), "  ", t("$a&#x110000;"), false, false},
@@ -144,7 +177,8 @@ TEST_F(Marc8ToUtf8Field, HexReferencesKeepTheirOwnRules) {
       {"&#X41 b", "A b"},           // no ";": the first non-hex character ends the digits
       {"&#X41 b;", "&#X41 b;"},     // the ";" ends text that is not all digits
       {"&#X12345;", "&#X12345;"},   // five digits
-      {"a&#X&#X41;;", "a\n"},        // scanned from the end: the inner one first
+      {"a&#X&#X41;;", "a&#XA;"},     // scanned from the end: the inner one first; a control stays text
+      {"&#X1F;", "&#X1F;"},
   };
   for (const auto& [in, out] : cases) EXPECT_EQ(Utf8MarcRecordXlatTestAccess::HexReferences(r, in), out) << in;
 }
@@ -213,7 +247,7 @@ TEST_F(Marc8ToUtf8Field, PieceTranslationAndDesignationAdjustment) {
   }
 }
 
-TEST_F(Marc8ToUtf8Field, QueueOrdersMarksByClass) {
+TEST_F(Marc8ToUtf8Field, QueueKeepsTheMarksOrder) {
   using A = Utf8MarcRecordXlatTestAccess;
   A::Queue(r, u(0x301), true);  // 230
   A::Queue(r, u(0x323), true);  // 220
@@ -221,7 +255,7 @@ TEST_F(Marc8ToUtf8Field, QueueOrdersMarksByClass) {
   A::Queue(r, u(0x327), true);  // 202
   A::Queue(r, u(0x325), true);  // 220, after 0x323
   A::Queue(r, "x", true);       // not a mark: nothing queued
-  EXPECT_EQ(A::Flush(r), u(0x327) + u(0x323) + u(0x325) + u(0x308) + u(0x301));
+  EXPECT_EQ(A::Flush(r), u(0x301) + u(0x323) + u(0x308) + u(0x327) + u(0x325));
   EXPECT_EQ(A::Flush(r), "");
   A::Queue(r, t("{E2}"), false);
   EXPECT_EQ(A::Flush(r), t("{E2}"));
@@ -279,7 +313,9 @@ TEST_F(Utf8ToMarc8Field, EscapesMarksAndReferences) {
   const std::string heb = u(0x5D0) + u(0x5D1);
   const U2M cases[] = {
       {"500", t("$aSmith"), t("$aSmith"), false, false},
-      {"500", t("$a$bSmith"), t("$bSmith"), false, false},
+      // An empty subfield stays: a conversion drops no subfield.
+      {"500", t("$a$bSmith"), t("$a$bSmith"), false, false},
+      {"500", t("$a$bCafe") + u(0x301) + t("$c"), t("$a$bCaf{E2}e$c"), true, false},
       {"500", t("$ae") + u(0x301), t("$a{E2}e"), true, false},
       {"500", t("$ax") + u(0x2082) + "y", t("$ax^b2^(By"), true, false},
       {"500", t("$a") + heb, t("$a^(2`a^(B"), true, false},
@@ -289,14 +325,26 @@ TEST_F(Utf8ToMarc8Field, EscapesMarksAndReferences) {
       {"500", t("$a") + heb + "x" + u(0xB2), t("$a^(2`a^(Bx^p2^(B"), true, false},
       {"500", t("$aa") + u(0x200E) + "b" + u(0x200F), t("$aab"), true, false},
       {"500", t("$aa") + u(0x263A), t("$aa&#x263a;"), true, true},
-      {"500", t("$aa") + u(0x1F600), t("$aa&#xd83dde00;"), true, true},
-      // A mark right after the code goes before the next base, or stands as a reference.
-      {"500", t("$a") + u(0x301) + "bc", t("$a{E2}bc"), true, false},
+      {"500", t("$aa") + u(0x1F600), t("$aa&#x1f600;"), true, true},
+      // Marks that follow a character MARC-8 lacks go with its reference.
+      {"500", t("$ab") + u(0x263A) + u(0x301) + u(0x308), t("$ab&#x263a;&#x0301;&#x0308;"), true, true},
+      // A reference is written in ASCII, between runs of another set.
+      {"500", t("$a") + u(0x5D0) + u(0x263A) + u(0x5D1), t("$a^(2`^(B&#x263a;^(2a^(B"), true, true},
+      // Characters beyond U+FFFF that EACC holds go back to their codes.
+      {"500", t("$a") + u(0x212C4) + u(0x2251B), t("$a^$1{21}{75}{59}{22}{2A}{34}^(B"), true, false},
+      // A mark right after the code has no base: it stands as a reference.
+      {"500", t("$a") + u(0x301) + "bc", t("$a&#x0301;bc"), true, false},
       {"500", t("$a") + u(0x301) + t("$bx"), t("$a&#x0301;$bx"), true, false},
       // A Cyrillic letter with a mark: the mark is read in the default set before the escape.
       {"500", t("$a") + u(0x438) + u(0x301), t("$a{E2}^(NI^(B"), true, false},
-      // Extended Cyrillic in G1, then Latin with ANSEL: G1 returns to ANSEL.
-      {"500", t("$a") + u(0x401) + u(0x141), t("$a^)Q{E4}^)B^(B{A1}"), true, false},
+      // Extended Cyrillic designated to G0, as the peers write and read it; G1 stays ANSEL.
+      {"500", t("$a") + u(0x401) + u(0x141), t("$a^(Qd^(B{A1}"), true, false},
+      // As yaz-marcdump writes the same field, octet for octet.
+      {"500", t("$a") + u(0x403) + u(0x452) + t(" $be") + u(0x301) + " " + u(0xF8), t("$a^(QbA^(B $b{E2}e {B2}"), true,
+       false},
+      // Hebrew points and Arabic harakat precede their letter, in their set.
+      {"500", t("$a") + u(0x5D0) + u(0x5B7), t("$a^(2@`^(B"), true, false},
+      {"500", t("$aa") + u(0x621) + u(0x64B), t("$aa^(3kA^(B"), true, false},
       {"500", t("$a") + u(0x2113), t("$a{C1}"), true, false},
   };
   for (const U2M& c : cases) check(c);
@@ -312,7 +360,10 @@ TEST_F(Utf8ToMarc8Field, ScriptIdentificationInLinkage) {
       {"880", t("$6245-01/(2/r$a") + heb, t("$6245-01/(2/r$a^(2`a^(B"), true, false},
       {"880", t("$6245-01$a") + u(0x418), t("$6245-01/(N$a^(Ni^(B"), true, false},
       {"880", t("$6245-01$a") + u(0x627), t("$6245-01/(3/r$a^(3G^(B"), true, false},
-      {"880", t("$6245-01$a") + u(0x401), t("$6245-01/(N$a^)Q{E4}^(B"), true, false},
+      // Points and harakat before their letter in 880 fields too.
+      {"880", t("$6245-01$a") + u(0x5D0) + u(0x5B7) + u(0x5D1), t("$6245-01/(2/r$a^(2@`a^(B"), true, false},
+      {"880", t("$6245-01$a") + u(0x627) + u(0x64E), t("$6245-01/(3/r$a^(3nG^(B"), true, false},
+      {"880", t("$6245-01$a") + u(0x401), t("$6245-01/(N$a^(Qd^(B"), true, false},
       {"880", t("$6245-01$aabc"), t("$6245-01$aabc"), false, false},
       {"245", t("$6880-01$a") + heb, t("$6880-01$a^(2`a^(B"), true, false},
   };
@@ -345,7 +396,7 @@ TEST_F(Utf8ToMarc8Field, SmallHelpers) {
   EXPECT_FALSE(r.Utf8TextContainsOnlyMarc8Characters("ab" + u(0x418)));
   EXPECT_TRUE(r.Utf8TextContainsOnlyMarc8Characters("plain ascii"));
   using A = Utf8MarcRecordXlatTestAccess;
-  EXPECT_EQ(A::Designations(r, " 1 5 g 6 9 : ; 7 8 ", "/"), "/(2/(N/$1/)Q/)4/(3/(S");
+  EXPECT_EQ(A::Designations(r, " 1 5 g 6 9 : ; 7 8 ", "/"), "/(2/(N/$1/(Q/(4/(3/(S");
   EXPECT_EQ(A::Designations(r, "1 3 4", "/"), "");
 }
 
@@ -748,24 +799,10 @@ std::vector<RunMark> markRun(std::size_t n, unsigned seed) {
   return run;
 }
 
-// The marks by ascending class; within class 230 the newest first, within any other class in
-// the order they came.
-std::vector<RunMark> canonicalOrder(const std::vector<RunMark>& arrival) {
-  std::vector<RunMark> out;
-  for (int cls : {202, 220, 230}) {
-    std::vector<RunMark> same;
-    for (const RunMark& m : arrival)
-      if (m.combiningClass == cls) same.push_back(m);
-    if (cls == 230) std::reverse(same.begin(), same.end());
-    out.insert(out.end(), same.begin(), same.end());
-  }
-  return out;
-}
-
 }  // namespace
 
-// Runs short enough for the queue's insertion sort and long ones alike come out in the order of
-// the classes, both ways.
+// Runs short and long alike keep their order both ways: before the base in MARC-8, after it in
+// UTF-8.
 TEST(CombiningMarkRuns, LongRunsTranslateAsShortOnesDo) {
   for (std::size_t n : {2u, 7u, 31u, 32u, 33u, 64u, 500u, 3000u}) {
     const std::vector<RunMark> run = markRun(n, static_cast<unsigned>(n));
@@ -775,7 +812,7 @@ TEST(CombiningMarkRuns, LongRunsTranslateAsShortOnesDo) {
       utf8 += u(m.utf8);
     }
     std::string expectedUtf8;
-    for (const RunMark& m : canonicalOrder(run)) expectedUtf8 += u(m.utf8);
+    for (const RunMark& m : run) expectedUtf8 += u(m.utf8);
     Utf8MarcRecordClass toUtf8;
     toUtf8.setCharacterSetIn("M");
     std::string indicators = "  ", text = t("$a") + marc8 + "e";
@@ -783,10 +820,7 @@ TEST(CombiningMarkRuns, LongRunsTranslateAsShortOnesDo) {
     toUtf8.TranslateMarc2Utf8OneField("B", "500", indicators, text, changed, error);
     EXPECT_EQ(text, t("$ae") + expectedUtf8) << n;
 
-    // Read from the end, the marks after a base arrive last first.
-    const std::vector<RunMark> reversed(run.rbegin(), run.rend());
-    std::string expectedMarc8;
-    for (const RunMark& m : canonicalOrder(reversed)) expectedMarc8 += t(m.marc8);
+    const std::string& expectedMarc8 = marc8;
     Utf8MarcRecordClass toMarc8;
     toMarc8.setCharacterSetOut("M");
     std::string codes;

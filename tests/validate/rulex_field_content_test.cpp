@@ -5,6 +5,8 @@
 #include <chrono>
 #include <ctime>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <random>
 #include <vector>
@@ -413,6 +415,23 @@ TEST_F(DiacriticTest, Utf8Text) {
   r_.setMinimumSeverityLevel1(99);
   r_.setMinimumSeverityLevel2(99);
   EXPECT_TRUE(check(kBook, "10$aZX\xCC\x81").empty());
+}
+
+// Stacked marks keep their order (MARC-8 E3 E2 e is e, U+0302, U+0301): Vietnamese written as
+// MARC 21 writes it draws no message from the shipped list, in either mode.
+TEST_F(DiacriticTest, ShippedListTakesStackedMarksInTheirOrder) {
+  std::ifstream in(std::string(CORVEX_DATA_DIR) + "/validation/diacritics.cfg", std::ios::binary);
+  const std::string shipped((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_FALSE(shipped.empty());
+  for (const char* set : {"", "U"}) {
+    r_.setCharacterSetOut(set);
+    writeFile("config/diacritics.cfg", shipped);
+    r_.ReadAdditionalConfigurationDiacritics();
+    EXPECT_TRUE(check(kBook8, "10$aTi\xE3\xE2" "eng Vi\xF2\xE3" "et").empty()) << set;
+    if (set[0] != 'U') continue;
+    EXPECT_TRUE(check(kBook, "10$aTie\xCC\x82\xCC\x81ng Vie\xCC\xA3\xCC\x82t").empty());
+    EXPECT_TRUE(check(kBook, "10$aTi\xE1\xBA\xBFng Vi\xE1\xBB\x87t").empty());
+  }
 }
 
 // The tables the test makes of the list are kept from record to record and follow a new list.
