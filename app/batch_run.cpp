@@ -84,11 +84,11 @@ bool KnownRecordType(const Utf8MarcRecordClass& record) {
   return format.size() == 1 && std::string_view("BDFMPSUAH").find(format[0]) != std::string_view::npos;
 }
 
-// Why a record string of a plain file whose length prefix understates it, or that the end of
-// the file cut short, is listed; "" for any other.
+// Why a record string of a plain file whose length prefix understates it is listed; "" for
+// any other.
 std::string lengthFaultOf(const std::string& record) {
   const std::size_t declared = static_cast<std::size_t>(leadingNumber(std::string_view(record).substr(0, 5)));
-  if (record.size() < 5 || declared == record.size()) return {};
+  if (record.size() < 5 || declared >= record.size()) return {};
   const std::string lengths =
       ": declared length " + std::to_string(declared) + ", actual length " + std::to_string(record.size());
   return record.back() != '\x1D' ? "Record does not end with end-of-record character" + lengths
