@@ -265,13 +265,13 @@ Utf8MarcFileClass::RecordStart Utf8MarcFileClass::startAt(std::size_t p) {
     if (!isDigitCode(static_cast<unsigned char>(at[i]))) return start;
     declared = declared * 10 + static_cast<std::size_t>(at[i] - '0');
   }
-  // Five digits and then a record status, which is no digit; a leader holds no terminator.
-  const std::size_t leaderHere = std::min<std::size_t>(24, have - p);
-  if (leaderHere > 5 && isDigitCode(static_cast<unsigned char>(at[5]))) return start;
-  for (std::size_t i = 5; i < leaderHere; ++i)
-    if (at[i] == marc_record_internal::kEndOfRecord || at[i] == marc_record_internal::kEndOfField) return start;
+  // Five digits and then a record status, which is no digit.
+  if (have > p + 5 && isDigitCode(static_cast<unsigned char>(at[5]))) return start;
   start.digits = true;
-  if (leaderHere < 24 || declared < 24) return start;
+  // A whole leader holds no terminator.
+  if (have < p + 24 || declared < 24) return start;
+  for (std::size_t i = 5; i < 24; ++i)
+    if (at[i] == marc_record_internal::kEndOfRecord || at[i] == marc_record_internal::kEndOfField) return start;
   std::size_t base = 0;
   bool baseDigits = true;
   for (std::size_t i = 12; i < 17; ++i) {

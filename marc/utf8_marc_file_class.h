@@ -69,9 +69,9 @@ class Utf8MarcFileClass {
   int getOctet();
   // Appends n octets of the input stream; false when the stream ends first.
   bool readOctets(std::string& out, std::size_t n);
-  // What the octets at offset p ahead begin: five digits and a record status (no digit) with
-  // no terminator in the leader (`digits`); also a whole leader with a length of at least 24
-  // and a five-digit base address (`leader`); a record whose length ends at a record terminator
+  // What the octets at offset p ahead begin: five digits and a record status, no digit
+  // (`digits`); also a whole leader without terminators, with a length of at least 24 and a
+  // five-digit base address (`leader`); a record whose length ends at a record terminator
   // or whose base address follows a field terminator (`confirmed`).
   struct RecordStart {
     bool digits = false;

@@ -1206,6 +1206,9 @@ class Utf8MarcRecordClass {
   };
   bool linkedIndexValid_ = false;
   bool placeLinksByLookup_ = true;  // off: the walk places every linked field (tests compare)
+  // Whether a load's walk, placing a field of key k and link part s after the field linked under
+  // a prefix of s, passes over field q that follows it.
+  bool passedInLoad(std::int16_t q, const std::string& k, const std::string& s) const;
   std::map<std::string, LinkedKeyFields, std::less<>> firstFieldOfLink_;
   std::string linkLookupKey_;
 

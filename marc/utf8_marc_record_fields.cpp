@@ -193,9 +193,18 @@ void Utf8MarcRecordClass::fieldAdd(const std::string& tagIn, const std::string& 
             break;
           }
           if (cmp == 0 && !pf.OrderKey6.empty() && pf.OrderKey6.size() < s.size() && startsWith(s, pf.OrderKey6)) {
-            if (pf.NextFld != added) {
+            // After the prefix's field; during a load also after the fields of its key there
+            // that the walk would not stop at, so that a written record loads again in the same
+            // order.
+            std::int16_t last = p;
+            while (loadingFields_) {
+              const std::int16_t q = fields_[static_cast<std::size_t>(last)].NextFld;
+              if (q < 0 || q == added || !passedInLoad(q, k, s)) break;
+              last = q;
+            }
+            if (fields_[static_cast<std::size_t>(last)].NextFld != added) {
               unlinkField(added);
-              linkAfter(added, p);
+              linkAfter(added, last);
             }
             break;
           }
@@ -256,6 +265,11 @@ void Utf8MarcRecordClass::fieldAdd(const std::string& tagIn, const std::string& 
   if (!textEmpty) SplitFieldIntoSubfields(added, *split);
 }
 
+bool Utf8MarcRecordClass::passedInLoad(std::int16_t q, const std::string& k, const std::string& s) const {
+  const FldEntry& f = fields_[static_cast<std::size_t>(q)];
+  return sameOctets(f.OrderKey, k) && (f.OrderKey6.empty() || compareBytes(f.OrderKey6, s) <= 0);
+}
+
 void Utf8MarcRecordClass::noteLoadPlacement(std::int16_t added) {
   const FldEntry& f = fields_[static_cast<std::size_t>(added)];
   const FldEntry* prev = f.PrevFld >= 0 ? &fields_[static_cast<std::size_t>(f.PrevFld)] : nullptr;
@@ -305,6 +319,9 @@ bool Utf8MarcRecordClass::placeLinkedByLookup(std::int16_t added, const std::str
     if (at->second.count != 1 || (ofSameKey(next) && compareBytes(next->first, wholeView) < 0))
       return linkedIndexValid_ = false;
     after = at->second.first;
+    // Fields after the prefix's field that the walk passes over: it decides.
+    if (const std::int16_t q = fields_[static_cast<std::size_t>(after)].NextFld; q >= 0 && q != added && passedInLoad(q, k, s))
+      return linkedIndexValid_ = false;
   }
   if (after < 0) {
     if (const auto above = index.upper_bound(wholeView); ofSameKey(above)) {
