@@ -1,4 +1,6 @@
 // Order keys of fields, the subfield-order test and the record-modified check.
+#include <algorithm>
+
 #include "marc/utf8_marc_record_class.h"
 #include "marc/utf8_marc_record_internal.h"
 #include "platform/runtime.h"
@@ -55,9 +57,11 @@ std::string Utf8MarcRecordClass::FldOrderKey(const std::string& tagIn, const std
   if (!text.empty() && Paired880(format)) {
     const std::size_t at = text.find(kLinkageMarker);
     if (at != std::string::npos) {
-      const std::string after = platform::Trim(std::string_view(text).substr(at + 2));
+      // The $6 subfield's own text: a link shorter than a tag does not reach into the next
+      // subfield (a written record, whose subfields follow on, would read another link).
+      std::string after = platform::Trim(std::string_view(text).substr(at + 2));
+      after.erase(std::min(after.find(kDelimiter), after.size()));
       std::string r = after.size() > 3 ? after.substr(3) : std::string();
-      r = r.substr(0, r.find(kDelimiter));
       const std::string digits = occurrenceDigits(r);
       if (tagIn == "880") {
         linkedTag = after.substr(0, 3);

@@ -472,6 +472,8 @@ TEST(RecordLoad, FieldsOfOneLinkKeepTheirOrderOverAWriteAndReload) {
       {{"001", "1"}, {"880", "10$6100-01$aB"}, {"880", "10$6100-01/$aA"}, {"100", "10$6880-01$aT"}},
       {{"001", "1"}, {"700", "1 $6880-02$aP"}, {"880", "1 $6700-02$aC"}, {"880", "1 $6700-02$aB"},
        {"880", "1 $6700-02$aA"}, {"700", "1 $6880-01$aQ"}},
+      // A link shorter than a tag, last in its field: once written it comes first.
+      {{"001", "1"}, {"500", "  $6880-01$aX"}, {"500", "000020690$6t"}, {"500", "  $aZ"}, {"500", "28$6tes9600$aW"}},
   };
   std::mt19937 rng(103);
   std::vector<std::vector<IsoField>> all = records;
