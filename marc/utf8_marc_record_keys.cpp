@@ -56,11 +56,15 @@ std::string Utf8MarcRecordClass::FldOrderKey(const std::string& tagIn, const std
   const std::string& format = marcRecordFormat_;
   if (!text.empty() && Paired880(format)) {
     const std::size_t at = text.find(kLinkageMarker);
+    // The $6 subfield's own text: a link shorter than a tag does not reach into the next subfield
+    // (a written record, whose subfields follow on, would read another link). A link begins with
+    // a tag: other text links nothing, whatever a load's conversion of its octets makes of it.
+    std::string after;
     if (at != std::string::npos) {
-      // The $6 subfield's own text: a link shorter than a tag does not reach into the next
-      // subfield (a written record, whose subfields follow on, would read another link).
-      std::string after = platform::Trim(std::string_view(text).substr(at + 2));
+      after = platform::Trim(std::string_view(text).substr(at + 2));
       after.erase(std::min(after.find(kDelimiter), after.size()));
+    }
+    if (after.size() >= 3 && isDigit(after[0]) && isDigit(after[1]) && isDigit(after[2])) {
       std::string r = after.size() > 3 ? after.substr(3) : std::string();
       const std::string digits = occurrenceDigits(r);
       if (tagIn == "880") {

@@ -474,6 +474,8 @@ TEST(RecordLoad, FieldsOfOneLinkKeepTheirOrderOverAWriteAndReload) {
        {"880", "1 $6700-02$aA"}, {"700", "1 $6880-01$aQ"}},
       // A link shorter than a tag, last in its field: once written it comes first.
       {{"001", "1"}, {"500", "  $6880-01$aX"}, {"500", "000020690$6t"}, {"500", "  $aZ"}, {"500", "28$6tes9600$aW"}},
+      // A link that begins with no tag, whose octets the load writes as a character reference.
+      {{"001", "1"}, {"500", "  $6\x80" "s$aX"}, {"500", "  $6880-01$aY"}, {"500", "  $6880-02$aZ"}},
   };
   std::mt19937 rng(103);
   std::vector<std::vector<IsoField>> all = records;
