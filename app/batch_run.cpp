@@ -79,7 +79,7 @@ std::string rawRecordId(const std::string& record) {
 }
 
 // Whether the checks take records of the loaded record's type (leader/06).
-bool KnownRecordType(const Utf8MarcRecordClass& record) {
+bool knownRecordType(const Utf8MarcRecordClass& record) {
   const std::string& format = record.MarcRecordFormat();
   return format.size() == 1 && std::string_view("BDFMPSUAH").find(format[0]) != std::string_view::npos;
 }
@@ -570,7 +570,7 @@ bool BatchRun::NextRecord() {
     }
     // Subjects only passes over a record without subject fields, never one the run cannot read
     // whole: that one is listed whatever the letters say.
-    if (subjectsOnly_ && !record.FldFindFirst("6", "") && loadFailure_.empty() && KnownRecordType(record) &&
+    if (subjectsOnly_ && !record.FldFindFirst("6", "") && loadFailure_.empty() && knownRecordType(record) &&
         DirectoryEntryFaults(record).empty())
       continue;
     if (!loadFailure_.empty()) {

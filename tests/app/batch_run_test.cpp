@@ -601,7 +601,7 @@ std::string severeLines(const std::string& report) {
   return report.substr(at + head.size(), end - at - head.size() + 2);
 }
 
-std::string where(int number, std::size_t offset) {
+std::string placeInFile(int number, std::size_t offset) {
   return " (record " + std::to_string(number) + " of the file, at octet " + std::to_string(offset) + ")\r\n";
 }
 
@@ -622,7 +622,7 @@ TEST_F(BatchRunTest, ADamaged001EntryKeepsTheRecordId) {
   perform(1, writeFile("id.mrc", bookWithId("6") + damaged));
   EXPECT_EQ(checks->ids, (std::vector<std::string>{"6", "7"}));
   EXPECT_EQ(severeLines(report()), "7\tInvalid property value: Field 001 (directory entry 001999900000) runs past the "
-                                   "end of the record data" + where(2, bookWithId("6").size()))
+                                   "end of the record data" + placeInFile(2, bookWithId("6").size()))
       << report();
 }
 
@@ -636,7 +636,7 @@ TEST_F(BatchRunTest, DamagedRecordsOfAPlainFileAreListedOnceAndTheRestRead) {
   EXPECT_EQ(checks->ids, (std::vector<std::string>{"1", "3", "4"}));
   EXPECT_EQ(severeLines(report()), "2\tInvalid property value: No record length and leader at the record's start; read "
                                    "up to the next record, at octet " + std::to_string(a.size() + b.size()) +
-                                       where(2, a.size()))
+                                       placeInFile(2, a.size()))
       << report();
   EXPECT_NE(report().find("       4 records read"), std::string::npos) << report();
 
@@ -653,10 +653,10 @@ TEST_F(BatchRunTest, DamagedRecordsOfAPlainFileAreListedOnceAndTheRestRead) {
   perform(1, writeFile("unterminated.mrc", a1 + b1 + c + cut));
   EXPECT_EQ(checks->ids, (std::vector<std::string>{"1", "2", "3", "4"}));
   EXPECT_EQ(severeLines(report()),
-            "1\tInvalid property value: Record does not end with end-of-record character" + where(1, 0) +
-                "2\tInvalid property value: Record does not end with end-of-record character" + where(2, a1.size()) +
+            "1\tInvalid property value: Record does not end with end-of-record character" + placeInFile(1, 0) +
+                "2\tInvalid property value: Record does not end with end-of-record character" + placeInFile(2, a1.size()) +
                 "4\tInvalid property value: Record length in leader does not match actual record length" +
-                where(4, a1.size() + b1.size() + c.size()))
+                placeInFile(4, a1.size() + b1.size() + c.size()))
       << report();
   EXPECT_NE(report().find("       4 records read"), std::string::npos) << report();
   EXPECT_EQ(outcome().status, RunOutcome::Status::NormalWithBadRecords);
@@ -674,7 +674,7 @@ TEST_F(BatchRunTest, ARecordThatCannotBeReadIsListedInASubjectsOnlyRun) {
   setKey("Booleans", "DefaultTrue", "TTFFFFTF");
   perform(1, writeFile("subjects.mrc", a + broken + noSubjects));
   EXPECT_EQ(checks->ids, (std::vector<std::string>{"1", "2"}));
-  EXPECT_EQ(severeLines(report()), "2\tInvalid property value: Base address of data unacceptable" + where(2, a.size()))
+  EXPECT_EQ(severeLines(report()), "2\tInvalid property value: Base address of data unacceptable" + placeInFile(2, a.size()))
       << report();
   EXPECT_EQ(outcome().status, RunOutcome::Status::NormalWithBadRecords);
 }
