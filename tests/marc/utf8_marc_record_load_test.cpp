@@ -476,6 +476,8 @@ TEST(RecordLoad, FieldsOfOneLinkKeepTheirOrderOverAWriteAndReload) {
       {{"001", "1"}, {"500", "  $6880-01$aX"}, {"500", "000020690$6t"}, {"500", "  $aZ"}, {"500", "28$6tes9600$aW"}},
       // A link that begins with no tag, whose octets the load writes as a character reference.
       {{"001", "1"}, {"500", "  $6\x80" "s$aX"}, {"500", "  $6880-01$aY"}, {"500", "  $6880-02$aZ"}},
+      // An empty $6 before the link: it is not written.
+      {{"001", "1"}, {"245", "10$6880-01$aT"}, {"260", "  $aP"}, {"880", "  $aX$6$aY$6245-01$aZ"}},
   };
   std::mt19937 rng(103);
   std::vector<std::vector<IsoField>> all = records;
