@@ -203,6 +203,7 @@ bool Utf8MarcFileClass::ReadNextRecord(std::string& sRecord, bool /*bDebug*/) {
                              : "the next record, at octet " + std::to_string(start + static_cast<std::int64_t>(next)));
       endOfFile_ = false;
       ++recordIndex_;
+      recordOffset_ = start;
       return true;
     }
     pendingPos_ += next;
