@@ -210,24 +210,26 @@ void Utf8MarcRecordClass::fieldAdd(const std::string& tagIn, const std::string& 
           }
         }
       }
-    } else if (paired) {
-      // After the run of unlinked fields of its key that the first one begins, so that they keep
-      // the order they came in.
-      auto unlinkedLike = [this, &k, added](std::int16_t p) {
-        if (p < 0 || p == added) return false;
-        const FldEntry& pf = fields_[static_cast<std::size_t>(p)];
-        return !pf.Deleted && sameOctets(pf.OrderKey, k) && pf.OrderKey6.empty();
-      };
-      std::int16_t p = walkFrom;
-      while (p >= 0 && p != added && !unlinkedLike(p)) p = fields_[static_cast<std::size_t>(p)].NextFld;
-      if (unlinkedLike(p)) {
-        auto nextOf = [this](std::int16_t q) { return fields_[static_cast<std::size_t>(q)].NextFld; };
-        while (unlinkedLike(nextOf(p))) p = nextOf(p);
-        if (nextOf(p) != added) {
-          unlinkField(added);
-          linkAfter(added, p);
-        }
-      }
+    } else if (paired && [&] {
+                 // After the run of unlinked fields of its key that the first one begins, so that
+                 // they keep the order they came in. Without such a run a load places it by its
+                 // key, as any field, so that a written record loads again in the same order.
+                 auto unlinkedLike = [this, &k, added](std::int16_t p) {
+                   if (p < 0 || p == added) return false;
+                   const FldEntry& pf = fields_[static_cast<std::size_t>(p)];
+                   return !pf.Deleted && sameOctets(pf.OrderKey, k) && pf.OrderKey6.empty();
+                 };
+                 std::int16_t p = walkFrom;
+                 while (p >= 0 && p != added && !unlinkedLike(p)) p = fields_[static_cast<std::size_t>(p)].NextFld;
+                 if (!unlinkedLike(p)) return !loadingFields_;
+                 auto nextOf = [this](std::int16_t q) { return fields_[static_cast<std::size_t>(q)].NextFld; };
+                 while (unlinkedLike(nextOf(p))) p = nextOf(p);
+                 if (nextOf(p) != added) {
+                   unlinkField(added);
+                   linkAfter(added, p);
+                 }
+                 return true;
+               }()) {
     } else if (!forceToFirst && loadIndexValid_) {
       // A load whose list is in key order: the first field of the next higher key.
       // Mostly a key not below the last one noted, which has no next higher key.

@@ -478,6 +478,8 @@ TEST(RecordLoad, FieldsOfOneLinkKeepTheirOrderOverAWriteAndReload) {
       {{"001", "1"}, {"500", "  $6\x80" "s$aX"}, {"500", "  $6880-01$aY"}, {"500", "  $6880-02$aZ"}},
       // An empty $6 before the link: it is not written.
       {{"001", "1"}, {"245", "10$6880-01$aT"}, {"260", "  $aP"}, {"880", "  $aX$6$aY$6245-01$aZ"}},
+      // An unlinked 880 after a field of a higher key, and a field of its own key after it.
+      {{"001", "1"}, {"990", "  $aA"}, {"880", "00$aX"}, {"869", "  $aY"}},
   };
   std::mt19937 rng(103);
   std::vector<std::vector<IsoField>> all = records;
