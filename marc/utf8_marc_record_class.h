@@ -1051,6 +1051,9 @@ class Utf8MarcRecordClass {
   // The changes in order: texts in place, else the whole field replaced (translated: the
   // retranslation's replace, else the decomposition's).
   void applySubfieldTextsChanges(std::vector<SubfieldTextsChange>& changes, bool translated);
+  // While a load's character-set step stores changed texts: a field whose link part changes is
+  // placed again, as a load of the changed text places it.
+  bool replacingConvertedTexts_ = false;
   void decomposeUtf8Into(std::string_view text, std::string& out, bool& changed);  // appends to out
   std::string decomposeReplacement_;
   bool decomposeSkipsUnlisted_ = true;  // characters the table cannot list are not looked up

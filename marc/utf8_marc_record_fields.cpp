@@ -481,7 +481,7 @@ void Utf8MarcRecordClass::ReplaceCurrentField(const std::string& tagIn, const st
 
   FldEntry& f = cur();
   bool stays = false;
-  if (newText.find(kLinkageMarker) != std::string::npos) {
+  if (newText.find(kLinkageMarker) != std::string::npos && !(replacingConvertedTexts_ && s != f.OrderKey6)) {
     f.OrderKey6 = s;
     stays = true;
   } else if (k == f.OrderKey && s == f.OrderKey6) {
