@@ -480,6 +480,8 @@ TEST(RecordLoad, FieldsOfOneLinkKeepTheirOrderOverAWriteAndReload) {
       {{"001", "1"}, {"245", "10$6880-01$aT"}, {"260", "  $aP"}, {"880", "  $aX$6$aY$6245-01$aZ"}},
       // An unlinked 880 after a field of a higher key, and a field of its own key after it.
       {{"001", "1"}, {"990", "  $aA"}, {"880", "00$aX"}, {"869", "  $aY"}},
+      // An empty $6 before a link to the field's own tag.
+      {{"001", "1"}, {"060", "01$6$aX$6060-01$aY"}, {"245", "10$aT"}},
   };
   std::mt19937 rng(103);
   std::vector<std::vector<IsoField>> all = records;
