@@ -83,6 +83,12 @@ std::string rawRecordId(const std::string& record) {
   return id.empty() ? std::string("00000000") : id;
 }
 
+// Whether the checks take records of the loaded record's type (leader/06).
+bool knownRecordType(const Utf8MarcRecordClass& record) {
+  const std::string& format = record.MarcRecordFormat();
+  return format.size() == 1 && std::string_view("BDFMPSUAH").find(format[0]) != std::string_view::npos;
+}
+
 // Why a record string of a plain file whose length prefix understates it is listed; "" for
 // any other.
 std::string lengthFaultOf(const std::string& record) {
@@ -595,10 +601,11 @@ bool BatchRun::NextRecord() {
     recordInFile_ = marcFile_.RecordIndex();
     recordOffset_ = marcFile_.RecordOffset();
     if (!marcFile_.RecordDamage().empty()) {
-      // Counted as read and listed in the loop; nothing of it is loaded. Its octets are not the
-      // record's (segments are missing or cut), so no 001 read from them can be trusted.
+      // Counted as read and listed in the loop; nothing of it is loaded. The octets of a segmented
+      // record are not the record's (segments are missing or cut), so no 001 read from them can
+      // be trusted; those of a plain file are the damaged record's own.
       recordDamage_ = marcFile_.RecordDamage();
-      recordIdText_ = "00000000";
+      recordIdText_ = marcFile_.FileIsSegmented() ? std::string("00000000") : rawRecordId(text);
       return true;
     }
     // A length that understates the record: listed as it stands, never loaded.
@@ -615,11 +622,17 @@ bool BatchRun::NextRecord() {
       ListSevereFormat(e);
       continue;
     }
-    if (subjectsOnly_ && !record.FldFindFirst("6", "")) continue;
-    if (!loadFailure_.empty())
+    // Subjects only passes over a record without subject fields, never one the run cannot read
+    // whole: that one is listed whatever the letters say.
+    if (subjectsOnly_ && !record.FldFindFirst("6", "") && loadFailure_.empty() && knownRecordType(record) &&
+        DirectoryEntryFaults(record).empty())
+      continue;
+    if (!loadFailure_.empty()) {
       recordIdText_ = rawRecordId(text);
-    else
-      recordIdText_ = record.FldFindFirst("001", "") ? record.FldText() : "00000000";
+    } else {
+      recordIdText_ = record.FldFindFirst("001", "") ? marc::ControlNumberText(record.FldText()) : std::string();
+      if (recordIdText_.empty()) recordIdText_ = "00000000";
+    }
     if (subjectsOnly_) {
       record.FldMoveTop();
       while (record.FldMoveNext(true)) {

@@ -158,49 +158,83 @@ bool Utf8MarcFileClass::ReadNextRecord(std::string& sRecord, bool /*bDebug*/) {
   sRecord.clear();
   endOfFile_ = true;
   readFailed_ = false;
+  recordDamage_.clear();
   if (!file_) {
     CloseFile();
     return false;
   }
   if (fileIsSegmented_) return ReadNextSegmentedRecord(sRecord);
 
-  // Gap, then a record start: five digits, its length. Digits that are fewer are gap.
-  std::int64_t start = 0;
-  std::size_t declared = 0;
+  // Line ends and blanks between records are passed over.
   for (;;) {
-    int c;
-    while ((c = getOctet()) != EOF && !isDigitCode(c)) {
-    }
-    if (c == EOF) {
-      if (std::ferror(file_)) readFailed_ = true;
-      CloseFile();
-      return false;
-    }
-    --pendingPos_;  // the record begins with that digit
-    start = pendingBase_ + static_cast<std::int64_t>(pendingPos_);
-    recordOffset_ = start;  // also names the record a failed read began
-    const std::size_t have = lookAhead(5);
-    std::size_t digits = 0;
-    declared = 0;
-    const char* at = pending_.get() + pendingPos_;
-    for (; digits < std::min<std::size_t>(have, 5) && isDigitCode(static_cast<unsigned char>(at[digits])); ++digits)
-      declared = declared * 10 + static_cast<std::size_t>(at[digits] - '0');
-    if (digits == 5) break;
-    pendingPos_ += digits;
+    if (lookAhead(1) == 0) return endOfPlainFile();
+    const char c = pending_[pendingPos_];
+    if (c != '\r' && c != '\n' && c != ' ' && c != '\0' && c != '\x1A') break;
+    ++pendingPos_;
   }
+  std::int64_t start = pendingBase_ + static_cast<std::int64_t>(pendingPos_);
+  recordOffset_ = start;  // also names the record a failed read began
+  if (!startAt(0).digits) {
+    // Octets that cannot start a record: reading goes on at the next record start. Octets that
+    // hold a terminator are a damaged record, listed once; other octets (text, a stray digit)
+    // are passed over.
+    const auto terminator = [](char c) {
+      return c == marc_record_internal::kEndOfRecord || c == marc_record_internal::kEndOfField;
+    };
+    bool damaged = terminator(pending_[pendingPos_]);
+    std::size_t next = 1;
+    for (; lookAhead(next + 1) > next; ++next) {
+      const char c = pending_[pendingPos_ + next];
+      if (isDigitCode(static_cast<unsigned char>(c)) && startAt(next).confirmed) break;  // may move the buffer
+      damaged = damaged || terminator(c);
+      if (!damaged && next >= kReadChunk) {
+        // Text passed over is not kept.
+        pendingPos_ += next;
+        start += static_cast<std::int64_t>(next);
+        next = 0;
+      }
+    }
+    const bool atEnd = lookAhead(next + 1) <= next;
+    if (damaged && (recordIndex_ > 0 || !atEnd)) {
+      sRecord.assign(pending_.get() + pendingPos_, next);
+      pendingPos_ += next;
+      recordDamage_ = "No record length and leader at the record's start; read up to " +
+                      (atEnd ? std::string("the end of the file")
+                             : "the next record, at octet " + std::to_string(start + static_cast<std::int64_t>(next)));
+      endOfFile_ = false;
+      ++recordIndex_;
+      recordOffset_ = start;
+      return true;
+    }
+    pendingPos_ += next;
+    if (atEnd) return endOfPlainFile();
+    start += static_cast<std::int64_t>(next);
+    recordOffset_ = start;
+  }
+  std::size_t declared = 0;
+  for (std::size_t i = 0; i < 5; ++i)
+    declared = declared * 10 + static_cast<std::size_t>(pending_[pendingPos_ + i] - '0');
   const std::size_t length = std::max<std::size_t>(declared, 5);
-  if (lookAhead(length) < length) return fail(), false;
+  // A file that ends first cuts the record at its end.
+  const std::size_t have = std::min(length, lookAhead(length));
 
   // An early terminator: the record ends there and the surplus begins the next one.
-  const std::string_view whole(pending_.get() + pendingPos_, length);
+  const std::string_view whole(pending_.get() + pendingPos_, have);
   const std::size_t t = whole.find(marc_record_internal::kEndOfRecord);
-  const bool early = t != std::string_view::npos && t + 1 < length;
-  std::size_t take = early ? t + 1 : length;
+  const bool early = t != std::string_view::npos && t + 1 < have;
+  std::size_t take = early ? t + 1 : have;
   if (t == std::string_view::npos) {
-    // No terminator up to the declared end: the length understates the record, which runs to
-    // the next terminator (or to the end of the file), unless a record begins before that: then
-    // this one was cut short and ends there.
-    take = nextRecordWithin(terminatorFrom(length));
+    // No terminator up to the declared end. Where a record starts there (or one octet before,
+    // the lost terminator counted), the length is right and only the terminator is missing.
+    // Otherwise the length understates the record, which runs to the next terminator (or to
+    // the end of the file), unless a record begins before that: then this one was cut short and
+    // ends there.
+    if (have == length && startAt(length).leader)
+      take = length;
+    else if (have == length && length > 6 && startAt(length - 1).leader)
+      take = length - 1;
+    else
+      take = nextRecordWithin(terminatorFrom(have));
   }
   sRecord.assign(pending_.get() + pendingPos_, take);
   pendingPos_ += sRecord.size();
@@ -216,6 +250,47 @@ bool Utf8MarcFileClass::ReadNextRecord(std::string& sRecord, bool /*bDebug*/) {
   return true;
 }
 
+bool Utf8MarcFileClass::endOfPlainFile() {
+  if (std::ferror(file_)) readFailed_ = true;
+  CloseFile();
+  return false;
+}
+
+Utf8MarcFileClass::RecordStart Utf8MarcFileClass::startAt(std::size_t p) {
+  RecordStart start;
+  const std::size_t have = lookAhead(p + 24);
+  if (have < p + 5) return start;
+  const char* at = pending_.get() + pendingPos_ + p;  // until the next look-ahead
+  std::size_t declared = 0;
+  for (std::size_t i = 0; i < 5; ++i) {
+    if (!isDigitCode(static_cast<unsigned char>(at[i]))) return start;
+    declared = declared * 10 + static_cast<std::size_t>(at[i] - '0');
+  }
+  // Five digits and then a record status, which is no digit.
+  if (have > p + 5 && isDigitCode(static_cast<unsigned char>(at[5]))) return start;
+  start.digits = true;
+  // A whole leader holds no terminator.
+  if (have < p + 24 || declared < 24) return start;
+  for (std::size_t i = 5; i < 24; ++i)
+    if (at[i] == marc_record_internal::kEndOfRecord || at[i] == marc_record_internal::kEndOfField) return start;
+  std::size_t base = 0;
+  bool baseDigits = true;
+  for (std::size_t i = 12; i < 17; ++i) {
+    baseDigits = baseDigits && isDigitCode(static_cast<unsigned char>(at[i]));
+    if (baseDigits) base = base * 10 + static_cast<std::size_t>(at[i] - '0');
+  }
+  start.leader = baseDigits;
+  // Confirmed by the record's own octets: its length ends at a record terminator, or its base
+  // address follows the directory's field terminator.
+  if (lookAhead(p + declared) >= p + declared &&
+      pending_[pendingPos_ + p + declared - 1] == marc_record_internal::kEndOfRecord)
+    start.confirmed = true;
+  else if (baseDigits && base > 24 && base <= declared && lookAhead(p + base) >= p + base &&
+           pending_[pendingPos_ + p + base - 1] == marc_record_internal::kEndOfField)
+    start.confirmed = true;
+  return start;
+}
+
 std::size_t Utf8MarcFileClass::terminatorFrom(std::size_t from) {
   std::size_t have = lookAhead(from + 1);
   while (have > from) {
@@ -228,15 +303,17 @@ std::size_t Utf8MarcFileClass::terminatorFrom(std::size_t from) {
 }
 
 std::size_t Utf8MarcFileClass::nextRecordWithin(std::size_t length) {
-  // A record begins at p when five digits there give a length that ends at a terminator.
+  // A record begins at p when five digits there begin a leader and give a length that ends at a
+  // terminator.
   for (std::size_t p = 1; p + 5 <= length; ++p) {
-    const char* at = pending_.get() + pendingPos_ + p;
+    if (!isDigitCode(static_cast<unsigned char>(pending_[pendingPos_ + p]))) continue;
+    const RecordStart start = startAt(p);  // may move the buffer: index afresh
+    if (!start.digits) continue;
     std::size_t declared = 0;
-    std::size_t digits = 0;
-    for (; digits < 5 && isDigitCode(static_cast<unsigned char>(at[digits])); ++digits)
-      declared = declared * 10 + static_cast<std::size_t>(at[digits] - '0');
-    if (digits < 5 || declared < 25) continue;
-    if (lookAhead(p + declared) < p + declared) continue;  // may move the buffer: index afresh
+    for (std::size_t i = 0; i < 5; ++i)
+      declared = declared * 10 + static_cast<std::size_t>(pending_[pendingPos_ + p + i] - '0');
+    if (declared < 25) continue;
+    if (lookAhead(p + declared) < p + declared) continue;
     if (pending_[pendingPos_ + p + declared - 1] == marc_record_internal::kEndOfRecord) return p;
   }
   return length;
@@ -392,6 +469,7 @@ std::string Utf8MarcFileClass::CharacterizeCharacterSet() {
   bool sawU = false, m = false, o = false, v = false, x = false, y = false;
   std::string record;
   while (ReadNextRecord(record)) {
+    if (!fileIsSegmented_ && !recordDamage_.empty()) continue;  // no record's octets
     const char letter = marc::DetectedLetter(detector_(record));
     if (letter == 'U') {
       sawU = true;

@@ -41,9 +41,11 @@ class Utf8MarcFileClass {
   bool ReadFailed() const { return readFailed_; }
   // Replaces the per-record detector used by the census.
   void setRecordDetector(RecordDetector detector);
-  // Segmented files: why the last record returned could not be followed through its segments
-  // (it holds what was collected; reading went on at the next segment that starts a record);
-  // empty for a record read whole.
+  // Why the last record returned could not be read whole; empty for a record read whole.
+  // Segmented files: its segments could not be followed (it holds what was collected; reading
+  // went on at the next segment that starts a record). Plain files: octets that hold a
+  // terminator but no record start (a damaged length or leader); reading went on at the next
+  // record start.
   const std::string& RecordDamage() const { return recordDamage_; }
 
  private:
@@ -67,6 +69,18 @@ class Utf8MarcFileClass {
   int getOctet();
   // Appends n octets of the input stream; false when the stream ends first.
   bool readOctets(std::string& out, std::size_t n);
+  // What the octets at offset p ahead begin: five digits and a record status, no digit
+  // (`digits`); also a whole leader without terminators, with a length of at least 24 and a
+  // five-digit base address (`leader`); a record whose length ends at a record terminator
+  // or whose base address follows a field terminator (`confirmed`).
+  struct RecordStart {
+    bool digits = false;
+    bool leader = false;
+    bool confirmed = false;
+  };
+  RecordStart startAt(std::size_t p);
+  // A plain file's end: closes it, noting a read failure.
+  bool endOfPlainFile();
   // Offset within the first `length` octets ahead (from 1) at which a record begins whose
   // declared length ends at a record terminator; `length` when there is none.
   std::size_t nextRecordWithin(std::size_t length);

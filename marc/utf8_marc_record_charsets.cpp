@@ -320,6 +320,7 @@ void Utf8MarcRecordClass::applySubfieldTextsChanges(std::vector<SubfieldTextsCha
       }
       change.Text = joinedSlotTexts(cur(), change.FirstText);
     }
+    replacingConvertedTexts_ = true;
     if (translated) {
       const std::string tag = cur().Tag;
       const std::string indicators = cur().Indicators;
@@ -328,6 +329,7 @@ void Utf8MarcRecordClass::applySubfieldTextsChanges(std::vector<SubfieldTextsCha
     } else {
       setFldText(change.Text);
     }
+    replacingConvertedTexts_ = false;
   }
   slotTextsUsed_ = 0;
 }

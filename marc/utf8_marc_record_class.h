@@ -1051,6 +1051,9 @@ class Utf8MarcRecordClass {
   // The changes in order: texts in place, else the whole field replaced (translated: the
   // retranslation's replace, else the decomposition's).
   void applySubfieldTextsChanges(std::vector<SubfieldTextsChange>& changes, bool translated);
+  // While a load's character-set step stores changed texts: a field whose link part changes is
+  // placed again, as a load of the changed text places it.
+  bool replacingConvertedTexts_ = false;
   void decomposeUtf8Into(std::string_view text, std::string& out, bool& changed);  // appends to out
   std::string decomposeReplacement_;
   // The replacement a load uses for a character the table lists: for a record held in UTF-8 only
@@ -1220,6 +1223,9 @@ class Utf8MarcRecordClass {
   };
   bool linkedIndexValid_ = false;
   bool placeLinksByLookup_ = true;  // off: the walk places every linked field (tests compare)
+  // Whether a load's walk, placing a field of key k and link part s after the field linked under
+  // a prefix of s, passes over field q that follows it.
+  bool passedInLoad(std::int16_t q, const std::string& k, const std::string& s) const;
   std::map<std::string, LinkedKeyFields, std::less<>> firstFieldOfLink_;
   std::string linkLookupKey_;
 

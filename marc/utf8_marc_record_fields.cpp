@@ -193,32 +193,43 @@ void Utf8MarcRecordClass::fieldAdd(const std::string& tagIn, const std::string& 
             break;
           }
           if (cmp == 0 && !pf.OrderKey6.empty() && pf.OrderKey6.size() < s.size() && startsWith(s, pf.OrderKey6)) {
-            if (pf.NextFld != added) {
+            // After the prefix's field; during a load also after the fields of its key there
+            // that the walk would not stop at, so that a written record loads again in the same
+            // order.
+            std::int16_t last = p;
+            while (loadingFields_) {
+              const std::int16_t q = fields_[static_cast<std::size_t>(last)].NextFld;
+              if (q < 0 || q == added || !passedInLoad(q, k, s)) break;
+              last = q;
+            }
+            if (fields_[static_cast<std::size_t>(last)].NextFld != added) {
               unlinkField(added);
-              linkAfter(added, p);
+              linkAfter(added, last);
             }
             break;
           }
         }
       }
-    } else if (paired) {
-      // After the run of unlinked fields of its key that the first one begins, so that they keep
-      // the order they came in.
-      auto unlinkedLike = [this, &k, added](std::int16_t p) {
-        if (p < 0 || p == added) return false;
-        const FldEntry& pf = fields_[static_cast<std::size_t>(p)];
-        return !pf.Deleted && sameOctets(pf.OrderKey, k) && pf.OrderKey6.empty();
-      };
-      std::int16_t p = walkFrom;
-      while (p >= 0 && p != added && !unlinkedLike(p)) p = fields_[static_cast<std::size_t>(p)].NextFld;
-      if (unlinkedLike(p)) {
-        auto nextOf = [this](std::int16_t q) { return fields_[static_cast<std::size_t>(q)].NextFld; };
-        while (unlinkedLike(nextOf(p))) p = nextOf(p);
-        if (nextOf(p) != added) {
-          unlinkField(added);
-          linkAfter(added, p);
-        }
-      }
+    } else if (paired && [&] {
+                 // After the run of unlinked fields of its key that the first one begins, so that
+                 // they keep the order they came in. Without such a run a load places it by its
+                 // key, as any field, so that a written record loads again in the same order.
+                 auto unlinkedLike = [this, &k, added](std::int16_t p) {
+                   if (p < 0 || p == added) return false;
+                   const FldEntry& pf = fields_[static_cast<std::size_t>(p)];
+                   return !pf.Deleted && sameOctets(pf.OrderKey, k) && pf.OrderKey6.empty();
+                 };
+                 std::int16_t p = walkFrom;
+                 while (p >= 0 && p != added && !unlinkedLike(p)) p = fields_[static_cast<std::size_t>(p)].NextFld;
+                 if (!unlinkedLike(p)) return !loadingFields_;
+                 auto nextOf = [this](std::int16_t q) { return fields_[static_cast<std::size_t>(q)].NextFld; };
+                 while (unlinkedLike(nextOf(p))) p = nextOf(p);
+                 if (nextOf(p) != added) {
+                   unlinkField(added);
+                   linkAfter(added, p);
+                 }
+                 return true;
+               }()) {
     } else if (!forceToFirst && loadIndexValid_) {
       // A load whose list is in key order: the first field of the next higher key.
       // Mostly a key not below the last one noted, which has no next higher key.
@@ -254,6 +265,11 @@ void Utf8MarcRecordClass::fieldAdd(const std::string& tagIn, const std::string& 
   noteOrderKey(k);
   if (loadIndexValid_) noteLoadPlacement(added);
   if (!textEmpty) SplitFieldIntoSubfields(added, *split);
+}
+
+bool Utf8MarcRecordClass::passedInLoad(std::int16_t q, const std::string& k, const std::string& s) const {
+  const FldEntry& f = fields_[static_cast<std::size_t>(q)];
+  return sameOctets(f.OrderKey, k) && (f.OrderKey6.empty() || compareBytes(f.OrderKey6, s) <= 0);
 }
 
 void Utf8MarcRecordClass::noteLoadPlacement(std::int16_t added) {
@@ -305,6 +321,9 @@ bool Utf8MarcRecordClass::placeLinkedByLookup(std::int16_t added, const std::str
     if (at->second.count != 1 || (ofSameKey(next) && compareBytes(next->first, wholeView) < 0))
       return linkedIndexValid_ = false;
     after = at->second.first;
+    // Fields after the prefix's field that the walk passes over: it decides.
+    if (const std::int16_t q = fields_[static_cast<std::size_t>(after)].NextFld; q >= 0 && q != added && passedInLoad(q, k, s))
+      return linkedIndexValid_ = false;
   }
   if (after < 0) {
     if (const auto above = index.upper_bound(wholeView); ofSameKey(above)) {
@@ -462,7 +481,7 @@ void Utf8MarcRecordClass::ReplaceCurrentField(const std::string& tagIn, const st
 
   FldEntry& f = cur();
   bool stays = false;
-  if (newText.find(kLinkageMarker) != std::string::npos) {
+  if (newText.find(kLinkageMarker) != std::string::npos && !(replacingConvertedTexts_ && s != f.OrderKey6)) {
     f.OrderKey6 = s;
     stays = true;
   } else if (k == f.OrderKey && s == f.OrderKey6) {

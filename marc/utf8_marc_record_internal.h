@@ -59,10 +59,13 @@ inline bool isThreeDigitTag(std::string_view tag) {
   return tag.size() == 3 && isDigit(tag[0]) && isDigit(tag[1]) && isDigit(tag[2]);
 }
 
-// The tag a field is stored under: a text linked ($6) to its own tag makes it an 880.
+// The tag a field is stored under: a text linked ($6) to its own tag makes it an 880. The first
+// $6 with text counts (an empty subfield is not written).
 inline std::string_view storedFieldTag(std::string_view tag, std::string_view text) {
   if (tag.size() != 3 || tag == "880") return tag;
-  const std::size_t marker = text.find(kLinkageMarker);
+  std::size_t marker = text.find(kLinkageMarker);
+  while (marker != std::string_view::npos && (marker + 2 == text.size() || text[marker + 2] == kDelimiter))
+    marker = text.find(kLinkageMarker, marker + 2);
   if (marker != std::string_view::npos && text.substr(marker + 2, 3) == tag) return "880";
   return tag;
 }

@@ -197,11 +197,13 @@ void Utf8MarcRecordClass::ParseDirectory(const std::string* convertTo) {
     } else {
       setKept(tag, entry.substr(0, 3));
     }
-    const std::string_view field =
+    std::string_view field =
         start < recordData_.size() ? std::string_view(recordData_).substr(start, length - 1) : std::string_view();
 
     const std::int16_t before = FldCount();
     if (tag.size() >= 2 && tag[0] == '0' && tag[1] == '0') {
+      // An entry whose length runs past its field: a control field ends at its terminator.
+      field = field.substr(0, field.find(kEndOfField));
       setKept(text, field);
       if (!bulkLoad_ || !bulkAddControlField(tag, text)) fieldAdd(tag, {}, text, false, nullptr, true);
       if (tag == "008") fld008Length_ = static_cast<std::int16_t>(field.size());

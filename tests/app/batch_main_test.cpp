@@ -99,10 +99,12 @@ TEST_F(BatchMainTest, BadInputGivesAMessageAndAStatus) {
         std::to_string(sampledb::kBranchNovelId) +
             "\tInvalid property value: Record length in leader does not match actual record length (record 2 of "
         "the file, at octet " + std::to_string(novels[0].size()) + ")\r\n"}},
-      {"truncated last record", {"--batch"}, 1, cutFile, 1,
-       {"Error reading your input file: Input past end of file (record 2 of the file, at octet " +
-        std::to_string(novels[0].size()) + ")\n"},
-       {"       1 records read"}},
+      {"truncated last record", {"--batch"}, 1, cutFile, 2,
+       {"severe format problems"},
+       {"       2 records read", "These records contain severe format problems",
+        std::to_string(sampledb::kBranchNovelId) +
+            "\tInvalid property value: Record length in leader does not match actual record length (record 2 of "
+        "the file, at octet " + std::to_string(novels[0].size()) + ")\r\n"}},
       {"ID that is no number", {"--batch"}, 0, ids, 2, {"severe format problems"},
        {"       2 records read", "abc\tType mismatch"}},
       {"no file name", {"--batch"}, 0, "", 1, {"Supply a file name"}, {}},

@@ -650,3 +650,100 @@ TEST_F(BatchRunTest, CorrectionRecordObjectsArePrimedForEveryRun) {
 }
 
 }  // namespace
+
+namespace {
+
+// Lists a record whose load failed as the checks' hand-over does; notes the others.
+void listRecordsWithoutFields(BatchRun& run) {
+  if (run.Record().MarcRecordOut().empty())
+    GuardSevereFormat([] {
+      platform::raise(platform::kInvalidPropertyValue, "Matchel",
+                      "Invalid value for MarcRecordIn property: the record has no fields");
+    });
+}
+
+std::string severeLines(const std::string& report) {
+  const std::string head = "These records contain severe format problems\r\n";
+  const std::size_t at = report.find(head);
+  if (at == std::string::npos) return {};
+  const std::size_t end = report.find("\r\n\r\n", at + head.size());
+  return report.substr(at + head.size(), end - at - head.size() + 2);
+}
+
+std::string placeInFile(int number, std::size_t offset) {
+  return " (record " + std::to_string(number) + " of the file, at octet " + std::to_string(offset) + ")\r\n";
+}
+
+std::string bookWithId(const std::string& id, const std::string& subject = "Cats.") {
+  return sampledb::MakeRecord("00000nam a2200000 a 4500", {{"001", id},
+                                                          {"008", std::string(40, ' ')},
+                                                          {"245", "10\x1F" "aTitle " + id + "."},
+                                                          {"650", " 0\x1F" "a" + subject}});
+}
+
+}  // namespace
+
+TEST_F(BatchRunTest, ADamaged001EntryKeepsTheRecordId) {
+  // The 001's entry declares 9999 octets: the ID is the 001's text, the record listed once.
+  std::string damaged = bookWithId("7");
+  ASSERT_EQ(damaged.substr(24, 7), "0010002");
+  damaged.replace(27, 4, "9999");
+  perform(1, writeFile("id.mrc", bookWithId("6") + damaged));
+  EXPECT_EQ(checks->ids, (std::vector<std::string>{"6", "7"}));
+  EXPECT_EQ(severeLines(report()), "7\tInvalid property value: Field 001 (directory entry 001999900000) runs past the "
+                                   "end of the record data" + placeInFile(2, bookWithId("6").size()))
+      << report();
+}
+
+TEST_F(BatchRunTest, DamagedRecordsOfAPlainFileAreListedOnceAndTheRestRead) {
+  const std::string a = bookWithId("1"), b = bookWithId("2"), c = bookWithId("3"), d = bookWithId("4");
+  checks->onRecord = listRecordsWithoutFields;
+  // A length that is no number.
+  std::string abcde = b;
+  abcde.replace(0, 5, "abcde");
+  perform(1, writeFile("abcde.mrc", a + abcde + c + d));
+  EXPECT_EQ(checks->ids, (std::vector<std::string>{"1", "3", "4"}));
+  EXPECT_EQ(severeLines(report()), "2\tInvalid property value: No record length and leader at the record's start; read "
+                                   "up to the next record, at octet " + std::to_string(a.size() + b.size()) +
+                                       placeInFile(2, a.size()))
+      << report();
+  EXPECT_NE(report().find("       4 records read"), std::string::npos) << report();
+
+  // Two records in a row without their end-of-record octet, and a last one cut by the end of
+  // the file.
+  nextRun();
+  checks->ids.clear();
+  const auto unterminated = [](std::string r) {
+    r.pop_back();
+    r.replace(0, 5, std::to_string(100000 + r.size()).substr(1));
+    return r;
+  };
+  const std::string a1 = unterminated(a), b1 = unterminated(b), cut = d.substr(0, d.size() - 20);
+  perform(1, writeFile("unterminated.mrc", a1 + b1 + c + cut));
+  EXPECT_EQ(checks->ids, (std::vector<std::string>{"1", "2", "3", "4"}));
+  EXPECT_EQ(severeLines(report()),
+            "1\tInvalid property value: Record does not end with end-of-record character" + placeInFile(1, 0) +
+                "2\tInvalid property value: Record does not end with end-of-record character" + placeInFile(2, a1.size()) +
+                "4\tInvalid property value: Record length in leader does not match actual record length" +
+                placeInFile(4, a1.size() + b1.size() + c.size()))
+      << report();
+  EXPECT_NE(report().find("       4 records read"), std::string::npos) << report();
+  EXPECT_EQ(outcome().status, RunOutcome::Status::NormalWithBadRecords);
+}
+
+TEST_F(BatchRunTest, ARecordThatCannotBeReadIsListedInASubjectsOnlyRun) {
+  // Its base address is unacceptable, though its directory lists a 650; a record without
+  // subject fields that loads is still passed over.
+  const std::string a = bookWithId("1");
+  std::string broken = bookWithId("2");
+  broken.replace(12, 5, "00000");
+  const std::string noSubjects = sampledb::MakeRecord(
+      "00000nam a2200000 a 4500", {{"001", "3"}, {"008", std::string(40, ' ')}, {"245", "10\x1F" "aNo subjects."}});
+  checks->onRecord = listRecordsWithoutFields;
+  setKey("Booleans", "DefaultTrue", "TTFFFFTF");
+  perform(1, writeFile("subjects.mrc", a + broken + noSubjects));
+  EXPECT_EQ(checks->ids, (std::vector<std::string>{"1", "2"}));
+  EXPECT_EQ(severeLines(report()), "2\tInvalid property value: Base address of data unacceptable" + placeInFile(2, a.size()))
+      << report();
+  EXPECT_EQ(outcome().status, RunOutcome::Status::NormalWithBadRecords);
+}

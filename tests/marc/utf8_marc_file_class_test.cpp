@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -123,17 +124,17 @@ TEST_F(FileReaderTest, EarlyTerminatorHandsTheSurplusToTheNextRecord) {
   EXPECT_FALSE(again.ReadFailed());
 }
 
-TEST_F(FileReaderTest, TruncationIsToldApartFromTheEnd) {
+TEST_F(FileReaderTest, ALastRecordCutShortIsReadToTheEndOfTheFile) {
+  // Its length runs past the end of the file: it is what the file holds, not a failed read.
   const std::string a = makeRecord("Alpha"), b = makeRecord("Beta");
-  Utf8MarcFileClass reader;
-  reader.OpenFile(write(a + b.substr(0, b.size() - 4)));
-  std::string record;
-  EXPECT_TRUE(reader.ReadNextRecord(record));
-  EXPECT_FALSE(reader.ReadNextRecord(record));
-  EXPECT_TRUE(record.empty());
-  EXPECT_TRUE(reader.ReadFailed());
-  EXPECT_TRUE(reader.EndOfFile());
-  EXPECT_FALSE(reader.ReadNextRecord(record));  // closed now
+  for (const std::string& cut : {b.substr(0, b.size() - 4), b.substr(0, 30), b.substr(0, 8)}) {
+    Utf8MarcFileClass reader;
+    reader.OpenFile(write(a + cut));
+    EXPECT_EQ(readAll(reader), (std::vector<std::string>{a, cut}));
+    EXPECT_FALSE(reader.ReadFailed());
+    std::string record;
+    EXPECT_FALSE(reader.ReadNextRecord(record));  // closed now
+  }
 }
 
 TEST_F(FileReaderTest, FilesThatCannotBeOpened) {
@@ -428,12 +429,83 @@ TEST_F(FileReaderTest, FewerThanFiveDigitsBeginNoRecord) {
 
 namespace {
 
-TEST_F(FileReaderTest, AStrayLengthEndsWhereTheNextRecordBegins) {
-  // Five digits that give no record's length run no further than the next record.
+TEST_F(FileReaderTest, OctetsThatCannotStartARecordArePassedOver) {
+  // Five digits that begin no leader, and stray digits before a record (that would make its first
+  // five digits), start no record. (A file that begins with six digits is read as segmented.)
   const std::string a = makeRecord("first"), b = makeRecord("second");
-  Utf8MarcFileClass reader;
-  reader.OpenFile(write("page: 00000 of the list\r\n" + a + b));
-  EXPECT_EQ(readAll(reader), (std::vector<std::string>{"00000 of the list\r\n", a, b}));
+  const auto n = [](std::size_t v) { return static_cast<std::int64_t>(v); };
+  struct Case {
+    const char* name;
+    std::string before;
+  } cases[] = {{"a number in text", "page: 00000 of the list\r\n"},
+               {"a stray digit", "0"},
+               {"another stray digit", "7"},
+               {"stray digits", "123456"},
+               {"a digit after a line end", "\r\n9"}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    Utf8MarcFileClass reader;
+    reader.OpenFile(write(a + k.before + b + k.before + a));
+    const auto [records, offsets] = readAllAt(reader);
+    EXPECT_EQ(records, (std::vector<std::string>{a, b, a}));
+    EXPECT_EQ(offsets, (std::vector<std::int64_t>{0, n(a.size() + k.before.size()),
+                                                  n(a.size() + 2 * k.before.size() + b.size())}));
+    EXPECT_FALSE(reader.ReadFailed());
+  }
+}
+
+TEST_F(FileReaderTest, ADamagedLeaderIsReadOnceAndReadingGoesOnAtTheNextRecord) {
+  // A record whose length (or record status) is damaged is no record start: the octets up to
+  // the next record are returned once, with why; every record after it is read.
+  const std::string a = makeRecord("first"), b = makeRecord("second 12345 00060 text"), c = makeRecord("third"),
+                    d = makeRecord("fourth");
+  const std::pair<std::size_t, const char*> damages[] = {{0, "abcde"}, {0, "0004x"}, {5, "9"}};
+  for (const auto& [at, damage] : damages) {
+    SCOPED_TRACE(damage);
+    std::string bad = b;
+    bad.replace(at, std::strlen(damage), damage);
+    Utf8MarcFileClass reader;
+    reader.OpenFile(write(a + bad + "\r\n" + c + d));
+    const auto records = readWithDamage(reader);
+    ASSERT_EQ(records.size(), 4u);
+    EXPECT_EQ(records[1].text, bad + "\r\n");
+    EXPECT_EQ(records[1].offset, static_cast<std::int64_t>(a.size()));
+    EXPECT_EQ(records[1].damage, "No record length and leader at the record's start; read up to the next record, at octet " +
+                                     std::to_string(a.size() + bad.size() + 2));
+    for (std::size_t i : {0u, 2u, 3u}) EXPECT_EQ(records[i].damage, "");
+    EXPECT_EQ(records[2].text, c);
+    EXPECT_EQ(records[3].text, d);
+    EXPECT_FALSE(reader.ReadFailed());
+  }
+  // At the end of the file too; a file of damage alone holds no record.
+  Utf8MarcFileClass last;
+  last.OpenFile(write(a + "abcde" + b.substr(5)));
+  const auto records = readWithDamage(last);
+  ASSERT_EQ(records.size(), 2u);
+  EXPECT_EQ(records[1].damage, "No record length and leader at the record's start; read up to the end of the file");
+  Utf8MarcFileClass none;
+  none.OpenFile(write("abcde" + b.substr(5)));
+  EXPECT_EQ(readAll(none), std::vector<std::string>{});
+}
+
+TEST_F(FileReaderTest, RecordsWithoutTheirTerminatorEndAtTheirLengthWhereARecordStarts) {
+  // Records in a row without the end-of-record octet: with their length as written (counting
+  // the octet) or made one less; each ends where the next record starts.
+  const std::string a = makeRecord("first"), b = makeRecord("second"), c = makeRecord("third"), d = makeRecord("fourth");
+  const auto unterminated = [](std::string r, bool shorten) {
+    r.pop_back();
+    return shorten ? withDeclaredLength(r, r.size()) : r;
+  };
+  for (bool shorten : {true, false}) {
+    SCOPED_TRACE(shorten);
+    const std::string a1 = unterminated(a, shorten), b1 = unterminated(b, shorten), c1 = unterminated(c, shorten);
+    Utf8MarcFileClass four;
+    four.OpenFile(write(a1 + b1 + c + d));
+    EXPECT_EQ(readAll(four), (std::vector<std::string>{a1, b1, c, d}));
+    Utf8MarcFileClass three;
+    three.OpenFile(write(a1 + b1 + c1));
+    EXPECT_EQ(readAll(three), (std::vector<std::string>{a1, b1, c1}));
+  }
 }
 
 }  // namespace

@@ -464,6 +464,65 @@ TEST(RecordLoad, LinkedFieldsStandWhereTheWalkPutsThem) {
   }
 }
 
+// Fields linked the same way (a repeated occurrence number) keep the record's order: a written
+// record loads again with its fields where the first load put them.
+TEST(RecordLoad, FieldsOfOneLinkKeepTheirOrderOverAWriteAndReload) {
+  const std::vector<std::vector<IsoField>> records = {
+      {{"001", "1"}, {"245", "10$6880-01$aT"}, {"880", "10$6245-01$aB"}, {"880", "10$6245-01$aA"}},
+      {{"001", "1"}, {"880", "10$6100-01$aB"}, {"880", "10$6100-01/$aA"}, {"100", "10$6880-01$aT"}},
+      {{"001", "1"}, {"700", "1 $6880-02$aP"}, {"880", "1 $6700-02$aC"}, {"880", "1 $6700-02$aB"},
+       {"880", "1 $6700-02$aA"}, {"700", "1 $6880-01$aQ"}},
+      // A link shorter than a tag, last in its field: once written it comes first.
+      {{"001", "1"}, {"500", "  $6880-01$aX"}, {"500", "000020690$6t"}, {"500", "  $aZ"}, {"500", "28$6tes9600$aW"}},
+      // A link that begins with no tag, whose octets the load writes as a character reference.
+      {{"001", "1"}, {"500", "  $6\x80" "s$aX"}, {"500", "  $6880-01$aY"}, {"500", "  $6880-02$aZ"}},
+      // An empty $6 before the link: it is not written.
+      {{"001", "1"}, {"245", "10$6880-01$aT"}, {"260", "  $aP"}, {"880", "  $aX$6$aY$6245-01$aZ"}},
+      // An unlinked 880 after a field of a higher key, and a field of its own key after it.
+      {{"001", "1"}, {"990", "  $aA"}, {"880", "00$aX"}, {"869", "  $aY"}},
+      // An empty $6 before a link to the field's own tag.
+      {{"001", "1"}, {"060", "01$6$aX$6060-01$aY"}, {"245", "10$aT"}},
+  };
+  std::mt19937 rng(103);
+  std::vector<std::vector<IsoField>> all = records;
+  // Partners and 880s sharing links, some unlinked fields among them.
+  const char* partners[] = {"100", "245", "700", "650", "600"};
+  const char* links[] = {"01", "02", "01/r", "1", "001", "00", "", "0010", "02/(N/r", "1001"};
+  for (int round = 0; round < 300; ++round) {
+    std::vector<IsoField> fields{{"001", "1"}};
+    const std::size_t count = 2 + rng() % 8;
+    for (std::size_t i = 0; i < count; ++i) {
+      const std::string partner = partners[rng() % std::size(partners)];
+      const std::string link = links[rng() % std::size(links)];
+      const std::string indicators = rng() % 2 ? "14" : "10";
+      const std::string n = std::to_string(i);
+      if (rng() % 5 == 0)
+        fields.push_back({rng() % 2 ? partner : "880", indicators + "$aU" + n});
+      else if (rng() % 3 == 0)
+        fields.push_back({partner, indicators + "$6880-" + link + "$aP" + n});
+      else
+        fields.push_back({"880", indicators + "$6" + partner + "-" + link + "$aL" + n});
+    }
+    all.push_back(fields);
+  }
+  const auto order = [](Utf8MarcRecordClass& r) {
+    std::string out;
+    for (bool more = r.FldMoveFirst(true); more; more = r.FldMoveNext(true)) out += r.FldTag() + r.FldText() + "\n";
+    return out;
+  };
+  for (bool lookup : {true, false}) {
+    Utf8MarcRecordClass first;
+    Utf8MarcRecordClass second;
+    Utf8MarcRecordClassTestAccess::SetPlaceLinksByLookup(first, lookup);
+    Utf8MarcRecordClassTestAccess::SetPlaceLinksByLookup(second, lookup);
+    for (std::size_t i = 0; i < all.size(); ++i) {
+      first.setMarcRecordIn(isoRecord(marc_test::kBookLeader, all[i]));
+      second.setMarcRecordIn(first.MarcRecordOut());
+      ASSERT_EQ(order(second), order(first)) << "record " << i << (lookup ? " by lookup" : " by walk");
+    }
+  }
+}
+
 TEST(RecordLoad, FastPathsLoadAsTheGeneralPaths) {
   std::mt19937 rng(82);
   const char* tags[] = {"001", "005", "008", "010", "020", "041", "100", "245", "245", "250", "260", "300",
