@@ -227,17 +227,22 @@ TEST_F(BatchRunTest, AnImpossibleCriteriaDateIsRefusedWithItsKey) {
   }
 }
 
+// A criteria run selecting by the dates 1 November to 31 December 2010.
+void performSelectionOfNovemberAndDecember2010(frmTamberMain& form) {
+  form.Form_Load("");
+  form.SSTab1.setTab(2);
+  form.chkSelectByDate.setValue(true);
+  form.updYear[0].setValue(2010);
+  form.updMonth[0].setValue(11);
+  form.updDay[0].setValue(1);
+  form.updYear[1].setValue(2010);
+  form.updMonth[1].setValue(12);
+  form.updDay[1].setValue(31);
+  form.mnuPerform_Click();
+}
+
 TEST_F(BatchRunTest, SelectionWritesDistinctIdsToTheScratchFile) {
-  main->Form_Load("");
-  main->SSTab1.setTab(2);
-  main->chkSelectByDate.setValue(true);
-  main->updYear[0].setValue(2010);
-  main->updMonth[0].setValue(11);
-  main->updDay[0].setValue(1);
-  main->updYear[1].setValue(2010);
-  main->updMonth[1].setValue(12);
-  main->updDay[1].setValue(31);
-  main->mnuPerform_Click();
+  performSelectionOfNovemberAndDecember2010(*main);
   const std::string scratch = fileText(reports + "Scratch.$$$");
   std::vector<std::string> lines;
   for (std::size_t at = 0, end; (end = scratch.find("\r\n", at)) != std::string::npos; at = end + 2)
@@ -258,16 +263,7 @@ TEST_F(BatchRunTest, ASelectionOnAFullDiskSaysSo) {
     std::fclose(made);
     return std::fopen("/dev/full", "wb");
   });
-  main->Form_Load("");
-  main->SSTab1.setTab(2);
-  main->chkSelectByDate.setValue(true);
-  main->updYear[0].setValue(2010);
-  main->updMonth[0].setValue(11);
-  main->updDay[0].setValue(1);
-  main->updYear[1].setValue(2010);
-  main->updMonth[1].setValue(12);
-  main->updDay[1].setValue(31);
-  main->mnuPerform_Click();
+  performSelectionOfNovemberAndDecember2010(*main);
   SetNewFileOpener(previous);
   EXPECT_EQ(outcome().status, RunOutcome::Status::EndedEarly);
   EXPECT_NE(report().find("Error 61 (Corvex): Disk full: " + reports + "Corvex." + kStamp + ".Scratch.$$$ (" +
