@@ -15,7 +15,7 @@ namespace {
 using validation::subfieldsOf;
 using validation::subfieldText;
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+using rulex::isDigit;
 
 // The ISBN of an 020 $a: its text up to the first blank, when that is 9 digits and a check
 // character, or 13 digits beginning 978 or 979. Anything else is passed over.

@@ -16,7 +16,7 @@ using rulex::kDelimiter;
 using validation::SubfieldList;
 using validation::subfieldsOf;
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+using rulex::isDigit;
 bool isControlCode(char c) { return isDigit(c) || c == 'w' || c == 'u'; }
 bool endsClosed(char c) { return c == '-' || c == '.' || c == ')' || c == ']'; }
 
