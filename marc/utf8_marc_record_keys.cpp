@@ -1,5 +1,4 @@
 // Order keys of fields, the subfield-order test and the record-modified check.
-#include <algorithm>
 
 #include "marc/utf8_marc_record_class.h"
 #include "marc/utf8_marc_record_internal.h"
