@@ -59,14 +59,30 @@ inline bool isThreeDigitTag(std::string_view tag) {
   return tag.size() == 3 && isDigit(tag[0]) && isDigit(tag[1]) && isDigit(tag[2]);
 }
 
-// The tag a field is stored under: a text linked ($6) to its own tag makes it an 880. The first
-// $6 with text counts (an empty subfield is not written).
+// The text without blanks (0x20 only) at either end.
+inline std::string_view blankTrimmed(std::string_view text) {
+  const std::size_t from = text.find_first_not_of(' ');
+  if (from == std::string_view::npos) return {};
+  return text.substr(from, text.find_last_not_of(' ') - from + 1);
+}
+
+// The link a text carries: its first $6 with text, as the split stores it (without outer
+// blanks; a subfield left empty is not written, so a written record would read the next $6).
+// Empty when there is none.
+inline std::string_view linkText(std::string_view text) {
+  for (std::size_t at = text.find(kLinkageMarker); at != std::string_view::npos;
+       at = text.find(kLinkageMarker, at + 2)) {
+    const std::string_view sub = text.substr(at + 2);
+    const std::string_view link = blankTrimmed(sub.substr(0, sub.find(kDelimiter)));
+    if (!link.empty()) return link;
+  }
+  return {};
+}
+
+// The tag a field is stored under: a text linked ($6) to its own tag makes it an 880.
 inline std::string_view storedFieldTag(std::string_view tag, std::string_view text) {
   if (tag.size() != 3 || tag == "880") return tag;
-  std::size_t marker = text.find(kLinkageMarker);
-  while (marker != std::string_view::npos && (marker + 2 == text.size() || text[marker + 2] == kDelimiter))
-    marker = text.find(kLinkageMarker, marker + 2);
-  if (marker != std::string_view::npos && text.substr(marker + 2, 3) == tag) return "880";
+  if (linkText(text).substr(0, 3) == tag) return "880";
   return tag;
 }
 
@@ -81,12 +97,6 @@ inline int utf8MarkSlot(std::string_view u) {
   return -1;
 }
 
-// The text without blanks (0x20 only) at either end.
-inline std::string_view blankTrimmed(std::string_view text) {
-  const std::size_t from = text.find_first_not_of(' ');
-  if (from == std::string_view::npos) return {};
-  return text.substr(from, text.find_last_not_of(' ') - from + 1);
-}
 
 // Equality of short texts such as tags, octet by octet (no library call).
 inline bool sameOctets(std::string_view a, std::string_view b) {

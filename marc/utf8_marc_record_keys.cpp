@@ -1,5 +1,4 @@
 // Order keys of fields, the subfield-order test and the record-modified check.
-#include <algorithm>
 
 #include "marc/utf8_marc_record_class.h"
 #include "marc/utf8_marc_record_internal.h"
@@ -55,19 +54,11 @@ std::string Utf8MarcRecordClass::FldOrderKey(const std::string& tagIn, const std
   std::string secondary;
   const std::string& format = marcRecordFormat_;
   if (!text.empty() && Paired880(format)) {
-    // The first $6 with text (an empty subfield is not written, so a written record would read
-    // the next one), and its own text: a link shorter than a tag does not reach into the next
-    // subfield (a written record, whose subfields follow on, would read another link). A link
-    // begins with a tag: other text links nothing, whatever a load's conversion of its octets
-    // makes of it.
-    std::size_t at = text.find(kLinkageMarker);
-    while (at != std::string::npos && (at + 2 == text.size() || text[at + 2] == kDelimiter))
-      at = text.find(kLinkageMarker, at + 2);
-    std::string after;
-    if (at != std::string::npos) {
-      after = platform::Trim(std::string_view(text).substr(at + 2));
-      after.erase(std::min(after.find(kDelimiter), after.size()));
-    }
+    // The link as the split stores it, its own subfield's text only: a link shorter than a tag
+    // does not reach into the next subfield (a written record, whose subfields follow on, would
+    // read another link). A link begins with a tag: other text links nothing, whatever a load's
+    // conversion of its octets makes of it.
+    const std::string after(linkText(text));
     if (after.size() >= 3 && isDigit(after[0]) && isDigit(after[1]) && isDigit(after[2])) {
       std::string r = after.size() > 3 ? after.substr(3) : std::string();
       const std::string digits = occurrenceDigits(r);

@@ -482,6 +482,11 @@ TEST(RecordLoad, FieldsOfOneLinkKeepTheirOrderOverAWriteAndReload) {
       {{"001", "1"}, {"990", "  $aA"}, {"880", "00$aX"}, {"869", "  $aY"}},
       // An empty $6 before a link to the field's own tag.
       {{"001", "1"}, {"060", "01$6$aX$6060-01$aY"}, {"245", "10$aT"}},
+      // Links with blanks, which the load does not keep: to the field's own tag, after a $6 of
+      // blanks only, before the next subfield.
+      {{"001", "1"}, {"300", "  $6 300 p. :$aX"}, {"245", "10$aT"}},
+      {{"001", "1"}, {"245", "10$6880-01$aT"}, {"880", "10$6245-01$aA"}, {"500", "  $aN"}, {"880", "10$6 $6245-01$aB"}},
+      {{"001", "1"}, {"245", "10$6880-01$aT"}, {"880", "10$6245 $aC"}, {"880", "10$6245-01$aA"}, {"880", "10$6245$aB"}},
   };
   std::mt19937 rng(103);
   std::vector<std::vector<IsoField>> all = records;
