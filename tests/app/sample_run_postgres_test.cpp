@@ -88,6 +88,12 @@ class SampleRunOnPostgres : public ::testing::Test {
     server_ = settings;
     folder_ = dbtest::makeTempFolder();
     schema_ = "sample" + std::to_string(::getpid());
+    // A sanitized build's programs: the PostgreSQL driver keeps allocations of its own to the end.
+    writeAll(folder_ + "/lsan.supp", "leak:psqlodbca.so\nleak:libodbc.so\nleak:libodbcinst.so\n");
+  }
+  // A program of the build, run by the shell.
+  CommandOutcome runProgram(const std::string& command) const {
+    return runShell("LSAN_OPTIONS=suppressions=" + shellQuoted(folder_ + "/lsan.supp") + " " + command);
   }
   void TearDown() override {
     if (folder_.empty()) return;
@@ -124,7 +130,7 @@ class SampleRunOnPostgres : public ::testing::Test {
   // Step 4: the headless run; the report and the problems file.
   std::pair<std::string, std::string> runSample(const std::string& run) {
     const CommandOutcome outcome =
-        runShell("ODBCINI=" + shellQuoted(run + "/odbc/odbc.ini") + " ODBCSYSINI=" + shellQuoted(run + "/odbc") +
+        runProgram("ODBCINI=" + shellQuoted(run + "/odbc/odbc.ini") + " ODBCSYSINI=" + shellQuoted(run + "/odbc") +
                  " CORVEX_SETTINGS_DIR=" + shellQuoted(run + "/settings") + " " + shellQuoted(CORVEX_PROGRAM_PATH) +
                  " --batch -i " + shellQuoted(run + "/settings/CorvexBasic.INI"));
     EXPECT_EQ(outcome.status, 0) << outcome.output;
@@ -139,17 +145,17 @@ TEST_F(SampleRunOnPostgres, GivesTheReportOfTheSqliteSample) {
   const std::string sqlite = folder_ + "/sqlite", pg = folder_ + "/pg";
   writeSettings(sqlite);
   writeSettings(pg);
-  CommandOutcome made = runShell(shellQuoted(CORVEX_SAMPLE_DB_TOOL) + " " + shellQuoted(sqlite + "/odbc"));
+  CommandOutcome made = runProgram(shellQuoted(CORVEX_SAMPLE_DB_TOOL) + " " + shellQuoted(sqlite + "/odbc"));
   ASSERT_EQ(made.status, 0) << made.output;
 
   writeAll(folder_ + "/owner.txt", key("Owner", "PWD") + "\n");
   writeAll(folder_ + "/reader.txt", key("Reader", "PWD") + "\n");
-  made = runShell(shellQuoted(CORVEX_SAMPLE_DB_TOOL) + " --postgresql " + shellQuoted(pg + "/odbc") + " " +
+  made = runProgram(shellQuoted(CORVEX_SAMPLE_DB_TOOL) + " --postgresql " + shellQuoted(pg + "/odbc") + " " +
                   shellQuoted(key("Server", "Host")) + " " + shellQuoted(key("Server", "Port")) + " " +
                   shellQuoted(key("Server", "Database")) + " " + schema_ + " " + shellQuoted(key("Owner", "uID")) + " " +
                   shellQuoted(key("Reader", "uID")) + " < " + shellQuoted(folder_ + "/owner.txt"));
   ASSERT_EQ(made.status, 0) << made.output;
-  const CommandOutcome stored = runShell("CORVEX_SETTINGS_DIR=" + shellQuoted(pg + "/settings") + " " +
+  const CommandOutcome stored = runProgram("CORVEX_SETTINGS_DIR=" + shellQuoted(pg + "/settings") + " " +
                                          shellQuoted(CORVEX_PASSWORD_TOOL) + " < " + shellQuoted(folder_ + "/reader.txt"));
   ASSERT_EQ(stored.status, 0) << stored.output;
   ASSERT_EQ(stored.output.find(key("Reader", "PWD")), std::string::npos);
