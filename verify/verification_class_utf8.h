@@ -107,6 +107,9 @@ struct HeadingEntry {
   std::string IndirectForm;
   std::string SubfieldV;
   std::string Raw;
+  // The form as the search took it (Raw may later become the authority form); a later form of
+  // the record is the same heading only when its text equals this.
+  std::string RawAsSearched;
   std::string ConnectionName;
   std::string SearchText;
   std::string NacoForm;
@@ -406,6 +409,9 @@ class VerificationClassUtf8 {
   // 1: the title heading is used in bibliographic records, 2: an authority record holds it, 3: both.
   std::int16_t SearchTitleAsMotionPicture(std::string& authorityRecord, std::string& authorityRecordNumber);
   bool VerifyAddedTitleAsMotionPicture(HeadingEntry& entry);
+  // True when a 130, 630 or 730 of the record is the motion-picture heading of `key` (the
+  // normalized title followed by MOTION PICTURE), alone or followed by more words.
+  bool CarriesMotionPictureHeading(const std::string& key);
   // 2 when a film record entered under the title exists, else 0.
   std::int16_t FindMotionPictureTitleRecord(const std::string& tag, const std::string& indicators,
                                             const std::string& headingText);

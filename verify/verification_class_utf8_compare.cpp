@@ -51,11 +51,13 @@ void VerificationClassUtf8::CompareHeadingWithAuthorityRecord(HeadingEntry& entr
       typeMismatch = true;
     }
   } else {
+    // The heading's normalized form as a field's is made: subfields joined by blanks.
+    const std::string form = recordObject_.NormString(recordObject_.RemoveDelimiters(entry.SearchText, " "), true);
     std::string tag, indicators, text;
     for (bool more = found.FldMoveFirst(true); more; more = found.FldMoveNext(true)) {
       platform::doEvents();
       tag = found.FldTag();
-      if (tag.empty() || tag[0] != kind[0] || found.FldNorm() != entry.SearchText) continue;
+      if (tag.empty() || tag[0] != kind[0] || found.FldNorm() != form) continue;
       found.FldGetInfo(tag, indicators, text);
       a = tag;
       ai = indicators;
@@ -244,6 +246,10 @@ void VerificationClassUtf8::CompareHeadingWithAuthorityRecord(HeadingEntry& entr
         }
       }
     }
+    // A place form accepted here is judged as its repetition in the record would judge it: an
+    // authority 008/15 other than "a" (not for subject use) rejects it at its first use too.
+    if (status == "9" && code == "+" && !platform::Trim(use).empty() && use.size() > 1 && use[1] != 'a')
+      code = "%";
   }
   while (acceptance) {
     acceptance = false;

@@ -125,6 +125,12 @@ void VerificationClassUtf8::NOBH(std::vector<HeadingEntry>& table, std::int16_t&
   std::string changedIndicators;
   text = r.RemoveNonfilingCharacters("B", tag, indicators, text, changedIndicators);
   indicators = changedIndicators;
+  // The field's link ($6) and sequence ($8) are no part of any heading.
+  const auto withoutLinks = [&](std::string t) {
+    for (const char* code : {"6", "8"}) t = RemoveSubfield(t, delimiter + code);
+    return t;
+  };
+  text = withoutLinks(text);
 
   // The form verified, by tag.
   std::string status = "1";
@@ -135,8 +141,8 @@ void VerificationClassUtf8::NOBH(std::vector<HeadingEntry>& table, std::int16_t&
   const std::string fromThird = text.size() > 2 ? text.substr(2) : std::string();
   if (tag == "245") {
     if (!hasMainEntry || mainEntryTag_ == "130") return;
-    for (const char* code : {"b", "c", "h", "6"}) text = RemoveSubfield(text, delimiter + code);
-    text = mainEntryText_ + delimiter + "t" + (text.size() > 2 ? text.substr(2) : std::string());
+    for (const char* code : {"b", "c", "h"}) text = RemoveSubfield(text, delimiter + code);
+    text = withoutLinks(mainEntryText_) + delimiter + "t" + (text.size() > 2 ? text.substr(2) : std::string());
     tag = mainEntryTag_;
     indicators = mainEntryIndicators_;
     nameTitle245 = true;
@@ -144,8 +150,8 @@ void VerificationClassUtf8::NOBH(std::vector<HeadingEntry>& table, std::int16_t&
     roles = SubfieldTemplateForTag(tag, false, true, false);
   } else if (tag == "240") {
     if (hasMainEntry) {
-      text = mainEntryText_ + (!mainEntryText_.empty() && mainEntryText_.back() == ')' ? "." : "") + delimiter +
-             "t" + fromThird;
+      const std::string mainEntry = withoutLinks(mainEntryText_);
+      text = mainEntry + (!mainEntry.empty() && mainEntry.back() == ')' ? "." : "") + delimiter + "t" + fromThird;
       tag = mainEntryTag_;
       indicators = mainEntryIndicators_;
       status = "4";

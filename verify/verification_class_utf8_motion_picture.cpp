@@ -49,6 +49,7 @@ std::int16_t VerificationClassUtf8::SearchTitleAsMotionPicture(std::string& auth
   const std::string key =
       r.NormString(r.RemoveDelimiters(r.RemoveNonfilingCharacters("B", "245", r.FldInd(), title), " "), true) +
       " MOTION PICTURE";
+  if (CarriesMotionPictureHeading(key)) return 0;
   TolbinerClass7* reader = FirstVoyagerReader();
   if (!reader) return 0;
   CommunicationLabelShow(r.NormString(key, true));
@@ -70,6 +71,17 @@ std::int16_t VerificationClassUtf8::SearchTitleAsMotionPicture(std::string& auth
     if (reader->GetNextRow(resultSets_[1])) bibliographic = true;
   }
   return static_cast<std::int16_t>((bibliographic ? 1 : 0) + (authority ? 2 : 0));
+}
+
+bool VerificationClassUtf8::CarriesMotionPictureHeading(const std::string& key) {
+  Utf8MarcRecordClass& r = recordObject_;
+  for (bool more = r.FldMoveFirst(true); more; more = r.FldMoveNext(true)) {
+    const std::string tag = r.FldTag();
+    if (tag != "130" && tag != "630" && tag != "730") continue;
+    const std::string heading = r.FldNorm();
+    if (heading.rfind(key, 0) == 0 && (heading.size() == key.size() || heading[key.size()] == ' ')) return true;
+  }
+  return false;
 }
 
 bool VerificationClassUtf8::VerifyAddedTitleAsMotionPicture(HeadingEntry& entry) {

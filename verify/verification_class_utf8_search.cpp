@@ -3,6 +3,7 @@
 
 #include "platform/runtime.h"
 #include "platform/ui.h"
+#include "verify/heading_search.h"
 #include "verify/verification_class_utf8.h"
 
 namespace {
@@ -143,6 +144,19 @@ void VerificationClassUtf8::GoOneBib(std::vector<HeadingEntry>& table, std::int1
   std::int16_t replacementTarget = -1;
   // Only entries of the same key can stand for this one: with debugging off they are taken from
   // the key index, in the table's order.
+  // A heading of the same key stands for the form only when its text is the same: a key that
+  // two texts share once codes became blanks and letters were folded is not enough. Numbering
+  // ($v of a series) counts when both forms carry one.
+  const auto numbering = [this](std::string v) {
+    heading_search::CutTrailingPunctuation(v, quoteCharacters_);
+    return v;
+  };
+  const std::string newNumbering = numbering(subfieldV);
+  const auto sameText = [&](const HeadingEntry& earlier) {
+    const std::string& earlierRaw = earlier.RawAsSearched.empty() ? earlier.Raw : earlier.RawAsSearched;
+    if (earlierRaw != raw) return false;
+    return earlier.SubfieldV.empty() || newNumbering.empty() || numbering(earlier.SubfieldV) == newNumbering;
+  };
   const bool walkAll = debugOn_ || !headingKeyIndexOn_;
   const std::vector<std::int16_t>* sameKey = walkAll ? nullptr : &EarlierHeadingsWithKey(key);
   const std::size_t candidates = walkAll ? static_cast<std::size_t>(headingLast_ + 1) : sameKey->size();
@@ -151,7 +165,7 @@ void VerificationClassUtf8::GoOneBib(std::vector<HeadingEntry>& table, std::int1
     HeadingEntry& earlier = headings_[static_cast<std::size_t>(n)];
     if (debugOn_)
       WriteDebugLine("\t" + std::to_string(n) + " Comparing texts: >" + key + "< >" + earlier.SearchNormalized + "<");
-    if (earlier.SearchNormalized != key && earlier.AlternateNormalized != key) continue;
+    if (earlier.SearchNormalized == key ? !sameText(earlier) : earlier.AlternateNormalized != key) continue;
     const std::string earlierUse = earlier.UseCode;
     if (debugOn_) WriteDebugLine("\t\tHUC : >" + useCode + "< >" + earlierUse + "<");
     bool stands = false;
@@ -240,6 +254,7 @@ void VerificationClassUtf8::GoOneBib(std::vector<HeadingEntry>& table, std::int1
     entry.IndirectForm = indirectForm;
     entry.SubfieldV = newSubfieldV;
     entry.Raw = raw;
+    entry.RawAsSearched = raw;
     entry.SearchText = normalized;
     entry.NacoForm = r.GenerateNacoFormFromRaw(searchTag, raw);
     entry.SearchNormalized = key;

@@ -407,8 +407,8 @@ bool VerificationClassUtf8::ReferenceLoop(HeadingSearchState& state, ConnectionE
       }
     }
     if (!state.FieldMatched) continue;
-    // h. The comparison.
-    bool mismatch = false;
+    // h. The comparison, handed the type flag of the heading row the reference came from.
+    bool mismatch = rowWrongType;
     CompareHeadingWithAuthorityRecord(entry, state.ResultCode, state.ReferenceFamily, mismatch,
                                       connection.CharacterSet, state.ResultCodes, state.NationalLevel);
     if (state.TagCheck && state.ResultCode == "!") state.ResultCode = "?";
