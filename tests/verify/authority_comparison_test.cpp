@@ -88,6 +88,19 @@ TEST_F(VerificationTest, ComparisonWithAnAuthorityRecordAsOneTable) {
          e.SearchText = "SMITH J";
        },
        "!", "z"},
+      // The heading's form is compared as the fields' are made, subfields joined by blanks: a
+      // name/title found through a 410 of the same words is of another type.
+      {"name/title through a reference of another type",
+       authority({{"008", f008()}, {"100", "1 $aQuill, Peter,$d1901-1970.$tLetters"},
+                  {"410", "2 $aQuill, Peter,$d1901-1970.$tLetters"}}),
+       "4",
+       [](HeadingEntry& e) {
+         e = heading("100", "$aQuill, Peter,$d1901-1970.$tLetters", "1", "0");
+         e.SearchText = coded("QUILL PETER 1901 1970$tLETTERS");
+       },
+       "'", "z"},
+      {"status 9, a place not for subject use", authority({{"008", f008({{15, 'b'}})}, {"151", "  $aChicago (Ill.)"}}),
+       "1", [](HeadingEntry& e) { e = heading("651", "$aChicago (Ill.)", "9"); }, "%", "z"},
       {"not established", authority({{"008", f008({{9, 'b'}})}, {"100", "1 $aSmith, John"}}), "1",
        [](HeadingEntry& e) { e = heading("100", "$aSmith, John", "1", "0"); }, "!", "z"},
       {"MeSH note: subdivided directly", authority({{"008", f008({{11, 'c'}, {6, 'n'}})}, {"150", "  $aArt"},

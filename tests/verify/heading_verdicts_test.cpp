@@ -1,0 +1,117 @@
+// Headings a cataloguer sends every day, verified whole against the sample library: the verdict
+// of each heading form, one verdict per heading in a record.
+
+#include "db/reader_test_support.h"
+#include "db/sample_headings.h"
+#include "marc/iso_record_builder.h"
+#include "verify/sample_connection.h"
+#include "verification_test_support.h"
+
+namespace {
+
+using sampledb::Dialect;
+using marc_test::IsoField;
+
+class HeadingVerdicts : public dbtest::ReaderTest {
+ protected:
+  void SetUp() override {
+    ReaderTest::SetUp();
+    if (IsSkipped()) return;
+    sample = sampledb::ReadMarcText(kSampleFile, "U");
+    dbtest::storeWithHeadings(*db, sample);
+  }
+  // One line per heading form: tag, adjusted tag, authority and bibliographic results and
+  // codes, the search key and the authority record number.
+  static std::vector<std::string> verdicts(VerificationClassUtf8& v, const std::string& record) {
+    v.setMarcRecordIn(record);
+    v.VerifyMarcRecord();
+    std::vector<std::string> lines;
+    for (std::int16_t n = 0; n < v.HeadingCount(); ++n) {
+      v.setHeadingIndex(n);
+      lines.push_back(v.HeadingTag() + "|" + v.HeadingTagAdjusted() + "|" + v.HeadingAuthorityResults() +
+                      v.HeadingBibliographicResults() + "|" + v.HeadingAuthorityCodes() + "|" +
+                      v.HeadingBibliographicCodes() + "|" +
+                      TA::Heading(v, static_cast<std::size_t>(n)).SearchNormalized + "|" +
+                      v.HeadingAuthorityRecordNumber());
+    }
+    return lines;
+  }
+  const std::string& sampleRecord(const std::string& id) const {
+    for (const std::string& r : sample)
+      if (sampledb::ControlField(r, "001") == id) return r;
+    throw std::runtime_error("no record " + id);
+  }
+  std::vector<std::string> sample;
+};
+
+struct VerdictCase {
+  const char* name;
+  std::vector<IsoField> fields;  // after 001 and 008
+  std::vector<std::string> lines;
+};
+
+TEST_P(HeadingVerdicts, EachHeadingGetsItsVerdict) {
+  const VerdictCase cases[] = {
+      // An authorized name/title heading (record 50's 100, whose 410 has the same normalized
+      // form and files first) is accepted as itself.
+      {"name/title as a subject",
+       {{"245", "10$aOn letters."}, {"600", "10$aQuill, Peter,$d1901-1970.$tLetters."}},
+       {"600|600|w+||i|QUILL PETER 1901 1970|50", "600|600|+0|c||QUILL PETER 1901 1970 LETTERS|50"}},
+      {"name and title",
+       {{"100", "1 $aQuill, Peter,$d1901-1970."}, {"245", "10$aLetters /$cPeter Quill."}},
+       {"100|100|w+||i|QUILL PETER 1901 1970|50", "245|100|+0|c||QUILL PETER 1901 1970 LETTERS|50"}},
+      // Links and sequence numbers are no part of a heading.
+      {"linked uniform title",
+       {{"100", "1 $6880-01$aQuill, Peter,$d1901-1970."}, {"240", "10$6880-02$aLetters."},
+        {"245", "10$aCorrespondence /$cPeter Quill."}, {"650", " 0$6880-03$81.1\\c$aArt."}},
+       {"100|100|w+||i|QUILL PETER 1901 1970|50", "240|100|+0|c||QUILL PETER 1901 1970 LETTERS|50",
+        "245|100|00|||QUILL PETER 1901 1970 CORRESPONDENCE|", "650|650|+0|c||ART|21"}},
+      // A second heading of the same key but another text is checked too: $x Periodicals is only a
+      // see-from of the form subdivision, the unaccented name is written otherwise, "no. 4" does
+      // not follow the series' numbering.
+      {"form subdivision then the same word as topical",
+       {{"245", "10$aArt."}, {"650", " 0$aArt$vPeriodicals."}, {"650", " 0$aArt$xPeriodicals."}},
+       {"650|650|+0|c||ART|21", "650|650|00||f|ART PERIODICALS|31", "650|650|00||!|ART PERIODICALS|31"}},
+      {"a name without its accent",
+       {{"245", "10$aLetters."}, {"600", "10$aÉmile, Jean,$d1820-1890."}, {"700", "1 $aEmile, Jean,$d1820-1890."}},
+       {"600|600|+0|c||EMILE JEAN 1820 1890|4", "700|700|$0|c||EMILE JEAN 1820 1890|4"}},
+      {"series numbered otherwise",
+       {{"245", "10$aThings."}, {"830", " 0$aJournal of things ;$vv. 4."}, {"830", " 0$aJournal of things ;$vno. 4."}},
+       {"830|830|+0|c56||JOURNAL OF THINGS|40", "830|830|+0|c#56||JOURNAL OF THINGS|40"}},
+      {"the same heading twice",
+       {{"245", "10$aArt."}, {"650", " 0$aArt."}, {"650", " 0$aArt."}},
+       {"650|650|+0|c||ART|21"}},
+      // A place not for subject use (record 12, 008/15 "b"): the same verdict at each use.
+      {"a place once",
+       {{"245", "10$aArt."}, {"650", " 0$aArt$zChicago (Ill.)"}},
+       {"650|651|%0|c||CHICAGO ILL|12", "650|650|+0|c@||ART|21"}},
+      {"a place twice",
+       {{"245", "10$aArt."}, {"650", " 0$aArt$zChicago (Ill.)"}, {"650", " 0$aPainting$zChicago (Ill.)"}},
+       {"650|651|%0|c||CHICAGO ILL|12", "650|650|+0|c@||ART|21", "650|650|00|||PAINTING|"}},
+  };
+  VerificationClassUtf8 v;
+  dbtest::addSampleConnection(v, *db, "Sample");
+  for (const VerdictCase& c : cases) {
+    std::vector<IsoField> fields = {{"001", "900"}, {"008", "900101s1995    ilu           000 0 eng d"}};
+    fields.insert(fields.end(), c.fields.begin(), c.fields.end());
+    EXPECT_EQ(verdicts(v, marc_test::isoRecord(marc_test::kBookLeader, fields)), c.lines) << c.name;
+  }
+}
+
+// A film that carries its motion-picture heading is not told it needs one; a film without it is.
+TEST_P(HeadingVerdicts, AFilmsOwnMotionPictureHeadingAnswersTheTitleCheck) {
+  VerificationClassUtf8 v;
+  dbtest::addSampleConnection(v, *db, "Sample");
+  EXPECT_EQ(verdicts(v, sampleRecord("102")), (std::vector<std::string>{"730|730|00|||TITLE MOTION PICTURE|"}));
+  const std::vector<IsoField> fields = {{"001", "901"}, {"008", "900101s1992    xxu090            vleng d"},
+                                        {"245", "00$aTitle$h[videorecording] :$bthe film."}};
+  const std::vector<std::string> lines = verdicts(v, marc_test::isoRecord("00000ngm a2200000 i 4500", fields));
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0].substr(0, 12), "245|245|0+||");
+  EXPECT_EQ(v.HeadingRelatedProblemText(0, false), "Need 'motion picture' X30 in this record?");
+}
+
+INSTANTIATE_TEST_SUITE_P(Sample, HeadingVerdicts, ::testing::Values(Dialect::SQLite, Dialect::PostgreSQL),
+                         dbtest::dialectName);
+
+}  // namespace
