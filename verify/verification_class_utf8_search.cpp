@@ -142,8 +142,6 @@ void VerificationClassUtf8::GoOneBib(std::vector<HeadingEntry>& table, std::int1
   const char newInd1 = indicators.empty() ? ' ' : indicators[0];
   std::string newSubfieldV = subfieldV;
   std::int16_t replacementTarget = -1;
-  // Only entries of the same key can stand for this one: with debugging off they are taken from
-  // the key index, in the table's order.
   // A heading of the same key stands for the form only when its text is the same: a key that
   // two texts share once codes became blanks and letters were folded is not enough. Numbering
   // ($v of a series) counts when both forms carry one.
@@ -157,6 +155,8 @@ void VerificationClassUtf8::GoOneBib(std::vector<HeadingEntry>& table, std::int1
     if (earlierRaw != raw) return false;
     return earlier.SubfieldV.empty() || newNumbering.empty() || numbering(earlier.SubfieldV) == newNumbering;
   };
+  // Only entries of the same key can stand for this one: with debugging off they are taken from
+  // the key index, in the table's order.
   const bool walkAll = debugOn_ || !headingKeyIndexOn_;
   const std::vector<std::int16_t>* sameKey = walkAll ? nullptr : &EarlierHeadingsWithKey(key);
   const std::size_t candidates = walkAll ? static_cast<std::size_t>(headingLast_ + 1) : sameKey->size();
