@@ -256,7 +256,11 @@ void BatchRun::EndOnError(const platform::Error& e, bool disconnect) {
     platform::MsgBox(report_.runErrorText, platform::kOkOnly, std::string(kProgramTitle));
     return;
   }
-  report_.runErrorText = UnhandledErrorLine(e);
+  // The database's own failures (a connection, the selection) are said as the record loop says
+  // them: the driver's words on one line.
+  report_.runErrorText = TolbinerDllClass6::IsDatabaseError(e)
+                             ? "Error from the library database: " + TolbinerDllClass6::ErrorText(e)
+                             : UnhandledErrorLine(e);
   platform::MsgBox(report_.runErrorText, platform::kOkOnly, std::string(kProgramTitle));
   runErrorShown_ = true;
   if (runStamp_.empty()) return;

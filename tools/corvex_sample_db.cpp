@@ -123,7 +123,7 @@ int makeSqlite(const std::string& folder) {
     std::cerr << "corvex_sample_db: made " << database << '\n';
     return 0;
   } catch (const platform::Error& e) {
-    std::cerr << "corvex_sample_db: " << e.description() << '\n';
+    std::cerr << "corvex_sample_db: " << TolbinerDllClass6::ErrorText(e) << '\n';
     std::filesystem::remove(database);
     return 1;
   }
@@ -171,7 +171,7 @@ int makePostgres(const std::string& folder, const std::string& host, const std::
               << " on " << host << ":" << port << " (data source " << dsn << ", table name prefix " << prefix << ")\n";
     return 0;
   } catch (const platform::Error& e) {
-    std::cerr << "corvex_sample_db: " << e.description() << '\n';
+    std::cerr << "corvex_sample_db: " << TolbinerDllClass6::ErrorText(e) << '\n';
     // A schema half filled is dropped, so that the command can run again.
     if (schemaMade) {
       try {

@@ -273,6 +273,42 @@ TEST_F(BatchRunTest, ASelectionOnAFullDiskSaysSo) {
   EXPECT_FALSE(exists(".Scratch.$$$"));
 }
 
+// A database that fails before the first record (a data source that is none, a selection on a
+// missing table) is said as in the record loop: the driver's words on one line of the report.
+TEST_F(BatchRunTest, DatabaseFailuresBeforeTheFirstRecordGiveTheDriversWords) {
+  struct Case {
+    const char* name;
+    std::function<void()> run;
+    std::string words;
+  } cases[] = {
+      {"no data source", [&] { setKey("Connection", "DSN", "corvex_nowhere"); runIds("96000001\r\n"); },
+       "Error from the library database: Could not establish a database connection to corvex_nowhere; "
+       "[unixODBC][Driver Manager]Data source name not found"},
+      {"selection on a missing table",
+       [&] {
+         setKey("Connection", "DSN", dsn);
+         db->writer().setSQLString("DROP TABLE main.BIB_HISTORY");
+         db->writer().ExecuteSQL(0);
+         performSelectionOfNovemberAndDecember2010(*main);
+       },
+       "Error from the library database: "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    nextRun();
+    c.run();
+    const std::string text = report();
+    EXPECT_EQ(outcome().status, RunOutcome::Status::EndedEarly);
+    EXPECT_NE(text.find("\r\n\r\n" + c.words), std::string::npos) << text;
+    EXPECT_EQ(text.find("Return: "), std::string::npos) << text;
+    EXPECT_EQ(text.find("TolbinDLL"), std::string::npos) << text;
+    for (std::size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', at + 1))
+      EXPECT_TRUE(at > 0 && text[at - 1] == '\r') << "a line feed alone at " << at << ":\n" << text;
+    EXPECT_EQ(outcome().runErrorText.find('\n'), std::string::npos) << outcome().runErrorText;
+  }
+  EXPECT_NE(report().find("no such table: main.BIB_HISTORY"), std::string::npos) << report();
+}
+
 TEST_F(BatchRunTest, CriteriaRunsSharingAReportsFolderEachReadTheirOwnIds) {
   // The first run selects 2,000 IDs (more than a read buffer holds; no record behind them); a
   // second criteria run starts while the first reads its list. Each reads exactly the IDs it
