@@ -136,7 +136,7 @@ std::string existingText(const std::string& path) {
 std::string WithIniSection(std::string_view text, std::string_view section,
                            const std::vector<std::pair<std::string, std::string>>& keys, bool whole) {
   const std::vector<IniTextLine> lines = iniTextLines(text);
-  const std::string end = lines.empty() || lines.front().end.empty() ? std::string("\n") : std::string(lines.front().end);
+  const std::string end = text.find("\r\n") != std::string_view::npos ? "\r\n" : "\n";
   std::string out;
   std::vector<bool> written(keys.size(), false);
   bool inSection = false, done = false;
