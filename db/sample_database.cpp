@@ -136,7 +136,16 @@ std::string existingText(const std::string& path) {
 std::string WithIniSection(std::string_view text, std::string_view section,
                            const std::vector<std::pair<std::string, std::string>>& keys, bool whole) {
   const std::vector<IniTextLine> lines = iniTextLines(text);
-  const std::string end = text.find("\r\n") != std::string_view::npos ? "\r\n" : "\n";
+  // New lines end as every line of the text does: CR LF when each line end is one.
+  bool allCrLf = false;
+  for (const IniTextLine& line : lines) {
+    if (line.end == "\n") {
+      allCrLf = false;
+      break;
+    }
+    if (line.end == "\r\n") allCrLf = true;
+  }
+  const std::string end = allCrLf ? "\r\n" : "\n";
   std::string out;
   std::vector<bool> written(keys.size(), false);
   bool inSection = false, done = false;

@@ -42,7 +42,7 @@ void MergeDataSourceFiles(const std::string& folder, const std::vector<DriverEnt
 // and tabs around them ignored). whole: every section of the name goes and one with just these
 // keys is added at the end; otherwise the first section of the name gets the keys (a present
 // key's line replaced, a new one after the section's last line) and the rest stays. Other lines
-// keep their octets; new lines end in CR LF when the text holds one, else in LF.
+// keep their octets; new lines end in CR LF when every line of the text does, else in LF.
 std::string WithIniSection(std::string_view text, std::string_view section,
                            const std::vector<std::pair<std::string, std::string>>& keys, bool whole);
 // Points the driver manager at the files of the folder (ODBCSYSINI, ODBCINI) for this process.

@@ -291,10 +291,19 @@ TEST_F(BatchMainTest, AnUnfilledTemplatePlaceholderIsRefusedWithItsSetting) {
     EXPECT_TRUE(std::filesystem::is_empty(reports));
     EXPECT_FALSE(std::filesystem::exists(path("@REPORTS@")));
   }
-  // An address with "@" is no placeholder.
+  // An address with "@", or a word between two that no template uses, is no placeholder.
   writeFile("wendv.ini", shared);
   setKey("Miscellaneous", "Contact", "cat@example.org, @ home@");
   EXPECT_EQ(PlaceholderRefusal(path("CorvexBasic.INI")), "");
+  const std::string ids = writeFile("ids@2024@.txt", std::to_string(sampledb::kNovelId) + "\r\n");
+  source(0, ids);
+  setKey("Miscellaneous", "Note", "@TODO@ @DATA_2@");
+  EXPECT_EQ(PlaceholderRefusal(path("CorvexBasic.INI")), "");
+  const Headless h = run({"--batch"});
+  EXPECT_EQ(h.status, 0) << h.err;
+  EXPECT_NE(report().find("       1 records read\r\n"),
+            std::string::npos)
+      << h.err;
 }
 
 TEST_F(BatchMainTest, ErrorsNameTheirCauseOnce) {
