@@ -181,6 +181,11 @@ std::string SourceSettingsRefusal(const std::string& settingsPath) {
       return "The setting [File] " + std::string(key) + " of " + settingsPath + " has the value \"" + value +
              "\"; it must be 0, 1 or 2.";
   }
+  // The time a database call may wait: whole seconds, as ReadSettings takes them.
+  const std::string timeout = platform::Trim(Ini::ReadIniKeyOrEmpty(settingsPath, "Connection", "Timeout", 20));
+  if (!timeout.empty() && (timeout.size() > 6 || timeout.find_first_not_of("0123456789") != std::string::npos))
+    return "The setting [Connection] Timeout of " + settingsPath + " has the value \"" + timeout +
+           "\"; it must be a whole number of seconds from 0 (no limit) to 999999.";
   return {};
 }
 

@@ -30,7 +30,8 @@ std::string ProgramUsageText();
 std::string SettingsNameRefusal(const ProgramCommandLine& commandLine);
 
 // Why the settings file's [File] SourceType or Type is refused (a value other than 0, 1 or 2,
-// named with its setting); "" when both are missing or in range.
+// named with its setting), or its [Connection] Timeout (not a whole number of seconds up to
+// 999999); "" when they are missing or in range.
 std::string SourceSettingsRefusal(const std::string& settingsPath);
 
 // Why a settings file of a run is refused for a value that still holds a template's placeholder
