@@ -597,6 +597,24 @@ TEST_F(BatchRunTest, AReportThatCannotBeWrittenIsTriedOnce) {
   EXPECT_EQ(main->ExitStatus(), 1);
 }
 
+// A reports folder the run may not write in: the message gives the system's reason.
+TEST_F(BatchRunTest, AnUnwritableReportsFolderSaysPermissionDenied) {
+  const NewFileOpener previous = SetNewFileOpener([](const std::string&) -> std::FILE* {
+    errno = EACCES;
+    return nullptr;
+  });
+  runIds(std::to_string(kNovelId) + "\r\n");
+  SetNewFileOpener(previous);
+  const std::string wanted = "Path/File access error: " + reports + "Corvex." + kStamp + ".Report.txt (" +
+                             std::strerror(EACCES) + ")";
+  const auto said = std::count_if(sink.messages.begin(), sink.messages.end(), [&](const platform::Message& m) {
+    return m.text.find(wanted) != std::string::npos;
+  });
+  EXPECT_GE(said, 1);
+  EXPECT_EQ(outcome().status, RunOutcome::Status::EndedEarly);
+  EXPECT_TRUE(std::filesystem::is_empty(reports));
+}
+
 TEST_F(BatchRunTest, ExitStatusOfTheWindowFollowsTheRun) {
   EXPECT_EQ(main->ExitStatus(), 0) << "no run";
   runIds(std::to_string(kNovelId) + "\r\n");
