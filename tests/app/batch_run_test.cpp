@@ -116,13 +116,26 @@ TEST_F(BatchRunTest, TheReportNamesTheOwningLibrariesOfTheRun) {
 }
 
 TEST_F(BatchRunTest, EarlyEnds) {
+  // A MARC record given as the ID file (binary, with lone CRs and the MARC separators).
+  const std::string binary = sampledb::MakeRecord("00000nam a2200000 a 4500", {{"001", "96000001\r1"}});
   struct Case {
     const char* name;
     std::function<void()> run;
     std::string errorLine;
     bool marcOutput;
+    bool stoppedByError = true;  // the error follows the "Run ended early" line
   } cases[] = {
-      {"empty ID file", [&] { runIds(""); }, "", true},
+      {"empty ID file", [&] { runIds(""); }, "No record ID found in " + path("ids.txt"), true, false},
+      {"ID file of blank lines", [&] { runIds("\r\n  \r\n"); }, "No record ID found in " + path("ids.txt"), true,
+       false},
+      {"binary ID file", [&] { runIds(binary); },
+       "Error reading your input file: " + path("ids.txt") +
+           " is no text file of record IDs: line 1 holds the control character 0x1E",
+       false},
+      {"lone carriage return", [&] { runIds("96000001\r\n96000002\r96000003\r\n"); },
+       "Error reading your input file: " + path("ids.txt") +
+           " is no text file of record IDs: line 2 holds a carriage return that ends no line",
+       false},
       {"missing ID file", [&] { perform(0, path("no-such-file.txt")); },
        "Error opening your input file: File not found: " + path("no-such-file.txt"), false},
       {"missing MARC file", [&] { perform(1, path("no-such-file.mrc")); },
@@ -150,10 +163,10 @@ TEST_F(BatchRunTest, EarlyEnds) {
     EXPECT_EQ(text.find("\r\n\r\n\r\n       0 records read"), std::string::npos) << text;
     ASSERT_NE(text.find(counts), std::string::npos) << text;
     const std::string tail = text.substr(text.find(counts) + counts.size());
-    EXPECT_EQ(tail, c.errorLine.empty() ? ""
-                                        : EndedEarlyLine("stopped by an error", 0) + "\r\n\r\n" + c.errorLine + "\r\n\r\n");
+    EXPECT_EQ(tail, (c.stoppedByError ? EndedEarlyLine("stopped by an error", 0) + "\r\n\r\n" : "") + c.errorLine +
+                        "\r\n\r\n");
     EXPECT_EQ(exists(".Authority.mrc"), c.marcOutput);
-    EXPECT_EQ(outcome().status, c.errorLine.empty() ? RunOutcome::Status::Normal : RunOutcome::Status::EndedEarly);
+    EXPECT_EQ(outcome().status, RunOutcome::Status::EndedEarly);
   }
 }
 
