@@ -181,21 +181,32 @@ std::string SourceSettingsRefusal(const std::string& settingsPath) {
       return "The setting [File] " + std::string(key) + " of " + settingsPath + " has the value \"" + value +
              "\"; it must be 0, 1 or 2.";
   }
+  // The time a database call may wait: whole seconds, as ReadSettings takes them.
+  const std::string timeout = platform::Trim(Ini::ReadIniKeyOrEmpty(settingsPath, "Connection", "Timeout", 20));
+  if (!timeout.empty() && (timeout.size() > 6 || timeout.find_first_not_of("0123456789") != std::string::npos))
+    return "The setting [Connection] Timeout of " + settingsPath + " has the value \"" + timeout +
+           "\"; it must be a whole number of seconds from 0 (no limit) to 999999.";
   return {};
 }
 
 namespace {
 
-// The first "@NAME@" of the text; "" when none.
+// The placeholders of the shipped settings templates (data/sample), which the sample's set-up
+// fills in; any other "@WORD@" is a value's own text (a file "ids@2024@.txt").
+constexpr std::string_view kTemplatePlaceholders[] = {"@DATA@", "@REPORTS@", "@VALIDATION@"};
+
+// The template placeholder that comes first in the text; "" when none.
 std::string placeholderIn(std::string_view text) {
-  for (std::size_t at = text.find('@'); at != std::string_view::npos; at = text.find('@', at + 1)) {
-    std::size_t end = at + 1;
-    while (end < text.size() && ((text[end] >= 'A' && text[end] <= 'Z') || (text[end] >= '0' && text[end] <= '9') ||
-                                 text[end] == '_'))
-      ++end;
-    if (end > at + 1 && end < text.size() && text[end] == '@') return std::string(text.substr(at, end - at + 1));
+  std::size_t first = std::string_view::npos;
+  std::string_view found;
+  for (const std::string_view mark : kTemplatePlaceholders) {
+    const std::size_t at = text.find(mark);
+    if (at < first) {
+      first = at;
+      found = mark;
+    }
   }
-  return {};
+  return std::string(found);
 }
 
 std::string placeholderRefusalOf(const std::string& path) {

@@ -30,13 +30,15 @@ std::string ProgramUsageText();
 std::string SettingsNameRefusal(const ProgramCommandLine& commandLine);
 
 // Why the settings file's [File] SourceType or Type is refused (a value other than 0, 1 or 2,
-// named with its setting); "" when both are missing or in range.
+// named with its setting), or its [Connection] Timeout (not a whole number of seconds up to
+// 999999); "" when they are missing or in range.
 std::string SourceSettingsRefusal(const std::string& settingsPath);
 
-// Why a settings file of a run is refused for a value that still holds a template's placeholder
-// ("@NAME@", capital letters, digits and "_" between two "@"): the program settings file at
-// `settingsPath`, then the shared settings file "wendv.ini", naming the setting and the
-// placeholder; "" when neither holds one (or a file is missing).
+// Why a settings file of a run is refused for a value that still holds a placeholder of the
+// shipped templates (@DATA@, @REPORTS@, @VALIDATION@; any other "@WORD@" is the value's own
+// text): the program settings file at `settingsPath`, then the shared settings file
+// "wendv.ini", naming the setting and the placeholder; "" when neither holds one (or a file is
+// missing).
 std::string PlaceholderRefusal(const std::string& settingsPath);
 
 class ProgramState;

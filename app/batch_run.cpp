@@ -256,7 +256,11 @@ void BatchRun::EndOnError(const platform::Error& e, bool disconnect) {
     platform::MsgBox(report_.runErrorText, platform::kOkOnly, std::string(kProgramTitle));
     return;
   }
-  report_.runErrorText = UnhandledErrorLine(e);
+  // The database's own failures (a connection, the selection) are said as the record loop says
+  // them: the driver's words on one line.
+  report_.runErrorText = TolbinerDllClass6::IsDatabaseError(e)
+                             ? "Error from the library database: " + TolbinerDllClass6::ErrorText(e)
+                             : UnhandledErrorLine(e);
   platform::MsgBox(report_.runErrorText, platform::kOkOnly, std::string(kProgramTitle));
   runErrorShown_ = true;
   if (runStamp_.empty()) return;
@@ -462,6 +466,13 @@ bool BatchRun::OpenSource() {
     return false;
   }
   if (source_ == Source::RecordIds) {
+    // A file that is not text (a MARC or other binary file given as the ID file) is refused
+    // before any of its lines becomes a record ID.
+    if (const std::string fault = IdFileTextFault(path); !fault.empty()) {
+      report_.runErrorText = "Error reading your input file: " + path + " is no text file of record IDs: " + fault;
+      endedEarly_ = true;
+      return false;
+    }
     idFile_.Open(path);
   } else {
     marcFile_.OpenFile(path);
@@ -576,7 +587,15 @@ void BatchRun::StopWithRecordInHand() {
 }
 
 bool BatchRun::NextRecord() {
-  if (source_ != Source::MarcFile) return idFile_.Next(recordIdText_);
+  if (source_ != Source::MarcFile) {
+    if (idFile_.Next(recordIdText_)) return true;
+    // An ID file without any ID says so, as a MARC file without any record does.
+    if (source_ == Source::RecordIds && report_.counts.recordsRead == 0 && !platform::stopRequested()) {
+      report_.runErrorText = "No record ID found in " + inputPath(program_.settings.fileName);
+      noRecordFound_ = true;
+    }
+    return false;
+  }
   // Not Record(): a validated record still waiting is replaced by this load unread.
   Utf8MarcRecordClass& record = program_.SharedRecord();
   for (;;) {

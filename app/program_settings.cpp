@@ -74,7 +74,8 @@ void ReadSettings(ProgramSettings& s, Utf8MarcRecordClass& record) {
     s.voyagerFolder = readKey(k, "Connection", "VoyagerPath", kFolderLength);
   }
 
-  // Seconds: a value of other characters, or too large, keeps the default.
+  // Seconds: a value of other characters, or too large, keeps the default (the program refuses
+  // such a value before it starts: SourceSettingsRefusal).
   const std::string timeout = platform::Trim(Ini::ReadIniKey(p, "Connection", "Timeout", "60", 20));
   s.databaseTimeout = !timeout.empty() && timeout.size() <= 6 &&
                               timeout.find_first_not_of("0123456789") == std::string::npos

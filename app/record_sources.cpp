@@ -1,6 +1,9 @@
 #include "app/record_sources.h"
 
 #include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <string>
 
 #include "common/utli_misc_non_utf8.h"
 #include "platform/runtime.h"
@@ -150,6 +153,34 @@ std::int32_t OpenErrorNumber(int errnoValue) {
     default:
       return 75;
   }
+}
+
+std::string IdFileTextFault(const std::string& path) {
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (!file) return {};
+  std::string fault;
+  std::int64_t line = 1;
+  bool afterCr = false;
+  char buffer[65536];
+  for (std::size_t n; fault.empty() && (n = std::fread(buffer, 1, sizeof buffer, file)) > 0;) {
+    for (std::size_t i = 0; i < n; ++i) {
+      const auto octet = static_cast<unsigned char>(buffer[i]);
+      if (afterCr && octet != '\n') {
+        fault = "line " + std::to_string(line) + " holds a carriage return that ends no line";
+        break;
+      }
+      afterCr = octet == '\r';
+      if (octet == '\n') {
+        ++line;
+      } else if ((octet < 0x20 && octet != '\t' && octet != '\r') || octet == 0x7F) {
+        static constexpr char kHex[] = "0123456789ABCDEF";
+        fault = "line " + std::to_string(line) + " holds the control character 0x" + kHex[octet >> 4] + kHex[octet & 15];
+        break;
+      }
+    }
+  }
+  std::fclose(file);
+  return fault;
 }
 
 RecordIdFile::~RecordIdFile() { Close(); }

@@ -52,6 +52,13 @@ inline constexpr std::string_view kNotLogicalMessage = "Selection criteria are n
 // 75 path/file access error, 76 path not found).
 std::int32_t OpenErrorNumber(int errnoValue);
 
+// Why the file is no text file of record IDs: the first line holding a control character
+// (other than a tab) or a carriage return that ends no line (one ending the file is the last
+// line's end), named by its number and the
+// octet's code ("line 3 holds the control character 0x1D"); "" for a text file, or one that
+// cannot be read.
+std::string IdFileTextFault(const std::string& path);
+
 // A file of record IDs read line by line; lines lose a trailing CR and outer blanks, blank
 // lines are skipped.
 class RecordIdFile {

@@ -139,10 +139,19 @@ std::FILE* CreateNewFile(const std::string& path) {
   return std::fopen(path.c_str(), "wbx");
 }
 
+namespace {
+
+// The system's reason after a path, " (Permission denied)"; "" without one.
+std::string reasonOf(int errnoValue) {
+  return errnoValue != 0 ? " (" + std::string(std::strerror(errnoValue)) + ")" : std::string();
+}
+
+}  // namespace
+
 void RaiseWriteError(int errnoValue, const std::string& path) {
   if (errnoValue == ENOSPC || errnoValue == EDQUOT)
     platform::raise(61, "Corvex", "Disk full: " + path + " (" + std::strerror(errnoValue) + ")");
-  platform::raise(75, "Corvex", "Path/File access error: " + path);
+  platform::raise(75, "Corvex", "Path/File access error: " + path + reasonOf(errnoValue));
 }
 
 void WriteAndClose(std::FILE* file, const std::string& path, std::string_view text) {
@@ -161,5 +170,5 @@ void WriteAndClose(std::FILE* file, const std::string& path, std::string_view te
 
 void RaiseCreateError(int errnoValue, const std::string& path) {
   if (errnoValue == EEXIST) platform::raise(58, "Corvex", "File already exists: " + path);
-  platform::raise(OpenErrorNumber(errnoValue), "Corvex", "Path/File access error: " + path);
+  platform::raise(OpenErrorNumber(errnoValue), "Corvex", "Path/File access error: " + path + reasonOf(errnoValue));
 }

@@ -78,7 +78,7 @@ using NewFileOpener = std::FILE* (*)(const std::string& path);
 NewFileOpener SetNewFileOpener(NewFileOpener opener);
 
 // Raises the error of a failed write or close of the file at path: 61 with the system's text
-// when the disk or quota is full, else 75; source "Corvex", naming the path.
+// when the disk or quota is full, else 75; source "Corvex", naming the path and the system's reason.
 [[noreturn]] void RaiseWriteError(int errnoValue, const std::string& path);
 
 // Writes the text into the open file and closes it; when that fails, removes the file and
@@ -86,5 +86,6 @@ NewFileOpener SetNewFileOpener(NewFileOpener opener);
 void WriteAndClose(std::FILE* file, const std::string& path, std::string_view text);
 
 // Raises the error of a file that CreateNewFile could not make (58 when it exists, else the
-// number of OpenErrorNumber), source "Corvex", naming the path.
+// number of OpenErrorNumber), source "Corvex", naming the path and the system's reason
+// ("Permission denied").
 [[noreturn]] void RaiseCreateError(int errnoValue, const std::string& path);

@@ -3,13 +3,16 @@
 #include "db/sample_database.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
 #include "common/ini.h"
 #include "platform/error.h"
+#include "platform/files.h"
 #include "platform/runtime.h"
 
 namespace sampledb {
@@ -64,6 +67,145 @@ void WriteDataSourceFiles(const std::string& folder, const std::vector<DriverEnt
     Ini::WriteIniKey(odbc, source.name, "Driver", source.driver);
     for (const auto& [key, value] : source.settings) Ini::WriteIniKey(odbc, source.name, key, value);
   }
+}
+
+namespace {
+
+std::string_view trimBlanksAndTabs(std::string_view text) {
+  const std::size_t first = text.find_first_not_of(" \t");
+  if (first == std::string_view::npos) return {};
+  return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+}
+
+// One line of an INI text: its octets and its line end ("", "\n" or "\r\n").
+struct IniTextLine {
+  std::string_view body, end;
+};
+
+std::vector<IniTextLine> iniTextLines(std::string_view text) {
+  std::vector<IniTextLine> lines;
+  for (std::size_t at = 0; at < text.size();) {
+    const std::size_t feed = text.find('\n', at);
+    const std::size_t next = feed == std::string_view::npos ? text.size() : feed + 1;
+    std::size_t body = next - at;
+    if (feed != std::string_view::npos) body -= body >= 2 && text[feed - 1] == '\r' ? 2 : 1;
+    lines.push_back({text.substr(at, body), text.substr(at + body, next - at - body)});
+    at = next;
+  }
+  return lines;
+}
+
+// Whether the line is the header of the section.
+bool isSectionHeader(std::string_view line, std::string_view section) {
+  line = trimBlanksAndTabs(line);
+  if (line.empty() || line.front() != '[') return false;
+  const std::size_t close = line.find(']');
+  return close != std::string_view::npos && platform::equalsIgnoreAsciiCase(trimBlanksAndTabs(line.substr(1, close - 1)), section);
+}
+
+bool isAnySectionHeader(std::string_view line) {
+  line = trimBlanksAndTabs(line);
+  return !line.empty() && line.front() == '[' && line.find(']') != std::string_view::npos;
+}
+
+// The key a line sets, "" for none (comments, lines without "=").
+std::string_view keyOfLine(std::string_view line) {
+  const std::string_view trimmed = trimBlanksAndTabs(line);
+  if (trimmed.empty() || trimmed.front() == ';' || trimmed.front() == '#') return {};
+  const std::size_t equals = trimmed.find('=');
+  return equals == std::string_view::npos ? std::string_view() : trimBlanksAndTabs(trimmed.substr(0, equals));
+}
+
+void raiseDataSourceFile(const std::string& path, const std::string& reason) {
+  platform::raise(75, kSource, "Path/File access error: " + path + " (" + reason + ")");
+}
+
+// The file's text, "" when it does not exist.
+std::string existingText(const std::string& path) {
+  std::error_code error;
+  if (!std::filesystem::exists(path, error) && !error) return {};
+  std::ifstream in(path, std::ios::binary);
+  if (!in) raiseDataSourceFile(path, std::strerror(errno));
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+}  // namespace
+
+std::string WithIniSection(std::string_view text, std::string_view section,
+                           const std::vector<std::pair<std::string, std::string>>& keys, bool whole) {
+  const std::vector<IniTextLine> lines = iniTextLines(text);
+  // New lines end as every line of the text does: CR LF when each line end is one.
+  bool allCrLf = false;
+  for (const IniTextLine& line : lines) {
+    if (line.end == "\n") {
+      allCrLf = false;
+      break;
+    }
+    if (line.end == "\r\n") allCrLf = true;
+  }
+  const std::string end = allCrLf ? "\r\n" : "\n";
+  std::string out;
+  std::vector<bool> written(keys.size(), false);
+  bool inSection = false, done = false;
+  std::size_t sectionEnd = 0;  // in out: after the last non-blank line of the section being edited
+  auto addMissingKeys = [&] {
+    std::string missing;
+    for (std::size_t k = 0; k < keys.size(); ++k)
+      if (!written[k]) missing += keys[k].first + "=" + keys[k].second + end;
+    if (!missing.empty() && out[sectionEnd - 1] != '\n') missing.insert(0, end);
+    out.insert(sectionEnd, missing);
+    done = true;
+  };
+  for (const IniTextLine& line : lines) {
+    if (isAnySectionHeader(line.body)) {
+      if (inSection && !whole) addMissingKeys();
+      inSection = isSectionHeader(line.body, section) && (whole || !done);
+    }
+    if (inSection && whole) continue;
+    std::string_view body = line.body;
+    std::string replaced;
+    if (inSection) {
+      const std::string_view key = keyOfLine(body);
+      for (std::size_t k = 0; k < keys.size() && !key.empty(); ++k) {
+        if (written[k] || !platform::equalsIgnoreAsciiCase(key, keys[k].first)) continue;
+        written[k] = true;
+        replaced = keys[k].first + "=" + keys[k].second;
+        body = replaced;
+        break;
+      }
+    }
+    out.append(body);
+    if (inSection && !trimBlanksAndTabs(body).empty()) sectionEnd = out.size() + line.end.size();
+    out.append(line.end);
+  }
+  if (inSection && !whole) addMissingKeys();
+  if (done) return out;
+  // A section of its own at the end.
+  if (!out.empty() && out.back() != '\n') out += end;
+  out += "[" + std::string(section) + "]" + end;
+  for (const auto& [key, value] : keys) out += key + "=" + value + end;
+  return out;
+}
+
+void MergeDataSourceFiles(const std::string& folder, const std::vector<DriverEntry>& drivers,
+                          const std::vector<DataSourceEntry>& dataSources) {
+  std::error_code made;
+  std::filesystem::create_directories(folder, made);
+  const std::string odbcinst = (std::filesystem::path(folder) / "odbcinst.ini").string();
+  const std::string odbc = (std::filesystem::path(folder) / "odbc.ini").string();
+  std::string driverText = existingText(odbcinst);
+  std::string sourceText = existingText(odbc);
+  for (const auto& driver : drivers) driverText = WithIniSection(driverText, driver.name, {{"Driver", driver.library}}, false);
+  for (const auto& source : dataSources) {
+    std::vector<std::pair<std::string, std::string>> keys{{"Driver", source.driver}};
+    keys.insert(keys.end(), source.settings.begin(), source.settings.end());
+    sourceText = WithIniSection(sourceText, source.name, keys, true);
+  }
+  std::string reason;
+  if (!platform::replaceFileContent(odbcinst, driverText, &reason)) raiseDataSourceFile(odbcinst, reason);
+  if (!platform::replaceFileContent(odbc, sourceText, &reason)) raiseDataSourceFile(odbc, reason);
 }
 
 void UseDataSourceFiles(const std::string& folder) {

@@ -28,9 +28,23 @@ struct DataSourceEntry {
   std::vector<std::pair<std::string, std::string>> settings;  // Database, LoadExt, Servername, ...
 };
 
-// Writes odbcinst.ini and odbc.ini into the folder (created when missing).
+// Writes odbcinst.ini and odbc.ini into the folder (created when missing), replacing them.
 void WriteDataSourceFiles(const std::string& folder, const std::vector<DriverEntry>& drivers,
                           const std::vector<DataSourceEntry>& dataSources);
+// Adds the drivers and data sources to the folder's odbcinst.ini and odbc.ini (made when
+// missing), keeping every other entry and line: a data source of the same name is replaced
+// whole, a driver of the same name keeps its other keys. Each file is replaced at once
+// (platform::replaceFileContent); raises 75 naming the file and the reason when one cannot be
+// written or read.
+void MergeDataSourceFiles(const std::string& folder, const std::vector<DriverEntry>& drivers,
+                          const std::vector<DataSourceEntry>& dataSources);
+// The INI text with the section's keys set (names compare without regard to ASCII case, blanks
+// and tabs around them ignored). whole: every section of the name goes and one with just these
+// keys is added at the end; otherwise the first section of the name gets the keys (a present
+// key's line replaced, a new one after the section's last line) and the rest stays. Other lines
+// keep their octets; new lines end in CR LF when every line of the text does, else in LF.
+std::string WithIniSection(std::string_view text, std::string_view section,
+                           const std::vector<std::pair<std::string, std::string>>& keys, bool whole);
 // Points the driver manager at the files of the folder (ODBCSYSINI, ODBCINI) for this process.
 void UseDataSourceFiles(const std::string& folder);
 

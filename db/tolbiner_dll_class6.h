@@ -186,6 +186,8 @@ class TolbinerDllClass6 {
   const ResultSetInfo& set(std::int16_t n) const;
   void DiagnosticText(SQLHANDLE statement);
   void DiagnosticTextSafe(SQLHANDLE statement);
+  // Raises kErrStatement with the statement's diagnostics and the return code.
+  [[noreturn]] void RaiseStatementError(SQLHANDLE statement, const std::string& sql, SQLRETURN rc);
   bool IsQuietCursorState() const;
   // An executed statement without result columns: a fetch error there is the end of the rows.
   static bool HasNoResultColumns(SQLHANDLE statement);

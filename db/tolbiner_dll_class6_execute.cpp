@@ -88,10 +88,11 @@ void TolbinerDllClass6::ExecuteSQL(std::int16_t ixSet) {
 
   if (PendingParameterCount_ > 0) {
     // A new text, or one not yet prepared on this set, is prepared before binding.
+    SQLRETURN prepared = SQL_SUCCESS;
     if (!preparedAlready) {
       rs.Prepared = true;
       ++StatementsPrepared_;
-      SQLPrepare(stmt, sqlText(rs.SQLString), SQL_NTS);
+      prepared = SQLPrepare(stmt, sqlText(rs.SQLString), SQL_NTS);
     }
     rs.ParameterCount = PendingParameterCount_;
     // The set keeps its parameter storage while the capacity stays (the statement's bindings
@@ -108,6 +109,13 @@ void TolbinerDllClass6::ExecuteSQL(std::int16_t ixSet) {
       rs.ColumnCount = 0;
       rs.ColumnHeaders.clear();
       return;
+    }
+    // A text the driver refused to prepare (a missing table or column on SQLite) raises the
+    // driver's words; the next run of the text prepares it again.
+    if (!succeeded(prepared)) {
+      rs.Prepared = false;
+      SQLChanged_ = false;
+      RaiseStatementError(stmt, rs.SQLString, prepared);
     }
   } else if (SQLChanged_) {
     // A new text without parameters runs as it stands, also on a set that once held parameters.
@@ -143,10 +151,14 @@ void TolbinerDllClass6::MyExecuteSQL(const std::string& sSql, SQLHANDLE lStmt, b
     if (set(CurrentSet_).RowsPerFetch > 1) BindBlockColumns();
     return;
   }
-  DiagnosticText(lStmt);
-  const std::string handle = handleText(lStmt);
+  RaiseStatementError(lStmt, sSql, rc);
+}
+
+void TolbinerDllClass6::RaiseStatementError(SQLHANDLE statement, const std::string& sql, SQLRETURN rc) {
+  DiagnosticText(statement);
+  const std::string handle = handleText(statement);
   platform::raise(kErrStatement, handle + " " + std::string(kSource),
-                  handle + " : " + sSql + " : " + LastMessage_ + "\nReturn: " + std::to_string(rc));
+                  handle + " : " + sql + " : " + LastMessage_ + "\nReturn: " + std::to_string(rc));
 }
 
 void TolbinerDllClass6::FreeStatement(SQLHANDLE lStmt) { SQLFreeStmt(lStmt, SQL_CLOSE); }

@@ -1,6 +1,8 @@
-// corvex_sample_db <folder>: writes odbcinst.ini and odbc.ini into the folder, with the data
-// source of data/sample/SampleDatabase.ini on <folder>/sample.db, and makes that database with
-// the sample library and its heading rows unless it exists already. Installed, it takes the
+// corvex_sample_db <folder>: adds to odbcinst.ini and odbc.ini of the folder the data source of
+// data/sample/SampleDatabase.ini on <folder>/sample.db, and makes that database with the sample
+// library and its heading rows unless it exists already. The load runs on data-source files of
+// a scratch folder; the folder's files get the entries only after it succeeded, and keep every
+// other data source and driver. Installed, it takes the
 // data, the SQL scripts and the SQLite extension from its installed tree (share/corvex,
 // lib/corvex beside its bin folder); in a build folder, from the source tree and the build.
 //
@@ -10,13 +12,18 @@
 // input); the reader role is granted reading. The database's functions
 // (db/sql/postgresql_functions.sql) are made or replaced first.
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <iterator>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "common/ini.h"
 #include "db/sample_database.h"
@@ -99,18 +106,47 @@ std::string readText(const std::string& path) {
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
+// A folder of its own under the temporary folder, removed with the object: the data-source
+// files the load connects through.
+class ScratchFolder {
+ public:
+  ScratchFolder() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "corvex_sample_db.XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr)
+      platform::raise(75, "corvex_sample_db", "Path/File access error: " + pattern + " (" + std::strerror(errno) + ")");
+    path_ = pattern;
+  }
+  ~ScratchFolder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+  }
+  ScratchFolder(const ScratchFolder&) = delete;
+  ScratchFolder& operator=(const ScratchFolder&) = delete;
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
 int makeSqlite(const std::string& folder) {
   const std::string dsn = sampleSetting("Connection", "DSN");
   const std::string database = folder + "/sample.db";
+  const std::vector<sampledb::DriverEntry> drivers{{"SQLite3", driverPath("CORVEX_SQLITE_ODBC_DRIVER", "libsqlite3odbc.so")}};
+  const std::vector<sampledb::DataSourceEntry> sources{
+      {dsn,
+       "SQLite3",
+       {{"Database", database}, {"LoadExt", sampleSources().extension}, {"Timeout", "10000"}, {"SyncPragma", "OFF"}}}};
+  bool making = false;
   try {
     std::filesystem::create_directories(folder);
-    sampledb::WriteDataSourceFiles(
-        folder, {{"SQLite3", driverPath("CORVEX_SQLITE_ODBC_DRIVER", "libsqlite3odbc.so")}},
-        {{dsn,
-          "SQLite3",
-          {{"Database", database}, {"LoadExt", sampleSources().extension}, {"Timeout", "10000"}, {"SyncPragma", "OFF"}}}});
-    if (std::filesystem::exists(database)) return 0;
-    sampledb::UseDataSourceFiles(folder);
+    if (std::filesystem::exists(database)) {
+      sampledb::MergeDataSourceFiles(folder, drivers, sources);
+      return 0;
+    }
+    const ScratchFolder scratch;
+    sampledb::WriteDataSourceFiles(scratch.path(), drivers, sources);
+    sampledb::UseDataSourceFiles(scratch.path());
+    making = true;
     TolbinerDllClass6 writer;
     writer.setDSN(dsn);
     writer.setuID(sampleSetting("Loader", "UID"));
@@ -120,11 +156,17 @@ int makeSqlite(const std::string& folder) {
     sampledb::RunScript(writer, sampledb::SchemaScript(sampledb::Dialect::SQLite, sampleSources().sql, prefix));
     sampledb::LoadSampleLibrary(writer, sampledb::Dialect::SQLite, prefix, sampleSources().sql,
                                 sampleSources().data + "/samples", true);
+    writer.Disconnect();
+    sampledb::MergeDataSourceFiles(folder, drivers, sources);
     std::cerr << "corvex_sample_db: made " << database << '\n';
     return 0;
   } catch (const platform::Error& e) {
-    std::cerr << "corvex_sample_db: " << e.description() << '\n';
-    std::filesystem::remove(database);
+    std::cerr << "corvex_sample_db: " << TolbinerDllClass6::ErrorText(e) << '\n';
+    // A database half made goes, so that the command can run again; one that was there stays.
+    if (making) {
+      std::error_code ignored;
+      std::filesystem::remove(database, ignored);
+    }
     return 1;
   }
 }
@@ -144,18 +186,20 @@ int makePostgres(const std::string& folder, const std::string& host, const std::
   if (!password.empty() && password.back() == '\r') password.pop_back();
   const std::string dsn = sampleSetting("Connection", "DSN");
   bool schemaMade = false;
+  // Text crosses as bytes: no conversion to a client encoding.
+  const std::vector<sampledb::DriverEntry> drivers{{"PostgreSQL ANSI", driverPath("CORVEX_PG_ODBC_DRIVER", "psqlodbca.so")}};
+  const std::vector<sampledb::DataSourceEntry> sources{{dsn,
+                                                        "PostgreSQL ANSI",
+                                                        {{"Servername", host},
+                                                         {"Port", port},
+                                                         {"Database", database},
+                                                         {"ConnSettings", "SET client_encoding TO 'SQL_ASCII'"}}}};
   TolbinerDllClass6 writer;
   try {
     std::filesystem::create_directories(folder);
-    // Text crosses as bytes: no conversion to a client encoding.
-    sampledb::WriteDataSourceFiles(folder, {{"PostgreSQL ANSI", driverPath("CORVEX_PG_ODBC_DRIVER", "psqlodbca.so")}},
-                                   {{dsn,
-                                     "PostgreSQL ANSI",
-                                     {{"Servername", host},
-                                      {"Port", port},
-                                      {"Database", database},
-                                      {"ConnSettings", "SET client_encoding TO 'SQL_ASCII'"}}}});
-    sampledb::UseDataSourceFiles(folder);
+    const ScratchFolder scratch;
+    sampledb::WriteDataSourceFiles(scratch.path(), drivers, sources);
+    sampledb::UseDataSourceFiles(scratch.path());
     writer.setDSN(dsn);
     writer.setuID(owner);
     writer.setPWD(password);
@@ -167,11 +211,12 @@ int makePostgres(const std::string& folder, const std::string& host, const std::
     schemaMade = true;
     sampledb::LoadSampleLibrary(writer, sampledb::Dialect::PostgreSQL, prefix, sampleSources().sql,
                                 sampleSources().data + "/samples", true);
+    sampledb::MergeDataSourceFiles(folder, drivers, sources);
     std::cerr << "corvex_sample_db: made the sample library in schema " << schema << " of database " << database
               << " on " << host << ":" << port << " (data source " << dsn << ", table name prefix " << prefix << ")\n";
     return 0;
   } catch (const platform::Error& e) {
-    std::cerr << "corvex_sample_db: " << e.description() << '\n';
+    std::cerr << "corvex_sample_db: " << TolbinerDllClass6::ErrorText(e) << '\n';
     // A schema half filled is dropped, so that the command can run again.
     if (schemaMade) {
       try {

@@ -6,6 +6,9 @@
 // does not render writes no file. The records are loaded in CHARACTER-SET ("M", "O", "V" or
 // "U"), by default the one the file's records show, keeping the file's order of fields and
 // subfields and a UTF-8 record's characters as they are.
+// The documents of an earlier run in OUTPUT-FOLDER (files named record-NNNN.xml, four digits or
+// more) are removed once the file is found to hold a record, so that the folder holds this
+// run's documents only; no other file is touched.
 // A record that does not load, that MARCXML cannot hold or that the form does not render (MODS
 // and MADS: bibliographic and authority records; Dublin Core: bibliographic records) is named on
 // standard error with its number, octet offset and why, and is not written; the others are.
@@ -62,6 +65,35 @@ void keepFileOrder(Utf8MarcRecordClass& r) {
   r.setIgnoreSfdOrder(true);
 }
 
+// Whether the name is one this program gives a document: "record-", four digits or more, ".xml".
+bool isDocumentName(std::string_view name) {
+  constexpr std::string_view head = "record-", tail = ".xml";
+  if (name.size() < head.size() + 4 + tail.size() || name.substr(0, head.size()) != head ||
+      name.substr(name.size() - tail.size()) != tail)
+    return false;
+  const std::string_view digits = name.substr(head.size(), name.size() - head.size() - tail.size());
+  return digits.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
+// Removes the documents of an earlier run from the folder (not a folder, a link or the MARC file
+// being read that has such a name); false, with the reason said, when one cannot be removed.
+bool removeEarlierDocuments(const std::filesystem::path& folder, const char* marcFile) {
+  std::error_code ec;
+  std::filesystem::directory_iterator entries(folder, ec);
+  if (ec) return true;  // a folder not made yet, or unreadable: the first write says so
+  for (const auto& entry : entries) {
+    const std::string name = entry.path().filename().string();
+    if (!isDocumentName(name) || !entry.is_regular_file(ec) || entry.is_symlink(ec) ||
+        std::filesystem::equivalent(entry.path(), marcFile, ec))
+      continue;
+    if (!std::filesystem::remove(entry.path(), ec) && ec) {
+      std::cerr << "corvex-xml: cannot remove the earlier " << entry.path().string() << ": " << ec.message() << "\n";
+      return false;
+    }
+  }
+  return true;
+}
+
 void reportRecord(std::int32_t number, std::uint64_t offset, const std::string& reason) {
   std::cerr << "corvex-xml: record " << number << " at octet " << offset << " not written: " << reason << "\n";
 }
@@ -80,6 +112,7 @@ int run(std::int32_t form, const char* fileName, const std::filesystem::path& fo
   const std::string set = setArg != nullptr ? *setArg : file.CharacterizeCharacterSet();
   std::error_code ec;
   std::filesystem::create_directories(folder, ec);
+  if (!removeEarlierDocuments(folder, fileName)) return 1;
 
   Utf8MarcRecordClass r;
   r.setPreferenceReader(&bypassDecomposition);

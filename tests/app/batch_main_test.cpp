@@ -265,6 +265,28 @@ TEST_F(BatchMainTest, OutOfRangeSourceOrRecordTypeIsRefusedWithTheSetting) {
   }
 }
 
+// A time limit that is not whole seconds is refused with its key, never taken as the default;
+// whole seconds (0: no limit) and a blank value (the default) run.
+TEST_F(BatchMainTest, ATimeoutThatIsNoWholeNumberOfSecondsIsRefusedWithTheSetting) {
+  source(0, writeFile("good.txt", std::to_string(sampledb::kNovelId) + "\r\n"));
+  for (const char* value : {"abc", "-1", "1.5", "60s", "1000000"}) {
+    SCOPED_TRACE(value);
+    nextRun();
+    setKey("Connection", "Timeout", value);
+    const Headless h = run({"--batch"});
+    EXPECT_EQ(h.status, 1) << h.err;
+    EXPECT_EQ(h.err, "corvex: The setting [Connection] Timeout of " + path("CorvexBasic.INI") + " has the value \"" +
+                         value + "\"; it must be a whole number of seconds from 0 (no limit) to 999999.\n");
+    EXPECT_TRUE(std::filesystem::is_empty(reports));
+  }
+  for (const char* value : {"0", " 30 ", ""}) {
+    SCOPED_TRACE(value);
+    nextRun();
+    setKey("Connection", "Timeout", value);
+    EXPECT_EQ(run({"--batch"}).status, 0);
+  }
+}
+
 TEST_F(BatchMainTest, AnUnfilledTemplatePlaceholderIsRefusedWithItsSetting) {
   const std::string shared = readFile("wendv.ini");
   struct Case {
@@ -291,10 +313,19 @@ TEST_F(BatchMainTest, AnUnfilledTemplatePlaceholderIsRefusedWithItsSetting) {
     EXPECT_TRUE(std::filesystem::is_empty(reports));
     EXPECT_FALSE(std::filesystem::exists(path("@REPORTS@")));
   }
-  // An address with "@" is no placeholder.
+  // An address with "@", or a word between two that no template uses, is no placeholder.
   writeFile("wendv.ini", shared);
   setKey("Miscellaneous", "Contact", "cat@example.org, @ home@");
   EXPECT_EQ(PlaceholderRefusal(path("CorvexBasic.INI")), "");
+  const std::string ids = writeFile("ids@2024@.txt", std::to_string(sampledb::kNovelId) + "\r\n");
+  source(0, ids);
+  setKey("Miscellaneous", "Note", "@TODO@ @DATA_2@");
+  EXPECT_EQ(PlaceholderRefusal(path("CorvexBasic.INI")), "");
+  const Headless h = run({"--batch"});
+  EXPECT_EQ(h.status, 0) << h.err;
+  EXPECT_NE(report().find("       1 records read\r\n"),
+            std::string::npos)
+      << h.err;
 }
 
 TEST_F(BatchMainTest, ErrorsNameTheirCauseOnce) {

@@ -116,13 +116,26 @@ TEST_F(BatchRunTest, TheReportNamesTheOwningLibrariesOfTheRun) {
 }
 
 TEST_F(BatchRunTest, EarlyEnds) {
+  // A MARC record given as the ID file (binary, with lone CRs and the MARC separators).
+  const std::string binary = sampledb::MakeRecord("00000nam a2200000 a 4500", {{"001", "96000001\r1"}});
   struct Case {
     const char* name;
     std::function<void()> run;
     std::string errorLine;
     bool marcOutput;
+    bool stoppedByError = true;  // the error follows the "Run ended early" line
   } cases[] = {
-      {"empty ID file", [&] { runIds(""); }, "", true},
+      {"empty ID file", [&] { runIds(""); }, "No record ID found in " + path("ids.txt"), true, false},
+      {"ID file of blank lines", [&] { runIds("\r\n  \r\n"); }, "No record ID found in " + path("ids.txt"), true,
+       false},
+      {"binary ID file", [&] { runIds(binary); },
+       "Error reading your input file: " + path("ids.txt") +
+           " is no text file of record IDs: line 1 holds the control character 0x1E",
+       false},
+      {"lone carriage return", [&] { runIds("96000001\r\n96000002\r96000003\r\n"); },
+       "Error reading your input file: " + path("ids.txt") +
+           " is no text file of record IDs: line 2 holds a carriage return that ends no line",
+       false},
       {"missing ID file", [&] { perform(0, path("no-such-file.txt")); },
        "Error opening your input file: File not found: " + path("no-such-file.txt"), false},
       {"missing MARC file", [&] { perform(1, path("no-such-file.mrc")); },
@@ -150,10 +163,10 @@ TEST_F(BatchRunTest, EarlyEnds) {
     EXPECT_EQ(text.find("\r\n\r\n\r\n       0 records read"), std::string::npos) << text;
     ASSERT_NE(text.find(counts), std::string::npos) << text;
     const std::string tail = text.substr(text.find(counts) + counts.size());
-    EXPECT_EQ(tail, c.errorLine.empty() ? ""
-                                        : EndedEarlyLine("stopped by an error", 0) + "\r\n\r\n" + c.errorLine + "\r\n\r\n");
+    EXPECT_EQ(tail, (c.stoppedByError ? EndedEarlyLine("stopped by an error", 0) + "\r\n\r\n" : "") + c.errorLine +
+                        "\r\n\r\n");
     EXPECT_EQ(exists(".Authority.mrc"), c.marcOutput);
-    EXPECT_EQ(outcome().status, c.errorLine.empty() ? RunOutcome::Status::Normal : RunOutcome::Status::EndedEarly);
+    EXPECT_EQ(outcome().status, RunOutcome::Status::EndedEarly);
   }
 }
 
@@ -271,6 +284,42 @@ TEST_F(BatchRunTest, ASelectionOnAFullDiskSaysSo) {
             std::string::npos)
       << report();
   EXPECT_FALSE(exists(".Scratch.$$$"));
+}
+
+// A database that fails before the first record (a data source that is none, a selection on a
+// missing table) is said as in the record loop: the driver's words on one line of the report.
+TEST_F(BatchRunTest, DatabaseFailuresBeforeTheFirstRecordGiveTheDriversWords) {
+  struct Case {
+    const char* name;
+    std::function<void()> run;
+    std::string words;
+  } cases[] = {
+      {"no data source", [&] { setKey("Connection", "DSN", "corvex_nowhere"); runIds("96000001\r\n"); },
+       "Error from the library database: Could not establish a database connection to corvex_nowhere; "
+       "[unixODBC][Driver Manager]Data source name not found"},
+      {"selection on a missing table",
+       [&] {
+         setKey("Connection", "DSN", dsn);
+         db->writer().setSQLString("DROP TABLE main.BIB_HISTORY");
+         db->writer().ExecuteSQL(0);
+         performSelectionOfNovemberAndDecember2010(*main);
+       },
+       "Error from the library database: "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    nextRun();
+    c.run();
+    const std::string text = report();
+    EXPECT_EQ(outcome().status, RunOutcome::Status::EndedEarly);
+    EXPECT_NE(text.find("\r\n\r\n" + c.words), std::string::npos) << text;
+    EXPECT_EQ(text.find("Return: "), std::string::npos) << text;
+    EXPECT_EQ(text.find("TolbinDLL"), std::string::npos) << text;
+    for (std::size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', at + 1))
+      EXPECT_TRUE(at > 0 && text[at - 1] == '\r') << "a line feed alone at " << at << ":\n" << text;
+    EXPECT_EQ(outcome().runErrorText.find('\n'), std::string::npos) << outcome().runErrorText;
+  }
+  EXPECT_NE(report().find("no such table: main.BIB_HISTORY"), std::string::npos) << report();
 }
 
 TEST_F(BatchRunTest, CriteriaRunsSharingAReportsFolderEachReadTheirOwnIds) {
@@ -559,6 +608,24 @@ TEST_F(BatchRunTest, AReportThatCannotBeWrittenIsTriedOnce) {
   EXPECT_EQ(outcome().status, RunOutcome::Status::EndedEarly);
   EXPECT_TRUE(outcome().reportPath.empty());
   EXPECT_EQ(main->ExitStatus(), 1);
+}
+
+// A reports folder the run may not write in: the message gives the system's reason.
+TEST_F(BatchRunTest, AnUnwritableReportsFolderSaysPermissionDenied) {
+  const NewFileOpener previous = SetNewFileOpener([](const std::string&) -> std::FILE* {
+    errno = EACCES;
+    return nullptr;
+  });
+  runIds(std::to_string(kNovelId) + "\r\n");
+  SetNewFileOpener(previous);
+  const std::string wanted = "Path/File access error: " + reports + "Corvex." + kStamp + ".Report.txt (" +
+                             std::strerror(EACCES) + ")";
+  const auto said = std::count_if(sink.messages.begin(), sink.messages.end(), [&](const platform::Message& m) {
+    return m.text.find(wanted) != std::string::npos;
+  });
+  EXPECT_GE(said, 1);
+  EXPECT_EQ(outcome().status, RunOutcome::Status::EndedEarly);
+  EXPECT_TRUE(std::filesystem::is_empty(reports));
 }
 
 TEST_F(BatchRunTest, ExitStatusOfTheWindowFollowsTheRun) {

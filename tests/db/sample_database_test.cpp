@@ -74,6 +74,32 @@ TEST(SampleScripts, SplitScriptDropsCommentsAndCutsAtLineEndSemicolons) {
             (std::vector<std::string>{"CREATE TABLE A (X INTEGER)", "INSERT INTO A\n  VALUES ('a;b')", "SELECT 1"}));
 }
 
+// A data source replaces its section whole; a driver sets its key and keeps the others; every
+// other line stays as it was.
+TEST(SampleScripts, WithIniSectionSetsOneSectionAndKeepsTheRest) {
+  struct Case {
+    const char* name;
+    std::string text;
+    bool whole;
+    std::string expected;
+  } cases[] = {
+      {"empty file", "", true, "[S]\nDriver=D\nDatabase=x\n"},
+      {"other sections kept, new one at the end", "[ODBC]\r\nTrace=No\r\n[Other]\r\nDriver=P", true,
+       "[ODBC]\r\nTrace=No\r\n[Other]\r\nDriver=P\r\n[S]\r\nDriver=D\r\nDatabase=x\r\n"},
+      {"a section of the name replaced whole, twice named", "[ s ]\nOld=1\n\n[A]\nk=v\n[S]\nDatabase=y\n", true,
+       "[A]\nk=v\n[S]\nDriver=D\nDatabase=x\n"},
+      {"keys set in place, others kept", "; drivers\n[s]\nDescription=d\n driver = old\nSetup=u\n\n[B]\nDriver=b\n",
+       false, "; drivers\n[s]\nDescription=d\nDriver=D\nSetup=u\nDatabase=x\n\n[B]\nDriver=b\n"},
+      {"a key added after the last line, cut short", "[S]\nDescription=d", false,
+       "[S]\nDescription=d\nDriver=D\nDatabase=x\n"},
+      {"commented key left alone", "[S]\n;Driver=c\n", false, "[S]\n;Driver=c\nDriver=D\nDatabase=x\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(sampledb::WithIniSection(c.text, "S", {{"Driver", "D"}, {"Database", "x"}}, c.whole), c.expected);
+  }
+}
+
 TEST(SampleScripts, RecordHelpersReadKindControlFieldsAndSegments) {
   const std::string record = makeRecord('x', {{"001", "5001"}, {"004", "12"}});
   EXPECT_EQ(sampledb::KindOfRecord(record), sampledb::RecordKind::Holdings);

@@ -100,6 +100,25 @@ TEST_P(OnDatabase, BadStatementRaisesWithHandleTextAndReturnCode) {
   EXPECT_EQ(e.description().substr(e.description().size() - 11), "\nReturn: -1");
 }
 
+// A statement with parameters on a missing table: the driver's words, wherever it finds the
+// fault (SQLite at the prepare step), and the set runs a good statement afterwards.
+TEST_P(OnDatabase, RefusedPreparedStatementRaisesTheDriversWords) {
+  const std::string cause = postgres() ? "relation \"no_such_table\" does not exist" : "no such table: no_such_table";
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    reader->setSQLString("SELECT A FROM no_such_table WHERE A = ?");
+    reader->BindInputInteger(1, 1);
+    const auto e = raised([&] { reader->ExecuteSQL(static_cast<std::int16_t>(attempt)); });
+    EXPECT_EQ(e.number(), kBase + 0x3E8);
+    EXPECT_TRUE(TolbinerDllClass6::IsDatabaseError(e));
+    EXPECT_NE(e.description().find(cause), std::string::npos) << e.description();
+    EXPECT_EQ(e.description().find("Function sequence error"), std::string::npos) << e.description();
+  }
+  reader->setSQLString("SELECT 2 WHERE 1 = ?");
+  reader->BindInputInteger(1, 1);
+  reader->ExecuteSQL(1);
+  EXPECT_EQ(rowsOf(*reader, 1), (Rows{{"2"}}));
+}
+
 TEST_P(OnDatabase, ColumnHeadersJoinLabelsAndSqlStringShowsTheLastRun) {
   const auto set = run(*reader, "SELECT 1 AS A, 2 AS B, 3 AS C");
   std::string labels = reader->ColumnHeaders(set);

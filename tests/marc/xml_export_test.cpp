@@ -102,6 +102,36 @@ TEST(XmlExport, ARecordThatDoesNotLoadIsNamedWithItsOffsetAndTheOthersAreWritten
   std::filesystem::remove_all(folder);
 }
 
+// A folder of an earlier run with more records: its documents go, every other file stays; a file
+// that holds no record leaves the folder as it was.
+TEST(XmlExport, TheDocumentsOfAnEarlierRunDoNotStayBesideTheNewOnes) {
+  const auto folder = xml_test::tempFolder();
+  const std::string good = marc_test::isoRecord(marc_test::kBookLeader, {{"001", "g"}, {"245", "10$aGood."}});
+  const std::string three = (folder / "three.mrc").string(), one = (folder / "one.mrc").string();
+  xml_test::writeFile(three, good + good + good);
+  xml_test::writeFile(one, good);
+  const auto out = folder / "out";
+  ASSERT_EQ(WEXITSTATUS(xml_test::renderFile(0, three, out).status), 0);
+  std::filesystem::create_directories(out / "record-0009.xml");  // a folder, not a document
+  const std::vector<std::string> kept = {"notes.txt", "record-1.xml", "record-0001.xml.bak", "Record-0002.xml",
+                                         "record-00a1.xml"};
+  for (const std::string& name : kept) xml_test::writeFile((out / name).string(), "kept");
+  xml_test::writeFile((out / "record-12345.xml").string(), "of an earlier run");
+
+  const std::string empty = (folder / "empty.mrc").string();
+  xml_test::writeFile(empty, "");
+  EXPECT_EQ(WEXITSTATUS(xml_test::renderFile(0, empty, out).status), 1);
+  EXPECT_TRUE(std::filesystem::exists(out / "record-0003.xml"));
+
+  ASSERT_EQ(WEXITSTATUS(xml_test::renderFile(0, one, out).status), 0);
+  std::vector<std::string> names;
+  for (const auto& path : documentsIn(out)) names.push_back(path.filename().string());
+  EXPECT_EQ(names, (std::vector<std::string>{"Record-0002.xml", "notes.txt", "record-0001.xml", "record-0001.xml.bak",
+                                             "record-0009.xml", "record-00a1.xml", "record-1.xml"}));
+  for (const std::string& name : kept) EXPECT_EQ(xml_test::readFile(out / name), "kept") << name;
+  std::filesystem::remove_all(folder);
+}
+
 TEST(XmlExport, AFileEndingInsideARecordNamesItAndAnUnreadableFileIsStatus1) {
   const auto folder = xml_test::tempFolder();
   const std::string good = marc_test::isoRecord(marc_test::kBookLeader, {{"001", "g"}, {"245", "10$aGood."}});
