@@ -484,21 +484,32 @@ TEST_F(DiacriticTest, ContextFromTheStretchAroundTheMark) {
       return c.substr(0, 1) == "\xCC" || (c.substr(0, 1) == "\xCD" && c.size() > 1 && c[1] <= '\xAF') ||
              c == "\xEF\xB8\xA0";
     };
-    // A base takes at most eight marks; a longer run's further marks, and marks with no base
-    // before them, stand alone.
+    // A base takes all the marks after it; marks with no base before them stand alone. The
+    // quote writes each character with at most eight of its marks.
     std::vector<std::size_t> starts;
-    std::size_t marks = 8;
+    std::vector<std::string> quoted;
+    bool based = false;
+    std::size_t marks = 0;
     for (std::size_t i = 0; i < s.size(); ++i) {
       if ((static_cast<unsigned char>(s[i]) & 0xC0) == 0x80) continue;
+      std::size_t n = 1;
+      while (i + n < s.size() && (static_cast<unsigned char>(s[i + n]) & 0xC0) == 0x80) ++n;
       const bool mark = combining(i);
-      if (!mark || marks >= 8) starts.push_back(i);
-      marks = mark ? marks + 1 : 0;
+      if (!mark || !based) {
+        starts.push_back(i);
+        quoted.push_back(s.substr(i, n));
+        marks = 0;
+      } else if (++marks <= 8) {
+        quoted.back() += s.substr(i, n);
+      }
+      based = based || !mark;
     }
     std::size_t k = 0;
     while (starts[k] != at) ++k;
     const std::size_t first = k > 7 ? k - 7 : 0;
-    const std::size_t end = first + 21 < starts.size() ? starts[first + 21] : s.size();
-    return " (" + platform::Trim(s.substr(starts[first], end - starts[first])) + ")";
+    std::string quote;
+    for (std::size_t q = first; q < first + 21 && q < quoted.size(); ++q) quote += quoted[q];
+    return " (" + platform::Trim(quote) + ")";
   };
   // Letters, blanks, delimiters, marks that compose and others, characters with a readable form
   // and without one; now and then a cut-short character, a "|" or a delimiter before a mark.
@@ -535,10 +546,11 @@ TEST_F(DiacriticTest, ContextFromTheStretchAroundTheMark) {
     ++compared;
   }
   EXPECT_GT(compared, 5000);
-  // Long runs of marks, with and without a base, quoted at every mark: a base takes eight.
+  // Long runs of marks, with and without a base, quoted at every mark: a base takes all its marks
+  // and the quote eight of them; the base is always quoted with them.
   const std::string acute = "\xCC\x81", grave = "\xCC\x80";
   for (const std::string& base : {std::string("e"), std::string(" "), std::string()}) {
-    for (const std::size_t runLength : {7u, 8u, 9u, 30u}) {
+    for (const std::size_t runLength : {7u, 8u, 9u, 10u, 12u, 16u, 30u}) {
       std::string text = "\x1F" "aab " + base;
       for (std::size_t k = 0; k < runLength; ++k) text += k % 2 == 0 ? acute : grave;
       text += " cd";
@@ -546,6 +558,15 @@ TEST_F(DiacriticTest, ContextFromTheStretchAroundTheMark) {
         EXPECT_EQ(A::diacriticContext(r_, text, at + 1, 2), whole(text, at + 1, 2))
             << ::testing::PrintToString(text) << " at " << at + 1;
     }
+  }
+  // Quoted at the run's last mark: the letter with eight of its marks, whatever the run's length.
+  std::string eight;
+  for (int k = 0; k < 8; ++k) eight += acute;
+  for (const std::size_t runLength : {9u, 10u, 12u, 16u, 40u}) {
+    std::string text = "\x1F" "aab e";
+    for (std::size_t k = 0; k < runLength; ++k) text += acute;
+    text += " cd";
+    EXPECT_EQ(A::diacriticContext(r_, text, text.size() - 4, 2), " (|a ab e" + eight + "# cd)") << runLength;
   }
 }
 

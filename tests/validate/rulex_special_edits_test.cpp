@@ -404,8 +404,8 @@ TEST_F(SpecialEditsTest, Kind49FindsCharactersOutsideTheLatinSet) {
       {{{"245", "10$a\xC5\x81\xC3\xB3" "d\xC5\xBA e\xE1\xB7\x84 \xEA\x9E\x8B \xEF\xAC\x81"}}, "*", 4},
       // Quotation marks, dashes and the ellipsis belong to no script.
       {{{"245", "10$a\xE2\x80\x9CHope\xE2\x80\x9D \xE2\x80\x93 a novel\xE2\x80\xA6"}}, "*", 4},
-      {{{"245", "10$a\xE2\x80\x9C\xCE\xB1\xE2\x80\x9D"}}, "*", 3},
-      {{{"245", "10$a\xCE\xB1 (alpha)"}}, "*", 3},
+      {{{"245", "10$a\xE2\x80\x9C\xCE\xB4\xE2\x80\x9D"}}, "*", 3},
+      {{{"245", "10$a\xCE\xB4 (delta)"}}, "*", 3},
       {{{"245", "10$a\xD7\x90 \xE1\xB8"}}, "*", 3},
       {{{"245", "10$aTi\xE1\xBA\xBF" "ng \xE4\xB8\xAD"}}, "*", 3},
       {{{"245", "10$a" + cyrillic}}, "24X", 3},

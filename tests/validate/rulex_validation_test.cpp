@@ -321,7 +321,8 @@ TEST_F(ValidationTest, AllObsoleteLeavesTheDateOutAndRestoresThe008) {
   std::vector<Msg> obsolete;
   for (const Msg& m : errors(r_))
     if (m.rule == -1) obsolete.push_back(m);
-  EXPECT_EQ(obsolete, (std::vector<Msg>{{-1, "008", 35, "Obsolete code (xyz) in Language of field: 601231" + f008.substr(6)}}));
+  // The message quotes the record's own 008, not the validation's copy with the stand-in date.
+  EXPECT_EQ(obsolete, (std::vector<Msg>{{-1, "008", 35, "Obsolete code (xyz) in Language of field: " + f008}}));
   EXPECT_TRUE(r_.MarcRecordModified());  // the X00 indicator was set
   const std::string out = r_.MarcRecordOut();
   EXPECT_NE(out.find(f008), std::string::npos);
