@@ -430,8 +430,11 @@ TEST_F(DiacriticTest, ShippedListTakesStackedMarksInTheirOrder) {
     writeFile("config/diacritics.cfg", shipped);
     r_.ReadAdditionalConfigurationDiacritics();
     EXPECT_TRUE(check(kBook8, "10$aTi\xE3\xE2" "eng Vi\xF2\xE3" "et").empty()) << set;
+    // Circumflex then dot below is the same text as dot below then circumflex.
+    EXPECT_TRUE(check(kBook8, "10$aVi\xE3\xF2" "et").empty()) << set;
     if (set[0] != 'U') continue;
     EXPECT_TRUE(check(kBook, "10$aTie\xCC\x82\xCC\x81ng Vie\xCC\xA3\xCC\x82t").empty());
+    EXPECT_TRUE(check(kBook, "10$aVie\xCC\x82\xCC\xA3t").empty());
     EXPECT_TRUE(check(kBook, "10$aTi\xE1\xBA\xBFng Vi\xE1\xBB\x87t").empty());
   }
 }
