@@ -329,6 +329,26 @@ TEST_F(ValidationTest, AllObsoleteLeavesTheDateOutAndRestoresThe008) {
   EXPECT_TRUE(r_.IncludeDateOfCreationInObsoleteMessages());
 }
 
+// An 008 shorter than its date keeps its own characters (the stand-in date is not written over
+// it), and no message quotes the stand-in.
+TEST_F(ValidationTest, AllObsoleteLeavesAShort008AsItIs) {
+  r_.setReportObsolete(true);
+  r_.setReportAllObsolete(true);
+  r_.setTestLeader(false);
+  for (const std::string f008 : {"8103", "81031", "810317"}) {
+    SCOPED_TRACE(f008);
+    r_.ValidateMarcRecord(isoRecord(kBook, {{"008", f008}, {"245", "10$aT"}}));
+    Utf8MarcRecordClass out;
+    out.setMarcRecordIn(r_.MarcRecordOut());
+    ASSERT_TRUE(out.FldFindFirst("008", ""));
+    // Its own characters, then only the blanks a short 008 is filled with.
+    const std::string text = out.FldText();
+    EXPECT_EQ(text.substr(0, f008.size()), f008);
+    EXPECT_EQ(text.find_first_not_of(' ', f008.size()), std::string::npos) << text;
+    for (const Msg& m : errors(r_)) EXPECT_EQ(m.text.find("601231"), std::string::npos) << m.text;
+  }
+}
+
 TEST_F(ValidationTest, BlankingAndLengths) {
   // Leader: position 20 undefined is blanked, position 10 never.
   loadBook({{"008", k008}});
