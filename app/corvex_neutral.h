@@ -60,7 +60,7 @@ std::int16_t SettingNumber(std::int32_t value, std::string_view source, std::str
 
 // Hands the shared values, the connection values and the reader's open handles (null: none) to
 // the two objects, members in a fixed order; the first rejection leaves the rest unset. An empty
-// NUC code leaves the verification's own.
+// NUC code leaves the verification's own, an empty URL-subfield list the validation's own.
 template <typename Validation, typename Verification>
 void ConfigureValidatorAndVerifier(Validation& rulex, Verification& matchel, const SharedSettings& s,
                                    const std::string& dataSourceName, const std::string& userId,
@@ -77,9 +77,11 @@ void ConfigureValidatorAndVerifier(Validation& rulex, Verification& matchel, con
   rulex.setAdjustBlankX00FirstIndicator(s.OnDefaultFalse(84));
   rulex.setAdjustmentForObsoleteData(rulexNumber(s.AdjustmentForObsolete, "AdjustmentForObsoleteData"));
   rulex.setAllowFillCharacterInDates(s.OnDefaultFalse(31));
-  rulex.setAuthUrlSubfields(s.AuthUrl);
-  rulex.setBibUrlSubfields(s.BibUrl);
-  rulex.setHoldUrlSubfields(s.HoldUrl);
+  // An empty list leaves the validation's own (its settings file's, "856/u" by default): the
+  // shared file names URL subfields only to replace them.
+  if (!s.AuthUrl.empty()) rulex.setAuthUrlSubfields(s.AuthUrl);
+  if (!s.BibUrl.empty()) rulex.setBibUrlSubfields(s.BibUrl);
+  if (!s.HoldUrl.empty()) rulex.setHoldUrlSubfields(s.HoldUrl);
   rulex.setBibDupAllOwning(s.OnDefaultFalse(85));
   rulex.setCompressedTagTablePath(s.ValidationFiles);
   rulex.setConfigurationFilePath(s.ValidationFiles);

@@ -45,6 +45,10 @@ std::span<const MappingEntry> canonicalDecompositionTable();
 // character are copied as they are.
 void appendCanonicalDecomposition(std::string_view text, std::string& out);
 
+// The canonical combining class of a code point (0 for every character that is no mark of a
+// class, and for values that are no code point). Table: scripts/gen_combining_class_table.py.
+std::uint8_t canonicalCombiningClass(char32_t cp);
+
 // The code of the range holding v, "" when none does.
 std::string_view findCategory(std::span<const CategoryRange> table, std::int64_t v);
 // The value of the entry keyed v, nullptr when none is.

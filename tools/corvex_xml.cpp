@@ -11,7 +11,9 @@
 // run's documents only; no other file is touched.
 // A record that does not load, that MARCXML cannot hold or that the form does not render (MODS
 // and MADS: bibliographic and authority records; Dublin Core: bibliographic records) is named on
-// standard error with its number, octet offset and why, and is not written; the others are.
+// standard error with its number, octet offset and why, and is not written; the others are. A
+// MARCXML document of a record whose indicator octets the record keeps as blanks (other than a
+// digit or a blank) is written with blanks there, and the record is named with each of them.
 // Exit status: 0, 2 when any record was not written for such a reason, 1 for a FORM outside 0
 // to 5 or an unknown CHARACTER-SET (before anything is read), a file that cannot be read or
 // holds no MARC record, or a document that is not saved.
@@ -22,6 +24,7 @@
 #include <iostream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "marc/utf8_marc_file_class.h"
 #include "marc/utf8_marc_record_class.h"
@@ -94,6 +97,36 @@ bool removeEarlierDocuments(const std::filesystem::path& folder, const char* mar
   return true;
 }
 
+// The indicator octets of the record's data fields that the record keeps as blanks (any other
+// than a digit or a blank), each as "field TAG indicator N (0xHH)", from the record's own directory.
+std::vector<std::string> blankedIndicators(const std::string& record) {
+  std::vector<std::string> found;
+  auto number = [&record](std::size_t at, std::size_t n) -> long {
+    long v = 0;
+    for (std::size_t i = at; i < at + n; ++i) {
+      if (i >= record.size() || record[i] < '0' || record[i] > '9') return -1;
+      v = v * 10 + (record[i] - '0');
+    }
+    return v;
+  };
+  const long base = number(12, 5);
+  if (base < 24) return found;
+  for (std::size_t e = 24; e + 12 <= record.size() && record[e] != '\x1E'; e += 12) {
+    const std::string tag = record.substr(e, 3);
+    const long length = number(e + 3, 4), start = number(e + 7, 5);
+    if (tag.compare(0, 2, "00") == 0 || length < 3 || start < 0) continue;
+    const auto at = static_cast<std::size_t>(base + start);
+    for (std::size_t i = 0; i < 2 && at + i < record.size(); ++i) {
+      const auto o = static_cast<unsigned char>(record[at + i]);
+      if (o == ' ' || (o >= '0' && o <= '9')) continue;
+      char hex[8];
+      std::snprintf(hex, sizeof hex, "0x%02X", o);
+      found.push_back("field " + tag + " indicator " + std::to_string(i + 1) + " (" + hex + ")");
+    }
+  }
+  return found;
+}
+
 void reportRecord(std::int32_t number, std::uint64_t offset, const std::string& reason) {
   std::cerr << "corvex-xml: record " << number << " at octet " << offset << " not written: " << reason << "\n";
 }
@@ -157,6 +190,11 @@ int run(std::int32_t form, const char* fileName, const std::filesystem::path& fo
       anyFailed = true;
       continue;
     }
+    // Indicators the record holds as blanks are written so: the record is named with them.
+    if (form == 0)
+      for (const std::string& blanked : blankedIndicators(record))
+        std::cerr << "corvex-xml: record " << number << " at octet " << file.RecordOffset() << ": " << blanked
+                  << " written as a blank\n";
     char name[32];
     std::snprintf(name, sizeof name, "record-%04d.xml", static_cast<int>(number));
     std::ofstream out(folder / name, std::ios::binary);

@@ -119,4 +119,8 @@ struct DiacriticEntry {
   bool PairFlag = false;
   bool FirstHalf = false;
   bool SecondHalf = false;
+  // A single diacritic: the canonical combining class of its character (by its UCS code, in
+  // either character set). A combination: its diacritics in canonical order (stable by class).
+  std::int16_t CombiningClass = 0;
+  std::string Canonical;
 };

@@ -847,6 +847,9 @@ class RulexClassUtf8 : public SpecialTestPort {
   void ReportFixedFieldCode(const std::string& value, const std::string& name, const std::string& tag,
                             std::int16_t start, std::int16_t length, std::string& kind, std::string& date,
                             const std::string& fieldText);
+  // The text of a fixed field as the record holds it: the 008 with its own date of entry while
+  // the validation's copy holds the stand-in date of the obsolete-value window.
+  std::string RecordFixedFieldText(const std::string& tag, std::string_view text) const;
   bool FindLanguagePosition();
   // 005 (validation/rulex_class_utf8_005_test.cpp).
   void ValidateMarc005Field(const std::string& text);
@@ -899,6 +902,8 @@ class RulexClassUtf8 : public SpecialTestPort {
   // PCC coding and the 041 split (validation/rulex_class_utf8_pcc_and_041.cpp).
   void CheckPccModel();
   void MyValidateMarcRecordInsertCodesInto041();
+  // Where the 041 split cuts a subfield's text (octet offsets, none: the text stays whole).
+  std::vector<std::size_t> Cuts041(const std::string& value, bool utf8);
   // 034 from 255 (validation/rulex_class_utf8_034_from_255.cpp).
   void Build034From255();
   static std::string ScaleSubfieldsFrom255(const std::string& text);
@@ -1292,6 +1297,7 @@ class RulexClassUtf8 : public SpecialTestPort {
 
   // ---- Validation state ----
   std::string m_sSaved008Date;
+  bool m_b008DateStandIn = false;  // this validation wrote "601231" over 008/00-05
   bool m_bAllObsoleteInForce = false;
   std::string m_sQueued005Problems;
   bool m_b005Replaced = false;  // the 005 step of this validation replaced the 005

@@ -1,9 +1,12 @@
 #pragma once
 // Constants shared by the sources of RulexClassUtf8.
 
+#include <cstdint>
 #include <exception>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "platform/error.h"
 
@@ -19,6 +22,30 @@ inline constexpr char kEndOfRecord = '\x1D';
 inline bool isDigit(char c) { return c >= '0' && c <= '9'; }
 inline bool contains(std::string_view text, std::string_view what) { return text.find(what) != std::string_view::npos; }
 // Whether the format is one of the format letters.
+// Where a list of fixed-field codes (each code followed by one mark: "*" current, "+" or "^"
+// obsolete; the list starts with "*") holds the code as a whole code, not only inside one or
+// across two; npos when it does not.
+inline std::size_t findWholeCode(std::string_view codes, std::string_view code) {
+  constexpr std::string_view marks = "*+^";
+  if (code.empty()) return std::string_view::npos;
+  for (std::size_t at = codes.find(code); at != std::string_view::npos; at = codes.find(code, at + 1)) {
+    const std::size_t end = at + code.size();
+    if (at > 0 && marks.find(codes[at - 1]) != std::string_view::npos && end < codes.size() &&
+        marks.find(codes[end]) != std::string_view::npos)
+      return at;
+  }
+  return std::string_view::npos;
+}
+
+// Puts marks, each with its canonical combining class, in canonical order: a mark moves before
+// one of a higher class; a character of class 0 moves nowhere and no mark passes it.
+template <class Mark>
+void canonicalOrder(std::vector<std::pair<std::int16_t, Mark>>& marks) {
+  for (std::size_t i = 1; i < marks.size(); ++i)
+    for (std::size_t j = i; j > 0 && marks[j].first != 0 && marks[j - 1].first > marks[j].first; --j)
+      std::swap(marks[j - 1], marks[j]);
+}
+
 inline bool fits(const std::string& formats, const std::string& format) {
   return format.size() == 1 && formats.find(format[0]) != std::string::npos;
 }

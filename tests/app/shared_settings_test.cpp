@@ -359,15 +359,17 @@ TEST_F(SharedSettingsTest, EachSwitchComesFromItsOwnPosition) {
   EXPECT_EQ(noted(rulex.calls, "ReportAllObsolete"), "F");
 }
 
-TEST_F(SharedSettingsTest, HandlesOfZeroAndAnEmptyNucCodeAreNotSet) {
+TEST_F(SharedSettingsTest, HandlesOfZeroAnEmptyNucCodeAndEmptyUrlListsAreNotSet) {
   configure(read(), SQL_NULL_HANDLE, SQL_NULL_HANDLE);
   for (const auto* calls : {&rulex.calls, &matchel.calls})
     for (const std::string& c : *calls) {
       EXPECT_NE(c.rfind("DatabaseHandle", 0), 0u) << c;
       EXPECT_NE(c.rfind("EnvironmentHandle", 0), 0u) << c;
       EXPECT_NE(c.rfind("NucCode", 0), 0u) << c;
+      // The validation keeps the URL subfields of its own settings ("856/u" by default).
+      EXPECT_EQ(c.find("UrlSubfields"), std::string::npos) << c;
     }
-  EXPECT_EQ(rulex.calls.size(), 62u);
+  EXPECT_EQ(rulex.calls.size(), 59u);
   EXPECT_EQ(matchel.calls.size(), 25u);
 }
 
@@ -377,11 +379,11 @@ TEST_F(SharedSettingsTest, ARejectedValueLeavesTheRestUnset) {
     std::string source, description, lastCall;
     std::size_t validationCalls, verificationCalls;
   } cases[] = {
-      {"[Codes]\nSeverityLevel1=-1\n", "Rulex", "negative", "MinimumSeverityLevel1=-1", 23, 0},
+      {"[Codes]\nSeverityLevel1=-1\n", "Rulex", "negative", "MinimumSeverityLevel1=-1", 20, 0},
       {"[Codes]\nSeverityLevel2=40000\n", "Rulex", "Invalid value (40000) for MinimumSeverityLevel2 property",
-       "MinimumSeverityLevel1=0", 23, 0},
+       "MinimumSeverityLevel1=0", 20, 0},
       {"[SeriesPractice]\nIntegers=1 0 1 0 99999 0 1\n", "Matchel",
-       "Invalid value (99999) for FollowNationalSeriesTracing property", "FollowNationalSeriesNumbering=1", 64, 12},
+       "Invalid value (99999) for FollowNationalSeriesTracing property", "FollowNationalSeriesNumbering=1", 61, 12},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);

@@ -10,10 +10,16 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
 
 #include "app/check_components.h"
 #include "batch_run_support.h"
+#include "common/ini.h"
 #include "db/sample_headings.h"
+#include "marc/iso_record_builder.h"
+#include "platform/profile.h"
 
 namespace {
 
@@ -92,6 +98,56 @@ TEST_F(ValidationEquivalenceTest, ProblemsAndRecordsStayAsTheyWere) {
   std::ifstream in(golden, std::ios::binary);
   const std::string expected{std::istreambuf_iterator<char>(in), {}};
   EXPECT_EQ(text, expected);
+}
+
+// The URL form tests run in a program run: with the sample's settings file, with a list of URL
+// subfields in the validation's settings file or in the shared file, and not with NOTEST. Each
+// malformed 856 $u draws a message, a well-formed one none.
+TEST_F(ValidationEquivalenceTest, UrlFormTestsRunInAProgramRun) {
+  const std::string record = marc_test::isoRecord(
+      marc_test::kBookLeader, {{"001", "u1"},
+                               {"008", "810317s1981    xxu           000 0 eng d"},
+                               {"245", "10$aAddresses."},
+                               {"856", "40$uhttp://example.org/a b"},
+                               {"856", "40$uHTTP://example.org/b"},
+                               {"856", "40$u(http://example.org/c)"},
+                               {"856", "40$uexample.org/e"},
+                               {"856", "40$uhttps://example.org/ok"}});
+  const std::string file = writeFile("urls.mrc", record);
+  const std::vector<std::string> all = {
+      "URL contains space (and extraneous data?): http://example.org/a b",
+      "URL does not begin with recognized access method: HTTP://example.org/b",
+      "URL does not begin with recognized access method: (http://example.org/c)",
+      "URL does not contain '://': example.org/e"};
+  std::ifstream sample(std::string(CORVEX_DATA_DIR) + "/sample/RULEX.INI", std::ios::binary);
+  const std::string sampleSettings{std::istreambuf_iterator<char>(sample), {}};
+  const struct {
+    const char* name;
+    std::string settingsFile;  // RULEX.INI; "" for none
+    std::string sharedList;    // [Codes] BibUrl of wendv.ini
+    bool tested;
+  } cases[] = {
+      {"the sample's settings file", sampleSettings, "", true},
+      {"the validation's list", "[General]\nBooleansDefaultTrue=FFFFFFFT\n[UrlSubfields]\nBib=856/u\n", "", true},
+      {"the shared list", "", "856/u", true},
+      {"NOTEST", "[General]\nBooleansDefaultTrue=FFFFFFFT\n[UrlSubfields]\nBib=NOTEST\n", "", false},
+      {"no list", "", "", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove(path("RULEX.INI"));
+    if (!c.settingsFile.empty()) writeFile("RULEX.INI", c.settingsFile);
+    Ini::WriteIniKey("wendv.ini", "Codes", "BibUrl", c.sharedList);
+    platform::profile::clearCache();
+    validationRun(c.name, file);
+    std::vector<std::string> found;
+    std::istringstream lines(output(".ValidationProblems.txt"));
+    for (std::string line; std::getline(lines, line);) {
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      if (line.find("URL ") != std::string::npos) found.push_back(line.substr(line.find("URL ")));
+    }
+    EXPECT_EQ(found, c.tested ? all : std::vector<std::string>{});
+  }
 }
 
 // The same with the validation holding each record in UTF-8 (its settings file asks for it, as

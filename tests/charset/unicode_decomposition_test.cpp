@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -54,6 +55,24 @@ TEST(CanonicalDecomposition, OtherCharactersAndOctets) {
       {"a stray continuation and a cut character", "\x81" "x\xE1\xB9", "\x81" "x\xE1\xB9"},
   };
   for (const Case& c : cases) EXPECT_EQ(decomposed(c.text), c.expected) << c.name;
+}
+
+}  // namespace
+
+namespace {
+
+// Canonical combining classes (unicode_tables::canonicalCombiningClass) of marks of several
+// classes and of characters of none, as the Unicode Character Database gives them.
+TEST(CanonicalCombiningClass, MarksAndOtherCharacters) {
+  const struct {
+    char32_t cp;
+    int cls;
+  } cases[] = {{0x0041, 0},   {0x0300, 230}, {0x0301, 230}, {0x0315, 232},  {0x031B, 216},  {0x031C, 220},
+               {0x0323, 220}, {0x0327, 202}, {0x0328, 202}, {0x0334, 1},    {0x0345, 240},  {0x034F, 0},
+               {0x05B0, 10},  {0x0651, 33},  {0x093C, 7},   {0x0E38, 103},  {0x1DCE, 214},  {0x20D0, 230},
+               {0x3099, 8},   {0xFE20, 230}, {0xFE2F, 230}, {0x1D165, 216}, {0x1E94A, 7},   {0x2070, 0},
+               {0xFFFF, 0},   {0x10FFFF, 0}, {0x110000, 0}};
+  for (const auto& c : cases) EXPECT_EQ(unicode_tables::canonicalCombiningClass(c.cp), c.cls) << std::hex << static_cast<std::uint32_t>(c.cp);
 }
 
 }  // namespace

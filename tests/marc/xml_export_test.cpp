@@ -167,6 +167,29 @@ TEST(XmlExport, ASegmentedRecordThatCannotBeFollowedIsNamedOnce) {
   std::filesystem::remove_all(folder);
 }
 
+TEST(XmlExport, IndicatorsKeptAsBlanksAreNamedWithTheRecord) {
+  // MARCXML holds digits, small letters and blanks; the record keeps digits and blanks only.
+  const auto folder = xml_test::tempFolder();
+  const std::string odd =
+      marc_test::isoRecord(marc_test::kBookLeader, {{"001", "o"}, {"245", "1\xB2$aOdd."}, {"650", "a0$aArt."}});
+  const std::string good = marc_test::isoRecord(marc_test::kBookLeader, {{"001", "g"}, {"245", "10$aGood."}});
+  const std::string file = (folder / "indicators.mrc").string();
+  xml_test::writeFile(file, good + odd);
+  const auto result = xml_test::renderFile(0, file, folder / "out");
+  EXPECT_EQ(WEXITSTATUS(result.status), 0) << result.output;
+  const std::string at = "corvex-xml: record 2 at octet " + std::to_string(good.size()) + ": ";
+  EXPECT_NE(result.output.find(at + "field 245 indicator 2 (0xB2) written as a blank\n"), std::string::npos)
+      << result.output;
+  EXPECT_NE(result.output.find(at + "field 650 indicator 1 (0x61) written as a blank\n"), std::string::npos)
+      << result.output;
+  EXPECT_EQ(result.output.find("record 1"), std::string::npos) << result.output;
+  const auto documents = documentsIn(folder / "out");
+  ASSERT_EQ(documents.size(), 2u);
+  EXPECT_NE(xml_test::readFile(documents[1]).find("tag=\"245\" ind1=\"1\" ind2=\" \""), std::string::npos);
+  EXPECT_EQ(lintMessages(documents[1]), "");
+  std::filesystem::remove_all(folder);
+}
+
 TEST(XmlExport, AFileWithoutAnyRecordSaysSo) {
   const auto folder = xml_test::tempFolder();
   for (const std::string& content : {std::string(), std::string("0123456789"), std::string(300, 'x') + " 1999\n"}) {

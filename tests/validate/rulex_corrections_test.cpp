@@ -221,6 +221,36 @@ TEST_F(CorrectionTest, Split041Codes) {
   EXPECT_FALSE(r_.MarcRecordModified());
 }
 
+// The split cuts after every third whole character: in UTF-8 a letter with its combining marks;
+// 8-bit text with other than ASCII octets (marks before their letter, escapes) is never cut.
+TEST_F(CorrectionTest, Split041OnWholeCharacters) {
+  const std::string kMarc8Book = "00000nam  2200000 i 4500";
+  const struct {
+    const char* name;
+    std::string leader, field, expected;
+    bool split;
+  } cases[] = {
+      {"four characters, six octets", kBook, "0 $aab\xCC\x81" "cd", "041 0 $aab\xCC\x81" "cd", false},
+      {"six characters", kBook, "0 $aengfre\xCC\x81", "041 0 $aeng$afre\xCC\x81", true},
+      {"two marks on one letter", kBook, "0 $aengfre\xCC\x81\xCC\xA3ger",
+       "041 0 $aeng$afre\xCC\x81\xCC\xA3$ager", true},
+      {"a letter of three octets", kBook, "0 $aengfr\xE1\xBA\xBD", "041 0 $aeng$afr\xE1\xBA\xBD", true},
+      {"MARC-8 mark", kMarc8Book, "0 $aengfr\xE2" "e", "041 0 $aengfr\xE2" "e", false},
+      {"MARC-8 ASCII", kMarc8Book, "0 $aengfreger", "041 0 $aeng$afre$ager", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    // The record held in its own set, as the shipped settings hold a UTF-8 record.
+    r_.setCharacterSetOut(c.leader == kBook ? "U" : "M");
+    load(c.leader, {{"041", c.field}});
+    A::insertCodesInto041(r_);
+    const std::vector<std::string> out = fields();
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_EQ(out[0], c.expected);
+    EXPECT_EQ(r_.MarcRecordModified(), c.split);
+  }
+}
+
 // ---- 034 from 255 ------------------------------------------------------------------------------
 
 struct Map034Case {

@@ -9,6 +9,8 @@
 #include <iterator>
 #include <map>
 #include <random>
+#include <sstream>
+#include <string>
 #include <vector>
 
 #include "marc/iso_record_builder.h"
@@ -428,10 +430,93 @@ TEST_F(DiacriticTest, ShippedListTakesStackedMarksInTheirOrder) {
     writeFile("config/diacritics.cfg", shipped);
     r_.ReadAdditionalConfigurationDiacritics();
     EXPECT_TRUE(check(kBook8, "10$aTi\xE3\xE2" "eng Vi\xF2\xE3" "et").empty()) << set;
+    // Circumflex then dot below is the same text as dot below then circumflex.
+    EXPECT_TRUE(check(kBook8, "10$aVi\xE3\xF2" "et").empty()) << set;
     if (set[0] != 'U') continue;
     EXPECT_TRUE(check(kBook, "10$aTie\xCC\x82\xCC\x81ng Vie\xCC\xA3\xCC\x82t").empty());
+    EXPECT_TRUE(check(kBook, "10$aVie\xCC\x82\xCC\xA3t").empty());
     EXPECT_TRUE(check(kBook, "10$aTi\xE1\xBA\xBFng Vi\xE1\xBB\x87t").empty());
   }
+}
+
+// Every pair and triple of the marks that the shipped list combines, in every order, on "a" and
+// "o", in both modes: a run passes exactly when, in canonical order, it is a listed combination
+// whose bases hold the letter (marks of different combining classes commute; marks of one class
+// keep their order). The classes are the Unicode standard's, written out here.
+TEST_F(DiacriticTest, ShippedCombinationsInCanonicalOrder) {
+  struct Mark {
+    const char* ucs;
+    char marc8;
+    int cls;
+  };
+  const Mark marks[] = {{"\xCC\x82", '\xE3', 230}, {"\xCC\x81", '\xE2', 230}, {"\xCC\x80", '\xE1', 230},
+                        {"\xCC\x83", '\xE4', 230}, {"\xCC\x89", '\xE0', 230}, {"\xCC\x86", '\xE6', 230},
+                        {"\xCC\xA3", '\xF2', 220}, {"\xCC\x84", '\xE5', 230}, {"\xCC\x88", '\xE8', 230},
+                        {"\xCC\x9C", '\xF8', 220}};
+  std::ifstream in(std::string(CORVEX_DATA_DIR) + "/validation/diacritics.cfg", std::ios::binary);
+  const std::string shipped((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  // The listed combinations: marks (indexes into marks) and bases, from the [Doubles] lines.
+  struct Listed {
+    std::vector<std::size_t> marks;
+    std::string bases;
+  };
+  std::vector<Listed> listed;
+  std::istringstream lines(shipped.substr(shipped.find("[Doubles]")));
+  for (std::string line; std::getline(lines, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.empty() || line[0] == '[' || line[0] == '#') continue;
+    std::vector<std::string> columns;
+    std::istringstream cells(line);
+    for (std::string cell; std::getline(cells, cell, '\t');)
+      if (!cell.empty()) columns.push_back(cell);
+    ASSERT_EQ(columns.size(), 4u) << line;
+    Listed l{{}, " " + columns[3] + " "};
+    for (std::size_t at = 0; at < columns[1].size(); at += 5) {
+      const char octet = static_cast<char>(std::stoi(columns[1].substr(at + 2, 2), nullptr, 16));
+      std::size_t k = 0;
+      while (k < std::size(marks) && marks[k].marc8 != octet) ++k;
+      ASSERT_LT(k, std::size(marks)) << line;
+      l.marks.push_back(k);
+    }
+    listed.push_back(l);
+  }
+  ASSERT_EQ(listed.size(), 12u);
+  // Canonical order: a mark moves before the marks of a higher class it follows.
+  auto canonical = [&](std::vector<std::size_t> run) {
+    std::stable_sort(run.begin(), run.end(), [&](std::size_t x, std::size_t y) { return marks[x].cls < marks[y].cls; });
+    return run;
+  };
+  auto passes = [&](const std::vector<std::size_t>& run, char base) {
+    for (const Listed& l : listed)
+      if (canonical(l.marks) == canonical(run) && l.bases.find(std::string(" ") + base + " ") != std::string::npos)
+        return true;
+    return false;
+  };
+  std::vector<std::vector<std::size_t>> runs;
+  for (std::size_t x = 0; x < std::size(marks); ++x)
+    for (std::size_t y = 0; y < std::size(marks); ++y) {
+      runs.push_back({x, y});
+      for (std::size_t z = 0; z < std::size(marks); ++z) runs.push_back({x, y, z});
+    }
+  int passed = 0;
+  for (const char* set : {"", "U"}) {
+    r_.setCharacterSetOut(set);
+    writeFile("config/diacritics.cfg", shipped);
+    r_.ReadAdditionalConfigurationDiacritics();
+    for (const std::vector<std::size_t>& run : runs)
+      for (const char base : {'a', 'o'}) {
+        std::string word;
+        for (const std::size_t k : run) word += set[0] == 'U' ? std::string(marks[k].ucs) : std::string(1, marks[k].marc8);
+        word = set[0] == 'U' ? base + word : word + base;
+        const std::vector<std::string> messages = check(set[0] == 'U' ? kBook : kBook8, "10$aT" + word + "t");
+        const bool flagged = std::any_of(messages.begin(), messages.end(), [](const std::string& m) {
+          return m.find("unknown diacritic combination") != std::string::npos;
+        });
+        EXPECT_EQ(flagged, !passes(run, base)) << set << " " << ::testing::PrintToString(word);
+        passed += flagged ? 0 : 1;
+      }
+  }
+  EXPECT_GT(passed, 40);
 }
 
 // The tables the test makes of the list are kept from record to record and follow a new list.
@@ -484,21 +569,32 @@ TEST_F(DiacriticTest, ContextFromTheStretchAroundTheMark) {
       return c.substr(0, 1) == "\xCC" || (c.substr(0, 1) == "\xCD" && c.size() > 1 && c[1] <= '\xAF') ||
              c == "\xEF\xB8\xA0";
     };
-    // A base takes at most eight marks; a longer run's further marks, and marks with no base
-    // before them, stand alone.
+    // A base takes all the marks after it; marks with no base before them stand alone. The
+    // quote writes each character with at most eight of its marks.
     std::vector<std::size_t> starts;
-    std::size_t marks = 8;
+    std::vector<std::string> quoted;
+    bool based = false;
+    std::size_t marks = 0;
     for (std::size_t i = 0; i < s.size(); ++i) {
       if ((static_cast<unsigned char>(s[i]) & 0xC0) == 0x80) continue;
+      std::size_t n = 1;
+      while (i + n < s.size() && (static_cast<unsigned char>(s[i + n]) & 0xC0) == 0x80) ++n;
       const bool mark = combining(i);
-      if (!mark || marks >= 8) starts.push_back(i);
-      marks = mark ? marks + 1 : 0;
+      if (!mark || !based) {
+        starts.push_back(i);
+        quoted.push_back(s.substr(i, n));
+        marks = 0;
+      } else if (++marks <= 8) {
+        quoted.back() += s.substr(i, n);
+      }
+      based = based || !mark;
     }
     std::size_t k = 0;
     while (starts[k] != at) ++k;
     const std::size_t first = k > 7 ? k - 7 : 0;
-    const std::size_t end = first + 21 < starts.size() ? starts[first + 21] : s.size();
-    return " (" + platform::Trim(s.substr(starts[first], end - starts[first])) + ")";
+    std::string quote;
+    for (std::size_t q = first; q < first + 21 && q < quoted.size(); ++q) quote += quoted[q];
+    return " (" + platform::Trim(quote) + ")";
   };
   // Letters, blanks, delimiters, marks that compose and others, characters with a readable form
   // and without one; now and then a cut-short character, a "|" or a delimiter before a mark.
@@ -535,10 +631,11 @@ TEST_F(DiacriticTest, ContextFromTheStretchAroundTheMark) {
     ++compared;
   }
   EXPECT_GT(compared, 5000);
-  // Long runs of marks, with and without a base, quoted at every mark: a base takes eight.
+  // Long runs of marks, with and without a base, quoted at every mark: a base takes all its marks
+  // and the quote eight of them; the base is always quoted with them.
   const std::string acute = "\xCC\x81", grave = "\xCC\x80";
   for (const std::string& base : {std::string("e"), std::string(" "), std::string()}) {
-    for (const std::size_t runLength : {7u, 8u, 9u, 30u}) {
+    for (const std::size_t runLength : {7u, 8u, 9u, 10u, 12u, 16u, 30u}) {
       std::string text = "\x1F" "aab " + base;
       for (std::size_t k = 0; k < runLength; ++k) text += k % 2 == 0 ? acute : grave;
       text += " cd";
@@ -546,6 +643,15 @@ TEST_F(DiacriticTest, ContextFromTheStretchAroundTheMark) {
         EXPECT_EQ(A::diacriticContext(r_, text, at + 1, 2), whole(text, at + 1, 2))
             << ::testing::PrintToString(text) << " at " << at + 1;
     }
+  }
+  // Quoted at the run's last mark: the letter with eight of its marks, whatever the run's length.
+  std::string eight;
+  for (int k = 0; k < 8; ++k) eight += acute;
+  for (const std::size_t runLength : {9u, 10u, 12u, 16u, 40u}) {
+    std::string text = "\x1F" "aab e";
+    for (std::size_t k = 0; k < runLength; ++k) text += acute;
+    text += " cd";
+    EXPECT_EQ(A::diacriticContext(r_, text, text.size() - 4, 2), " (|a ab e" + eight + "# cd)") << runLength;
   }
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -247,7 +248,8 @@ class ForceApplicationTest : public RulexTest {
   // Validates the record with the force rules given (MakeNoChange off unless the case set it);
   // the changes and errors of rules (positive numbers) are collected.
   void validate(const std::string& forceRules, const std::vector<marc_test::IsoField>& fields) {
-    std::filesystem::copy(fixturePath("validate/tags2000"), folder_, std::filesystem::copy_options::recursive);
+    std::filesystem::copy(fixturePath("validate/tags2000"), folder_,
+                          std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
     std::filesystem::create_directories(path("cache"));
     writeFile("config/bibvalid.cfg", "[ForceRules]\r\n" + forceRules);
     r_.setTagTablePath(path("tables/marc"));
@@ -329,16 +331,53 @@ TEST_F(ForceApplicationTest, TestRulesReportAndLaterRulesSeeWrittenValues) {
   EXPECT_EQ(fieldOut("001"), "rec1");
 }
 
-TEST_F(ForceApplicationTest, RewritingThePrimaryFieldStopsAtTheBound) {
-  // The test rule before the force rule uses up the resume point, so the force rule writes the
-  // primary field again after every re-evaluation: three rules allow six re-evaluations.
+TEST_F(ForceApplicationTest, ATestRuleBeforeAForceRuleLeavesOneChange) {
+  // After the change the rules go on from the force rule, past its action: the field is written
+  // once and the change reported once.
   validate("20=BDFMPSU 245 T 245/a\r\n"
            "30=BDFMPSU 245 F 245/h=new {1:1 set}\r\n"
            "31=BDFMPSU 245 T 245/a\r\n",
            {{"001", "rec1"}, {"008", k008Blank}, {"245", "10$aT$hold"}});
-  EXPECT_EQ(changes_.size(), 7u);
+  EXPECT_EQ(changes_.size(), 1u);
   EXPECT_TRUE(errors_.empty());
   EXPECT_EQ(fieldOut("245"), "\x1F" "aT\x1Fhnew");
+}
+
+// Rules after a rule that changed the primary field run on the changed field, each once: force
+// rules apply their actions, test rules report; the rules before are not applied again.
+TEST_F(ForceApplicationTest, RulesAfterAChangeOfThePrimaryFieldRun) {
+  struct Case {
+    const char* name;
+    std::string rules;
+    std::string f245;
+    std::vector<int> changedBy, reportedBy;
+  } cases[] = {
+      {"two force rules", "30=BDFMPSU 245 F 245/h=new {1:1 set h}\r\n31=BDFMPSU 245 F 245/p=q {1:1 set p}\r\n",
+       "\x1F" "aT\x1Fhnew\x1Fpq", {30, 31}, {}},
+      {"a test rule after", "30=BDFMPSU 245 F 245/h=new {1:1 set h}\r\n32=BDFMPSU 245 T 245/z 1:1 no z\r\n",
+       "\x1F" "aT\x1Fhnew\x1Fpold", {30}, {32}},
+      {"the later rule sees the change",
+       "30=BDFMPSU 245 F 245/h=new {1:1 set h}\r\n33=BDFMPSU 245 T 245/h=old 1:1 h not old\r\n",
+       "\x1F" "aT\x1Fhnew\x1Fpold", {30}, {33}},
+      {"test, force, test, force",
+       "20=BDFMPSU 245 T 245/z 1:1 no z\r\n30=BDFMPSU 245 F 245/h=new {1:1 set h}\r\n"
+       "21=BDFMPSU 245 T 245/y 1:1 no y\r\n31=BDFMPSU 245 F 245/p=q {1:1 set p}\r\n",
+       "\x1F" "aT\x1Fhnew\x1Fpq", {30, 31}, {20, 21}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    changes_.clear();
+    errors_.clear();
+    validate(c.rules, {{"001", "rec1"}, {"008", k008Blank}, {"245", "10$aT$hold$pold"}});
+    std::vector<int> changedBy, reportedBy;
+    for (const Changed& change : changes_) changedBy.push_back(change.rule);
+    for (const Report& error : errors_) reportedBy.push_back(error.rule);
+    std::sort(changedBy.begin(), changedBy.end());
+    std::sort(reportedBy.begin(), reportedBy.end());
+    EXPECT_EQ(changedBy, c.changedBy);
+    EXPECT_EQ(reportedBy, c.reportedBy);
+    EXPECT_EQ(fieldOut("245"), c.f245);
+  }
 }
 
 }  // namespace
@@ -637,7 +676,8 @@ TEST_F(ForceApplicationTest, SpecialForceDeletingThePrimaryFieldEndsItsRules) {
   EXPECT_TRUE(changes_.empty());
 }
 
-TEST_F(ForceApplicationTest, SpecialForceChangingThePrimaryFieldStopsAtTheBound) {
+TEST_F(ForceApplicationTest, SpecialForceChangingThePrimaryFieldRunsOnce) {
+  // A special force that changes the primary field every time it runs is not run again.
   FakeSpecialTests fake;
   fake.onRun = [this](bool) { A::fieldsInvolvedEntries(r_)[1].Changed = 1; };
   r_.setSpecialTestPort(&fake);
@@ -645,7 +685,7 @@ TEST_F(ForceApplicationTest, SpecialForceChangingThePrimaryFieldStopsAtTheBound)
            "70=BDFMPSU 245 F <7:245> {1:1 changed}\r\n"
            "71=BDFMPSU 245 T 245/a\r\n",
            {{"001", "rec1"}, {"008", k008Blank}, {"245", "10$aT$hold"}});
-  EXPECT_EQ(fake.runs.size(), 7u);
+  EXPECT_EQ(fake.runs.size(), 1u);
   EXPECT_EQ(fieldOut("245"), "\x1F" "aT\x1Fhold");
 }
 

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <ostream>
 #include <utility>
 #include <string>
@@ -153,6 +154,67 @@ TEST_F(SampleTablesTest, OneMainEntryAndIsbnRules) {
   EXPECT_FALSE(has(errors({{"020", "  $a0306406152 (pbk.)"}, {"245", "10$aTitle."}}), prefix));
   EXPECT_TRUE(errors({{"020", "  $a9780306406157"}, {"245", "10$aTitle."}}).empty());
   EXPECT_TRUE(has(errors({{"020", "  $a9770306406157"}, {"245", "10$aTitle."}}), prefix));
+}
+
+// Place (008/15-17) and language (008/35-37) with the shipped code lists: blanks as the list gives
+// them and three fill characters ("no attempt to code") pass in every format; wrong codes do not.
+TEST_F(SampleTablesTest, BlankAndFillPlaceAndLanguage) {
+  const struct {
+    const char* place;
+    const char* language;
+    const char* leader6;  // type of record (leader/06)
+    std::vector<std::string> messages;  // the parts naming place or language
+  } cases[] = {
+      {"xxu", "   ", "a", {}},
+      {"xxu", "   ", "m", {}},
+      {"xxu", "|||", "a", {}},
+      {"|||", "eng", "a", {}},
+      {"|||", "|||", "e", {}},
+      {"xx ", "zxx", "a", {}},
+      {"xxu", "xqz", "a", {"Undefined code (xqz) in Language"}},
+      {"xxu", "|| ", "a", {"Undefined code (|| ) in Language"}},
+      {"xxu", "e  ", "a", {"Undefined code (e  ) in Language"}},
+      {"qq ", "eng", "a", {"Undefined code (qq ) in Place of publication"}},
+      {"|| ", "eng", "a", {"Undefined code (|| ) in Place of publication"}},
+  };
+  for (const auto& c : cases) {
+    std::string f008 = k008;
+    f008.replace(15, 3, c.place);
+    f008.replace(35, 3, c.language);
+    SCOPED_TRACE(f008);
+    std::string leader = kBook;
+    leader[6] = c.leader6[0];
+    r_.ValidateMarcRecord(isoRecord(leader, {{"001", "1"}, {"008", f008}, {"245", "10$aTitle."}}));
+    std::vector<std::string> found;
+    for (int i = 1; i <= r_.ErrorMessageCount(); ++i) {
+      const std::string text = A::errorEntry(r_, static_cast<std::size_t>(i)).Text;
+      if (text.find("Language") != std::string::npos || text.find("Place of publication") != std::string::npos)
+        found.push_back(text.substr(0, text.find(" of field")));
+    }
+    EXPECT_EQ(found, c.messages);
+  }
+}
+
+// An obsolete-code line of a three-character position marks the code it names, padded, as a
+// whole code: "e" is not the "e" inside "eng".
+TEST_F(SampleTablesTest, ObsoleteCodeOfALanguageLineMarksAWholeCode) {
+  // The newer layout reads the line of books from [008B].
+  std::ofstream(path("config/bibobs.cfg"), std::ios::binary | std::ios::app) << "[008B]\r\n1=35 3 e 1990\r\n";
+  std::filesystem::remove(path("cache/QxTagTableC.txt"));
+  auto languageMessages = [&](const std::string& code) {
+    std::string f008 = k008;
+    f008.replace(35, 3, code);
+    r_.ValidateMarcRecord(isoRecord(kBook, {{"001", "1"}, {"008", f008}, {"245", "10$aTitle."}}));
+    std::vector<std::string> found;
+    for (int i = 1; i <= r_.ErrorMessageCount(); ++i) {
+      const std::string text = A::errorEntry(r_, static_cast<std::size_t>(i)).Text;
+      if (text.find("Language") != std::string::npos) found.push_back(text.substr(0, text.find(" of field")));
+    }
+    return found;
+  };
+  EXPECT_EQ(languageMessages("eng"), std::vector<std::string>{});
+  EXPECT_EQ(languageMessages("ace"), std::vector<std::string>{});
+  EXPECT_EQ(languageMessages("e  "), std::vector<std::string>{"Obsolete code (e  ) in Language"});
 }
 
 // A record of current practice that raised a message, and a fault of the same kind.

@@ -371,6 +371,13 @@ TEST_F(SpecialEditsTest, Kind47LooksUpTheValueInAListFile) {
   r_.setExtraErrorInfoNumber(0);
   EXPECT_EQ(r_.ExtraErrorInfoText(), "Rio");
 
+  // A list file saved with a UTF-8 byte-order mark: its first line is a value like the others.
+  writeFile("config/marked.txt", "\xEF\xBB\xBF" "eng\r\nfre\r\n");
+  involve("041", "0 ", "$aeng");
+  EXPECT_EQ(test(47, "041/a,marked.txt"), 3);
+  involve("041", "0 ", "$a\xEF\xBB\xBF" "eng");
+  EXPECT_EQ(test(47, "041/a,marked.txt"), 4);
+
   // No entry holds the subfield; a missing file lists nothing.
   involve("041", "0 ", "$beng");
   EXPECT_EQ(test(47, "041/a,values.txt"), 4);
@@ -404,8 +411,8 @@ TEST_F(SpecialEditsTest, Kind49FindsCharactersOutsideTheLatinSet) {
       {{{"245", "10$a\xC5\x81\xC3\xB3" "d\xC5\xBA e\xE1\xB7\x84 \xEA\x9E\x8B \xEF\xAC\x81"}}, "*", 4},
       // Quotation marks, dashes and the ellipsis belong to no script.
       {{{"245", "10$a\xE2\x80\x9CHope\xE2\x80\x9D \xE2\x80\x93 a novel\xE2\x80\xA6"}}, "*", 4},
-      {{{"245", "10$a\xE2\x80\x9C\xCE\xB1\xE2\x80\x9D"}}, "*", 3},
-      {{{"245", "10$a\xCE\xB1 (alpha)"}}, "*", 3},
+      {{{"245", "10$a\xE2\x80\x9C\xCE\xB4\xE2\x80\x9D"}}, "*", 3},
+      {{{"245", "10$a\xCE\xB4 (delta)"}}, "*", 3},
       {{{"245", "10$a\xD7\x90 \xE1\xB8"}}, "*", 3},
       {{{"245", "10$aTi\xE1\xBA\xBF" "ng \xE4\xB8\xAD"}}, "*", 3},
       {{{"245", "10$a" + cyrillic}}, "24X", 3},
@@ -419,13 +426,34 @@ TEST_F(SpecialEditsTest, Kind49FindsCharactersOutsideTheLatinSet) {
       {{{"245", "10$aA title of plain words$bmore of them"}}, "*", 4},
       {{{"245", "10$aA title of plain words$bmore " + cyrillic}}, "*", 3},
       {{{"245", "10$aA title of plain words \xCD$bmore"}}, "*", 4},  // the mark takes the delimiter with it
+      // Characters of no script in Latin titles: currency, subscripts and superscripts, letterlike
+      // symbols, arrows, mathematical operators; MARC-8's Greek symbols alpha, beta and gamma.
+      {{{"245", "10$aPrices in \xE2\x82\xAC and \xE2\x82\xB9"}}, "*", 4},
+      {{{"245", "10$aH\xE2\x82\x82O at 10\xE2\x81\xB6 Pa"}}, "*", 4},
+      {{{"245", "10$a\xCE\xB2-carotene, \xCE\xB1-helix and \xCE\xB3 rays"}}, "*", 4},
+      {{{"245", "10$aBrand\xE2\x84\xA2 \xE2\x84\x96 5 at 20 \xE2\x84\x83"}}, "*", 4},
+      {{{"245", "10$a3 \xE2\x88\x92 2 \xE2\x86\x92 1 \xE2\x88\x9E"}}, "*", 4},
+      {{{"245", "10$aRoman \xE2\x85\xAB"}}, "*", 4},
+      // Greek beyond those three, Arabic, Hebrew, Cyrillic and CJK titles are still reported.
+      {{{"245", "10$a\xCE\x99\xCF\x83\xCF\x84\xCE\xBF\xCF\x81\xCE\xAF\xCE\xB1"}}, "*", 3},
+      {{{"245", "10$a\xCE\xB2\xCE\xB9\xCE\xB2\xCE\xBB\xCE\xAF\xCE\xBF"}}, "*", 3},
+      {{{"245", "10$a\xD8\xA7\xD9\x84\xD9\x83\xD8\xAA\xD8\xA7\xD8\xA8"}}, "*", 3},
+      {{{"245", "10$a\xD7\xA1\xD7\xA4\xD7\xA8"}}, "*", 3},
+      {{{"245", "10$a\xE6\x9D\xB1\xE4\xBA\xAC"}}, "*", 3},
+      {{{"245", "10$aPrice \xE2\x82\xAC " + cyrillic}}, "*", 3},
   };
   for (const Row& row : rows) {
     std::vector<marc_test::IsoField> fields = {{"001", "x"}};
     fields.insert(fields.end(), row.fields.begin(), row.fields.end());
     load(fields);
-    EXPECT_EQ(test(49, row.spec), row.expected) << row.spec;
+    EXPECT_EQ(test(49, row.spec), row.expected) << row.spec << " " << ::testing::PrintToString(row.fields.back().data);
   }
+  // A MARC-8 record held in UTF-8: its subscript, superscript and Greek-symbol sets are Latin text.
+  const std::string marc8Book = "00000nam  2200000 i 4500";
+  load({{"001", "x"}, {"245", "10$aH\x1B" "b2\x1BsO, 10\x1Bp6\x1Bs and \x1Bg" "b\x1Bs-carotene"}}, marc8Book);
+  EXPECT_EQ(test(49, "*"), 4);
+  load({{"001", "x"}, {"245", "10$a\x1B(N\x6C\x1B(B"}}, marc8Book);  // Cyrillic
+  EXPECT_EQ(test(49, "*"), 3);
   load({{"001", "x"}, {"245", "10$a" + cyrillic}});
   record().setCharacterSetOut("M");
   EXPECT_EQ(test(49, "*"), 4);

@@ -321,11 +321,32 @@ TEST_F(ValidationTest, AllObsoleteLeavesTheDateOutAndRestoresThe008) {
   std::vector<Msg> obsolete;
   for (const Msg& m : errors(r_))
     if (m.rule == -1) obsolete.push_back(m);
-  EXPECT_EQ(obsolete, (std::vector<Msg>{{-1, "008", 35, "Obsolete code (xyz) in Language of field: 601231" + f008.substr(6)}}));
+  // The message quotes the record's own 008, not the validation's copy with the stand-in date.
+  EXPECT_EQ(obsolete, (std::vector<Msg>{{-1, "008", 35, "Obsolete code (xyz) in Language of field: " + f008}}));
   EXPECT_TRUE(r_.MarcRecordModified());  // the X00 indicator was set
   const std::string out = r_.MarcRecordOut();
   EXPECT_NE(out.find(f008), std::string::npos);
   EXPECT_TRUE(r_.IncludeDateOfCreationInObsoleteMessages());
+}
+
+// An 008 shorter than its date keeps its own characters (the stand-in date is not written over
+// it), and no message quotes the stand-in.
+TEST_F(ValidationTest, AllObsoleteLeavesAShort008AsItIs) {
+  r_.setReportObsolete(true);
+  r_.setReportAllObsolete(true);
+  r_.setTestLeader(false);
+  for (const std::string f008 : {"8103", "81031", "810317"}) {
+    SCOPED_TRACE(f008);
+    r_.ValidateMarcRecord(isoRecord(kBook, {{"008", f008}, {"245", "10$aT"}}));
+    Utf8MarcRecordClass out;
+    out.setMarcRecordIn(r_.MarcRecordOut());
+    ASSERT_TRUE(out.FldFindFirst("008", ""));
+    // Its own characters, then only the blanks a short 008 is filled with.
+    const std::string text = out.FldText();
+    EXPECT_EQ(text.substr(0, f008.size()), f008);
+    EXPECT_EQ(text.find_first_not_of(' ', f008.size()), std::string::npos) << text;
+    for (const Msg& m : errors(r_)) EXPECT_EQ(m.text.find("601231"), std::string::npos) << m.text;
+  }
 }
 
 TEST_F(ValidationTest, BlankingAndLengths) {

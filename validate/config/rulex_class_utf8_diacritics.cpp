@@ -2,10 +2,12 @@
 #include <string>
 #include <string_view>
 
+#include "charset/unicode_property_tables.h"
 #include "common/utli_misc_non_utf8.h"
 #include "platform/paths.h"
 #include "platform/runtime.h"
 #include "validate/rulex_class_utf8.h"
+#include "validate/rulex_internal.h"
 
 namespace {
 
@@ -58,6 +60,18 @@ bool listHoldsPairs(std::string_view list, bool utf8, const Utf8CharClass& chars
   return count > 1;
 }
 
+// The canonical combining class of the character of a UCS code ("&H" and hexadecimal digits).
+std::int16_t classOfCode(std::string_view code) {
+  const std::string_view hex = code.size() > 2 ? code.substr(2) : std::string_view();
+  char32_t cp = 0;
+  for (const char c : hex) {
+    const int v = c >= '0' && c <= '9' ? c - '0' : c >= 'A' && c <= 'F' ? c - 'A' + 10 : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
+    if (v < 0 || cp > 0x10FFFF) return 0;
+    cp = cp * 16 + static_cast<char32_t>(v);
+  }
+  return unicode_tables::canonicalCombiningClass(cp);
+}
+
 }  // namespace
 
 void RulexClassUtf8::ReadAdditionalConfigurationDiacritics() {
@@ -99,11 +113,18 @@ void RulexClassUtf8::ReadAdditionalConfigurationDiacritics() {
       if (combinations) {
         DiacriticEntry entry;
         entry.Name = name;
-        std::string codes = codeField, code;
+        // Each diacritic with the class of its UCS code (the two columns name them in one order).
+        std::vector<std::pair<std::int16_t, std::string>> marks;
+        std::string codes = codeField, code, ucsCodes = platform::Trim(ucs), ucsCode;
         while (!codes.empty()) {
           UtliMiscNonUtf8::SplitAtSeparator(codes, code, "/");
-          entry.Diacritic += convertCode(code, utf8);
+          UtliMiscNonUtf8::SplitAtSeparator(ucsCodes, ucsCode, "/");
+          marks.emplace_back(classOfCode(ucsCode), convertCode(code, utf8));
+          entry.Diacritic += marks.back().second;
         }
+        // Marks of different classes commute: the combination is compared in canonical order.
+        rulex::canonicalOrder(marks);
+        for (const auto& mark : marks) entry.Canonical += mark.second;
         entry.BaseCharacters = " " + bases + " ";
         entry.PairFlag = listHoldsPairs(entry.BaseCharacters, utf8, m_oChar);
         DiacriticCombinationKeys += ":" + entry.Diacritic + ":";
@@ -117,9 +138,12 @@ void RulexClassUtf8::ReadAdditionalConfigurationDiacritics() {
         code = codeField.substr(0, slash);
         second = codeField.substr(slash + 1);
       }
+      const std::string ucsField = platform::Trim(ucs);
+      const std::size_t ucsSlash = ucsField.find('/');
       DiacriticEntry entry;
       entry.Name = name;
       entry.Diacritic = convertCode(code, utf8);
+      entry.CombiningClass = classOfCode(ucsField.substr(0, ucsSlash));
       entry.BaseCharacters = " " + bases + " ";
       entry.FirstHalf = slash != std::string::npos;
       entry.PairFlag = entry.FirstHalf || listHoldsPairs(entry.BaseCharacters, utf8, m_oChar);
@@ -130,6 +154,7 @@ void RulexClassUtf8::ReadAdditionalConfigurationDiacritics() {
         DiacriticEntry half;
         half.Name = name;
         half.Diacritic = convertCode(second, utf8);
+        half.CombiningClass = ucsSlash == std::string::npos ? 0 : classOfCode(ucsField.substr(ucsSlash + 1));
         half.BaseCharacters = baseCharacters;
         half.SecondHalf = true;
         half.PairFlag = true;

@@ -33,12 +33,14 @@ bool digitLineValue(const std::string& line, bool noZero, std::string& value) {
   return true;
 }
 
-// Marks the code obsolete ("+") in the list, appending it first when the list lacks it.
-void markCode(std::string& codes, const std::string& code, const std::string& appended) {
-  std::size_t at = codes.find(code);
-  if (at == std::string::npos || at + code.size() >= codes.size()) {
-    codes += appended + "*";
-    at = codes.find(code);
+// Marks the code obsolete ("+") in the list, appending it first when the list lacks it as a
+// whole code: a one-letter code in a list of three-letter codes is the padded code, never the
+// letter inside another code ("e" is not the "e" of "eng").
+void markCode(std::string& codes, const std::string& code) {
+  std::size_t at = rulex::findWholeCode(codes, code);
+  if (at == std::string::npos) {
+    codes += code + "*";
+    at = codes.size() - code.size() - 1;
   }
   codes[at + code.size()] = '+';
 }
@@ -109,7 +111,7 @@ void RulexClassUtf8::ReadLeaderObsoleteCodes2000(ConfigTags& table, const std::s
       for (char c : codes) {
         std::string code(1, c == '_' ? ' ' : c);
         if (c == '|') code = m_oMarcRecord.MarcFill();
-        markCode(element->Codes, code, code);
+        markCode(element->Codes, code);
         addEntry(table, *element, "000" + rulex::twoDigits(start1) + rulex::twoDigits(len) + code, year, formats);
       }
     }
@@ -155,8 +157,11 @@ void RulexClassUtf8::ReadObsoleteFixedFieldCodes2000(ConfigTags& table, const st
       if (!element) continue;
       if (element->ObsoleteFrom == -1) element->ObsoleteFrom = static_cast<std::int16_t>(table.ObsoleteLast + 1);
       for (char c : codes) {
-        const std::string code(1, c == '_' ? ' ' : c);
-        markCode(element->Codes, code, multi ? rulex::padCode(code, element->Length) : code);
+        // A code of a three-letter position is padded, in the list and in its entry's key alike,
+        // so that the test, which keys the position's whole value, finds the entry.
+        const std::string one(1, c == '_' ? ' ' : c);
+        const std::string code = multi ? rulex::padCode(one, element->Length) : one;
+        markCode(element->Codes, code);
         addEntry(table, *element, tag + rulex::twoDigits(start1) + rulex::twoDigits(len) + code, date, selector);
       }
     }
@@ -220,7 +225,7 @@ void RulexClassUtf8::ReadLeaderObsoleteCodes(ConfigTags& table, const std::strin
       if (element->ObsoleteFrom == -1) element->ObsoleteFrom = static_cast<std::int16_t>(table.ObsoleteLast + 1);
       for (char c : codes) {
         const std::string code(1, c == '_' ? ' ' : c);
-        markCode(element->Codes, code, code);
+        markCode(element->Codes, code);
         addEntry(table, *element, "000" + rulex::twoDigits(start1) + rulex::twoDigits(len) + code, year, formats);
       }
     });
@@ -258,8 +263,9 @@ void RulexClassUtf8::ReadObsoleteFixedFieldCodes(ConfigTags& table, const std::s
       if (!element) return;
       if (element->ObsoleteFrom == -1) element->ObsoleteFrom = static_cast<std::int16_t>(table.ObsoleteLast + 1);
       for (char c : codes) {
-        const std::string code(1, c == '_' ? ' ' : c);
-        markCode(element->Codes, code, padded ? rulex::padCode(code, element->Length) : code);
+        const std::string one(1, c == '_' ? ' ' : c);
+        const std::string code = padded ? rulex::padCode(one, element->Length) : one;
+        markCode(element->Codes, code);
         addEntry(table, *element, tag + rulex::twoDigits(start1) + rulex::twoDigits(len) + code, rest, selector);
       }
     });

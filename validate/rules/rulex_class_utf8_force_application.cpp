@@ -74,15 +74,19 @@ bool RulexClassUtf8::ApplyPrimaryTest(PrimaryTest& test, const FieldInvolved& pr
   restart();
   if (EvaluateMatchSpec(test.TPrimary, 0, -1, -1) != 3) return true;
 
-  // Re-evaluations after a change of the primary field are bounded (twice the rules, at least 2).
-  const int bound = test.Last * 2 > 2 ? test.Last * 2 : 2;
-  int reevaluations = 0;
-  std::int16_t resume = 0;
+  // After a change of the primary field the rules go on from the rule that made it (its
+  // refinements asked again), past the action that made it: the rules before it, and its own
+  // actions up to that one, ran on this field already and are not applied a second time; the
+  // rules after it run on the changed field. Each re-evaluation so starts past the last, and
+  // there are no more of them than actions.
+  std::int16_t resume = 0, resumeRule = 0, startRule = 1;
   bool again = true;
   while (again) {
     again = false;
-    for (std::int16_t k = 1; k <= test.Last && !again; ++k) {
+    for (std::int16_t k = startRule; k <= test.Last && !again; ++k) {
       ValidationRule& rule = test.Individuals[static_cast<std::size_t>(k)];
+      const std::int16_t skipTo = k == resumeRule ? resume : 0;
+      if (k == resumeRule) resume = resumeRule = 0;
       if (!fits(rule.Formats, m_sMarcRecordFormat)) continue;
       bool passed = true;
       for (std::int16_t l = 1; l <= rule.RLast && passed; ++l) {
@@ -102,7 +106,6 @@ bool RulexClassUtf8::ApplyPrimaryTest(PrimaryTest& test, const FieldInvolved& pr
       }
 
       if (rule.Marker != "F") {
-        resume = 0;
         bool holds = rule.Aif == -1;
         for (std::int16_t l = 1; l <= rule.ALast; ++l) {
           MatchSpec& spec = rule.Actions[static_cast<std::size_t>(l)];
@@ -125,15 +128,12 @@ bool RulexClassUtf8::ApplyPrimaryTest(PrimaryTest& test, const FieldInvolved& pr
       }
 
       std::int16_t first = 1;
-      if (resume > 0) {
-        const std::int16_t point = resume;
-        resume = 0;
-        if (point >= rule.ALast) {
-          if (phase == RulePhase::Field) return true;
+      if (skipTo > 0) {
+        if (skipTo >= rule.ALast) {
           restart();
           continue;
         }
-        first = static_cast<std::int16_t>(point + 1);
+        first = static_cast<std::int16_t>(skipTo + 1);
       }
       if (phase == RulePhase::Field)
         for (std::int16_t i = 1; i <= iFieldsInvolvedLast; ++i) aFieldsInvolved[static_cast<std::size_t>(i)].Changed = 0;
@@ -175,6 +175,7 @@ bool RulexClassUtf8::ApplyPrimaryTest(PrimaryTest& test, const FieldInvolved& pr
               e.Changed = 0;
               changed = true;
               resume = l;
+              resumeRule = startRule = k;
             }
           } else if (e.Changed == 2 && e.Tag != "000") {
             m_oMarcRecord.setFldPointer(static_cast<std::int16_t>(e.FieldPointer));
@@ -188,20 +189,11 @@ bool RulexClassUtf8::ApplyPrimaryTest(PrimaryTest& test, const FieldInvolved& pr
         if (gone) return false;
         if (changed) {
           kept = aFieldsInvolved[1];
-          if (++reevaluations > bound) {
-            if (m_bDebugging)
-              WriteDebugLine("Force rule " + std::to_string(rule.rule) + ": the primary field kept changing; " +
-                             "its rules stop on this field");
-            return true;
-          }
           if (EvaluateMatchSpec(test.TPrimary, 0, -1, -1) != 3) return true;
           again = true;
         }
       }
-      if (!again) {
-        resume = 0;
-        restart();
-      }
+      if (!again) restart();
     }
   }
   return true;

@@ -65,13 +65,15 @@ bool ScriptSelects(std::int16_t form, std::string_view spec, const std::string& 
 // Whether the three octets at i encode a character of the Latin blocks above U+0FFF: phonetic
 // extensions and combining marks (U+1AB0-1AFF, U+1D00-1DFF), Latin Extended Additional
 // (U+1E00-1EFF), Extended-C (U+2C60-2C7F), -D (U+A720-A7FF), -E (U+AB30-AB6F), the Latin
-// ligatures (U+FB00-FB06) and the combining half marks (U+FE20-FE2F); also the general
-// punctuation (U+2000-206F: quotation marks, dashes, ellipsis), which belongs to no script.
+// ligatures (U+FB00-FB06) and the combining half marks (U+FE20-FE2F); also the characters of
+// no script that Latin text holds: general punctuation (U+2000-206F: quotation marks, dashes,
+// ellipsis), superscripts and subscripts, currency signs, combining marks for symbols,
+// letterlike symbols, number forms, arrows and mathematical operators (U+2070-22FF).
 bool LatinThreeOctets(unsigned char a, unsigned char b, unsigned char c) {
   if ((c & 0xC0) != 0x80) return false;
   const std::uint32_t cp = ((a & 0x0Fu) << 12) | ((b & 0x3Fu) << 6) | (c & 0x3Fu);
   if ((b & 0xC0) != 0x80 || cp < 0x800) return false;
-  return (cp >= 0x1AB0 && cp <= 0x1AFF) || (cp >= 0x1D00 && cp <= 0x1EFF) || (cp >= 0x2000 && cp <= 0x206F) ||
+  return (cp >= 0x1AB0 && cp <= 0x1AFF) || (cp >= 0x1D00 && cp <= 0x1EFF) || (cp >= 0x2000 && cp <= 0x22FF) ||
          (cp >= 0x2C60 && cp <= 0x2C7F) ||
          (cp >= 0xA720 && cp <= 0xA7FF) || (cp >= 0xAB30 && cp <= 0xAB6F) || (cp >= 0xFB00 && cp <= 0xFB06) ||
          (cp >= 0xFE20 && cp <= 0xFE2F);
@@ -86,10 +88,13 @@ std::size_t FirstOutsideOctet(std::string_view text) {
       ++i;
     } else if (o == 0xCD && i + 1 < text.size() && at(i + 1) <= 0xAF) {
       i += 2;
+    } else if (o == 0xCE && at(i + 1) >= 0xB1 && at(i + 1) <= 0xB3) {
+      // Alpha, beta and gamma: MARC-8's Greek symbols, made for use inside Latin text.
+      i += 2;
     } else if (o >= 0xE1 && o <= 0xEF && i + 2 < text.size() && LatinThreeOctets(o, at(i + 1), at(i + 2))) {
       i += 3;
-    } else if (o == 0xE2 && ((at(i + 1) == 0x84 && (at(i + 2) == 0x93 || at(i + 2) == 0x97)) ||
-                             (at(i + 1) == 0x99 && (at(i + 2) == 0xAD || at(i + 2) == 0xAF)))) {
+    } else if (o == 0xE2 && at(i + 1) == 0x99 && (at(i + 2) == 0xAD || at(i + 2) == 0xAF)) {
+      // The musical flat and sharp.
       i += 3;
     } else if (o == 0xEF && at(i + 1) == 0xB8 && at(i + 2) >= 0xA0 && at(i + 2) <= 0xA3) {
       i += 3;
@@ -164,7 +169,11 @@ void RulexClassUtf8::TestValueInListFile() {
     list = &m_aValueListFiles.emplace_back();
     list->Path = key;
     std::ifstream in(platform::resolveExisting(platform::toSlashes(path)), std::ios::binary);
+    bool first = true;
     for (std::string line; in && std::getline(in, line);) {
+      // A byte-order mark before the first line is no part of it (as the settings reader reads).
+      if (first && line.compare(0, 3, "\xEF\xBB\xBF") == 0) line.erase(0, 3);
+      first = false;
       if (!line.empty() && line.back() == '\r') line.pop_back();
       if (line.empty()) break;
       if (!list->Exact.Exists(line)) list->Exact.Add(line, true);

@@ -166,6 +166,10 @@ void RulexClassUtf8::ValidateMarc04XSubfield(const std::string& tag, const std::
     }
     const std::string* languages = Coded008Codes(m_iCodedLanguageElement, m_iCodedLanguagePosition, "BDFMPSU", 36);
     if (!languages) return;
+    // A value with other than ASCII characters holds no run of codes: it is named whole, never cut
+    // inside a character.
+    if (std::any_of(value.begin(), value.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; }))
+      return undefined();
     if (value.size() % 3 != 0) return wrongLength();
     const std::size_t count = value.size() / 3;
     for (std::size_t i = 0; i < count; ++i) {

@@ -149,23 +149,9 @@ bool contextCombiningAt(std::string_view s, std::size_t i) {
   return a == 0xEF && b == 0xB8 && c >= 0xA0 && c <= 0xAF;                  // U+FE20-FE2F
 }
 
-// Most combining marks quoted as part of one character: a longer run's further marks count as
-// characters of their own, so that a quote stays short however long the run.
+// Most combining marks quoted with one character: a base takes all the marks after it, and the
+// quote writes at most this many of them, so that it stays short however long the run.
 constexpr std::size_t kContextMarksPerCharacter = 8;
-
-// Whether the character at i stays with the one before it: a combining mark with a base at most
-// kContextMarksPerCharacter - 1 marks before it. Marks with no base in reach stand alone.
-bool contextJoinsPrevious(std::string_view s, std::size_t i) {
-  if (!contextCombiningAt(s, i)) return false;
-  std::size_t marks = 0;
-  for (std::size_t q = i; q > 0;) {
-    do --q;
-    while (q > 0 && (static_cast<unsigned char>(s[q]) & 0xC0) == 0x80);
-    if (!contextCombiningAt(s, q)) return true;
-    if (++marks >= kContextMarksPerCharacter) return false;
-  }
-  return false;
-}
 
 // Octets of the UTF-8 character at i (1 for a stray octet).
 std::size_t contextCharOctets(std::string_view s, std::size_t i) {
@@ -185,30 +171,72 @@ std::string contextReadableForm(Utf8MarcRecordClass& record, std::string_view st
   return form;
 }
 
-// The start of the n-th whole character (a base with its combining marks, at most
-// kContextMarksPerCharacter of them) before octet `at`, or
-// the text's start; `count` is how many were passed.
+// Start of the character that ends just before octet i > 0.
+std::size_t contextPreviousStart(std::string_view s, std::size_t i) {
+  do --i;
+  while (i > 0 && (static_cast<unsigned char>(s[i]) & 0xC0) == 0x80);
+  return i;
+}
+
+// The start of the n-th whole character before octet `at` (which starts one), or the text's
+// start; `count` is how many were passed. A whole character is a base with all the combining
+// marks after it; marks with no base before them (at the text's start) stand alone.
 std::size_t contextCharactersBack(std::string_view s, std::size_t at, std::size_t n, std::size_t& count) {
   count = 0;
   while (at > 0 && count < n) {
-    do {
-      --at;
-      while (at > 0 && (static_cast<unsigned char>(s[at]) & 0xC0) == 0x80) --at;
-    } while (at > 0 && contextJoinsPrevious(s, at));
-    ++count;
+    const std::size_t q = contextPreviousStart(s, at);
+    std::size_t r = q;
+    while (r > 0 && contextCombiningAt(s, r)) r = contextPreviousStart(s, r);
+    if (!contextCombiningAt(s, r)) {
+      at = r;
+      ++count;
+      continue;
+    }
+    // Every mark from the start on is one without a base: each one a character.
+    while (at > 0 && count < n) {
+      at = contextPreviousStart(s, at);
+      ++count;
+    }
   }
   return at;
 }
 
-// The end of the n-th whole character from octet `from`, or the text's end; `count` as above.
-std::size_t contextCharactersForward(std::string_view s, std::size_t from, std::size_t n, std::size_t& count) {
+// The end of the n-th whole character from octet `from` (which starts one), or the text's end;
+// `count` as above. `full`: the last character holds more marks than the quote writes, so that
+// marks after the text's end would change nothing.
+std::size_t contextCharactersForward(std::string_view s, std::size_t from, std::size_t n, std::size_t& count,
+                                     bool& full) {
   count = 0;
+  full = false;
   while (from < s.size() && count < n) {
+    const bool lone = contextCombiningAt(s, from);
     from += contextCharOctets(s, from);
-    while (from < s.size() && contextJoinsPrevious(s, from)) from += contextCharOctets(s, from);
+    std::size_t marks = 0;
+    if (!lone)
+      for (; from < s.size() && contextCombiningAt(s, from); ++marks) from += contextCharOctets(s, from);
+    full = marks > kContextMarksPerCharacter;
     ++count;
   }
   return from;
+}
+
+// The whole characters of s from `from` to `to` (character starts), each with at most
+// kContextMarksPerCharacter of its marks.
+std::string contextQuote(std::string_view s, std::size_t from, std::size_t to) {
+  std::string quote;
+  while (from < to) {
+    const bool lone = contextCombiningAt(s, from);
+    std::size_t end = from + contextCharOctets(s, from);
+    std::size_t kept = end;
+    if (!lone)
+      for (std::size_t marks = 0; end < to && contextCombiningAt(s, end); ++marks) {
+        end += contextCharOctets(s, end);
+        if (marks < kContextMarksPerCharacter) kept = end;
+      }
+    quote.append(s.substr(from, kept - from));
+    from = end;
+  }
+  return quote;
 }
 
 // The context of a UTF-8 field: seven whole characters before the mark's place ("#") and 21 in
@@ -218,8 +246,9 @@ std::string diacriticContextUtf8(Utf8MarcRecordClass& record, const std::string&
   const std::size_t mark = position - 1;
   for (std::size_t before = 16, after = 48;; before *= 2, after *= 2) {
     std::size_t b = mark > before ? mark - before : 0;
+    // The stretch starts at a base before its marks (or with the text).
     while (b > 0 && (fieldText[b - 1] == '\x1F' || (static_cast<unsigned char>(fieldText[b]) & 0xC0) == 0x80 ||
-                     contextJoinsPrevious(fieldText, b)))
+                     contextCombiningAt(fieldText, b)))
       --b;
     std::size_t e = std::min(fieldText.size(), mark + length + after);
     while (e < fieldText.size() &&
@@ -232,9 +261,10 @@ std::string diacriticContextUtf8(Utf8MarcRecordClass& record, const std::string&
     std::size_t passed = 0;
     const std::size_t start = contextCharactersBack(form, at, 7, passed);
     if (b > 0 && passed < 7) continue;
-    const std::size_t end = contextCharactersForward(form, start, 21, passed);
-    if (e < fieldText.size() && (passed < 21 || end == form.size())) continue;
-    return " (" + platform::Trim(form.substr(start, end - start)) + ")";
+    bool full = false;
+    const std::size_t end = contextCharactersForward(form, start, 21, passed, full);
+    if (e < fieldText.size() && (passed < 21 || (end == form.size() && !full))) continue;
+    return " (" + platform::Trim(contextQuote(form, start, end)) + ")";
   }
 }
 
@@ -461,8 +491,9 @@ void RulexClassUtf8::CheckDiacritics() {
   } firstHalfFind;
 
   // One diacritic of entry k at octet i of field f.
-  std::string run;
+  std::string run, canonicalRun;
   std::vector<std::string_view> runCharacters;
+  std::vector<std::pair<std::int16_t, std::string_view>> runMarks;
   auto check = [&](std::int16_t k, DiacriticWalk::Field& f, std::size_t i) {
     const DiacriticEntry& entry = SingleDiacritics[static_cast<std::size_t>(k)];
     const std::string& d = entry.Diacritic;
@@ -648,15 +679,32 @@ void RulexClassUtf8::CheckDiacritics() {
     } else {
       run.append(text, i + 1, runEnd - i - 1);
     }
+    // The run is compared with the listed combinations in canonical order: marks of different
+    // combining classes commute (dot below then circumflex is circumflex then dot below).
+    runMarks.clear();
+    for (std::size_t q = 0; q < run.size();) {
+      const std::string_view c = charAt(run, q);
+      std::int16_t cls = 0;
+      for (std::int16_t k2 = 1; k2 <= SingleDiacriticsCount; ++k2)
+        if (SingleDiacritics[static_cast<std::size_t>(k2)].Diacritic == c) {
+          cls = SingleDiacritics[static_cast<std::size_t>(k2)].CombiningClass;
+          break;
+        }
+      runMarks.emplace_back(cls, c);
+      q += c.size();
+    }
+    rulex::canonicalOrder(runMarks);
+    canonicalRun.clear();
+    for (const auto& mark : runMarks) canonicalRun += mark.second;
     const DiacriticEntry* combination = nullptr;
-    for (std::int16_t c = 1; c <= DiacriticCombinationsCount; ++c)
-      if (DiacriticCombinations[static_cast<std::size_t>(c)].Diacritic == run) {
-        combination = &DiacriticCombinations[static_cast<std::size_t>(c)];
+    for (std::int16_t c = 1; c <= DiacriticCombinationsCount; ++c) {
+      const DiacriticEntry& listed = DiacriticCombinations[static_cast<std::size_t>(c)];
+      if ((listed.Canonical.empty() ? listed.Diacritic : listed.Canonical) == canonicalRun) {
+        combination = &listed;
         break;
       }
-    if (contains(DiacriticCombinationKeys, ":" + run + ":") && combination != nullptr &&
-        validation::holdsText(combination->BaseCharacters, b))
-      return;
+    }
+    if (combination != nullptr && validation::holdsText(combination->BaseCharacters, b)) return;
     const std::size_t markAt = combination != nullptr ? runStart : i;
     const std::size_t markLength = combination != nullptr ? run.size() : d.size();
     report([&] { return ") contains unknown diacritic combination (" + DiacriticNames(run) + ") on base character " + shown(); },

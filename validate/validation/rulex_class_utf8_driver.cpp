@@ -57,17 +57,22 @@ std::int16_t RulexClassUtf8::ValidateMarcRecord(const std::string& sMarcRecord) 
   const bool allObsolete = ReportObsolete_ && ReportAllObsolete_;
   if (allObsolete) {
     m_sSaved008Date = m_oMarcRecord.Get008Value(0, 6);
-    m_oMarcRecord.Change008Value(0, "601231");
+    // An 008 shorter than its date is left as it is: writing the stand-in would lengthen it, and
+    // putting back the shorter date would not undo that.
+    m_b008DateStandIn = m_sSaved008Date.size() == 6;
+    if (m_b008DateStandIn) m_oMarcRecord.Change008Value(0, "601231");
     m_bAllObsoleteInForce = true;
     IncludeDateOfCreationInObsoleteMessages_ = false;
     m_sObsoleteFrom = "2060";
   } else {
     m_sSaved008Date.clear();
+    m_b008DateStandIn = false;
     m_bAllObsoleteInForce = false;
   }
   auto restore = [&] {
     if (allObsolete) {
-      if (!m_sSaved008Date.empty()) m_oMarcRecord.Change008Value(0, m_sSaved008Date);
+      if (m_b008DateStandIn) m_oMarcRecord.Change008Value(0, m_sSaved008Date);
+      m_b008DateStandIn = false;
       m_sObsoleteFrom = obsoleteFrom;
     }
     IncludeDateOfCreationInObsoleteMessages_ = includeDate;

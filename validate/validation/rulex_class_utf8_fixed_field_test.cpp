@@ -67,7 +67,9 @@ void RulexClassUtf8::ValidateMarcFixedField(const std::string& tag, std::string&
       if (!leader) {
         const auto minLength = static_cast<std::size_t>(std::max<std::int16_t>(element.MinLength, 0));
         if (work.size() < minLength) {
-          if (TestFixedFieldLength_) ReportInternalError(2, tag, offset, length, tag + " field (" + work + ") is too short");
+          if (TestFixedFieldLength_)
+            ReportInternalError(2, tag, offset, length,
+                                tag + " field (" + RecordFixedFieldText(tag, work) + ") is too short");
           work.resize(minLength, ' ');
         }
         const auto maxLength = static_cast<std::size_t>(std::max<std::int16_t>(element.MaxLength, 0));
@@ -114,9 +116,14 @@ void RulexClassUtf8::ValidateMarcFixedField(const std::string& tag, std::string&
         const std::string& dc = m_sDateCharacters;
         switch (position.Kind) {
           case 1: {
+            // Place (008/15-17) and language (008/35-37): three fill characters say "no attempt
+            // to code", which the code lists do not give.
+            if (is008 && (position.Start == 16 || position.Start == 36) && value == "|||") break;
             const std::size_t found = FixedFieldCodesFind(codes, value);
+            // Blank languages pass outside "DFM" only where the list gives them as a code ("___").
             if (found == std::string::npos ||
-                (is008 && position.Start == 36 && value == "   " && !contains("DFM", selection))) {
+                (is008 && position.Start == 36 && value == "   " && !contains("DFM", selection) &&
+                 rulex::findWholeCode(codes, value) == std::string::npos)) {
               undefined(value);
               break;
             }
@@ -137,7 +144,8 @@ void RulexClassUtf8::ValidateMarcFixedField(const std::string& tag, std::string&
             }
             break;
           case 3:
-            if (value != "---" && value != "nnn" && !validation::readsAsNumber(value)) undefined(value);
+            if (value != "---" && value != "nnn" && value != "|||" && !validation::readsAsNumber(value))
+              undefined(value);
             break;
           case 4: {
             bool ok = value == "---";
@@ -170,7 +178,8 @@ void RulexClassUtf8::ValidateMarcFixedField(const std::string& tag, std::string&
             }
             break;
           case 8:
-            if (!contains(codes, value) && value != "---" && value != "nnn" && !validation::readsAsNumber(value))
+            if (!contains(codes, value) && value != "---" && value != "nnn" && value != "|||" &&
+                !validation::readsAsNumber(value))
               undefined(value);
             break;
           case 9: {
@@ -230,7 +239,8 @@ void RulexClassUtf8::ValidateMarcFixedField(const std::string& tag, std::string&
   }
   if (applied) return;
   const std::string message = tag == "000" ? "Leader not defined for record type " + m_sMarcRecordFormat
-                                           : tag + " (" + text + ") not defined for record type >" +
+                                           : tag + " (" + RecordFixedFieldText(tag, text) +
+                                                 ") not defined for record type >" +
                                                  m_sMarcRecordFormat + "<";
   ReportInternalError(3, tag, -1, 0, message);
 }
@@ -298,7 +308,7 @@ void RulexClassUtf8::ReportFixedFieldCode(const std::string& value, const std::s
   const std::string from = std::to_string(start - 1);
   const std::string to = std::to_string(start + length - 2);
   if (!name.empty())
-    message += tag == "000" ? ") in " + name + " of Leader" : ") in " + name + " of field: " + fieldText;
+    message += tag == "000" ? ") in " + name + " of Leader" : ") in " + name + " of field: " + RecordFixedFieldText(tag, fieldText);
   else if (length < 2)
     message += tag == "000" ? ") at Leader/" + from : ") at " + tag + "/" + from;
   else
@@ -312,4 +322,10 @@ void RulexClassUtf8::ReportFixedFieldCode(const std::string& value, const std::s
   }
   ReportInternalError(message.find("bsolete") != std::string::npos ? 1 : 2, tag, static_cast<std::int16_t>(start - 1),
                       length, message);
+}
+
+std::string RulexClassUtf8::RecordFixedFieldText(const std::string& tag, std::string_view text) const {
+  std::string own(text);
+  if (m_b008DateStandIn && tag == "008" && own.compare(0, 6, "601231") == 0) own.replace(0, 6, m_sSaved008Date);
+  return own;
 }

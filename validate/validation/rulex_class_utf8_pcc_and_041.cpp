@@ -99,12 +99,20 @@ void RulexClassUtf8::MyValidateMarcRecordInsertCodesInto041() {
     std::string text;
     bool fieldSplit = false;
     for (const auto& [code, value] : subfieldsOf(rec.FldText())) {
-      // Control subfields keep their text whatever its length.
-      if (code == '6' || code == '8' || value.size() <= 3 || value.size() % 3 != 0) {
+      // Control subfields keep their text whatever its length; the others are cut after every
+      // third whole character.
+      const std::vector<std::size_t> cuts =
+          code == '6' || code == '8' ? std::vector<std::size_t>() : Cuts041(value, rec.IsUtf8());
+      if (cuts.empty()) {
         text += validation::subfieldText(code, value);
         continue;
       }
-      for (std::size_t i = 0; i < value.size(); i += 3) text += validation::subfieldText(code, value.substr(i, 3));
+      std::size_t from = 0;
+      for (const std::size_t cut : cuts) {
+        text += validation::subfieldText(code, value.substr(from, cut - from));
+        from = cut;
+      }
+      text += validation::subfieldText(code, value.substr(from));
       fieldSplit = true;
     }
     if (!fieldSplit) continue;
@@ -114,4 +122,28 @@ void RulexClassUtf8::MyValidateMarcRecordInsertCodesInto041() {
   if (!split) return;
   m_bRecordModified = true;
   ReportOneChange(-9, 0, 0, "041", 0, 0, "Inserted subfield codes into 041 field");
+}
+
+std::vector<std::size_t> RulexClassUtf8::Cuts041(const std::string& value, bool utf8) {
+  // Where each character begins: one octet each in ASCII text; in UTF-8 a character with the
+  // combining marks after it. Other 8-bit text (marks before their base, escape sequences) is
+  // never cut.
+  std::vector<std::size_t> starts;
+  for (std::size_t i = 0; i < value.size();) {
+    const auto o = static_cast<unsigned char>(value[i]);
+    if (o < 0x80 && o != 0x1B) {
+      starts.push_back(i++);
+      continue;
+    }
+    if (!utf8 || o < 0xC0) return {};
+    const std::size_t n = o < 0xE0 ? 2 : o < 0xF0 ? 3 : 4;
+    if (i + n > value.size()) return {};
+    m_oChar.setUtf8Char(value.substr(i, n));
+    if (m_oChar.Utf8CharCategory().substr(0, 1) != "M" || starts.empty()) starts.push_back(i);
+    i += n;
+  }
+  std::vector<std::size_t> cuts;
+  if (starts.size() <= 3 || starts.size() % 3 != 0) return cuts;
+  for (std::size_t k = 3; k < starts.size(); k += 3) cuts.push_back(starts[k]);
+  return cuts;
 }
