@@ -116,7 +116,7 @@ void Utf8MarcRecordClass::fieldAdd(const std::string& tagIn, const std::string& 
     Change008Value(0, textIn.substr(codedPrefix));
     return;
   }
-  if (!isThreeDigitTag(tag) || FldCount() >= kMaxFields) return;
+  if (!isFieldTag(tag) || FldCount() >= kMaxFields) return;
 
   const bool control = isControlTag(tag);
   std::string indicators;
@@ -389,7 +389,7 @@ bool Utf8MarcRecordClass::fieldInsert(bool after, const std::string& tag, const 
     Change008Value(0, textIn);
     return false;
   }
-  if (!isThreeDigitTag(tag) || FldCount() >= kMaxFields) return false;
+  if (!isFieldTag(tag) || FldCount() >= kMaxFields) return false;
   std::string indicators = indicatorsIn;
   std::string text = textIn;
   const bool control = startsWith(tag, "00");
@@ -458,7 +458,7 @@ void Utf8MarcRecordClass::ReplaceCurrentField(const std::string& tagIn, const st
   const std::string indicators = own ? FldInd() : indicatorsIn;
   const std::string text = own ? FldText() : textIn;
   // A new tag that cannot be stored leaves the field as it is.
-  if (!isThreeDigitTag(tag)) return;
+  if (!isFieldTag(tag)) return;
 
   std::string k;
   std::string s;

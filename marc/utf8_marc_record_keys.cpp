@@ -98,7 +98,12 @@ void Utf8MarcRecordClass::fieldOrderRule(const std::string& tag, std::int16_t& p
       isThreeDigitTag(tag)
           ? &ruleOfTag_[static_cast<std::size_t>((tag[0] - '0') * 100 + (tag[1] - '0') * 10 + (tag[2] - '0'))]
           : nullptr;
-  if (noted != nullptr && *noted != 0) {
+  if (noted == nullptr && isAlphabeticTag(tag)) {
+    // A tag of letters stands after every field of digits, beside the others of its kind in the
+    // order they came: past every rule and past the place of the tags no rule names.
+    position = static_cast<std::int16_t>(groups_[static_cast<std::size_t>(group)].rules.size() + 2);
+    method = 0;
+  } else if (noted != nullptr && *noted != 0) {
     position = static_cast<std::int16_t>((*noted >> 16) & 0x7FFF);
     method = static_cast<std::int16_t>(*noted & 0xFFFF);
   } else {
