@@ -7,6 +7,7 @@
 #include <string_view>
 #include <utility>
 
+#include "marc/field_tags.h"
 #include "platform/clock.h"
 #include "platform/runtime.h"
 
@@ -59,25 +60,11 @@ inline bool isThreeDigitTag(std::string_view tag) {
   return tag.size() == 3 && isDigit(tag[0]) && isDigit(tag[1]) && isDigit(tag[2]);
 }
 
-// A tag of letters: three ASCII letters and digits, at least one letter, the letters all upper
-// or all lower case (CAT, SYS, lkr, 9AB).
-inline bool isAlphabeticTag(std::string_view tag) {
-  if (tag.size() != 3) return false;
-  bool upper = false;
-  bool lower = false;
-  for (const char c : tag) {
-    if (c >= 'A' && c <= 'Z')
-      upper = true;
-    else if (c >= 'a' && c <= 'z')
-      lower = true;
-    else if (!isDigit(c))
-      return false;
-  }
-  return upper != lower;
-}
+// A tag of letters (CAT, SYS, lkr, 9AB): kept, ordered after the fields of digits.
+inline bool isAlphabeticTag(std::string_view tag) { return marc_tags::isTagOfLetters(tag); }
 
 // A tag a field may be stored under: three digits or a tag of letters.
-inline bool isFieldTag(std::string_view tag) { return isThreeDigitTag(tag) || isAlphabeticTag(tag); }
+inline bool isFieldTag(std::string_view tag) { return marc_tags::isFieldTag(tag); }
 
 // The text without blanks (0x20 only) at either end.
 inline std::string_view blankTrimmed(std::string_view text) {
