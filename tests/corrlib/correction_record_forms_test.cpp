@@ -114,6 +114,11 @@ TEST_F(FendrixTest, FieldsWithTagsOfLettersComeBackOctetForOctet) {
        {0, "150", " 0", "$aCats", "150", " 0", "$aDogs"}, localBeside("R\xC3\xA9sum\xC3\xA9"), ""},
       {"a 650 in MARC-8 beside SYS, CAT and LKR", "M", marc_test::kBookLeader8Bit,
        {0, "150", " 0", "$aCats", "150", " 0", "$aDogs"}, localBeside("R\xE2" "esum\xE2" "e"), ""},
+      {"a 650 beside an LKR linked to an 880", "U", marc_test::kBookLeader,
+       {0, "150", " 0", "$aCats", "150", " 0", "$aDogs"},
+       {{"245", "10$aDogs."}, {"650", " 0$aCats."}, {"LKR", "  $6880-01$aUP$b000012345"},
+        {"880", "  $6LKR-01$aUP$b000012345"}},
+       ""},
   };
   for (const Case& c : cases) {
     onFreshThread([&] {
