@@ -87,8 +87,9 @@ std::string liveTagList(Utf8MarcRecordClass& r) {
   return out;
 }
 
-// Added fields of letters go after every field of digits (a local 9XX among them), in
-// the order they were added, in every format; the edits keep them and a new tag of letters.
+// Added fields of letters go after every field of digits (a local 9XX and an unlinked 880 among
+// them), in the order they were added, in every format; the edits keep them and a new tag of
+// letters.
 TEST(LetterTags, AddsAndEditsPlaceThemAfterTheFieldsOfDigits) {
   for (const char* leader : {"00000nam a2200000 i 4500", "00000nz  a2200000n  4500", "00000nx  a2200000n  4500"}) {
     SCOPED_TRACE(leader);
@@ -97,14 +98,15 @@ TEST(LetterTags, AddsAndEditsPlaceThemAfterTheFieldsOfDigits) {
     r.FldAdd("CAT", "  ", "$aBATCH", false);
     r.FldAdd("999", "  ", "$aLocal", false);
     r.FldAdd("SYS", "  ", "$a000123456", false);
+    r.FldAdd("880", "  ", "$6245-00$aX", false);
     r.FldAdd("lkr", "  ", "$aUP", false);
     r.FldAdd("500", "  ", "$aNote.", false);
-    EXPECT_EQ(liveTagList(r), "001 245 500 999 CAT SYS lkr");
+    EXPECT_EQ(liveTagList(r), "001 245 500 999 880 CAT SYS lkr");
     ASSERT_TRUE(r.FldFindFirst("SYS", ""));
     r.setFldText("$a000999999");
     r.setFldTag("LKR");
     EXPECT_EQ(r.FldTag(), "LKR");
-    EXPECT_EQ(liveTagList(r), "001 245 500 999 CAT LKR lkr");
+    EXPECT_EQ(liveTagList(r), "001 245 500 999 880 CAT LKR lkr");
     ASSERT_TRUE(r.FldFindFirst("LKR", ""));
     r.setFldTag("Lkr");  // a tag of mixed case is refused, the field stays
     EXPECT_EQ(r.FldTag(), "LKR");
