@@ -241,8 +241,8 @@ inline std::int64_t cursorSingleTagOf(const std::string& tags) {
 }  // namespace
 
 // The list walked once from its first field: each field's place, the deleted fields before it,
-// and per tag its live fields in list order. A list with a link past the entries, a loop or a
-// tag other than three digits is left to the walk.
+// and per tag of three digits its live fields in list order. A list with a link past the entries,
+// a loop or a tag neither of digits nor of letters (or one with an X) is left to the walk.
 void Utf8MarcRecordClass::buildTagIndex() {
   tagIndexBuilt_ = true;
   tagIndexEdits_ = fldListEdits_;
@@ -275,14 +275,17 @@ void Utf8MarcRecordClass::buildTagIndex() {
     const auto d0 = static_cast<unsigned>(tag[0] - '0');
     const auto d1 = static_cast<unsigned>(tag[1] - '0');
     const auto d2 = static_cast<unsigned>(tag[2] - '0');
-    if (d0 > 9 || d1 > 9 || d2 > 9) return;
+    // A tag of letters is in no tag's list: only finds of three digits read the index. One
+    // holding an X fits such a find as the walk compares (an X fits any octet).
+    const bool digits = d0 <= 9 && d1 <= 9 && d2 <= 9;
+    if (!digits && (!isAlphabeticTag(f.Tag) || f.Tag.find('X') != std::string::npos)) return;
     rankOf[i] = r;
     order[r] = i;
     deletedBefore[r] = deleted;
     nextSame[r] = -1;
     if (f.Deleted) {
       ++deleted;
-    } else {
+    } else if (digits) {
       const std::size_t t = d0 * 100 + d1 * 10 + d2;
       if (tagIndexHeadStamp_[t] != stamp) {
         tagIndexHeadStamp_[t] = stamp;

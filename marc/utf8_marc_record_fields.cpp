@@ -116,7 +116,7 @@ void Utf8MarcRecordClass::fieldAdd(const std::string& tagIn, const std::string& 
     Change008Value(0, textIn.substr(codedPrefix));
     return;
   }
-  if (!isThreeDigitTag(tag) || FldCount() >= kMaxFields) return;
+  if (!isFieldTag(tag) || FldCount() >= kMaxFields) return;
 
   const bool control = isControlTag(tag);
   std::string indicators;
@@ -219,10 +219,22 @@ void Utf8MarcRecordClass::fieldAdd(const std::string& tagIn, const std::string& 
                    const FldEntry& pf = fields_[static_cast<std::size_t>(p)];
                    return !pf.Deleted && sameOctets(pf.OrderKey, k) && pf.OrderKey6.empty();
                  };
-                 std::int16_t p = walkFrom;
-                 while (p >= 0 && p != added && !unlinkedLike(p)) p = fields_[static_cast<std::size_t>(p)].NextFld;
-                 if (!unlinkedLike(p)) return !loadingFields_;
                  auto nextOf = [this](std::int16_t q) { return fields_[static_cast<std::size_t>(q)].NextFld; };
+                 std::int16_t p = walkFrom;
+                 while (p >= 0 && p != added && !unlinkedLike(p)) p = nextOf(p);
+                 if (!unlinkedLike(p)) {
+                   if (loadingFields_) return false;
+                   // Otherwise it stays last, though before the fields with tags of letters.
+                   for (std::int16_t q = walkFrom; q >= 0 && q != added; q = nextOf(q)) {
+                     const FldEntry& qf = fields_[static_cast<std::size_t>(q)];
+                     if (isAlphabeticTag(qf.Tag) && compareBytes(qf.OrderKey, k) > 0) {
+                       unlinkField(added);
+                       linkBefore(added, q);
+                       break;
+                     }
+                   }
+                   return true;
+                 }
                  while (unlinkedLike(nextOf(p))) p = nextOf(p);
                  if (nextOf(p) != added) {
                    unlinkField(added);
@@ -389,7 +401,7 @@ bool Utf8MarcRecordClass::fieldInsert(bool after, const std::string& tag, const 
     Change008Value(0, textIn);
     return false;
   }
-  if (!isThreeDigitTag(tag) || FldCount() >= kMaxFields) return false;
+  if (!isFieldTag(tag) || FldCount() >= kMaxFields) return false;
   std::string indicators = indicatorsIn;
   std::string text = textIn;
   const bool control = startsWith(tag, "00");
@@ -458,7 +470,7 @@ void Utf8MarcRecordClass::ReplaceCurrentField(const std::string& tagIn, const st
   const std::string indicators = own ? FldInd() : indicatorsIn;
   const std::string text = own ? FldText() : textIn;
   // A new tag that cannot be stored leaves the field as it is.
-  if (!isThreeDigitTag(tag)) return;
+  if (!isFieldTag(tag)) return;
 
   std::string k;
   std::string s;

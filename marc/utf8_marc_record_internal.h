@@ -7,6 +7,7 @@
 #include <string_view>
 #include <utility>
 
+#include "marc/field_tags.h"
 #include "platform/clock.h"
 #include "platform/runtime.h"
 
@@ -59,6 +60,12 @@ inline bool isThreeDigitTag(std::string_view tag) {
   return tag.size() == 3 && isDigit(tag[0]) && isDigit(tag[1]) && isDigit(tag[2]);
 }
 
+// A tag of letters (CAT, SYS, lkr, 9AB): kept, ordered after the fields of digits.
+inline bool isAlphabeticTag(std::string_view tag) { return marc_tags::isTagOfLetters(tag); }
+
+// A tag a field may be stored under: three digits or a tag of letters.
+inline bool isFieldTag(std::string_view tag) { return marc_tags::isFieldTag(tag); }
+
 // The text without blanks (0x20 only) at either end.
 inline std::string_view blankTrimmed(std::string_view text) {
   const std::size_t from = text.find_first_not_of(' ');
@@ -79,9 +86,9 @@ inline std::string_view linkText(std::string_view text) {
   return {};
 }
 
-// The tag a field is stored under: a text linked ($6) to its own tag makes it an 880.
+// The tag a field is stored under: a text linked ($6) to its own tag of digits makes it an 880.
 inline std::string_view storedFieldTag(std::string_view tag, std::string_view text) {
-  if (tag.size() != 3 || tag == "880") return tag;
+  if (!isThreeDigitTag(tag) || tag == "880") return tag;
   if (linkText(text).substr(0, 3) == tag) return "880";
   return tag;
 }

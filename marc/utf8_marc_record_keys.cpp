@@ -98,7 +98,14 @@ void Utf8MarcRecordClass::fieldOrderRule(const std::string& tag, std::int16_t& p
       isThreeDigitTag(tag)
           ? &ruleOfTag_[static_cast<std::size_t>((tag[0] - '0') * 100 + (tag[1] - '0') * 10 + (tag[2] - '0'))]
           : nullptr;
-  if (noted != nullptr && *noted != 0) {
+  if (noted == nullptr && isAlphabeticTag(tag)) {
+    // A tag of letters stands after every field of digits, beside the others of its kind in the
+    // order they came: past every rule and past the place of the tags no rule names. Under a
+    // last rule of input order (as every tag no rule names) it keeps its place in the record.
+    const auto& rules = groups_[static_cast<std::size_t>(group)].rules;
+    position = static_cast<std::int16_t>(rules.size() + 2);
+    method = !rules.empty() && rules.back().SortMethod == 9 ? 9 : 0;
+  } else if (noted != nullptr && *noted != 0) {
     position = static_cast<std::int16_t>((*noted >> 16) & 0x7FFF);
     method = static_cast<std::int16_t>(*noted & 0xFFFF);
   } else {

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "marc/field_tags.h"
 #include "platform/error.h"
 #include "platform/runtime.h"
 #include "validate/rulex_class_utf8.h"
@@ -25,6 +26,15 @@ bool allDigits(std::string_view s) {
   }
   for (; at < s.size(); ++at)
     if (s[at] < '0' || s[at] > '9') return false;
+  return true;
+}
+
+// A directory whose entries are a field tag (of digits or of letters) and nine digits each.
+bool digitsBesideTags(std::string_view directory) {
+  for (std::size_t e = 0; e < directory.size(); e += 12) {
+    const std::string_view entry = directory.substr(e, 12);
+    if (!marc_tags::isFieldTag(entry.substr(0, 3)) || !allDigits(entry.substr(3))) return false;
+  }
   return true;
 }
 
@@ -94,11 +104,13 @@ Fault checkStructure(const std::string& s, std::string& tagsPresent) {
   if (number(sv.substr(12, 5)) != p) return fault(21, "leader's base address of data incorrect");
   if (p < 25 || (p - 25) % 12 != 0) return fault(7, "directory not a multiple of 12 in length");
   const std::string_view directory = sv.substr(24, p - 25);
-  if (!allDigits(directory)) return fault(22, "directory contains characters other than numerals");
+  // Tags of letters are local fields: their entries carry numbers like any other.
+  if (!allDigits(directory) && !digitsBesideTags(directory))
+    return fault(22, "directory contains characters other than numerals");
 
   const std::string_view data = sv.substr(p);
   tagsPresent = "*000*";
-  std::bitset<1000> listed;  // the directory is all digits: a tag is a number below 1000
+  std::bitset<1000> listed;  // a tag of digits is a number below 1000
   listed.set(0);
   for (std::size_t e = 0; e < directory.size(); e += 12) {
     const char* entry = directory.data() + e;
@@ -109,7 +121,9 @@ Fault checkStructure(const std::string& s, std::string& tagsPresent) {
     // A field that runs past the data cannot end with its terminator inside the record.
     if (length == 0 || start > data.size() || length > data.size() - start || data[start + length - 1] != rulex::kEndOfField)
       return fault(12, "field " + std::string(tag) + " does not end with end-of-field marker");
-    if (const std::size_t n = digitsAt<3>(entry); !listed.test(n)) {
+    if (!marc_tags::isDigitTag(tag)) {
+      if (tagsPresent.find(std::string(1, '*').append(tag)) == std::string::npos) tagsPresent.append(1, '*').append(tag);
+    } else if (const std::size_t n = digitsAt<3>(entry); !listed.test(n)) {
       listed.set(n);
       tagsPresent += '*';
       tagsPresent += tag;

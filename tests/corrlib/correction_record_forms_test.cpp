@@ -77,6 +77,80 @@ TEST_F(FendrixTest, UntouchedFieldsKeepTheirOrder) {
   });
 }
 
+// Fields with tags of letters (a library system's own: CAT, SYS, LKR, lkr) come back with every
+// changed record, octet for octet, after the fields of digits in the order they came in.
+TEST_F(FendrixTest, FieldsWithTagsOfLettersComeBackOctetForOctet) {
+  struct Case {
+    const char* name;
+    const char* characterSet;
+    const std::string& leader;
+    Request request;
+    std::vector<marc_test::IsoField> fields;
+    std::string tags;  // of the record handed back; empty: not checked
+  };
+  const std::vector<marc_test::IsoField> cataloguedFour = {
+      {"001", "ocm00012345"},
+      {"100", "1 $aDoe, John."},
+      {"245", "10$aDogs."},
+      {"CAT", "  $aBATCH$b00$c20020105$lUSM01$h1458"},
+      {"CAT", "  $c20040510$lUSM01$h0929"},
+      {"CAT", "  $aSMITH$b30$c20060207$lUSM01$h1214"},
+      {"CAT", "  $aJONES$b40$c20080301$lUSM01$h1638"}};
+  // A lower-case field with a letter of the record's set: e acute in UTF-8, and in MARC-8.
+  const auto localBeside = [](const std::string& resume) {
+    return std::vector<marc_test::IsoField>{{"SYS", "  $a000123456"},    {"245", "10$aDogs."},
+                                            {"CAT", "  $aBATCH$b00$lUSM01"}, {"650", " 0$aCats."},
+                                            {"LKR", "  $aUP$b000012345"}, {"cat", "  $a" + resume + " local"},
+                                            {"500", "  $a A note. "}};
+  };
+  const Case cases[] = {
+      {"a 100 replaced, four CAT fields", "U", marc_test::kBookLeader,
+       {0, "100", "1 ", "$aDoe, John.", "100", "1 ", "$aDoe, Jane."}, cataloguedFour,
+       "001 100 245 CAT CAT CAT CAT "},
+      {"a 100 replaced in MARC-8, four CAT fields", "M", marc_test::kBookLeader8Bit,
+       {0, "100", "1 ", "$aDoe, John.", "100", "1 ", "$aDoe, Jane."}, cataloguedFour,
+       "001 100 245 CAT CAT CAT CAT "},
+      {"a 650 beside SYS, CAT and LKR", "U", marc_test::kBookLeader,
+       {0, "150", " 0", "$aCats", "150", " 0", "$aDogs"}, localBeside("R\xC3\xA9sum\xC3\xA9"), ""},
+      {"a 650 in MARC-8 beside SYS, CAT and LKR", "M", marc_test::kBookLeader8Bit,
+       {0, "150", " 0", "$aCats", "150", " 0", "$aDogs"}, localBeside("R\xE2" "esum\xE2" "e"), ""},
+      {"a 650 beside an LKR linked to an 880", "U", marc_test::kBookLeader,
+       {0, "150", " 0", "$aCats", "150", " 0", "$aDogs"},
+       {{"245", "10$aDogs."}, {"650", " 0$aCats."}, {"LKR", "  $6880-01$aUP$b000012345"},
+        {"880", "  $6LKR-01$aUP$b000012345"}},
+       ""},
+  };
+  for (const Case& c : cases) {
+    onFreshThread([&] {
+      SCOPED_TRACE(c.name);
+      FendrixClassUtf8 object;
+      object.setCharacterSet(c.characterSet);
+      setRequest(object, c.request);
+      const std::string original = marc_test::isoRecord(c.leader, c.fields);
+      std::string record = original;
+      ASSERT_EQ(object.ChangeThisRecord(record), 0);
+      EXPECT_EQ(scenario_support::logOf(object).size(), 1u);
+      if (!c.tags.empty()) {
+        EXPECT_EQ(tagsOf(record), c.tags);
+      }
+      // Each field of letters: its octets as in the record sent, in the order they came in.
+      std::vector<std::string> sent, back;
+      const auto ofLetters = [](const std::string& r, std::vector<std::string>& out) {
+        const std::size_t b = std::stoul(r.substr(12, 5));
+        for (std::size_t at = 24; at + 12 < b; at += 12) {
+          if (r[at] >= '0' && r[at] <= '9') continue;
+          out.push_back(r.substr(at, 3) + r.substr(b + std::stoul(r.substr(at + 7, 5)), std::stoul(r.substr(at + 3, 4))));
+        }
+      };
+      ofLetters(original, sent);
+      ofLetters(record, back);
+      EXPECT_EQ(back, sent);
+      Utf8MarcRecordClass again;
+      EXPECT_TRUE(again.IsMarc(record)) << again.IsMarcErrorText();
+    });
+  }
+}
+
 // Fields that a request step changes besides the matched ones (a linked 880, the 245 of a
 // record that loses its main entry) are in the log too.
 TEST_F(FendrixTest, EveryChangedFieldIsInTheLog) {

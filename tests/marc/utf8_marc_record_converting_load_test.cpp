@@ -71,7 +71,11 @@ std::vector<std::string> craftedRecords() {
        {"100", "1 " + sf("$6880-&#x30;4$aLinked by a reference \xE2" "e")},
        {"880", "1 " + sf("$6100-0&#x34;$aLinked back \xE2" "e")},
        {"830", " 4" + sf("$a\xE1" "The series")},
-       {"999", "  " + sf("$9\xE2" "e$5DLC")}}));
+       {"999", "  " + sf("$9\xE2" "e$5DLC")},
+       {"CAT", "  " + sf("$aCaf\xE2" "e$b30$lUSM01")},
+       {"lkr", "  " + sf("$6880-05$aUP$b\xE2" "e")},
+       {"880", "  " + sf("$6lkr-05$aUP$b\xE1" "e")},
+       {"SYS", "  " + sf("$6SYS-06$a000123456")}}));
   out.push_back(recordOf("00000nz   2200000n  4500",
                          {{"001", "n0001"},
                           {"008", f008},

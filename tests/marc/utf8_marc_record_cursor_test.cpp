@@ -285,13 +285,13 @@ TEST(FieldCursor, LoadInfoMatchesTheValues) {
 
 // Finds by one plain tag (by the record's tag index, or compared packed) and the moves leave the
 // whole record state and the events yielded as the field-by-field walk does: loaded records with
-// odd directory tags, adds, inserts, shifts, tag changes and deletes between the finds, lists of
+// tags of letters and odd directory tags, adds, inserts, shifts, tag changes and deletes between the finds, lists of
 // one tag, lower case, X and blanks, text conditions, tests, and the field values read into
 // strings that held other lengths.
 TEST(FieldFinds, PlainTagFindsLeaveTheStateOfTheWalk) {
   std::mt19937 rng(8207);
-  const char* fieldTags[] = {"001", "008", "100", "245", "245", "490", "650", "830", "880", "2X5", "ABC", "abc", "X45"};
-  const char* lists[] = {"245", "880", "650", "830", "999", "ABC", "abc", "2X5", "X45", "24", "2455", "245 650",
+  const char* fieldTags[] = {"001", "008", "100", "245", "245", "490", "650", "830", "880", "2X5", "ABC", "abc", "X45", "CAT", "lkr", "Cat"};
+  const char* lists[] = {"245", "880", "650", "830", "999", "ABC", "abc", "2X5", "X45", "24", "2455", "245 650", "CAT",
                          " 245", "245 ", "6XX", "490", "245", "880", ""};
   const char* addTags[] = {"245", "880", "490", "650", "100", "001"};
   const char* texts[] = {"", "", "", "", "", "", "alpha", "Cats"};

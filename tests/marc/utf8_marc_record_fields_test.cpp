@@ -9,9 +9,9 @@ namespace {
 using marc_test::liveTags;
 using marc_test::sf;
 
-TEST(FldAdd, RefusesTagsThatAreNotThreeDigits) {
+TEST(FldAdd, RefusesTagsNeitherOfDigitsNorOfLetters) {
   Utf8MarcRecordClass r;
-  for (const char* tag : {"24A", "2450", "45", ""}) r.FldAdd(tag, "10", "x");
+  for (const char* tag : {"2 5", "Cat", "2-5", "2450", "CATS", "45", ""}) r.FldAdd(tag, "10", "x");
   EXPECT_EQ(r.FldCount(), 0);
   EXPECT_EQ(r.FldPointer(), -1);
 }
@@ -162,7 +162,7 @@ TEST(FldReplace, RetagMovesOnlyWhenTheKeyNoLongerFits) {
   EXPECT_EQ(builtIn.FldPointer(), same);
   builtIn.setFldInd2("4");  // a new key that no longer fits before the 610
   EXPECT_EQ(liveTags(builtIn), "610 650");
-  builtIn.setFldTag("6x0");
+  builtIn.setFldTag("6 0");
   EXPECT_EQ(builtIn.FldTag(), "650");
 }
 

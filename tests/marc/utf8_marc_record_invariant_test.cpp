@@ -66,7 +66,7 @@ std::string checkInvariants(Record& r) {
 }
 
 const char* const kTags[] = {"001", "005", "008", "100", "245", "246", "260", "300", "500", "504",
-                             "600", "650", "651", "700", "710", "880", "830", "856"};
+                             "600", "650", "651", "700", "710", "880", "830", "856", "CAT", "lkr"};
 const char* const kIndicators[] = {"  ", "10", " 0", " 7", "14", "1"};
 const char kCodes[] = "abcdtvxyz2568w";
 

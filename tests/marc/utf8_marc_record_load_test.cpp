@@ -129,8 +129,8 @@ TEST(RecordLoad, DeclaredLengthShorterThanTheString) {
 }
 
 TEST(RecordLoad, DirectoryOddities) {
-  // Entry of length 0001 and an entry with a non-numeric tag yield no field.
-  std::string s = isoRecord(marc_test::kBookLeader8Bit, {{"001", "1"}, {"24X", "10$aT"}, {"500", "  $aNote"}, {"520", ""}});
+  // Entry of length 0001 and an entry whose tag is neither of digits nor of letters yield no field.
+  std::string s = isoRecord(marc_test::kBookLeader8Bit, {{"001", "1"}, {"2 5", "10$aT"}, {"500", "  $aNote"}, {"520", ""}});
   Utf8MarcRecordClass r;
   r.setMarcRecordIn(s);
   EXPECT_EQ(r.FldCount(), 2);

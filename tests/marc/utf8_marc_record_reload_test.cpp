@@ -59,8 +59,9 @@ class ReloadPair {
 
 TEST(ReloadIntoMarc8, TextsStoredInPlaceAsTheReplaceStoresThem) {
   std::mt19937 rng(8282);
-  const char* tags[] = {"001", "005", "008", "010", "020", "041", "066", "100", "245", "245", "246", "250", "260",
-                        "300", "490", "500", "505", "600", "650", "650", "654", "700", "710", "830", "880", "999"};
+  const char* tags[] = {"001", "005", "008", "010", "020", "041", "066", "100", "245", "245",
+                        "246", "250", "260", "300", "490", "500", "505", "600", "650", "650",
+                        "654", "700", "710", "830", "880", "999", "CAT", "lkr"};
   const char* codes = "aaabbcdhklnptvxyz02356\xC3 ";
   const char* pieces[] = {"Text", " ", "a", "e", ".", ",", "\xC3\xA9", "e\xCC\x81", "\xCC\x81", "\xE2\x84\x93",
                           "\xCA\xBE", "\xCA\xBC", "\xD0\x96", "\xCE\xB1", "\xE4\xB8\x80", "\xD7\x90", "\xD8\xA7",

@@ -132,6 +132,30 @@ TEST_F(SampleTablesTest, LocalUseTagsAreDefinedInEveryFormat) {
     for (const char* tag : {"090", "590", "699", "949", "999"}) EXPECT_EQ(t.find(tag), std::string::npos) << t;
 }
 
+// Fields with tags of letters (a library system's own, one linked to an 880) pass as local
+// fields: a record with them draws the messages it draws without them, no more, and comes back
+// with them.
+TEST_F(SampleTablesTest, FieldsWithTagsOfLettersDrawNoMessage) {
+  const std::vector<IsoField> plain = {
+      {"020", "  $a0306406153"}, {"100", "1 $aAuthor, An."}, {"245", "10$aTitle"}, {"650", " 0$aDogs."}};
+  const std::vector<std::string> without = errors(plain);
+  ASSERT_FALSE(without.empty());
+  std::vector<IsoField> lettered = plain;
+  lettered.push_back({"880", "  $6LKR-01$aUP$b000012345$lUSM01"});
+  const std::vector<IsoField> own = {{"CAT", "  $aBATCH$b00$c20020105$lUSM01$h1458"},
+                                     {"SYS", "  $a000123456"},
+                                     {"LKR", "  $6880-01$aUP$b000012345$lUSM01"},
+                                     {"cat", "  $aLOCAL"},
+                                     {"FMT", "  $aBK"}};
+  lettered.insert(lettered.end(), own.begin(), own.end());
+  EXPECT_EQ(errors(lettered), without);
+  Utf8MarcRecordClass back;
+  back.setMarcRecordIn(r_.MarcRecordOut());
+  std::string tags;
+  for (const auto& f : back.FieldEntries()) tags += " " + f.Tag;
+  EXPECT_EQ(tags, " 001 008 020 100 245 650 880 CAT SYS LKR cat FMT");
+}
+
 TEST_F(SampleTablesTest, GeographicAreaCodes) {
   EXPECT_TRUE(errors({{"043", "  $ae-uk-en$an-us-ca$af------"}, {"245", "10$aTitle."}}).empty());
   EXPECT_TRUE(has(errors({{"043", "  $ax-xx-xx"}, {"245", "10$aTitle."}}), "Code (x-xx-xx) in 043/a not defined"));

@@ -108,6 +108,32 @@ TEST_P(WholeRecord, KeyIndexFindsWhatTheWalkFinds) {
   }
 }
 
+// Fields with tags of letters (a library system's own, an 880 linked to one among them) are no
+// headings: the record gives the table it gives without them.
+TEST_P(WholeRecord, FieldsWithTagsOfLettersAddNoHeading) {
+  const std::vector<marc_test::IsoField> plain = {{"001", "950"},
+                                                  {"100", "1 $aSmith, John,$d1950-"},
+                                                  {"245", "10$aTitle."},
+                                                  {"650", " 0$aArt$zFrance."},
+                                                  {"700", "1 $aBrown, Mary,$d1900-1980."}};
+  std::vector<marc_test::IsoField> lettered = plain;
+  for (const marc_test::IsoField& f : std::vector<marc_test::IsoField>{{"CAT", "  $aBATCH$b00$c20020105$lUSM01$h1458"},
+                                                                      {"SYS", "  $a000123456"},
+                                                                      {"LKR", "  $6880-01$aUP$b000012345"},
+                                                                      {"880", "  $6LKR-01$aUP$b000012345"},
+                                                                      {"lkr", "  $aSmith, John,$d1950-"}})
+    lettered.push_back(f);
+  VerificationClassUtf8 v;
+  addConnection(v);
+  v.setMarcRecordIn(marc_test::isoRecord(marc_test::kBookLeader, plain));
+  v.VerifyMarcRecord();
+  const std::vector<std::string> without = table(v);
+  ASSERT_FALSE(without.empty());
+  v.setMarcRecordIn(marc_test::isoRecord(marc_test::kBookLeader, lettered));
+  v.VerifyMarcRecord();
+  EXPECT_EQ(table(v), without);
+}
+
 INSTANTIATE_TEST_SUITE_P(Sample, WholeRecord, ::testing::Values(Dialect::SQLite, Dialect::PostgreSQL),
                          dbtest::dialectName);
 

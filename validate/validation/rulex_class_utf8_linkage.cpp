@@ -3,6 +3,7 @@
 #include <string_view>
 #include <vector>
 
+#include "marc/field_tags.h"
 #include "validate/rulex_class_utf8.h"
 #include "validate/rulex_internal.h"
 #include "validate/validation/field_walk.h"
@@ -90,7 +91,9 @@ bool RulexClassUtf8::MVMRTS6_GeneralFormatTests(const std::string& sTag, const s
   const std::size_t hyphen = v.find('-');
   if (hyphen == std::string::npos) return fail("no hyphen");
   if (hyphen != 3) return fail("hyphen not in right place");
-  if (!allDigitsNonEmpty(std::string_view(v).substr(0, 3))) return fail("tag must be numeric");
+  // A tag of letters links a library system's own field.
+  if (!allDigitsNonEmpty(std::string_view(v).substr(0, 3)) && !marc_tags::isTagOfLetters(std::string_view(v).substr(0, 3)))
+    return fail("tag must be numeric");
   if (!allDigitsNonEmpty(std::string_view(v).substr(4, 2))) return fail("sequence number must be numeric");
   return true;
 }

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "marc/field_tags.h"
 #include "platform/runtime.h"
 #include "validate/rulex_class_utf8.h"
 #include "validate/rulex_internal.h"
@@ -90,7 +91,8 @@ void RulexClassUtf8::ValidateMarcVariableField(const std::string& tag, std::stri
     }
   }
   if (index == 0) {
-    ReportInternalError(3, tag, 0, 0, tag + " not defined");
+    // A tag of letters is a library system's own field: local, passed over unless a table defines it.
+    if (!marc_tags::isTagOfLetters(tag)) ReportInternalError(3, tag, 0, 0, tag + " not defined");
     return;
   }
   const VfdEntry& entry = table.Vfd[static_cast<std::size_t>(index)];
