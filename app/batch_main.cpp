@@ -240,6 +240,13 @@ std::string SettingsNameRefusal(const ProgramCommandLine& line) {
   return readable ? std::string() : "The settings file " + path + " is missing or cannot be read.";
 }
 
+std::string WindowStartRefusal(const std::vector<std::string>& arguments) {
+  if (std::string refusal = SettingsNameRefusal(ReadProgramCommandLine(arguments)); !refusal.empty()) return refusal;
+  const std::string settings = platform::resolveSettingsFile(SettingsFileFromCommandLine(ProgramArgumentText(arguments)));
+  if (std::string refusal = SourceSettingsRefusal(settings); !refusal.empty()) return refusal;
+  return PlaceholderRefusal(settings);
+}
+
 namespace {
 
 int runBatchJob(const std::vector<std::string>& arguments, std::ostream& err,

@@ -161,6 +161,33 @@ std::string UnhandledErrorLine(const platform::Error& error) {
   return "Error " + std::to_string(error.number()) + " (" + error.source() + "): " + error.description();
 }
 
+SelectionStatement CriteriaSelection(const ProgramSettings& s, const frmTamberMain& form, std::string_view prefix) {
+  SelectionCriteria c;
+  c.byDate = form.chkSelectByDate.Value();
+  c.byOperators = form.chkSelectByCreateID.Value();
+  c.by035 = form.chkSelectBy035Field.Value();
+  c.byRange = form.chkSelectByRecordID.Value();
+  c.beginYear = form.updYear[0].Value();
+  c.beginMonth = form.updMonth[0].Value();
+  c.beginDay = form.updDay[0].Value();
+  c.endYear = form.updYear[1].Value();
+  c.endMonth = form.updMonth[1].Value();
+  c.endDay = form.updDay[1].Value();
+  c.operatorIds = form.txtOperatorIDs.Text();
+  c.field035 = form.txt035Field.Text();
+  c.firstId = form.txtVoyagerID[0].Text();
+  c.lastId = form.txtVoyagerID[1].Text();
+  SelectionStatement statement = BuildSelectionSql(c, prefix);
+  // A date of the settings file that names no date, still shown as its stand-in.
+  for (std::size_t i = 0; i < 2 && c.byDate && statement.message.empty(); ++i) {
+    const bool shown = s.criteriaDateShown[i] == std::to_string(i == 0 ? c.beginYear : c.endYear) +
+                                                     (i == 0 ? twoDigitText(c.beginMonth) : twoDigitText(c.endMonth)) +
+                                                     (i == 0 ? twoDigitText(c.beginDay) : twoDigitText(c.endDay));
+    if (!s.criteriaDateFault[i].empty() && shown) statement.message = s.criteriaDateFault[i];
+  }
+  return statement;
+}
+
 BatchRun::BatchRun(ProgramState& program, frmTamberMain& form, RecordChecks& checks)
     : program_(program), form_(form), checks_(checks) {}
 
@@ -420,29 +447,7 @@ bool BatchRun::OpenSource() {
   ProgramSettings& s = program_.settings;
   if (source_ == Source::Criteria) {
     recordTypeLetter_ = "B";
-    SelectionCriteria c;
-    c.byDate = form_.chkSelectByDate.Value();
-    c.byOperators = form_.chkSelectByCreateID.Value();
-    c.by035 = form_.chkSelectBy035Field.Value();
-    c.byRange = form_.chkSelectByRecordID.Value();
-    c.beginYear = form_.updYear[0].Value();
-    c.beginMonth = form_.updMonth[0].Value();
-    c.beginDay = form_.updDay[0].Value();
-    c.endYear = form_.updYear[1].Value();
-    c.endMonth = form_.updMonth[1].Value();
-    c.endDay = form_.updDay[1].Value();
-    c.operatorIds = form_.txtOperatorIDs.Text();
-    c.field035 = form_.txt035Field.Text();
-    c.firstId = form_.txtVoyagerID[0].Text();
-    c.lastId = form_.txtVoyagerID[1].Text();
-    SelectionStatement statement = BuildSelectionSql(c, program_.Reader().TableNamePrefix());
-    // A date of the settings file that names no date, still shown as its stand-in.
-    for (std::size_t i = 0; i < 2 && c.byDate && statement.message.empty(); ++i) {
-      const bool shown = s.criteriaDateShown[i] == std::to_string(i == 0 ? c.beginYear : c.endYear) +
-                                                       (i == 0 ? twoDigitText(c.beginMonth) : twoDigitText(c.endMonth)) +
-                                                       (i == 0 ? twoDigitText(c.beginDay) : twoDigitText(c.endDay));
-      if (!s.criteriaDateFault[i].empty() && shown) statement.message = s.criteriaDateFault[i];
-    }
+    SelectionStatement statement = CriteriaSelection(s, form_, program_.Reader().TableNamePrefix());
     if (!statement.message.empty()) {
       platform::MsgBox(statement.message, platform::kOkOnly, std::string(kProgramTitle));
       report_.runErrorText = statement.message;

@@ -14,6 +14,7 @@
 #include "platform/error.h"
 
 class ProgramState;
+struct ProgramSettings;
 class frmTamberMain;
 class frmTamberSplash;
 class RecordChecks;
@@ -40,6 +41,11 @@ std::vector<std::string> RunEndLines(const RunOutcome& outcome);
 
 // An error no handler covers, as the program reports it: "Error n (source): description".
 std::string UnhandledErrorLine(const platform::Error& error);
+
+// The selection of a criteria run from the window's choices (the settings for the dates the
+// start-up could not read); a message says why the run is refused.
+SelectionStatement CriteriaSelection(const ProgramSettings& settings, const frmTamberMain& form,
+                                     std::string_view prefix);
 
 class BatchRun {
  public:

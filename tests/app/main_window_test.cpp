@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -246,6 +247,31 @@ TEST_F(MainWindowTest, PerformNeedsAFileNameOnTheFileTabs) {
   EXPECT_TRUE(main->EndRequested());
   EXPECT_EQ(key("File", "SourceType"), "2");
   EXPECT_EQ(key("File", "Name"), "");
+}
+
+// A settings file that cannot be written: the run goes on with the window's choices, and the
+// operator is told that the next start will not show them.
+TEST_F(MainWindowTest, PerformSaysWhenTheChoicesCannotBeSaved) {
+  int runs = 0;
+  program->performRun = [&](ProgramState&, frmTamberMain&) { ++runs; };
+  setKey("File", "SourceType", "0");
+  main->Form_Load("");
+  main->SSTab1.setTab(2);
+  // The file is written through a new file beside it; a folder of that name stops the write.
+  std::filesystem::create_directory(path("CorvexBasic.INI.tmp"));
+  main->mnuPerform_Click();
+  std::filesystem::remove(path("CorvexBasic.INI.tmp"));
+  EXPECT_EQ(runs, 1);
+  ASSERT_EQ(sink.messages.size(), 1u);
+  EXPECT_EQ(sink.messages[0].text, "The window's choices could not be saved: the settings file " +
+                                       path("CorvexBasic.INI") +
+                                       " cannot be written. The next start shows the choices saved before.");
+  EXPECT_EQ(key("File", "SourceType"), "0");
+  // A file that can be written says nothing.
+  sink.messages.clear();
+  EXPECT_TRUE(TamberMyCode::SaveRunSettings(*program, *main));
+  EXPECT_TRUE(sink.messages.empty());
+  EXPECT_EQ(key("File", "SourceType"), "2");
 }
 
 TEST_F(MainWindowTest, HoldingsRunRestartsWithItsButton) {
