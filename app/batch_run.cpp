@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
+#include <mutex>
 #include <system_error>
 #include <utility>
 
@@ -250,7 +251,55 @@ std::FILE* BatchRun::CreateRunFile(std::string_view ending) {
   return file;
 }
 
+namespace {
+
+// The run in progress, for AbandonRun.
+std::mutex gActiveRunMutex;
+BatchRun* gActiveRun = nullptr;
+
+struct ActiveRun {
+  explicit ActiveRun(BatchRun* run) {
+    std::lock_guard<std::mutex> lock(gActiveRunMutex);
+    gActiveRun = run;
+  }
+  ~ActiveRun() {
+    std::lock_guard<std::mutex> lock(gActiveRunMutex);
+    gActiveRun = nullptr;
+  }
+};
+
+}  // namespace
+
+std::string AbandonRun(const std::string& why) {
+  std::lock_guard<std::mutex> lock(gActiveRunMutex);
+  return gActiveRun ? gActiveRun->Abandon(why) : std::string();
+}
+
+std::string BatchRun::Abandon(const std::string& why) {
+  checks_.CutShort(why);
+  if (!reportFile_) return {};  // no file of the run made yet, or the report already written
+  RunReport report = report_;
+  std::string error = why;
+  if (recordInHand_) {
+    report.counts = countsBeforeRecord_;
+    error += "\r\nRecord in hand, not checked: " + ReadableRecordId();
+  }
+  report.endTime = timesNow().text;
+  report.endNote = EndedEarlyLine("stopped by an error", report.counts.recordsRead);
+  report.runErrorText = readable_.Utf8(error, "U");
+  report.characterSet = characterSetTaken_ && report.counts.recordsRead > 0 ? readCharacterSet_ : std::string();
+  const std::string path = OutputPath(".Report.txt");
+  reportTried_ = true;
+  try {
+    WriteAndClose(std::exchange(reportFile_, nullptr), path, RunReportText(report));
+  } catch (const std::exception&) {
+    return {};  // removed
+  }
+  return path;
+}
+
 void BatchRun::Perform() {
+  ActiveRun active(this);
   outcome_ = RunOutcome{};
   bool disconnect = false;
   try {
@@ -522,6 +571,7 @@ void BatchRun::SelectRecords() {
 
 void BatchRun::RecordLoop() {
   for (;;) {
+    recordInHand_ = false;
     checks_.StartRecord(*this);
     loadFailure_.clear();
     recordDamage_.clear();
@@ -531,6 +581,8 @@ void BatchRun::RecordLoop() {
       break;
     }
     platform::doEvents();
+    countsBeforeRecord_ = report_.counts;
+    recordInHand_ = true;
     ++report_.counts.recordsRead;
     ShowRead();
     platform::doEvents();
@@ -568,13 +620,17 @@ void BatchRun::RecordLoop() {
       break;
     }
   }
+  recordInHand_ = false;
   // A stop during the last record's checks cut them short too.
   if (platform::stopRequested()) endedEarly_ = true;
 }
 
 void BatchRun::StopWithRecordInHand() {
-  // The record was counted as read but never checked: it leaves the count, and the report names it.
-  --report_.counts.recordsRead;
+  // The record was counted as read but never checked: it leaves every count and the problems
+  // file, and the report names it.
+  report_.counts = countsBeforeRecord_;
+  recordInHand_ = false;
+  checks_.DropRecord(*this);
   const std::string inHand = "Record in hand, not checked: " + ReadableRecordId();
   report_.runErrorText = report_.runErrorText.empty() ? inHand : report_.runErrorText + "\r\n" + inHand;
   endedEarly_ = true;

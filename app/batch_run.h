@@ -87,6 +87,10 @@ class BatchRun {
   const RunOutcome& Outcome() const { return outcome_; }
   const RunReport& Report() const { return report_; }
 
+  // Ends the run's files at once, from another thread while the run waits on the database (the
+  // process ends next): see AbandonRun.
+  std::string Abandon(const std::string& why);
+
  private:
   enum class Source { RecordIds = 0, MarcFile = 1, Criteria = 2 };
 
@@ -130,6 +134,8 @@ class BatchRun {
   std::string operatorLocations_;
   std::string recordIdText_;
   std::int64_t recordNumber_ = 0;
+  RunCounts countsBeforeRecord_;  // the counts before the record in hand was read
+  bool recordInHand_ = false;     // a record was read and its turn of the loop has not ended
   std::string loadFailure_;      // why the run's load of the record failed its structure test
   std::string readCharacterSet_;  // the set the records were read in (the last read's load)
   std::string recordDamage_;     // why the file reader could not follow the record's segments
@@ -150,6 +156,13 @@ class BatchRun {
   bool lengthFault_ = false;    // the record read is listed for its length (loadFailure_ says why)
   bool runErrorShown_ = false;  // the error that ended the run was shown as a message
 };
+
+// The run in progress ends at once, its process with it: a database that answers neither a
+// statement nor its cancellation (`why`). Called from any thread while the run waits in that
+// call. The problems file keeps the records checked in full and says that it was cut there; the
+// report, still empty, says why and how far the run got (the record in hand not counted), or is
+// removed when it cannot be written. Returns the report's path; "" when none was left.
+std::string AbandonRun(const std::string& why);
 
 namespace TamberMyCode {
 

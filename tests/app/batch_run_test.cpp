@@ -16,6 +16,7 @@
 #include "corrections/group_run_context.h"
 #include "db/tolbiner_class7.h"
 #include "platform/error_text.h"
+#include "platform/paths.h"
 
 namespace {
 

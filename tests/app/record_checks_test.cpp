@@ -23,6 +23,7 @@
 #include "batch_run_support.h"
 #include "db/sample_headings.h"
 #include "db/tolbiner_class7.h"
+#include "db/tolbiner_dll_class6.h"
 #include "platform/error_text.h"
 #include "platform/runtime.h"
 
@@ -244,7 +245,9 @@ TEST_F(RecordChecksTest, ChecksOnChooseTheFileAndWhatIsWritten) {
 
 // The problems file on a full disk: the report says so in the system's words and how far the
 // run got.
-TEST_F(RecordChecksTest, AProblemsFileOnAFullDiskIsSaidInTheReport) {
+// The problems file on a full disk: the report says so in the system's words and how far the
+// run got; the file ends after the last block written whole and says why it ends there.
+TEST_F(RecordChecksTest, AProblemsFileOnAFullDiskIsSaidInTheReportAndInTheFile) {
   c->scripts["r1"] = script({}, {"Message"});
   c->scripts["r2"] = script({}, {"Message"});
   const NewFileOpener previous = SetNewFileOpener([](const std::string& path) -> std::FILE* {
@@ -255,11 +258,55 @@ TEST_F(RecordChecksTest, AProblemsFileOnAFullDiskIsSaidInTheReport) {
   });
   runRecords({book("r1"), book("r2")});
   SetNewFileOpener(previous);
+  const std::string error = "Disk full: " + reports + "Corvex." + kStamp + ".VerificationAndValidationProblems.txt (" +
+                            std::strerror(ENOSPC) + ")";
   EXPECT_EQ(outcome().status, RunOutcome::Status::EndedEarly);
-  EXPECT_TRUE(reportHas("Run ended early: stopped by an error after 2 records read")) << report();
-  EXPECT_TRUE(reportHas("Error 61 (Corvex): Disk full: " + reports + "Corvex." + kStamp +
-                        ".VerificationAndValidationProblems.txt (" + std::strerror(ENOSPC) + ")"))
-      << report();
+  // Each block is written when its record's checks end: the first one's failure stops the run.
+  EXPECT_TRUE(reportHas("Run ended early: stopped by an error after 1 record read")) << report();
+  EXPECT_TRUE(reportHas("Error 61 (Corvex): " + error)) << report();
+  EXPECT_EQ(problems(), "Cut short: " + error + ". The records checked in full before that are above.\r\n");
+}
+
+// A record whose validation search fails is not checked: the lines its verification wrote and
+// its counts go with it, and the report names it.
+TEST_F(RecordChecksTest, ARecordNotCheckedLeavesNoLinesAndNoCounts) {
+  const auto problem = [](const char* name) { return Heading{false, "0", "", "0", "", "100", name}; };
+  c->scripts["r1"] = script({problem("A")}, {"First message"});
+  c->scripts["r2"] = script({problem("B")}, {"Not written"});
+  c->scripts["r2"].validationFault = [] {
+    platform::raise(TolbinerDllClass6::kErrTimeout, "TolbinDLL", "The database did not answer");
+  };
+  c->scripts["r3"] = script({problem("C")}, {});
+  runRecords({book("r1"), book("r2"), book("r3")});
+  EXPECT_EQ(problems(), "r1\r\n\t0:0 100:A\r\n\r\n\tFirst message\r\n\r\n");
+  for (const char* line : {"       1 records read", "       1 headings checked", "       1 problems reported",
+                           "       1 distinct bibs with problems reported", "Record in hand, not checked: r2"})
+    EXPECT_TRUE(reportHas(line)) << line << "\n" << report();
+  EXPECT_EQ(outcome().status, RunOutcome::Status::EndedEarly);
+}
+
+// A database that answers nothing ends the process at once: the problems file keeps every block
+// finished before and says that it was cut, the report says why and how far the run got.
+TEST_F(RecordChecksTest, ARunAbandonedOnAFrozenDatabaseLeavesTrueFiles) {
+  const std::string why = "The database answers neither the statement nor its cancellation after the time limit";
+  c->scripts["r1"] = script({{false, "0", "", "0", "", "100", "A"}}, {"First message"});
+  c->scripts["r2"] = script({{false, "0", "", "0", "", "100", "B"}}, {"Not written"});
+  std::string reportPath, problemsLeft, reportLeft;
+  c->scripts["r2"].validationFault = [&] {
+    // As the watchdog's handler does while the run waits in the frozen call.
+    reportPath = AbandonRun(why);
+    problemsLeft = problems();
+    reportLeft = report();
+  };
+  runRecords({book("r1"), book("r2"), book("r3")});
+  EXPECT_EQ(reportPath, reports + "Corvex." + kStamp + ".Report.txt");
+  EXPECT_EQ(problemsLeft, "r1\r\n\t0:0 100:A\r\n\r\n\tFirst message\r\n\r\nCut short: " + why +
+                              ". The records checked in full before that are above.\r\n");
+  for (const std::string& line :
+       {std::string("       1 records read"), std::string("       1 distinct bibs with problems reported"),
+        EndedEarlyLine("stopped by an error", 1) + "\r\n\r\n" + why + "\r\nRecord in hand, not checked: r2"})
+    EXPECT_NE(reportLeft.find(line + "\r\n"), std::string::npos) << line << "\n" << reportLeft;
+  EXPECT_EQ(AbandonRun(why), "") << "no run in progress";
 }
 
 TEST_F(RecordChecksTest, RepeatedSubjectsReachTheValidationOnce) {
