@@ -276,7 +276,8 @@ void RunRecordChecks::WriteBlock(BatchRun& run) {
     // The report, written next, says how far the run got.
     if (CutProblemsFile(e.description())) throw;
     run.setProblemsFile("");
-    platform::raise(e.number(), e.source(), e.description() + "; the problems file is removed: it could not be ended");
+    platform::raise(e.number(), e.source(),
+                    e.description() + "; the problems file was removed: the line saying where it was cut could not be added");
   }
 }
 
