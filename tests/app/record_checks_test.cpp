@@ -2,6 +2,7 @@
 // components keyed by the record's 001.
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -10,6 +11,7 @@
 #include <functional>
 #include <map>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -43,6 +45,7 @@ struct Script {
   bool verificationError = false;
   std::function<void()> verificationFault, validationFault;  // run inside VerifyMarcRecord, ValidateMarcRecord
   int stopAtHeading = -1;  // Cancel while this heading (from 0) is read
+  std::function<void(int)> atHeading;  // run as each heading (from 0) is chosen, outside any guard
 };
 
 // The scripted verification, and the scripted validation's members under other names.
@@ -72,6 +75,7 @@ class ScriptedComponents : public RunVerification {
   void setHeadingIndex(std::int16_t i) override {
     index_ = static_cast<std::size_t>(i);
     if (current_->stopAtHeading == i) platform::requestStop();
+    if (current_->atHeading) current_->atHeading(i);
   }
   bool HeadingProbablyOK() override { return heading().ok; }
   std::string HeadingAuthorityResults() override { return heading().authorityResults; }
@@ -267,6 +271,38 @@ TEST_F(RecordChecksTest, AProblemsFileOnAFullDiskIsSaidInTheReportAndInTheFile) 
   EXPECT_EQ(problems(), "Cut short: " + error + ". The records checked in full before that are above.\r\n");
 }
 
+// A problems file that cannot take even the line saying where it was cut is removed, and the
+// report's error says so (the file size limit stands in for a disk without room for that line).
+TEST_F(RecordChecksTest, AProblemsFileThatCannotSayWhereItWasCutIsRemoved) {
+  struct LimitLiftedAtTheMessage : platform::RecordingMessageSink {
+    int show(const std::string& text, int style, const std::string& title) override {
+      ::setrlimit(RLIMIT_FSIZE, &kept);
+      return RecordingMessageSink::show(text, style, title);
+    }
+    rlimit kept{};
+  } messages;
+  ::getrlimit(RLIMIT_FSIZE, &messages.kept);
+  platform::MessageSink* previous = platform::setMessageSink(&messages);
+  const auto previousSignal = std::signal(SIGXFSZ, SIG_IGN);
+  c->scripts["r1"] = script({}, {"Message"});
+  c->scripts["r1"].validationFault = [&] {
+    rlimit small = messages.kept;
+    small.rlim_cur = 8;
+    ::setrlimit(RLIMIT_FSIZE, &small);
+  };
+  runRecords({book("r1"), book("r2")});
+  ::setrlimit(RLIMIT_FSIZE, &messages.kept);
+  std::signal(SIGXFSZ, previousSignal);
+  platform::setMessageSink(previous);
+  EXPECT_FALSE(exists(".VerificationAndValidationProblems.txt"));
+  EXPECT_TRUE(reportHas("Error 75 (Corvex): Path/File access error: " + reports + "Corvex." + kStamp +
+                        ".VerificationAndValidationProblems.txt; the problems file was removed: the line saying where "
+                        "it was cut could not be added"))
+      << report();
+  EXPECT_EQ(report().find("Problems file:"), std::string::npos) << report();
+  EXPECT_EQ(outcome().status, RunOutcome::Status::EndedEarly);
+}
+
 // A record whose validation search fails is not checked: the lines its verification wrote and
 // its counts go with it, and the report names it.
 TEST_F(RecordChecksTest, ARecordNotCheckedLeavesNoLinesAndNoCounts) {
@@ -283,6 +319,19 @@ TEST_F(RecordChecksTest, ARecordNotCheckedLeavesNoLinesAndNoCounts) {
                            "       1 distinct bibs with problems reported", "Record in hand, not checked: r2"})
     EXPECT_TRUE(reportHas(line)) << line << "\n" << report();
   EXPECT_EQ(outcome().status, RunOutcome::Status::EndedEarly);
+}
+
+// Any other error out of a record's checks ends the run with the record counted: the lines it
+// wrote stay, saying that its checks did not end.
+TEST_F(RecordChecksTest, ARecordWhoseChecksAnErrorEndedSaysSo) {
+  c->scripts["r1"] = script({{false, "0", "", "0", "", "100", "A"}, {false, "0", "", "0", "", "100", "B"}}, {});
+  c->scripts["r1"].atHeading = [](int index) {
+    if (index == 1) platform::raise(11, "Matchel", "Division by zero");
+  };
+  runRecords({book("r1"), book("r2")});
+  EXPECT_EQ(problems(), "r1\r\n\t0:0 100:A\r\n\t(checks not finished: the run ended on an error)\r\n\r\n");
+  EXPECT_TRUE(reportHas("Error 11 (Matchel): Division by zero")) << report();
+  EXPECT_TRUE(reportHas("       1 records read")) << report();
 }
 
 // A database that answers nothing ends the process at once: the problems file keeps every block
