@@ -285,7 +285,8 @@ std::string BatchRun::Abandon(const std::string& why) {
     error += "\r\nRecord in hand, not checked: " + ReadableRecordId();
   }
   report.endTime = timesNow().text;
-  report.endNote = EndedEarlyLine("stopped by an error", report.counts.recordsRead);
+  const std::string_view how = platform::stopRequested() ? stopWording(platform::stopCause()) : "stopped by an error";
+  report.endNote = EndedEarlyLine(how, report.counts.recordsRead);
   report.runErrorText = readable_.Utf8(error, "U");
   report.characterSet = characterSetTaken_ && report.counts.recordsRead > 0 ? readCharacterSet_ : std::string();
   const std::string path = OutputPath(".Report.txt");
