@@ -56,9 +56,13 @@ extern "C" void onInterrupt(int signal) {
 }
 
 // A database that answers neither a statement nor its cancellation: the batch program cannot
-// end its run in order, so it ends the process with the reason (exit status 1).
+// end its run in order, so it ends the run's files as they stand and the process with the reason
+// (exit status 1).
 extern "C" void onUnansweredDatabase(const char* text) {
-  const std::string line = std::string("corvex: ") + text + "; the run ends without its report.\n";
+  const std::string report = AbandonRun(text);
+  const std::string line = std::string("corvex: ") + text +
+                           (report.empty() ? "; the run ends without its report.\n"
+                                           : "; the run ends at once.\ncorvex: Report: " + report + "\n");
   [[maybe_unused]] const auto written = ::write(STDERR_FILENO, line.data(), line.size());
   std::_Exit(1);
 }
@@ -249,6 +253,13 @@ std::string SettingsNameRefusal(const ProgramCommandLine& line) {
     std::fclose(probe);
   }
   return readable ? std::string() : "The settings file " + path + " is missing or cannot be read.";
+}
+
+std::string WindowStartRefusal(const std::vector<std::string>& arguments) {
+  if (std::string refusal = SettingsNameRefusal(ReadProgramCommandLine(arguments)); !refusal.empty()) return refusal;
+  const std::string settings = platform::resolveSettingsFile(SettingsFileFromCommandLine(ProgramArgumentText(arguments)));
+  if (std::string refusal = SourceSettingsRefusal(settings); !refusal.empty()) return refusal;
+  return PlaceholderRefusal(settings);
 }
 
 namespace {

@@ -41,6 +41,10 @@ std::string SourceSettingsRefusal(const std::string& settingsPath);
 // missing).
 std::string PlaceholderRefusal(const std::string& settingsPath);
 
+// Why the window program refuses to start with the arguments' settings: the name given with
+// "-i", then [File] SourceType and Type, then a template's placeholder; "" when it starts.
+std::string WindowStartRefusal(const std::vector<std::string>& arguments);
+
 class ProgramState;
 
 // Runs the main job with the program's arguments; messages and progress go to `err`, and the

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
+#include <mutex>
 #include <system_error>
 #include <utility>
 
@@ -161,6 +162,33 @@ std::string UnhandledErrorLine(const platform::Error& error) {
   return "Error " + std::to_string(error.number()) + " (" + error.source() + "): " + error.description();
 }
 
+SelectionStatement CriteriaSelection(const ProgramSettings& s, const frmTamberMain& form, std::string_view prefix) {
+  SelectionCriteria c;
+  c.byDate = form.chkSelectByDate.Value();
+  c.byOperators = form.chkSelectByCreateID.Value();
+  c.by035 = form.chkSelectBy035Field.Value();
+  c.byRange = form.chkSelectByRecordID.Value();
+  c.beginYear = form.updYear[0].Value();
+  c.beginMonth = form.updMonth[0].Value();
+  c.beginDay = form.updDay[0].Value();
+  c.endYear = form.updYear[1].Value();
+  c.endMonth = form.updMonth[1].Value();
+  c.endDay = form.updDay[1].Value();
+  c.operatorIds = form.txtOperatorIDs.Text();
+  c.field035 = form.txt035Field.Text();
+  c.firstId = form.txtVoyagerID[0].Text();
+  c.lastId = form.txtVoyagerID[1].Text();
+  SelectionStatement statement = BuildSelectionSql(c, prefix);
+  // A date of the settings file that names no date, still shown as its stand-in.
+  for (std::size_t i = 0; i < 2 && c.byDate && statement.message.empty(); ++i) {
+    const bool shown = s.criteriaDateShown[i] == std::to_string(i == 0 ? c.beginYear : c.endYear) +
+                                                     (i == 0 ? twoDigitText(c.beginMonth) : twoDigitText(c.endMonth)) +
+                                                     (i == 0 ? twoDigitText(c.beginDay) : twoDigitText(c.endDay));
+    if (!s.criteriaDateFault[i].empty() && shown) statement.message = s.criteriaDateFault[i];
+  }
+  return statement;
+}
+
 BatchRun::BatchRun(ProgramState& program, frmTamberMain& form, RecordChecks& checks)
     : program_(program), form_(form), checks_(checks) {}
 
@@ -223,7 +251,56 @@ std::FILE* BatchRun::CreateRunFile(std::string_view ending) {
   return file;
 }
 
+namespace {
+
+// The run in progress, for AbandonRun.
+std::mutex gActiveRunMutex;
+BatchRun* gActiveRun = nullptr;
+
+struct ActiveRun {
+  explicit ActiveRun(BatchRun* run) {
+    std::lock_guard<std::mutex> lock(gActiveRunMutex);
+    gActiveRun = run;
+  }
+  ~ActiveRun() {
+    std::lock_guard<std::mutex> lock(gActiveRunMutex);
+    gActiveRun = nullptr;
+  }
+};
+
+}  // namespace
+
+std::string AbandonRun(const std::string& why) {
+  std::lock_guard<std::mutex> lock(gActiveRunMutex);
+  return gActiveRun ? gActiveRun->Abandon(why) : std::string();
+}
+
+std::string BatchRun::Abandon(const std::string& why) {
+  checks_.CutShort(why);
+  if (!reportFile_) return {};  // no file of the run made yet, or the report already written
+  RunReport report = report_;
+  std::string error = why;
+  if (recordInHand_) {
+    report.counts = countsBeforeRecord_;
+    error += "\r\nRecord in hand, not checked: " + ReadableRecordId();
+  }
+  report.endTime = timesNow().text;
+  const std::string_view how = platform::stopRequested() ? stopWording(platform::stopCause()) : "stopped by an error";
+  report.endNote = EndedEarlyLine(how, report.counts.recordsRead);
+  report.runErrorText = readable_.Utf8(error, "U");
+  report.characterSet = characterSetTaken_ && report.counts.recordsRead > 0 ? readCharacterSet_ : std::string();
+  const std::string path = OutputPath(".Report.txt");
+  reportTried_ = true;
+  try {
+    WriteAndClose(std::exchange(reportFile_, nullptr), path, RunReportText(report));
+  } catch (const std::exception&) {
+    return {};  // removed
+  }
+  return path;
+}
+
 void BatchRun::Perform() {
+  ActiveRun active(this);
   outcome_ = RunOutcome{};
   bool disconnect = false;
   try {
@@ -424,29 +501,7 @@ bool BatchRun::OpenSource() {
   ProgramSettings& s = program_.settings;
   if (source_ == Source::Criteria) {
     recordTypeLetter_ = "B";
-    SelectionCriteria c;
-    c.byDate = form_.chkSelectByDate.Value();
-    c.byOperators = form_.chkSelectByCreateID.Value();
-    c.by035 = form_.chkSelectBy035Field.Value();
-    c.byRange = form_.chkSelectByRecordID.Value();
-    c.beginYear = form_.updYear[0].Value();
-    c.beginMonth = form_.updMonth[0].Value();
-    c.beginDay = form_.updDay[0].Value();
-    c.endYear = form_.updYear[1].Value();
-    c.endMonth = form_.updMonth[1].Value();
-    c.endDay = form_.updDay[1].Value();
-    c.operatorIds = form_.txtOperatorIDs.Text();
-    c.field035 = form_.txt035Field.Text();
-    c.firstId = form_.txtVoyagerID[0].Text();
-    c.lastId = form_.txtVoyagerID[1].Text();
-    SelectionStatement statement = BuildSelectionSql(c, program_.Reader().TableNamePrefix());
-    // A date of the settings file that names no date, still shown as its stand-in.
-    for (std::size_t i = 0; i < 2 && c.byDate && statement.message.empty(); ++i) {
-      const bool shown = s.criteriaDateShown[i] == std::to_string(i == 0 ? c.beginYear : c.endYear) +
-                                                       (i == 0 ? twoDigitText(c.beginMonth) : twoDigitText(c.endMonth)) +
-                                                       (i == 0 ? twoDigitText(c.beginDay) : twoDigitText(c.endDay));
-      if (!s.criteriaDateFault[i].empty() && shown) statement.message = s.criteriaDateFault[i];
-    }
+    SelectionStatement statement = CriteriaSelection(s, form_, program_.Reader().TableNamePrefix());
     if (!statement.message.empty()) {
       platform::MsgBox(statement.message, platform::kOkOnly, std::string(kProgramTitle));
       report_.runErrorText = statement.message;
@@ -528,6 +583,7 @@ void BatchRun::SelectRecords() {
 
 void BatchRun::RecordLoop() {
   for (;;) {
+    recordInHand_ = false;
     checks_.StartRecord(*this);
     loadFailure_.clear();
     recordDamage_.clear();
@@ -537,6 +593,8 @@ void BatchRun::RecordLoop() {
       break;
     }
     platform::doEvents();
+    countsBeforeRecord_ = report_.counts;
+    recordInHand_ = true;
     ++report_.counts.recordsRead;
     ShowRead();
     platform::doEvents();
@@ -574,13 +632,17 @@ void BatchRun::RecordLoop() {
       break;
     }
   }
+  recordInHand_ = false;
   // A stop during the last record's checks cut them short too.
   if (platform::stopRequested()) endedEarly_ = true;
 }
 
 void BatchRun::StopWithRecordInHand() {
-  // The record was counted as read but never checked: it leaves the count, and the report names it.
-  --report_.counts.recordsRead;
+  // The record was counted as read but never checked: it leaves every count and the problems
+  // file, and the report names it.
+  report_.counts = countsBeforeRecord_;
+  recordInHand_ = false;
+  checks_.DropRecord(*this);
   const std::string inHand = "Record in hand, not checked: " + ReadableRecordId();
   report_.runErrorText = report_.runErrorText.empty() ? inHand : report_.runErrorText + "\r\n" + inHand;
   endedEarly_ = true;

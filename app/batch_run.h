@@ -14,6 +14,7 @@
 #include "platform/error.h"
 
 class ProgramState;
+struct ProgramSettings;
 class frmTamberMain;
 class frmTamberSplash;
 class RecordChecks;
@@ -40,6 +41,11 @@ std::vector<std::string> RunEndLines(const RunOutcome& outcome);
 
 // An error no handler covers, as the program reports it: "Error n (source): description".
 std::string UnhandledErrorLine(const platform::Error& error);
+
+// The selection of a criteria run from the window's choices (the settings for the dates the
+// start-up could not read); a message says why the run is refused.
+SelectionStatement CriteriaSelection(const ProgramSettings& settings, const frmTamberMain& form,
+                                     std::string_view prefix);
 
 class BatchRun {
  public:
@@ -80,6 +86,10 @@ class BatchRun {
 
   const RunOutcome& Outcome() const { return outcome_; }
   const RunReport& Report() const { return report_; }
+
+  // Ends the run's files at once, from another thread while the run waits on the database (the
+  // process ends next): see AbandonRun.
+  std::string Abandon(const std::string& why);
 
  private:
   enum class Source { RecordIds = 0, MarcFile = 1, Criteria = 2 };
@@ -124,6 +134,8 @@ class BatchRun {
   std::string operatorLocations_;
   std::string recordIdText_;
   std::int64_t recordNumber_ = 0;
+  RunCounts countsBeforeRecord_;  // the counts before the record in hand was read
+  bool recordInHand_ = false;     // a record was read and its turn of the loop has not ended
   std::string loadFailure_;      // why the run's load of the record failed its structure test
   std::string readCharacterSet_;  // the set the records were read in (the last read's load)
   std::string recordDamage_;     // why the file reader could not follow the record's segments
@@ -144,6 +156,13 @@ class BatchRun {
   bool lengthFault_ = false;    // the record read is listed for its length (loadFailure_ says why)
   bool runErrorShown_ = false;  // the error that ended the run was shown as a message
 };
+
+// The run in progress ends at once, its process with it: a database that answers neither a
+// statement nor its cancellation (`why`). Called from any thread while the run waits in that
+// call. The problems file keeps the records checked in full and says that it was cut there; the
+// report, still empty, says why and how far the run got (the record in hand not counted), or is
+// removed when it cannot be written. Returns the report's path; "" when none was left.
+std::string AbandonRun(const std::string& why);
 
 namespace TamberMyCode {
 

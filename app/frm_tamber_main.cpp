@@ -107,7 +107,9 @@ void frmTamberMain::mnuPerform_Click() {
     platform::MsgBox("Supply a file name", platform::kOkOnly, std::string(kProgramTitle));
     return;
   }
-  TamberMyCode::SaveRunSettings(program_, *this);
+  // A run its criteria refuse writes nothing back; the run then says why.
+  const bool refused = tab == 2 && !CriteriaSelection(program_.settings, *this, {}).message.empty();
+  if (!refused) TamberMyCode::SaveRunSettings(program_, *this);
   if (program_.performRun) {
     performed_ = true;
     program_.performRun(program_, *this);

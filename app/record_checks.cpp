@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <new>
 #include <stdexcept>
+#include <system_error>
+#include <utility>
 
 #include "app/batch_run.h"
 #include "app/check_components.h"
@@ -216,25 +218,79 @@ void RunRecordChecks::CheckRecord(BatchRun& run) {
     if (verificationOn_) Verify(run);
     if (validationOn_) Validate(run);
   } catch (const SevereFormatError&) {
-    // The record's block still ends with its empty line.
-    if (idLinePrinted_) WriteLine("");
+    WriteBlock(run);
     throw;
-  } catch (const platform::Error&) {
+  } catch (const VerificationError&) {
+    throw;  // the record in hand is not checked: its lines go (DropRecord)
+  } catch (const platform::Error& e) {
+    // A database failure: as a failed verification. Any other error ends the run with the record
+    // counted: its lines so far are written, saying that its checks did not end.
+    if (!TolbinerDllClass6::IsDatabaseError(e) && idLinePrinted_) {
+      WriteLine("\t(checks not finished: the run ended on an error)");
+      WriteBlock(run);
+    }
     throw;
   } catch (const std::exception& e) {
     // Memory or a table exhausted by this record: listed like a record that fails to load.
-    if (idLinePrinted_) WriteLine("");
+    WriteBlock(run);
     throw SevereFormatError(RecordErrorOf(e));
   }
-  if (idLinePrinted_) WriteLine("");
+  WriteBlock(run);
 }
 
 void RunRecordChecks::Close(BatchRun&) {
   if (label_) label_->detach();
+  block_.clear();
   if (!problems_) return;
   const int status = std::fclose(problems_);
   problems_ = nullptr;
   if (status != 0) RaiseWriteError(errno, problemsPath_);
+}
+
+void RunRecordChecks::DropRecord(BatchRun&) {
+  block_.clear();
+  idLinePrinted_ = false;
+}
+
+void RunRecordChecks::CutShort(const std::string& why) {
+  if (!problems_) return;
+  block_.clear();
+  CutProblemsFile(why);
+}
+
+void RunRecordChecks::WriteBlock(BatchRun& run) {
+  if (block_.empty()) return;
+  block_ += "\r\n";  // the block's empty line
+  std::string block = std::exchange(block_, std::string());
+  idLinePrinted_ = false;
+  if (!problems_) return;
+  errno = 0;
+  if (std::fwrite(block.data(), 1, block.size(), problems_) == block.size() && std::fflush(problems_) == 0) {
+    written_ += block.size();
+    return;
+  }
+  const int error = errno;
+  try {
+    RaiseWriteError(error, problemsPath_);
+  } catch (const platform::Error& e) {
+    // The report, written next, says how far the run got.
+    if (CutProblemsFile(e.description())) throw;
+    run.setProblemsFile("");
+    platform::raise(e.number(), e.source(),
+                    e.description() + "; the problems file was removed: the line saying where it was cut could not be added");
+  }
+}
+
+bool RunRecordChecks::CutProblemsFile(const std::string& why) {
+  if (std::FILE* file = std::exchange(problems_, nullptr)) std::fclose(file);
+  std::error_code ignored;
+  std::filesystem::resize_file(problemsPath_, written_, ignored);
+  const std::string line = "Cut short: " + why + ". The records checked in full before that are above.\r\n";
+  std::FILE* file = std::fopen(problemsPath_.c_str(), "ab");
+  bool kept = file != nullptr && std::fwrite(line.data(), 1, line.size(), file) == line.size();
+  if (file != nullptr && std::fclose(file) != 0) kept = false;
+  if (!kept) std::remove(problemsPath_.c_str());
+  return kept;
 }
 
 void RunRecordChecks::Verify(BatchRun& run) {
@@ -321,19 +377,9 @@ void RunRecordChecks::WriteHeadingLine(BatchRun& run, RunVerification& v, bool a
 
 void RunRecordChecks::WriteLine(std::string_view text) {
   if (!problems_) return;
+  const std::size_t at = block_.size();
+  block_ += text;
   // The file is for people: a subfield delimiter quoted from a record is shown as "$".
-  std::string shown;
-  if (text.find('\x1F') != std::string_view::npos) {
-    shown.assign(text);
-    std::replace(shown.begin(), shown.end(), '\x1F', '$');
-    text = shown;
-  }
-  if (std::fwrite(text.data(), 1, text.size(), problems_) != text.size() || std::fwrite("\r\n", 1, 2, problems_) != 2) {
-    // Closed at once: the report, written next, then says how far the run got.
-    const int error = errno;
-    std::FILE* file = problems_;
-    problems_ = nullptr;
-    std::fclose(file);
-    RaiseWriteError(error, problemsPath_);
-  }
+  std::replace(block_.begin() + static_cast<std::ptrdiff_t>(at), block_.end(), '\x1F', '$');
+  block_ += "\r\n";
 }

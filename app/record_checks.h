@@ -72,6 +72,12 @@ class RecordChecks {
   virtual void CheckRecord(BatchRun&) {}
   // Closes the problems file.
   virtual void Close(BatchRun&) {}
+  // The record in hand was not checked (the run stops on a database failure): what it wrote so
+  // far goes with it.
+  virtual void DropRecord(BatchRun&) {}
+  // The process ends at once, from any thread, while the run waits on the database: the problems
+  // file keeps the records checked in full and says why it ends there.
+  virtual void CutShort(const std::string&) {}
 };
 
 // The ending of the problems file's name for the checks that are on; "" for neither.
@@ -106,6 +112,8 @@ class RunRecordChecks : public RecordChecks {
   void StartRecord(BatchRun& run) override;
   void CheckRecord(BatchRun& run) override;
   void Close(BatchRun& run) override;
+  void DropRecord(BatchRun& run) override;
+  void CutShort(const std::string& why) override;
 
   const CorvexNeutral::SharedSettings& SharedSettings() const { return settings_; }
   bool VerificationOn() const { return verificationOn_; }
@@ -121,6 +129,12 @@ class RunRecordChecks : public RecordChecks {
   void CountRecordWithProblem(BatchRun& run);
   void WriteLine(std::string_view line);
   void WriteHeadingLine(BatchRun& run, RunVerification& verification, bool accepted);
+  // Writes the record's block, ended by its empty line, and flushes it: a run that stops later
+  // keeps it. A failed write cuts the file (CutProblemsFile) and raises the write error.
+  void WriteBlock(BatchRun& run);
+  // Closes the file, ends it after the last block written whole and adds a line saying why it
+  // ends there; a file that cannot take that line is removed (false).
+  bool CutProblemsFile(const std::string& why);
 
   // The label outlives the components, which hold it until they end.
   std::unique_ptr<ProgressLabel> label_;
@@ -131,6 +145,8 @@ class RunRecordChecks : public RecordChecks {
   bool validationOn_ = false;
   std::FILE* problems_ = nullptr;
   std::string problemsPath_;
+  std::string block_;            // the record in hand's lines, written when its checks end
+  std::uint64_t written_ = 0;    // the octets of the blocks written whole
   bool idLinePrinted_ = false;
   bool recordHasProblem_ = false;
 };

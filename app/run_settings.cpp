@@ -10,7 +10,9 @@
 #include "app/program_state.h"
 #include "common/ini.h"
 #include "marc/utf8_marc_record_class.h"
+#include "platform/paths.h"
 #include "platform/runtime.h"
+#include "platform/ui.h"
 
 namespace TamberMyCode {
 namespace {
@@ -66,30 +68,39 @@ void loadDate(frmTamberMain& f, std::size_t i, const std::string& text) {
 
 }  // namespace
 
-void SaveRunSettings(ProgramState& program, frmTamberMain& f) {
+bool SaveRunSettings(ProgramState& program, frmTamberMain& f) {
   ProgramSettings& s = program.settings;
   const std::string& p = s.settingsFileName;
+  bool saved = true;
+  auto write = [&](std::string_view section, std::string_view key, std::string_view value) {
+    saved = Ini::WriteIniKey(p, section, key, value) && saved;
+  };
   const int tab = f.SSTab1.Tab();
-  Ini::WriteIniKey(p, "File", "SourceType", std::to_string(tab));
+  write("File", "SourceType", std::to_string(tab));
   if (tab != 2) {
     s.fileName = platform::Trim(f.txtInputFile[static_cast<std::size_t>(tab)].Text());
-    Ini::WriteIniKey(p, "File", "Name", s.fileName);
+    write("File", "Name", s.fileName);
   }
   s.recordType = f.optFileType.Value(0) ? 0 : f.optFileType.Value(2) ? 2 : 1;
-  Ini::WriteIniKey(p, "File", "Type", std::to_string(s.recordType));
+  write("File", "Type", std::to_string(s.recordType));
 
   std::string switches(kAllTrue);
   const auto boxes = switchBoxes(f);
   for (std::size_t k = 0; k < boxes.size(); ++k)
     if (!boxes[k]->Value()) switches[k] = 'F';
-  Ini::WriteIniKey(p, "Booleans", "DefaultTrue", switches);
+  write("Booleans", "DefaultTrue", switches);
 
-  Ini::WriteIniKey(p, "Criteria", "BeginDate", dateText(f, 0));
-  Ini::WriteIniKey(p, "Criteria", "EndDate", dateText(f, 1));
-  Ini::WriteIniKey(p, "Criteria", "BeginBibID", f.txtVoyagerID[0].Text());
-  Ini::WriteIniKey(p, "Criteria", "EndBibID", f.txtVoyagerID[1].Text());
-  Ini::WriteIniKey(p, "Criteria", "OperatorID", f.txtOperatorIDs.Text());
-  Ini::WriteIniKey(p, "Criteria", "Field035", f.txt035Field.Text());
+  write("Criteria", "BeginDate", dateText(f, 0));
+  write("Criteria", "EndDate", dateText(f, 1));
+  write("Criteria", "BeginBibID", f.txtVoyagerID[0].Text());
+  write("Criteria", "EndBibID", f.txtVoyagerID[1].Text());
+  write("Criteria", "OperatorID", f.txtOperatorIDs.Text());
+  write("Criteria", "Field035", f.txt035Field.Text());
+  if (!saved)
+    platform::MsgBox("The window's choices could not be saved: the settings file " + platform::resolveSettingsFile(p) +
+                         " cannot be written. The next start shows the choices saved before.",
+                     platform::kOkOnly, std::string(kProgramTitle));
+  return saved;
 }
 
 void LoadRunSettings(ProgramState& program, frmTamberMain& f) {

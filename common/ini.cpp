@@ -54,7 +54,7 @@ std::string ReadIniKeyOrEmpty(std::string_view file, std::string_view section, s
   return value == kMissingKeyMarker ? std::string() : value;
 }
 
-void WriteIniKey(std::string_view file, std::string_view section, std::string_view key, std::string_view value,
+bool WriteIniKey(std::string_view file, std::string_view section, std::string_view key, std::string_view value,
                  std::ostream* log) {
   // A line break would add lines and sections to the file: refused, naming the key.
   for (std::string_view text : {section, key, value})
@@ -63,11 +63,12 @@ void WriteIniKey(std::string_view file, std::string_view section, std::string_vi
                       "Invalid procedure call or argument: the setting [" + std::string(section) + "] " +
                           std::string(key) + " of " + std::string(file) + " cannot hold a line break");
   const std::int16_t r = platform::profile::writeString(section, key, value, file) ? 1 : 0;
-  if (!log) return;
+  if (!log) return r != 0;
   *log << "File: " << file << "\r\n"
        << "   [" << section << "]\r\n"
        << "   " << key << "=" << value << "\r\n"
        << "   Returns: " << (r < 0 ? "-" : " ") << (r < 0 ? -r : r) << "\r\n";
+  return r != 0;
 }
 
 std::string ListIniKeys(std::string_view file, std::string_view section, std::string_view separator) {

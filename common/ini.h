@@ -21,8 +21,9 @@ std::string ReadIniKeyOrEmpty(std::string_view file, std::string_view section, s
                               std::int16_t maxLength);
 
 // Writes the key; with a log, four lines tell what was written and the status. A section, key
-// or value holding a CR or LF raises 5 naming the setting; the file is left as it was.
-void WriteIniKey(std::string_view file, std::string_view section, std::string_view key, std::string_view value,
+// or value holding a CR or LF raises 5 naming the setting; the file is left as it was. False
+// when the file could not be written (a read-only file or folder, a full disk).
+bool WriteIniKey(std::string_view file, std::string_view section, std::string_view key, std::string_view value,
                  std::ostream* log = nullptr);
 
 // The section's key names joined by the separator; "" for a missing section or a NUL separator.

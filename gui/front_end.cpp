@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <functional>
 
+#include "app/batch_main.h"
 #include "app/batch_run.h"
 #include "app/frm_tamber_main.h"
 #include "app/frm_tamber_options.h"
@@ -86,6 +87,14 @@ void FrontEnd::syncQuestionWindow() {
   follow(indirect_, question, [this] { sync(); });
 }
 
+
+bool RefuseStart(const std::vector<std::string>& arguments, std::ostream& err) {
+  const std::string refusal = WindowStartRefusal(arguments);
+  if (refusal.empty()) return false;
+  err << "corvex: " << refusal << '\n' << std::flush;
+  platform::MsgBox(refusal, platform::kOkOnly, std::string(kProgramTitle));
+  return true;
+}
 
 FrontEnd::~FrontEnd() {
   platform::setMessageSink(messageSink_.next);

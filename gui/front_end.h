@@ -8,7 +8,10 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <ostream>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/ui.h"
 
@@ -28,6 +31,11 @@ class RecordWindowView;
 class ValidationWindowView;
 class CallNumberWindowView;
 class IndirectSubdivisionView;
+
+// Refuses a start whose settings cannot serve the window (see WindowStartRefusal): the reason on
+// the error stream and in a message box, since a program started from a menu has no terminal.
+// False when the window may start.
+bool RefuseStart(const std::vector<std::string>& arguments, std::ostream& err);
 
 class FrontEnd {
  public:

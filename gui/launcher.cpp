@@ -12,8 +12,6 @@
 #include <vector>
 
 #include "app/batch_main.h"
-#include "app/frm_tamber_main.h"
-#include "platform/paths.h"
 
 namespace {
 
@@ -61,21 +59,13 @@ int main(int argc, char** argv) {
   // The window takes only -i too; anything else is said, as the headless run says it, and left.
   if (!commandLine.unknownOption.empty())
     std::cerr << "corvex: unknown option: " << commandLine.unknownOption << " (ignored)\n";
-  if (const std::string refusal = SettingsNameRefusal(commandLine); !refusal.empty()) {
-    std::cerr << "corvex: " << refusal << '\n';
-    return 1;
-  }
-  const std::string settings =
-      platform::resolveSettingsFile(SettingsFileFromCommandLine(ProgramArgumentText(arguments)));
-  if (const std::string refusal = SourceSettingsRefusal(settings); !refusal.empty()) {
-    std::cerr << "corvex: " << refusal << '\n';
-    return 1;
-  }
-  if (const std::string refusal = PlaceholderRefusal(settings); !refusal.empty()) {
-    std::cerr << "corvex: " << refusal << '\n';
-    return 1;
-  }
+  // Without a display the settings are refused here, on standard error; with one the window
+  // program refuses them in a message box as well, as a program started from a menu must.
   if (!windowsCanShow()) {
+    if (const std::string refusal = WindowStartRefusal(arguments); !refusal.empty()) {
+      std::cerr << "corvex: " << refusal << '\n';
+      return 1;
+    }
     std::cerr << "corvex: no display: use --batch to run without a window\n";
     return 1;
   }

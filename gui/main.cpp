@@ -23,6 +23,7 @@ int main(int argc, char** argv) {
   if (IsBatchRequest(arguments)) return RunBatch(arguments, std::cerr, {}, &std::cout);
   QApplication application(argc, argv);
   gui::InstalledServices services(true);
+  if (gui::RefuseStart(arguments, std::cerr)) return 1;
   ProgramState program;
   program.createResultWindows = CreateResultWindows;
   program.performRun = [](ProgramState& p, frmTamberMain& f) { TamberMyCode::PerformRun(p, f); };

@@ -1,6 +1,7 @@
 #include "platform/profile.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <filesystem>
@@ -190,6 +191,9 @@ bool writeString(std::string_view section, std::string_view key, std::string_vie
     std::error_code ec;
     std::filesystem::create_directories(settingsFolder(), ec);
   }
+
+  // A file its owner made read-only stays as it is (the new text would replace it whole).
+  if (::access(path.c_str(), F_OK) == 0 && ::access(path.c_str(), W_OK) != 0) return false;
 
   std::vector<std::string> lines;
   std::string_view lineEnd = "\r\n";  // the file's own, taken from its first line; CR LF in a new file

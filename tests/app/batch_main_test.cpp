@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -8,11 +9,13 @@
 #include <stdexcept>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/batch_main.h"
 #include "app/run_report.h"
 #include "batch_run_support.h"
+#include "platform/call_watch.h"
 
 namespace {
 
@@ -433,6 +436,45 @@ TEST_F(BatchMainTest, AFullDiskIsSaidAndLeavesNoPartialReport) {
       << h.err;
   EXPECT_TRUE(has(h.err, "corvex: Run ended early: stopped by an error after 3 records read\n")) << h.err;
   EXPECT_FALSE(exists(".Report.txt"));
+}
+
+// A database that answers neither a statement nor its cancellation: the process ends at once
+// with status 1, the reason and the report's path on standard error; the report, made empty at
+// the start, says why and how far the run got. The run goes on in a child process, whose reports
+// folder this process names through the environment.
+TEST_F(BatchMainTest, AFrozenDatabaseEndsTheProcessWithATrueReport) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  constexpr const char* kFolderVariable = "CORVEX_TEST_FROZEN_RUN_REPORTS";
+  if (std::getenv(kFolderVariable) == nullptr) ::setenv(kFolderVariable, reports.c_str(), 1);
+  const std::string folder = std::getenv(kFolderVariable);
+  source(0, writeFile("ids.txt", "96000001\r\n96000002\r\n96000003\r\n"));
+  setKey("Folders", "FolderForReports", folder);
+  const std::string why = "The database answers neither the statement nor its cancellation after the time limit";
+  const std::string ownFolder = path("");
+  EXPECT_EXIT(run({"--batch"},
+                  [why, ownFolder](ProgramState& p) {
+                    auto checks = std::make_unique<NotingChecks>();
+                    checks->onRecord = [why, ownFolder](BatchRun& run) {
+                      if (run.RecordIdText() != "96000002") return;
+                      // The child's own folder: it ends without its tear-down.
+                      std::filesystem::remove_all(ownFolder);
+                      // A call whose cancellation does nothing: the watchdog reports it unanswered.
+                      static const std::string text = why;
+                      platform::CallWatch watch([](void*) {}, nullptr, std::chrono::milliseconds(10),
+                                                {text.c_str(), text.c_str()});
+                      std::this_thread::sleep_for(std::chrono::seconds(30));
+                    };
+                    p.recordChecks = std::move(checks);
+                  }),
+              ::testing::ExitedWithCode(1),
+              "corvex: " + why + "; the run ends at once.\ncorvex: Report: " + folder + "Corvex\\." + kStamp +
+                  "\\.Report\\.txt\n");
+  ::unsetenv(kFolderVariable);
+  const std::string text = report();
+  EXPECT_TRUE(has(text, "       1 records read\r\n")) << text;
+  EXPECT_TRUE(has(text, EndedEarlyLine("stopped by an error", 1) + "\r\n\r\n" + why +
+                            "\r\nRecord in hand, not checked: 96000002\r\n"))
+      << text;
 }
 
 TEST_F(BatchMainTest, WhateverEscapesEndsWithAMessageAndStatusOne) {

@@ -16,6 +16,7 @@
 #include "corrections/group_run_context.h"
 #include "db/tolbiner_class7.h"
 #include "platform/error_text.h"
+#include "platform/paths.h"
 
 namespace {
 
@@ -199,9 +200,12 @@ TEST_F(BatchRunTest, CriteriaMessagesEndTheRunWithoutFiles) {
                                     &main->chkSelectByRecordID})
       box->setValue(false);
     prepare(*main);
+    const std::string settingsPath = platform::resolveSettingsFile(program->settings.settingsFileName);
+    const std::string settingsBefore = fileText(settingsPath);
     main->mnuPerform_Click();
     ASSERT_FALSE(sink.messages.empty());
     EXPECT_EQ(sink.messages.back().text, message);
+    EXPECT_EQ(fileText(settingsPath), settingsBefore) << "a refused run writes nothing back";
     EXPECT_TRUE(std::filesystem::is_empty(reports));
     EXPECT_EQ(outcome().status, RunOutcome::Status::EndedEarly);
     EXPECT_TRUE(outcome().reportPath.empty());
@@ -225,6 +229,8 @@ TEST_F(BatchRunTest, AnImpossibleCriteriaDateIsRefusedWithItsKey) {
     setKey("Booleans", "DefaultTrue", "TTTFFFFF");
     main->Form_Load("");
     main->SSTab1.setTab(2);
+    const std::string settingsPath = platform::resolveSettingsFile(program->settings.settingsFileName);
+    const std::string settingsBefore = fileText(settingsPath);
     main->mnuPerform_Click();
     if (!c.key) {
       EXPECT_EQ(outcome().status, RunOutcome::Status::Normal) << report();
@@ -237,6 +243,14 @@ TEST_F(BatchRunTest, AnImpossibleCriteriaDateIsRefusedWithItsKey) {
                                              key.substr(key.find(' ') + 1));
     EXPECT_TRUE(std::filesystem::is_empty(reports));
     EXPECT_EQ(outcome().status, RunOutcome::Status::EndedEarly);
+    // A refused run writes nothing back: the same start is refused again, never run on a stand-in.
+    EXPECT_EQ(fileText(settingsPath), settingsBefore);
+    nextRun();
+    main->Form_Load("");
+    main->SSTab1.setTab(2);
+    main->mnuPerform_Click();
+    EXPECT_EQ(outcome().status, RunOutcome::Status::EndedEarly);
+    EXPECT_TRUE(std::filesystem::is_empty(reports));
   }
 }
 

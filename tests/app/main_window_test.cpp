@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -240,12 +241,43 @@ TEST_F(MainWindowTest, PerformNeedsAFileNameOnTheFileTabs) {
   EXPECT_FALSE(main->EndRequested());
   EXPECT_EQ(key("File", "SourceType"), "");
 
+  // Criteria a run takes (the start-up's defaults select by every criterion, with none filled in).
   main->SSTab1.setTab(2);
+  for (platform::CheckBox* box : {&main->chkSelectByCreateID, &main->chkSelectBy035Field, &main->chkSelectByRecordID})
+    box->setValue(false);
   main->mnuPerform_Click();
   EXPECT_EQ(runs, 1);
   EXPECT_TRUE(main->EndRequested());
   EXPECT_EQ(key("File", "SourceType"), "2");
   EXPECT_EQ(key("File", "Name"), "");
+}
+
+// A settings file that cannot be written: the run goes on with the window's choices, and the
+// operator is told that the next start will not show them.
+TEST_F(MainWindowTest, PerformSaysWhenTheChoicesCannotBeSaved) {
+  int runs = 0;
+  program->performRun = [&](ProgramState&, frmTamberMain&) { ++runs; };
+  setKey("File", "SourceType", "0");
+  main->Form_Load("");
+  main->txtInputFile[0].setText("ids.txt");
+  // The file is written through a new file beside it; a folder of that name (not empty) stops
+  // the write, as a read-only folder does for a user other than root.
+  std::filesystem::create_directory(path("CorvexBasic.INI.tmp"));
+  writeFile("CorvexBasic.INI.tmp/kept", "");
+  main->mnuPerform_Click();
+  std::filesystem::remove_all(path("CorvexBasic.INI.tmp"));
+  EXPECT_EQ(runs, 1);
+  EXPECT_EQ(program->settings.fileName, "ids.txt") << "the run takes the window's choices";
+  ASSERT_EQ(sink.messages.size(), 1u);
+  EXPECT_EQ(sink.messages[0].text, "The window's choices could not be saved: the settings file " +
+                                       path("CorvexBasic.INI") +
+                                       " cannot be written. The next start shows the choices saved before.");
+  EXPECT_EQ(key("File", "Name"), "");
+  // A file that can be written says nothing.
+  sink.messages.clear();
+  EXPECT_TRUE(TamberMyCode::SaveRunSettings(*program, *main));
+  EXPECT_TRUE(sink.messages.empty());
+  EXPECT_EQ(key("File", "Name"), "ids.txt");
 }
 
 TEST_F(MainWindowTest, HoldingsRunRestartsWithItsButton) {

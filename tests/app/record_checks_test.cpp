@@ -2,6 +2,7 @@
 // components keyed by the record's 001.
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -10,6 +11,7 @@
 #include <functional>
 #include <map>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -23,6 +25,7 @@
 #include "batch_run_support.h"
 #include "db/sample_headings.h"
 #include "db/tolbiner_class7.h"
+#include "db/tolbiner_dll_class6.h"
 #include "platform/error_text.h"
 #include "platform/runtime.h"
 
@@ -42,6 +45,7 @@ struct Script {
   bool verificationError = false;
   std::function<void()> verificationFault, validationFault;  // run inside VerifyMarcRecord, ValidateMarcRecord
   int stopAtHeading = -1;  // Cancel while this heading (from 0) is read
+  std::function<void(int)> atHeading;  // run as each heading (from 0) is chosen, outside any guard
 };
 
 // The scripted verification, and the scripted validation's members under other names.
@@ -71,6 +75,7 @@ class ScriptedComponents : public RunVerification {
   void setHeadingIndex(std::int16_t i) override {
     index_ = static_cast<std::size_t>(i);
     if (current_->stopAtHeading == i) platform::requestStop();
+    if (current_->atHeading) current_->atHeading(i);
   }
   bool HeadingProbablyOK() override { return heading().ok; }
   std::string HeadingAuthorityResults() override { return heading().authorityResults; }
@@ -244,7 +249,9 @@ TEST_F(RecordChecksTest, ChecksOnChooseTheFileAndWhatIsWritten) {
 
 // The problems file on a full disk: the report says so in the system's words and how far the
 // run got.
-TEST_F(RecordChecksTest, AProblemsFileOnAFullDiskIsSaidInTheReport) {
+// The problems file on a full disk: the report says so in the system's words and how far the
+// run got; the file ends after the last block written whole and says why it ends there.
+TEST_F(RecordChecksTest, AProblemsFileOnAFullDiskIsSaidInTheReportAndInTheFile) {
   c->scripts["r1"] = script({}, {"Message"});
   c->scripts["r2"] = script({}, {"Message"});
   const NewFileOpener previous = SetNewFileOpener([](const std::string& path) -> std::FILE* {
@@ -255,11 +262,100 @@ TEST_F(RecordChecksTest, AProblemsFileOnAFullDiskIsSaidInTheReport) {
   });
   runRecords({book("r1"), book("r2")});
   SetNewFileOpener(previous);
+  const std::string error = "Disk full: " + reports + "Corvex." + kStamp + ".VerificationAndValidationProblems.txt (" +
+                            std::strerror(ENOSPC) + ")";
   EXPECT_EQ(outcome().status, RunOutcome::Status::EndedEarly);
-  EXPECT_TRUE(reportHas("Run ended early: stopped by an error after 2 records read")) << report();
-  EXPECT_TRUE(reportHas("Error 61 (Corvex): Disk full: " + reports + "Corvex." + kStamp +
-                        ".VerificationAndValidationProblems.txt (" + std::strerror(ENOSPC) + ")"))
+  // Each block is written when its record's checks end: the first one's failure stops the run.
+  EXPECT_TRUE(reportHas("Run ended early: stopped by an error after 1 record read")) << report();
+  EXPECT_TRUE(reportHas("Error 61 (Corvex): " + error)) << report();
+  EXPECT_EQ(problems(), "Cut short: " + error + ". The records checked in full before that are above.\r\n");
+}
+
+// A problems file that cannot take even the line saying where it was cut is removed, and the
+// report's error says so (the file size limit stands in for a disk without room for that line).
+TEST_F(RecordChecksTest, AProblemsFileThatCannotSayWhereItWasCutIsRemoved) {
+  struct LimitLiftedAtTheMessage : platform::RecordingMessageSink {
+    int show(const std::string& text, int style, const std::string& title) override {
+      ::setrlimit(RLIMIT_FSIZE, &kept);
+      return RecordingMessageSink::show(text, style, title);
+    }
+    rlimit kept{};
+  } messages;
+  ::getrlimit(RLIMIT_FSIZE, &messages.kept);
+  platform::MessageSink* previous = platform::setMessageSink(&messages);
+  const auto previousSignal = std::signal(SIGXFSZ, SIG_IGN);
+  c->scripts["r1"] = script({}, {"Message"});
+  c->scripts["r1"].validationFault = [&] {
+    rlimit small = messages.kept;
+    small.rlim_cur = 8;
+    ::setrlimit(RLIMIT_FSIZE, &small);
+  };
+  runRecords({book("r1"), book("r2")});
+  ::setrlimit(RLIMIT_FSIZE, &messages.kept);
+  std::signal(SIGXFSZ, previousSignal);
+  platform::setMessageSink(previous);
+  EXPECT_FALSE(exists(".VerificationAndValidationProblems.txt"));
+  EXPECT_TRUE(reportHas("Error 75 (Corvex): Path/File access error: " + reports + "Corvex." + kStamp +
+                        ".VerificationAndValidationProblems.txt; the problems file was removed: the line saying where "
+                        "it was cut could not be added"))
       << report();
+  EXPECT_EQ(report().find("Problems file:"), std::string::npos) << report();
+  EXPECT_EQ(outcome().status, RunOutcome::Status::EndedEarly);
+}
+
+// A record whose validation search fails is not checked: the lines its verification wrote and
+// its counts go with it, and the report names it.
+TEST_F(RecordChecksTest, ARecordNotCheckedLeavesNoLinesAndNoCounts) {
+  const auto problem = [](const char* name) { return Heading{false, "0", "", "0", "", "100", name}; };
+  c->scripts["r1"] = script({problem("A")}, {"First message"});
+  c->scripts["r2"] = script({problem("B")}, {"Not written"});
+  c->scripts["r2"].validationFault = [] {
+    platform::raise(TolbinerDllClass6::kErrTimeout, "TolbinDLL", "The database did not answer");
+  };
+  c->scripts["r3"] = script({problem("C")}, {});
+  runRecords({book("r1"), book("r2"), book("r3")});
+  EXPECT_EQ(problems(), "r1\r\n\t0:0 100:A\r\n\r\n\tFirst message\r\n\r\n");
+  for (const char* line : {"       1 records read", "       1 headings checked", "       1 problems reported",
+                           "       1 distinct bibs with problems reported", "Record in hand, not checked: r2"})
+    EXPECT_TRUE(reportHas(line)) << line << "\n" << report();
+  EXPECT_EQ(outcome().status, RunOutcome::Status::EndedEarly);
+}
+
+// Any other error out of a record's checks ends the run with the record counted: the lines it
+// wrote stay, saying that its checks did not end.
+TEST_F(RecordChecksTest, ARecordWhoseChecksAnErrorEndedSaysSo) {
+  c->scripts["r1"] = script({{false, "0", "", "0", "", "100", "A"}, {false, "0", "", "0", "", "100", "B"}}, {});
+  c->scripts["r1"].atHeading = [](int index) {
+    if (index == 1) platform::raise(11, "Matchel", "Division by zero");
+  };
+  runRecords({book("r1"), book("r2")});
+  EXPECT_EQ(problems(), "r1\r\n\t0:0 100:A\r\n\t(checks not finished: the run ended on an error)\r\n\r\n");
+  EXPECT_TRUE(reportHas("Error 11 (Matchel): Division by zero")) << report();
+  EXPECT_TRUE(reportHas("       1 records read")) << report();
+}
+
+// A database that answers nothing ends the process at once: the problems file keeps every block
+// finished before and says that it was cut, the report says why and how far the run got.
+TEST_F(RecordChecksTest, ARunAbandonedOnAFrozenDatabaseLeavesTrueFiles) {
+  const std::string why = "The database answers neither the statement nor its cancellation after the time limit";
+  c->scripts["r1"] = script({{false, "0", "", "0", "", "100", "A"}}, {"First message"});
+  c->scripts["r2"] = script({{false, "0", "", "0", "", "100", "B"}}, {"Not written"});
+  std::string reportPath, problemsLeft, reportLeft;
+  c->scripts["r2"].validationFault = [&] {
+    // As the watchdog's handler does while the run waits in the frozen call.
+    reportPath = AbandonRun(why);
+    problemsLeft = problems();
+    reportLeft = report();
+  };
+  runRecords({book("r1"), book("r2"), book("r3")});
+  EXPECT_EQ(reportPath, reports + "Corvex." + kStamp + ".Report.txt");
+  EXPECT_EQ(problemsLeft, "r1\r\n\t0:0 100:A\r\n\r\n\tFirst message\r\n\r\nCut short: " + why +
+                              ". The records checked in full before that are above.\r\n");
+  for (const std::string& line :
+       {std::string("       1 records read"), std::string("       1 distinct bibs with problems reported"),
+        EndedEarlyLine("stopped by an error", 1) + "\r\n\r\n" + why + "\r\nRecord in hand, not checked: r2"})
+    EXPECT_NE(reportLeft.find(line + "\r\n"), std::string::npos) << line << "\n" << reportLeft;
+  EXPECT_EQ(AbandonRun(why), "") << "no run in progress";
 }
 
 TEST_F(RecordChecksTest, RepeatedSubjectsReachTheValidationOnce) {

@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <sstream>
 #include <string>
 
 #include "app/frm_tamber_main.h"
@@ -55,6 +56,39 @@ TEST_F(FrontEndTest, MainWindowOpens) {
   const QSize size = screenshot(*view, "main_window");
   EXPECT_EQ(size.width(), view->width());
   EXPECT_GT(size.height(), 0);
+}
+
+// Settings that cannot serve the window: a program started from a menu has no terminal, so the
+// refusal shows in a message box as well as on standard error.
+TEST_F(FrontEndTest, ARefusedStartShowsItsReasonInAMessageBox) {
+  writeFile("source.ini", "[File]\nSourceType=7\n");
+  writeFile("type.ini", "[File]\nSourceType=0\nType=x\n");
+  writeFile("template.ini", "[File]\nSourceType=0\n[Folders]\nFolderForReports=@REPORTS@\n");
+  writeFile("good.ini", "[File]\nSourceType=0\nType=1\n");
+  const struct {
+    std::string name, refusal;
+  } cases[] = {
+      {"source.ini", "The setting [File] SourceType of " + path("source.ini") + " has the value \"7\"; it must be 0, 1 or 2."},
+      {"type.ini", "The setting [File] Type of " + path("type.ini") + " has the value \"x\"; it must be 0, 1 or 2."},
+      {"template.ini", "The setting [Folders] FolderForReports of " + path("template.ini") +
+                           " still holds the placeholder @REPORTS@ of a template; write the value in its place."},
+      {"none.ini", "The settings file " + path("none.ini") + " is missing or cannot be read."},
+      {"good.ini", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    sink.messages.clear();
+    std::ostringstream err;
+    EXPECT_EQ(gui::RefuseStart({"-i", path(c.name)}, err), !c.refusal.empty());
+    if (c.refusal.empty()) {
+      EXPECT_TRUE(sink.messages.empty());
+      EXPECT_EQ(err.str(), "");
+      continue;
+    }
+    ASSERT_EQ(sink.messages.size(), 1u);
+    EXPECT_EQ(sink.messages[0].text, c.refusal);
+    EXPECT_EQ(err.str(), "corvex: " + c.refusal + "\n");
+  }
 }
 
 TEST_F(FrontEndTest, OptionsWindowOpensFromTheMenu) {

@@ -99,24 +99,33 @@ TEST_F(LauncherTest, WithoutADisplayTheWindowProgramIsNotStarted) {
   EXPECT_EQ(outcome.output, "corvex: no display: use --batch to run without a window\n");
 }
 
+// Without a display the settings that cannot serve the window are refused here, on standard
+// error; with one they go on to the window program, which shows the refusal in a message box.
 TEST_F(LauncherTest, SettingsThatCannotServeTheWindowAreRefused) {
   writeFile("corvex-gui", "#!/bin/sh\necho front end started\n");
   fs::permissions(path("corvex-gui"), fs::perms::owner_all);
-  Outcome outcome = runCommand(windowSession("-i '\"\"'"));
-  EXPECT_EQ(outcome.status, 1);
-  EXPECT_EQ(outcome.output, "corvex: The settings file name given with -i is empty.\n");
-  outcome = runCommand(windowSession("-i '" + path("none.ini") + "'"));
-  EXPECT_EQ(outcome.status, 1);
-  EXPECT_EQ(outcome.output, "corvex: The settings file " + path("none.ini") + " is missing or cannot be read.\n");
-  // An out-of-range source is refused with its setting.
+  const std::string noDisplay =
+      "env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM CORVEX_SETTINGS_DIR='" + path("") + "' '" + program_ + "'";
   writeFile("odd.ini", "[File]\nSourceType=7\n");
-  outcome = runCommand(windowSession("-i '" + path("odd.ini") + "'"));
-  EXPECT_EQ(outcome.status, 1);
-  EXPECT_EQ(outcome.output, "corvex: The setting [File] SourceType of " + path("odd.ini") +
-                                " has the value \"7\"; it must be 0, 1 or 2.\n");
+  const struct {
+    std::string arguments, said;
+  } cases[] = {
+      {"-i '\"\"'", "corvex: The settings file name given with -i is empty.\n"},
+      {"-i '" + path("none.ini") + "'", "corvex: The settings file " + path("none.ini") + " is missing or cannot be read.\n"},
+      {"-i '" + path("odd.ini") + "'",
+       "corvex: The setting [File] SourceType of " + path("odd.ini") + " has the value \"7\"; it must be 0, 1 or 2.\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.arguments);
+    Outcome outcome = runCommand(noDisplay + " " + c.arguments);
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_EQ(outcome.output, c.said);
+    outcome = runCommand(windowSession(c.arguments));
+    EXPECT_EQ(outcome.output, "front end started\n");
+  }
   // A readable one, quoted, goes on to the window program.
   writeFile("my settings.ini", "[File]\nSourceType=0\n");
-  outcome = runCommand(windowSession("-i '\"" + path("my settings.ini") + "\"'"));
+  const Outcome outcome = runCommand(windowSession("-i '\"" + path("my settings.ini") + "\"'"));
   EXPECT_EQ(outcome.output, "front end started\n");
 }
 
