@@ -195,7 +195,10 @@ std::string_view Utf8MarcRecordClass::decomposeReplacementFor(std::string_view c
   bool changed = false;
   bool error = false;
   Utf8CharClass::TranslateUtf82MarcOneCharacter(set, decomposeSetCode_, character, decomposeMarc8_, changed, error);
-  return error ? replacement : std::string_view();
+  if (!error) return {};
+  decomposeCanonical_.clear();
+  if (Utf8CharClass::AppendUtf82MarcDecomposition(set, character, decomposeCanonical_)) return decomposeCanonical_;
+  return set == "O" || set == "V" ? replacement : std::string_view();
 }
 
 // As decomposeUtf8Into: the characters of U+0080-U+01FF and U+2000-U+20FF read from the
