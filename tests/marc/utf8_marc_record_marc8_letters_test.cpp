@@ -3,7 +3,9 @@
 // MARC-8 lacks as a numeric character reference; the vendor sets keep their substitutes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -115,6 +117,103 @@ TEST(Marc8LettersVendorSets, SubstituteOnlyWhatTheSetLacks) {
     Utf8MarcRecordClass r;
     loadUtf8Title(r, set, utf8Of({0x01D6, 0x1EBF, 0xA0, 0x2014}));
     EXPECT_EQ(fieldText(r, "245"), kDelim + "a" + kUmlaut + kMacron + "u" + kCircumflex + kAcute + "e&#x25c6;--") << set;
+  }
+}
+
+// Each character of U+00A0-U+FFFF that MARC-8 holds only as its decomposition, with the parts
+// it is written as (from the code tables and Unicode's data, by
+// scripts/gen_marc8_decomposition_fixture.py; the parts equal the character in NFC).
+struct HeldByDecomposition {
+  std::uint32_t cp;
+  std::string parts;
+};
+
+std::vector<HeldByDecomposition> heldByDecomposition() {
+  std::vector<HeldByDecomposition> out;
+  std::ifstream in(std::string(CORVEX_FIXTURES_DIR) + "/marc8_decompositions.tsv");
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.empty() || line[0] == '#') continue;
+    std::istringstream fields(line);
+    std::string cp;
+    std::string part;
+    fields >> cp;
+    HeldByDecomposition h{static_cast<std::uint32_t>(std::stoul(cp, nullptr, 16)), {}};
+    while (fields >> part) h.parts += utf8Of(static_cast<std::uint32_t>(std::stoul(part, nullptr, 16)));
+    out.push_back(std::move(h));
+  }
+  return out;
+}
+
+// Every such character goes into MARC-8 as its parts, with no reference, and reads back as
+// them. The characters go 40 to a field (a blank before each), in one record.
+TEST(Marc8LettersSweep, EveryLetterHeldByDecompositionReadsBack) {
+  const std::vector<HeldByDecomposition> letters = heldByDecomposition();
+  ASSERT_GT(letters.size(), 1000u);
+  constexpr std::size_t kPerField = 40;
+  std::vector<marc_test::IsoField> fields = {{"001", "1"}};
+  std::vector<std::string> expected;
+  for (std::size_t i = 0; i < letters.size(); i += kPerField) {
+    std::string text = "  " + kDelim + "ax";
+    std::string back = kDelim + "ax";
+    for (std::size_t k = i; k < std::min(letters.size(), i + kPerField); ++k) {
+      text += " " + utf8Of(letters[k].cp);
+      back += " " + letters[k].parts;
+    }
+    fields.push_back({"500", text});
+    expected.push_back(back);
+  }
+  Utf8MarcRecordClass r;
+  r.setPreferenceReader(&noPreference);
+  r.setCharacterSetIn("U");
+  r.setCharacterSetOut("M");
+  r.setMarcRecordIn(marc_test::isoRecord(marc_test::kBookLeader, fields));
+  ASSERT_EQ(r.IsMarcErrorText(), "");
+  const std::string marc8 = r.MarcRecordOut();
+  EXPECT_EQ(marc8.find("&#x"), std::string::npos);
+  Utf8MarcRecordClass back;
+  back.setPreferenceReader(&noPreference);
+  back.setCharacterSetIn("M");
+  back.setCharacterSetOut("U");
+  back.setMarcRecordIn(marc8);
+  std::size_t n = 0;
+  for (bool more = back.FldFindFirst("500", ""); more; more = back.FldFindNext("500", ""), ++n) {
+    ASSERT_LT(n, expected.size());
+    if (back.FldText() == expected[n]) continue;
+    // Name the first character that differs.
+    std::istringstream got(back.FldText().substr(3));
+    std::istringstream want(expected[n].substr(3));
+    std::string g;
+    std::string w;
+    for (std::size_t k = n * kPerField; got >> g && want >> w; ++k)
+      EXPECT_EQ(g, w) << "U+" << std::hex << letters[k].cp;
+  }
+  EXPECT_EQ(n, expected.size());
+}
+
+// No character of Latin-1 and Latin Extended-A and -B is lost: each reads back from MARC-8 as
+// itself or as its parts, never as the placeholder U+25C6.
+TEST(Marc8LettersSweep, LatinBlocksReadBackWithoutPlaceholder) {
+  std::map<std::uint32_t, std::string> parts;
+  for (const HeldByDecomposition& h : heldByDecomposition()) parts[h.cp] = h.parts;
+  std::string text = kDelim + "a";
+  std::string expected = kDelim + "a";
+  for (std::uint32_t cp = 0xA0; cp < 0x200; ++cp) {
+    text += " " + utf8Of(cp);
+    const auto p = parts.find(cp);
+    expected += " " + (p != parts.end() ? p->second : utf8Of(cp));
+  }
+  Utf8MarcRecordClass r;
+  loadUtf8Title(r, "M", text.substr(2));
+  const std::string back = readBackTitle(r, "M");
+  EXPECT_EQ(back.find(utf8Of(0x25C6)), std::string::npos);
+  std::istringstream got(back.substr(2));
+  std::istringstream want(expected.substr(2));
+  std::string g;
+  std::string w;
+  for (std::uint32_t cp = 0xA0; want >> w; ++cp) {
+    ASSERT_TRUE(static_cast<bool>(got >> g));
+    EXPECT_EQ(g, w) << "U+" << std::hex << cp;
   }
 }
 
