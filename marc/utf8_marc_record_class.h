@@ -1063,6 +1063,10 @@ class Utf8MarcRecordClass {
   // subfield delimiter. Empty: the character stays.
   std::string_view decomposeReplacementFor(std::string_view character, std::string_view replacement);
   std::string decomposeForSet_;   // the output set the load decomposes for; empty: the current one
+  // For U+0000-U+01FF under decomposeLatinSet_, what the set holds, looked up once per code point:
+  // 0 not yet, 1 the character, 2 its decomposition (the table's replacement), 3 neither.
+  std::array<std::uint8_t, 0x200> decomposeLatinKinds_{};
+  std::string decomposeLatinSet_;
   std::string decomposeCanonical_;
   std::string decomposeSetCode_;
   std::string decomposeMarc8_;

@@ -218,64 +218,26 @@ void Utf8MarcRecordClass::TranslateUtf82MarcSubfield(const std::string& tag, std
     pending = false;
   };
 
-  // An ASCII character: in the default set, with the marks that followed it in front.
-  const auto writeAscii = [&](unsigned char b) {
-    if (set == 0) set = '1';
-    if (is880 && !asciiNoted && recordCodes.find(" 1 ") == std::string::npos) recordCodes += " 1 ";
-    asciiNoted = true;
-    if (set != '1') {
-      rb.put(escapeOf(set, '1'));
-      set = '1';
+  // The parts of a character the set holds as its decomposition, still to be written: they are
+  // taken from their end as if the text held them, before the text goes on.
+  std::string_view parts;
+  // The delimiter and its code octet are never part of a character of the text.
+  const std::size_t textStart = hasHead ? 2 : 0;
+  for (std::size_t pos = chunk.size(); pos > 0 || !parts.empty();) {
+    const bool isPart = !parts.empty();
+    std::size_t first = textStart;
+    std::string_view character;
+    if (isPart) {
+      std::size_t at = parts.size() - 1;
+      while (at > 0 && (static_cast<unsigned char>(parts[at]) & 0xC0) == 0x80) --at;
+      character = parts.substr(at);
+      parts = parts.substr(0, at);
+    } else {
+      first = pos - 1;
+      while (first > textStart && (static_cast<unsigned char>(chunk[first]) & 0xC0) == 0x80) --first;
+      character = chunk.substr(first, pos - first);
+      pos = first;
     }
-    rb.put(static_cast<char>(b));
-    if (pending) marksBeforeBase();
-  };
-  // A character the set holds, whose MARC-8 form marc8 holds: a mark is queued for its base,
-  // any other character written in its set.
-  const auto writeHeld = [&](std::string_view character, char code) {
-    if (marc8.empty()) return;
-    if (code == '1' && marc8.size() == 1 && isMarc8Mark(static_cast<unsigned char>(marc8[0]))) {
-      // A mark whose class was looked up (class + 3; 1: not listed, not queued) goes into the
-      // queue as QueueCombiningCharacter puts it.
-      const std::int16_t markClass = cached ? marc8MarkClasses_[static_cast<unsigned char>(marc8[0])] : 0;
-      if (markClass > 1)
-        combiningMarkQueue_.push_back(
-            {marc8, static_cast<std::int16_t>(markClass - 3), static_cast<std::int32_t>(combiningMarkQueue_.size() + 1)});
-      else if (markClass == 0)
-        QueueCombiningCharacter(marc8, tables_.CombiningClassTableMarc8);
-      pending = true;
-      return;
-    }
-    if (code != '1' && marc8.size() == 1 && marc8::isCombiningUcs(utf8CodePoint(character))) {
-      // A Hebrew point, an Arabic haraka or a Greek accent: before its base, in its own set.
-      inG0(code, marc8);
-      combiningMarkQueue_.push_back(
-          {marc8, 0, static_cast<std::int32_t>(combiningMarkQueue_.size() + 1), code, utf8CodePoint(character)});
-      pending = true;
-      return;
-    }
-    if (set == 0) set = code;
-    if (is880) {
-      const char entry[3] = {' ', code, ' '};
-      if (recordCodes.find(std::string_view(entry, 3)) == std::string::npos) recordCodes.append(entry, 3);
-      if (code < '1' || code > '4') scriptCode = code;
-    }
-    if (code != set) {
-      rb.put(escapeOf(set, code));
-      set = code;
-    }
-    inG0(code, marc8);
-    rb.put(marc8);
-    if (pending) marksBeforeBase();
-  };
-
-  for (std::size_t pos = chunk.size(); pos > 0;) {
-    // The delimiter and its code octet are never part of a character of the text.
-    const std::size_t textStart = hasHead ? 2 : 0;
-    std::size_t first = pos - 1;
-    while (first > textStart && (static_cast<unsigned char>(chunk[first]) & 0xC0) == 0x80) --first;
-    const std::string_view character = chunk.substr(first, pos - first);
-    pos = first;
 
     if (hasHead && first == 1 && pending) {
       // Marks right after the subfield code have no base in the subfield: they stand as
@@ -294,7 +256,17 @@ void Utf8MarcRecordClass::TranslateUtf82MarcSubfield(const std::string& tag, std
 
     const auto b = static_cast<unsigned char>(character[0]);
     if ((character.size() == 1 && isPlainAsciiOctet(b)) || first < textStart) {
-      writeAscii(b);
+      // ASCII stays ASCII in the default set.
+      if (set == 0) set = '1';
+      if (is880 && !asciiNoted && recordCodes.find(" 1 ") == std::string::npos) recordCodes += " 1 ";
+      asciiNoted = true;
+      if (set != '1') {
+        rb.put(escapeOf(set, '1'));
+        set = '1';
+      }
+      rb.put(static_cast<char>(b));
+      if (pending) marksBeforeBase();
+      if (isPart) continue;
       // The rest of the ASCII run before it goes in as it is: the set stays the default one and
       // no mark is pending.
       std::size_t runStart = pos;
@@ -316,26 +288,12 @@ void Utf8MarcRecordClass::TranslateUtf82MarcSubfield(const std::string& tag, std
     const char code = utf82MarcCharacter(character, cached, marc8, setCode, changed, error);
     if (changed) bChanged = true;
     if (error) {
-      std::string& parts = xlatDecomposed_;
-      parts.clear();
-      if (Utf8CharClass::AppendUtf82MarcDecomposition(characterSetOut_, character, parts)) {
-        // A letter the set holds as its decomposition: its parts are written as if the text
-        // held them, from the last to the first.
+      std::string& held = xlatDecomposed_;
+      held.clear();
+      if (!isPart && Utf8CharClass::AppendUtf82MarcDecomposition(characterSetOut_, character, held)) {
+        // A letter the set holds as its decomposition is written as those parts.
         bChanged = true;
-        for (std::size_t q = parts.size(); q > 0;) {
-          std::size_t at = q - 1;
-          while (at > 0 && (static_cast<unsigned char>(parts[at]) & 0xC0) == 0x80) --at;
-          const std::string_view part = std::string_view(parts).substr(at, q - at);
-          q = at;
-          if (part.size() == 1) {
-            writeAscii(static_cast<unsigned char>(part[0]));
-            continue;
-          }
-          bool partChanged = false;
-          bool partError = false;
-          const char partCode = utf82MarcCharacter(part, cached, marc8, setCode, partChanged, partError);
-          writeHeld(part, partCode);
-        }
+        parts = held;
         continue;
       }
       // The text changed: the whole-record pass must store the reference.
@@ -352,7 +310,40 @@ void Utf8MarcRecordClass::TranslateUtf82MarcSubfield(const std::string& tag, std
       rb.put(referenceOf(utf8CodePoint(character)));
       continue;
     }
-    writeHeld(character, code);
+    if (marc8.empty()) continue;
+    if (code == '1' && marc8.size() == 1 && isMarc8Mark(static_cast<unsigned char>(marc8[0]))) {
+      // A mark whose class was looked up (class + 3; 1: not listed, not queued) goes into the
+      // queue as QueueCombiningCharacter puts it.
+      const std::int16_t markClass = cached ? marc8MarkClasses_[static_cast<unsigned char>(marc8[0])] : 0;
+      if (markClass > 1)
+        combiningMarkQueue_.push_back(
+            {marc8, static_cast<std::int16_t>(markClass - 3), static_cast<std::int32_t>(combiningMarkQueue_.size() + 1)});
+      else if (markClass == 0)
+        QueueCombiningCharacter(marc8, tables_.CombiningClassTableMarc8);
+      pending = true;
+      continue;
+    }
+    if (code != '1' && marc8.size() == 1 && marc8::isCombiningUcs(utf8CodePoint(character))) {
+      // A Hebrew point, an Arabic haraka or a Greek accent: before its base, in its own set.
+      inG0(code, marc8);
+      combiningMarkQueue_.push_back(
+          {marc8, 0, static_cast<std::int32_t>(combiningMarkQueue_.size() + 1), code, utf8CodePoint(character)});
+      pending = true;
+      continue;
+    }
+    if (set == 0) set = code;
+    if (is880) {
+      const char entry[3] = {' ', code, ' '};
+      if (recordCodes.find(std::string_view(entry, 3)) == std::string::npos) recordCodes.append(entry, 3);
+      if (code < '1' || code > '4') scriptCode = code;
+    }
+    if (code != set) {
+      rb.put(escapeOf(set, code));
+      set = code;
+    }
+    inG0(code, marc8);
+    rb.put(marc8);
+    if (pending) marksBeforeBase();
   }
   if (pending) marksBeforeBase();
   if (set != 0 && set != '1') rb.put(escapeOf(set, 0));

@@ -124,4 +124,23 @@ TEST(Utf8CharClassSubstitute, DecompositionsAreCanonicalExceptTheDeviations) {
   EXPECT_EQ(decomposed, 202);
 }
 
+// A letter of U+0080-U+01FF that the 8-bit sets hold as its decomposition is replaced by exactly
+// that decomposition (the load takes the replacement for it).
+TEST(Utf8CharClassSubstitute, LettersHeldByDecompositionTakeThatDecomposition) {
+  Utf8CharClass c;
+  int held = 0;
+  for (std::uint32_t ucs = 0x80; ucs < 0x200; ++ucs) {
+    for (const char* set : {"M", "O", "V"}) {
+      std::string parts;
+      if (!Utf8CharClass::AppendUtf82MarcDecomposition(set, codec_test::utf8(ucs), parts)) continue;
+      SCOPED_TRACE(std::to_string(ucs) + set);
+      std::string out;
+      EXPECT_TRUE(c.SubstituteUtf8Char(codec_test::utf8(ucs), out));
+      EXPECT_EQ(hex(out), hex(parts));
+      ++held;
+    }
+  }
+  EXPECT_EQ(held, 3 * 202);
+}
+
 }  // namespace
