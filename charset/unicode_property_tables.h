@@ -40,6 +40,8 @@ std::span<const MappingEntry> smallLetterFormTable();
 std::span<const MappingEntry> capitalLetterFormTable();
 // Full canonical decompositions (Hangul syllables are not listed: they are computed).
 std::span<const MappingEntry> canonicalDecompositionTable();
+// Canonical decomposition mappings, one level (a character or a character and a mark).
+std::span<const MappingEntry> canonicalMappingTable();
 // Appends text with each character replaced by its full canonical decomposition, the marks in
 // the order the decompositions give (not reordered); octets that are not a whole UTF-8
 // character are copied as they are.

@@ -223,6 +223,11 @@ class Utf8CharClass {
   static void TranslateUtf82MarcOneCharacter(std::string_view sCharacterSetOut, std::string& sTableName,
                                              std::string_view sUtf8Character, std::string& sMarc8Character,
                                              bool& bChanged, bool& bCharacterError);
+  // Appends the character's canonical decomposition taken one level at a time, down to parts the
+  // set holds (marks in canonical order, after their base): U+1EDB gives U+01A1 U+0301. False,
+  // out as it was, when some part is neither held nor decomposable.
+  static bool AppendUtf82MarcDecomposition(std::string_view sCharacterSetOut, std::string_view sUtf8Character,
+                                           std::string& out);
   // Replacement MARC-8 can hold; makes the input current unless it has fewer than two octets.
   bool SubstituteUtf8Char(std::string_view sInputChar, std::string& sReturnChar);
   // Short code of the MARC-8 graphic set of the current character, "?" for none.

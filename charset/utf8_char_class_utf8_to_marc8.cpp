@@ -5,6 +5,7 @@
 #include <initializer_list>
 
 #include "charset/eacc_table.h"
+#include "charset/unicode_property_tables.h"
 #include "charset/utf8_char_class.h"
 
 namespace {
@@ -220,4 +221,43 @@ void Utf8CharClass::TranslateUtf82MarcOneCharacter(std::string_view sCharacterSe
     sMarc8Character.assign(sUtf8Character);
   }
   bChanged = sMarc8Character != sUtf8Character;
+}
+
+namespace {
+
+// The parts of a character's canonical decomposition mapping, each kept when the set holds it
+// and decomposed in turn when not (a mapping nests at most four levels).
+bool appendHeldDecompositionParts(std::string_view set, std::string_view character, std::string& out, int depth) {
+  if (character.size() < 2 || depth > 4) return false;
+  std::uint32_t key = 0;
+  for (char c : character) key = key << 8 | static_cast<std::uint8_t>(c);
+  const char* mapping = unicode_tables::findMapping(unicode_tables::canonicalMappingTable(), key);
+  if (mapping == nullptr) return false;
+  const std::string_view parts(mapping);
+  std::string table;
+  std::string marc8;
+  for (std::size_t i = 0; i < parts.size();) {
+    const auto lead = static_cast<std::uint8_t>(parts[i]);
+    const std::size_t n = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+    const std::string_view part = parts.substr(i, n);
+    i += n;
+    bool changed = false;
+    bool error = false;
+    Utf8CharClass::TranslateUtf82MarcOneCharacter(set, table, part, marc8, changed, error);
+    if (!error && !marc8.empty())
+      out.append(part);
+    else if (!appendHeldDecompositionParts(set, part, out, depth + 1))
+      return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool Utf8CharClass::AppendUtf82MarcDecomposition(std::string_view sCharacterSetOut, std::string_view sUtf8Character,
+                                                 std::string& out) {
+  const std::size_t size = out.size();
+  if (appendHeldDecompositionParts(sCharacterSetOut, sUtf8Character, out, 0)) return true;
+  out.erase(size);
+  return false;
 }

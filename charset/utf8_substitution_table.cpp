@@ -467,57 +467,57 @@ const std::string_view kLatin[512] = {
     "\xE2\x97\x86"sv,  // U+01CA
     "\xE2\x97\x86"sv,  // U+01CB
     "\xE2\x97\x86"sv,  // U+01CC
-    "\xE2\x97\x86"sv,  // U+01CD
+    "\x41\xCC\x8C"sv,  // U+01CD
     "\x61\xCC\x8C"sv,  // U+01CE
-    "\xE2\x97\x86"sv,  // U+01CF
+    "\x49\xCC\x8C"sv,  // U+01CF
     "\x69\xCC\x8C"sv,  // U+01D0
-    "\xE2\x97\x86"sv,  // U+01D1
+    "\x4F\xCC\x8C"sv,  // U+01D1
     "\x6F\xCC\x8C"sv,  // U+01D2
-    "\xE2\x97\x86"sv,  // U+01D3
+    "\x55\xCC\x8C"sv,  // U+01D3
     "\x75\xCC\x8C"sv,  // U+01D4
-    "\xE2\x97\x86"sv,  // U+01D5
-    "\xE2\x97\x86"sv,  // U+01D6
-    "\xE2\x97\x86"sv,  // U+01D7
-    "\xE2\x97\x86"sv,  // U+01D8
-    "\xE2\x97\x86"sv,  // U+01D9
+    "\x55\xCC\x88\xCC\x84"sv,  // U+01D5
+    "\x75\xCC\x88\xCC\x84"sv,  // U+01D6
+    "\x55\xCC\x88\xCC\x81"sv,  // U+01D7
+    "\x75\xCC\x88\xCC\x81"sv,  // U+01D8
+    "\x55\xCC\x88\xCC\x8C"sv,  // U+01D9
     "\x75\xCC\x88\xCC\x8C"sv,  // U+01DA
-    "\xE2\x97\x86"sv,  // U+01DB
-    "\x75\xCC\x80\xCC\x88"sv,  // U+01DC
+    "\x55\xCC\x88\xCC\x80"sv,  // U+01DB
+    "\x75\xCC\x88\xCC\x80"sv,  // U+01DC
     "\xE2\x97\x86"sv,  // U+01DD
-    "\xE2\x97\x86"sv,  // U+01DE
-    "\xE2\x97\x86"sv,  // U+01DF
-    "\xE2\x97\x86"sv,  // U+01E0
-    "\xE2\x97\x86"sv,  // U+01E1
-    "\xE2\x97\x86"sv,  // U+01E2
-    "\xE2\x97\x86"sv,  // U+01E3
+    "\x41\xCC\x88\xCC\x84"sv,  // U+01DE
+    "\x61\xCC\x88\xCC\x84"sv,  // U+01DF
+    "\x41\xCC\x87\xCC\x84"sv,  // U+01E0
+    "\x61\xCC\x87\xCC\x84"sv,  // U+01E1
+    "\xC3\x86\xCC\x84"sv,  // U+01E2
+    "\xC3\xA6\xCC\x84"sv,  // U+01E3
     "\xE2\x97\x86"sv,  // U+01E4
     "\xE2\x97\x86"sv,  // U+01E5
-    "\xE2\x97\x86"sv,  // U+01E6
-    "\xE2\x97\x86"sv,  // U+01E7
-    "\xE2\x97\x86"sv,  // U+01E8
-    "\xE2\x97\x86"sv,  // U+01E9
-    "\xE2\x97\x86"sv,  // U+01EA
-    "\xE2\x97\x86"sv,  // U+01EB
-    "\xE2\x97\x86"sv,  // U+01EC
-    "\xE2\x97\x86"sv,  // U+01ED
+    "\x47\xCC\x8C"sv,  // U+01E6
+    "\x67\xCC\x8C"sv,  // U+01E7
+    "\x4B\xCC\x8C"sv,  // U+01E8
+    "\x6B\xCC\x8C"sv,  // U+01E9
+    "\x4F\xCC\xA8"sv,  // U+01EA
+    "\x6F\xCC\xA8"sv,  // U+01EB
+    "\x4F\xCC\xA8\xCC\x84"sv,  // U+01EC
+    "\x6F\xCC\xA8\xCC\x84"sv,  // U+01ED
     "\xE2\x97\x86"sv,  // U+01EE
     "\xE2\x97\x86"sv,  // U+01EF
-    "\xE2\x97\x86"sv,  // U+01F0
+    "\x6A\xCC\x8C"sv,  // U+01F0
     "\xE2\x97\x86"sv,  // U+01F1
     "\xE2\x97\x86"sv,  // U+01F2
     "\xE2\x97\x86"sv,  // U+01F3
-    "\xE2\x97\x86"sv,  // U+01F4
-    "\xE2\x97\x86"sv,  // U+01F5
+    "\x47\xCC\x81"sv,  // U+01F4
+    "\x67\xCC\x81"sv,  // U+01F5
     "\xE2\x97\x86"sv,  // U+01F6
     "\xE2\x97\x86"sv,  // U+01F7
-    "\xE2\x97\x86"sv,  // U+01F8
-    "\xE2\x97\x86"sv,  // U+01F9
-    "\xE2\x97\x86"sv,  // U+01FA
-    "\xE2\x97\x86"sv,  // U+01FB
-    "\xE2\x97\x86"sv,  // U+01FC
-    "\xE2\x97\x86"sv,  // U+01FD
-    "\xE2\x97\x86"sv,  // U+01FE
-    "\xE2\x97\x86"sv,  // U+01FF
+    "\x4E\xCC\x80"sv,  // U+01F8
+    "\x6E\xCC\x80"sv,  // U+01F9
+    "\x41\xCC\x8A\xCC\x81"sv,  // U+01FA
+    "\x61\xCC\x8A\xCC\x81"sv,  // U+01FB
+    "\xC3\x86\xCC\x81"sv,  // U+01FC
+    "\xC3\xA6\xCC\x81"sv,  // U+01FD
+    "\xC3\x98\xCC\x81"sv,  // U+01FE
+    "\xC3\xB8\xCC\x81"sv,  // U+01FF
 };
 
 const std::string_view kPunctuation[256] = {

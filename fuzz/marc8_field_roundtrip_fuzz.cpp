@@ -1,13 +1,15 @@
 // One MARC-8 field through UTF-8 and back, over every graphic set: the first octet picks the set
 // the text opens in (and the tag, 500 or 880), the rest is the field text. The UTF-8 text is
 // valid UTF-8, holds no terminator and exactly the subfield delimiters of the input (no escape
-// or reference makes or takes one), and its MARC-8 form reads back to the same UTF-8 text (in
-// an 880, whose writing puts the script into $6, the text outside $6; text with "&" and "#"
-// left out).
+// or reference makes or takes one), and its MARC-8 form reads back to the same UTF-8 text up to
+// canonical decompositions (a referenced letter MARC-8 holds as its decomposition is written
+// so; in an 880, whose writing puts the script into $6, the text outside $6; text with "&" and
+// "#" left out).
 #include <cstdint>
 #include <string>
 #include <string_view>
 
+#include "charset/unicode_property_tables.h"
 #include "fuzz/fuzz_support.h"
 #include "marc/utf8_marc_record_class.h"
 
@@ -28,6 +30,12 @@ std::string withoutLinkage(std::string_view s) {
     if (!(s[i] == '\x1F' && i + 1 < s.size() && s[i + 1] == '6')) out.append(s.substr(i, next - i));
     i = next;
   }
+  return out;
+}
+
+std::string decomposed(std::string_view s) {
+  std::string out;
+  unicode_tables::appendCanonicalDecomposition(s, out);
   return out;
 }
 
@@ -71,7 +79,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // with "&" and "#" (no reference where it was read, as marks or an escape stood between) may
   // spell one once written: MARC-8 has no way to write it that reads back as the same text.
   if (utf8.find('&') != std::string::npos && utf8.find('#') != std::string::npos) return 0;
-  if (tag == "880" ? withoutLinkage(back) != withoutLinkage(utf8) : back != utf8)
+  if (tag == "880" ? decomposed(withoutLinkage(back)) != decomposed(withoutLinkage(utf8))
+                   : back != utf8 && decomposed(back) != decomposed(utf8))
     fuzz_support::fail("the MARC-8 form does not read back to the same characters");
   return 0;
 }

@@ -1057,10 +1057,16 @@ class Utf8MarcRecordClass {
   void decomposeUtf8Into(std::string_view text, std::string& out, bool& changed);  // appends to out
   std::string decomposeReplacement_;
   // The replacement a load uses for a character the table lists: for a record held in UTF-8 only
-  // its canonical decomposition (every character kept), for an 8-bit set only when the set lacks
-  // the character, and never the subfield delimiter. Empty: the character stays.
+  // its canonical decomposition (every character kept); for an 8-bit set only when the set lacks
+  // the character: the decomposition the set holds, else the table's replacement under the
+  // vendor sets ("O", "V") and none under MARC-8 (the writing gives a reference); never the
+  // subfield delimiter. Empty: the character stays.
   std::string_view decomposeReplacementFor(std::string_view character, std::string_view replacement);
   std::string decomposeForSet_;   // the output set the load decomposes for; empty: the current one
+  // For U+0000-U+01FF under decomposeLatinSet_, what the set holds, looked up once per code point:
+  // 0 not yet, 1 the character, 2 its decomposition (the table's replacement), 3 neither.
+  std::array<std::uint8_t, 0x200> decomposeLatinKinds_{};
+  std::string decomposeLatinSet_;
   std::string decomposeCanonical_;
   std::string decomposeSetCode_;
   std::string decomposeMarc8_;
@@ -1093,6 +1099,7 @@ class Utf8MarcRecordClass {
   };
   std::array<DefaultSetCharacter, 512> defaultSetCharacters_{};
   std::string xlatScratch_;                      // one piece or subfield of the field in hand
+  std::string xlatDecomposed_;                   // the held parts of a character the set lacks
   std::string xlatResult_;  // the converted text of a field, kept for its room
   void QueueCombiningCharacter(const std::string& mark, const std::string& classTable);
   std::string FlushCombiningCharacters();

@@ -192,10 +192,30 @@ std::string_view Utf8MarcRecordClass::decomposeReplacementFor(std::string_view c
     return decomposeCanonical_;
   }
   if (replacement.size() == 1 && replacement[0] == marc_record_internal::kDelimiter) return {};
+  const bool vendor = set == "O" || set == "V";
+  // A character of U+0000-U+01FF the set holds as its decomposition has that decomposition as
+  // its table replacement (the table's generator checks it).
+  std::uint8_t* kind = nullptr;
+  const auto lead = static_cast<unsigned char>(character[0]);
+  if (character.size() == 2 && lead >= 0xC2 && lead <= 0xC7) {
+    if (decomposeLatinSet_ != set) {
+      decomposeLatinKinds_.fill(0);
+      decomposeLatinSet_ = set;
+    }
+    kind = &decomposeLatinKinds_[((lead & 0x1Fu) << 6) | (static_cast<unsigned char>(character[1]) & 0x3Fu)];
+    if (*kind == 1) return {};
+    if (*kind == 2) return replacement;
+    if (*kind == 3) return vendor ? replacement : std::string_view();
+  }
   bool changed = false;
   bool error = false;
   Utf8CharClass::TranslateUtf82MarcOneCharacter(set, decomposeSetCode_, character, decomposeMarc8_, changed, error);
-  return error ? replacement : std::string_view();
+  decomposeCanonical_.clear();
+  const bool held = error && Utf8CharClass::AppendUtf82MarcDecomposition(set, character, decomposeCanonical_);
+  if (kind != nullptr) *kind = !error ? 1 : held && decomposeCanonical_ == replacement ? 2 : held ? 0 : 3;
+  if (!error) return {};
+  if (held) return decomposeCanonical_;
+  return vendor ? replacement : std::string_view();
 }
 
 // As decomposeUtf8Into: the characters of U+0080-U+01FF and U+2000-U+20FF read from the

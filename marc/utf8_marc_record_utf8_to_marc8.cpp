@@ -218,13 +218,26 @@ void Utf8MarcRecordClass::TranslateUtf82MarcSubfield(const std::string& tag, std
     pending = false;
   };
 
-  for (std::size_t pos = chunk.size(); pos > 0;) {
-    // The delimiter and its code octet are never part of a character of the text.
-    const std::size_t textStart = hasHead ? 2 : 0;
-    std::size_t first = pos - 1;
-    while (first > textStart && (static_cast<unsigned char>(chunk[first]) & 0xC0) == 0x80) --first;
-    const std::string_view character = chunk.substr(first, pos - first);
-    pos = first;
+  // The parts of a character the set holds as its decomposition, still to be written: they are
+  // taken from their end as if the text held them, before the text goes on.
+  std::string_view parts;
+  // The delimiter and its code octet are never part of a character of the text.
+  const std::size_t textStart = hasHead ? 2 : 0;
+  for (std::size_t pos = chunk.size(); pos > 0 || !parts.empty();) {
+    const bool isPart = !parts.empty();
+    std::size_t first = textStart;
+    std::string_view character;
+    if (isPart) {
+      std::size_t at = parts.size() - 1;
+      while (at > 0 && (static_cast<unsigned char>(parts[at]) & 0xC0) == 0x80) --at;
+      character = parts.substr(at);
+      parts = parts.substr(0, at);
+    } else {
+      first = pos - 1;
+      while (first > textStart && (static_cast<unsigned char>(chunk[first]) & 0xC0) == 0x80) --first;
+      character = chunk.substr(first, pos - first);
+      pos = first;
+    }
 
     if (hasHead && first == 1 && pending) {
       // Marks right after the subfield code have no base in the subfield: they stand as
@@ -253,6 +266,7 @@ void Utf8MarcRecordClass::TranslateUtf82MarcSubfield(const std::string& tag, std
       }
       rb.put(static_cast<char>(b));
       if (pending) marksBeforeBase();
+      if (isPart) continue;
       // The rest of the ASCII run before it goes in as it is: the set stays the default one and
       // no mark is pending.
       std::size_t runStart = pos;
@@ -274,6 +288,14 @@ void Utf8MarcRecordClass::TranslateUtf82MarcSubfield(const std::string& tag, std
     const char code = utf82MarcCharacter(character, cached, marc8, setCode, changed, error);
     if (changed) bChanged = true;
     if (error) {
+      std::string& held = xlatDecomposed_;
+      held.clear();
+      if (!isPart && Utf8CharClass::AppendUtf82MarcDecomposition(characterSetOut_, character, held)) {
+        // A letter the set holds as its decomposition is written as those parts.
+        bChanged = true;
+        parts = held;
+        continue;
+      }
       // The text changed: the whole-record pass must store the reference.
       bError = true;
       bChanged = true;

@@ -26,10 +26,11 @@ TEST(Utf8CharClassSubstitute, ReplacementsByBlock) {
       {0x00E9, "65 CC 81"},       {0x00C5, "41 CC 8A"},       {0x00C6, ""},          {0x0153, ""},
       {0x00DF, "73 73"},          {0x0098, ""},               {0x009C, ""},          {0x00A0, kDiamond.c_str()},
       {0x00AD, kDiamond.c_str()}, {0x012D, "69 CC 86"},       {0x011C, "47 CC 82"},  {0x0140, "6C C2 B7"},
-      {0x013F, "4C C2 B7"},       {0x01CE, "61 CC 8C"},       {0x01CD, kDiamond.c_str()}, {0x01C2, "1F"},
-      {0x01DA, "75 CC 88 CC 8C"}, {0x01DC, "75 CC 80 CC 88"}, {0x0126, "48 CC B3"},  {0x014B, "6E CC B3"},
+      {0x013F, "4C C2 B7"},       {0x01CE, "61 CC 8C"},       {0x01CD, "41 CC 8C"},       {0x01C2, "1F"},
+      {0x01DA, "75 CC 88 CC 8C"}, {0x01DC, "75 CC 88 CC 80"}, {0x0126, "48 CC B3"},  {0x014B, "6E CC B3"},
       {0x0132, "49 4A"},          {0x0138, "6B"},             {0x0149, "27 6E"},     {0x017F, "73"},
-      {0x0130, "49 CC 87"},       {0x0180, kDiamond.c_str()}, {0x01FF, kDiamond.c_str()},
+      {0x0130, "49 CC 87"},       {0x0180, kDiamond.c_str()}, {0x01FF, "C3 B8 CC 81"},
+      {0x01D6, "75 CC 88 CC 84"}, {0x01E2, "C3 86 CC 84"},    {0x01EE, kDiamond.c_str()}, {0x01E4, kDiamond.c_str()},
       {0x2014, "2D 2D"},          {0x2010, "2D"},             {0x201E, "22"},        {0x201C, "22"},
       {0x2019, "27"},             {0x2026, "2E 2E 2E"},       {0x2020, ""},          {0x20AC, ""},
       {0x0096, "2D"},             {0x0097, "2D 2D"},          {0x0099, "5B 54 4D 5D"},
@@ -80,7 +81,9 @@ std::map<std::uint32_t, std::string> latinNfd() {
   return out;
 }
 
-// The decomposed letters are Unicode's canonical decompositions, except the listed deviations.
+// The decomposed letters are Unicode's canonical decompositions, except the listed deviations:
+// every letter of Latin-1 and Latin Extended-A and -B whose decomposition the extended Latin set
+// holds.
 TEST(Utf8CharClassSubstitute, DecompositionsAreCanonicalExceptTheDeviations) {
   const auto nfd = latinNfd();
   ASSERT_FALSE(nfd.empty());
@@ -99,7 +102,6 @@ TEST(Utf8CharClassSubstitute, DecompositionsAreCanonicalExceptTheDeviations) {
       {0x014B, "n" + codec_test::utf8(0x333)},
       {0x0166, "T" + codec_test::utf8(0x333)},
       {0x0167, "t" + codec_test::utf8(0x333)},
-      {0x01DC, "u" + codec_test::utf8(0x300) + codec_test::utf8(0x308)},
       {0x01C2, "\x1F"},  // the subfield delimiter
   };
   int decomposed = 0;
@@ -119,7 +121,26 @@ TEST(Utf8CharClassSubstitute, DecompositionsAreCanonicalExceptTheDeviations) {
       EXPECT_EQ(hex(out), kDiamond);
     }
   }
-  EXPECT_EQ(decomposed, 166);
+  EXPECT_EQ(decomposed, 202);
+}
+
+// A letter of U+0080-U+01FF that the 8-bit sets hold as its decomposition is replaced by exactly
+// that decomposition (the load takes the replacement for it).
+TEST(Utf8CharClassSubstitute, LettersHeldByDecompositionTakeThatDecomposition) {
+  Utf8CharClass c;
+  int held = 0;
+  for (std::uint32_t ucs = 0x80; ucs < 0x200; ++ucs) {
+    for (const char* set : {"M", "O", "V"}) {
+      std::string parts;
+      if (!Utf8CharClass::AppendUtf82MarcDecomposition(set, codec_test::utf8(ucs), parts)) continue;
+      SCOPED_TRACE(std::to_string(ucs) + set);
+      std::string out;
+      EXPECT_TRUE(c.SubstituteUtf8Char(codec_test::utf8(ucs), out));
+      EXPECT_EQ(hex(out), hex(parts));
+      ++held;
+    }
+  }
+  EXPECT_EQ(held, 3 * 202);
 }
 
 }  // namespace

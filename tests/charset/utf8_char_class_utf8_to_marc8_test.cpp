@@ -113,6 +113,36 @@ TEST(Utf8CharClassUtf8ToMarc8, AsciiPathMissKeepsTheOutput) {
   EXPECT_EQ(toMarc8("M", bytes("E2 98 83"), "x").marc8, "");
 }
 
+// A character the set lacks is written as its canonical decomposition taken one level at a time
+// down to characters the set holds; a part neither held nor decomposable makes it fail.
+TEST(Utf8CharClassUtf8ToMarc8, DecompositionTheSetHolds) {
+  struct Case {
+    const char* set;
+    char32_t ucs;
+    const char* parts;  // hexadecimal UTF-8; "" when none
+  };
+  const Case cases[] = {
+      {"M", 0x1EBF, "65 CC 82 CC 81"},    // e, circumflex, acute
+      {"M", 0x1EDB, "C6 A1 CC 81"},       // o with horn is held: its acute only
+      {"M", 0x01DC, "75 CC 88 CC 80"},    // diaeresis before grave, as Unicode orders them
+      {"M", 0x01FF, "C3 B8 CC 81"},       // o with stroke and acute
+      {"M", 0x03AC, "CE B1 CC 81"},       // Greek alpha with tonos
+      {"M", 0x0450, "D0 B5 CC 80"},       // Cyrillic ie with grave
+      {"M", 0x212A, "4B"},                // Kelvin sign: K
+      {"V", 0x00E9, "65 CC 81"},          {"O", 0x01D6, "75 CC 88 CC 84"},
+      {"M", 0x01EE, ""},                  // ezh is not held
+      {"M", 0x00A0, ""},                  // a compatibility decomposition only
+      {"M", 0x0041, ""},                  {"M", 0x1F600, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.ucs) + c.set);
+    std::string out = "x";
+    const bool held = Utf8CharClass::AppendUtf82MarcDecomposition(c.set, codec_test::utf8(c.ucs), out);
+    EXPECT_EQ(held, *c.parts != '\0');
+    EXPECT_EQ(hex(out), held ? "78 " + std::string(c.parts) : "78");
+  }
+}
+
 // The MARC-8 side of a code-table character translates back to the same character. The
 // double-diacritic halves are checked by their alternates; the sets may differ.
 TEST(Utf8CharClassUtf8ToMarc8, CodeTableCharactersRoundTrip) {

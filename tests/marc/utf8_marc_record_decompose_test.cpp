@@ -134,8 +134,8 @@ TEST(RecordDecomposition, LoadDecomposesEachFieldAsTheStringStep) {
 }
 
 // A record held in UTF-8 keeps every character: only canonical decompositions replace letters
-// (U+01D6 u, U+0308, U+0304); no placeholder, no spelled-out form, no delimiter. An 8-bit set
-// gets a substitute only for a character it lacks, and never a delimiter.
+// (U+01D6 u, U+0308, U+0304); no placeholder, no spelled-out form, no delimiter. MARC-8 takes a
+// letter it lacks as the decomposition it holds, any other character as a reference.
 TEST(RecordDecomposition, Utf8RecordKeepsEveryCharacter) {
   const std::string title = "Li\xC7\x96 \xC7\x98 Bai\xC2\xA0jia \xC7\x82ma \xC2\xB4\xC2\xA8\xC2\xAD\xE2\x84\xA2 /" +
                             kDelim + "cStra\xC3\x9F" "e.";
@@ -155,6 +155,7 @@ TEST(RecordDecomposition, Utf8RecordKeepsEveryCharacter) {
   EXPECT_EQ(std::count(marc8.begin(), marc8.end(), kDelim[0]), 2) << marc8;  // no new subfield
   EXPECT_NE(marc8.find("&#x01c2;ma"), std::string::npos) << marc8;        // as a reference
   EXPECT_NE(marc8.find("Stra\xC7" "e."), std::string::npos) << marc8;      // MARC-8 holds the sharp s
+  EXPECT_NE(marc8.find("Li\xE8\xE5u \xE8\xE2u Bai&#x00a0;jia"), std::string::npos) << marc8;
 }
 
 // A subfield of one blank is stored empty (subfield texts lose their outer blanks) and the
