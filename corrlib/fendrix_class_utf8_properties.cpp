@@ -102,7 +102,11 @@ void FendrixClassUtf8::setOldField(const std::string& value) { storeRaising(S().
 
 void FendrixClassUtf8::setActionType(std::int16_t value) {
   if (value < 0 || value > 3) platform::raiseInvalidProperty(kErrorSource, "ActionType");
-  S().ActionType = value;
+  // The analysis reads the action (a removal has no new heading; the kinds of heading it
+  // accepts): a changed action is analysed again.
+  CorrectionRequestState& s = S();
+  if (s.ActionType != value) s.AnalysisNeeded = true;
+  s.ActionType = value;
 }
 
 void FendrixClassUtf8::setCharacterSet(const std::string& value) {
