@@ -176,38 +176,34 @@ std::string RecordOut(Utf8MarcRecordClass& record) {
   }
   if (next != static_cast<std::size_t>(outBase) - 1) return out;
 
-  // Untouched fields keep the order they came in. Where the load moved them, each rewritten or
-  // added field stays after the untouched field it follows in the written order.
-  std::size_t last = 0;
-  bool inOrder = true;
+  // Loaded fields, untouched or rewritten, keep the order they came in. An added field stays
+  // after the loaded field it follows in the written order (not after an 880 unless it is one:
+  // the 880s come last).
+  const auto loaded = [&](const Piece& p) { return p.Entry < s.LoadedFields.size() && !s.LoadedFields[p.Entry].Tag.empty(); };
+  const auto is880 = [&](const Piece& p) { return entries[p.Entry].Tag == "880"; };
+  std::vector<Piece> ordered;
+  std::vector<std::vector<Piece>> after(entries.size());
+  std::vector<Piece> placed;
+  const Piece* anchor = nullptr;
+  const Piece* anchorOther = nullptr;  // the last loaded field that is not an 880
   for (const Piece& p : pieces) {
-    if (!p.Untouched) continue;
-    inOrder = inOrder && p.Entry >= last;
-    last = p.Entry;
-  }
-  if (!inOrder) {
-    std::vector<Piece> ordered;
-    std::vector<std::vector<Piece>> after(entries.size());
-    std::vector<Piece> untouched;
-    const Piece* anchor = nullptr;
-    for (const Piece& p : pieces) {
-      if (p.Untouched) {
-        untouched.push_back(p);
-        anchor = &p;
-      } else if (anchor == nullptr) {
-        ordered.push_back(p);
-      } else {
-        after[anchor->Entry].push_back(p);
-      }
+    if (loaded(p)) {
+      placed.push_back(p);
+      anchor = &p;
+      if (!is880(p)) anchorOther = &p;
+      continue;
     }
-    std::sort(untouched.begin(), untouched.end(), [](const Piece& a, const Piece& b) { return a.Entry < b.Entry; });
-    for (const Piece& u : untouched) {
-      ordered.push_back(u);
-      ordered.insert(ordered.end(), after[u.Entry].begin(), after[u.Entry].end());
-    }
-    pieces = std::move(ordered);
-    kept = true;
+    const Piece* at = is880(p) ? anchor : anchorOther;
+    if (at == nullptr) ordered.push_back(p);
+    else after[at->Entry].push_back(p);
   }
+  std::stable_sort(placed.begin(), placed.end(), [](const Piece& a, const Piece& b) { return a.Entry < b.Entry; });
+  for (const Piece& u : placed) {
+    ordered.push_back(u);
+    ordered.insert(ordered.end(), after[u.Entry].begin(), after[u.Entry].end());
+  }
+  for (std::size_t i = 0; i < ordered.size() && !kept; ++i) kept = ordered[i].Entry != pieces[i].Entry;
+  pieces = std::move(ordered);
   if (!kept) return out;
 
   std::string directory;

@@ -108,13 +108,13 @@ bool addExtensions(FendrixClassUtf8& object, EngineRun& run, MatchedField& f, co
   return true;
 }
 
-// Deletion for ActionType 2.
-void deleteMatchedField(EngineRun& run, MatchedField& f) {
+// Deletion for ActionType 2, and for ActionType 1, whose field would be left without its
+// heading (the field goes whole, with its linked 880).
+void deleteMatchedField(EngineRun& run, MatchedField& f, const char* logText) {
   Utf8MarcRecordClass& record = CorrectionReceiver2::RecordObject();
   record.setFldPointer(f.FieldPosition);
   DeleteFieldWithPartner();
-  CorrectionReceiver2::AppendLogEntry(f.FoundTag, f.FoundIndicators, f.FoundText, "...", "...",
-                                      "  <entire field removed>");
+  CorrectionReceiver2::AppendLogEntry(f.FoundTag, f.FoundIndicators, f.FoundText, "...", "...", logText);
   if (CorrectionText::startsWith(f.FieldTag, "1") && record.FldFindNext("245", "") && at(record.FldInd(), 0) == "1") {
     const std::string indicators = "0" + at(record.FldInd(), 1);
     CorrectionReceiver2::SetLinked880Indicators(indicators);
@@ -132,7 +132,11 @@ void RewriteMatchedField(FendrixClassUtf8& object, EngineRun& run, MatchedField&
   Utf8MarcRecordClass& record = CorrectionReceiver2::RecordObject();
   record.setFldPointer(f.FieldPosition);
   if (s.ActionType == 2) {
-    deleteMatchedField(run, f);
+    deleteMatchedField(run, f, "  <entire field removed>");
+    return;
+  }
+  if (s.ActionType == 1) {
+    deleteMatchedField(run, f, "<entire field removed>");
     return;
   }
 

@@ -1,0 +1,131 @@
+// The record handed back: what a request removes, where a rewritten field stands, and the
+// fields of the written record as a cataloguer reads them.
+#include <string>
+#include <vector>
+
+#include "correction_scenario_support.h"
+
+namespace {
+
+using namespace scenario_support;
+
+// The fields of a written record in its directory's order, "tag|indicators|text" ("$" for the
+// delimiter; control fields "tag|text").
+std::vector<std::string> writtenFields(const std::string& record) {
+  std::vector<std::string> out;
+  if (record.size() < 24) return out;
+  const std::size_t base = std::stoul(record.substr(12, 5));
+  for (std::size_t p = 24; p + 12 <= base - 1; p += 12) {
+    const std::string tag = record.substr(p, 3);
+    const std::size_t length = std::stoul(record.substr(p + 3, 4));
+    const std::size_t start = std::stoul(record.substr(p + 7, 5));
+    std::string data = record.substr(base + start, length - 1);
+    for (char& c : data)
+      if (c == '\x1f') c = '$';
+    out.push_back(tag[0] == '0' && tag[1] == '0' ? tag + "|" + data : tag + "|" + data.substr(0, 2) + "|" + data.substr(2));
+  }
+  return out;
+}
+
+struct WrittenCase {
+  const char* name;
+  Request request;
+  std::function<void(FendrixClassUtf8&)> extra;
+  std::vector<marc_test::IsoField> fields;
+  int result;
+  std::vector<std::string> written;
+  std::vector<std::string> log;  // empty: not checked
+  std::string leader = marc_test::kBookLeader;
+};
+
+void runWritten(const std::vector<WrittenCase>& cases, void (*onThread)(const std::function<void()>&)) {
+  for (const WrittenCase& c : cases) {
+    onThread([&] {
+      SCOPED_TRACE(c.name);
+      FendrixClassUtf8 object;
+      object.setCharacterSet("U");
+      setRequest(object, c.request);
+      if (c.extra) c.extra(object);
+      std::string record = marc_test::isoRecord(c.leader, c.fields);
+      EXPECT_EQ(object.ChangeThisRecord(record), c.result);
+      EXPECT_EQ(writtenFields(record), c.written);
+      if (!c.log.empty()) {
+        EXPECT_EQ(logOf(object), c.log);
+      }
+    });
+  }
+}
+
+const auto series = [](FendrixClassUtf8& o) { o.setAuthoritySeriesCode("c"); };
+const auto subjects = [](FendrixClassUtf8& o) { o.setAuthoritySubjectSystemCode("a"); };
+
+TEST_F(FendrixTest, ARemovedHeadingTakesItsFieldWhole) {
+  const std::vector<WrittenCase> cases = {
+      {"the heading alone",
+       {1, "150", " 0", "$aCanines", "", "", ""},
+       none,
+       {{"245", "10$aPets."}, {"650", " 0$aCanines$zRussia$vMaps."}, {"650", " 0$aCats."}},
+       0,
+       {"245|10|$aPets.", "650| 0|$aCats."},
+       {"650| 0|$aCanines$zRussia$vMaps.|...|..|<entire field removed>"}},
+      {"the heading with a subdivision",
+       {1, "150", " 0", "$aCanines$xBehavior", "", "", ""},
+       none,
+       {{"245", "10$aPets."}, {"650", " 0$aCanines$xBehavior$vJuvenile literature."}},
+       0,
+       {"245|10|$aPets."},
+       {"650| 0|$aCanines$xBehavior$vJuvenile literature.|...|..|<entire field removed>"}},
+      {"the heading in the interposition engine, with its linked 880",
+       {1, "150", " 0", "$aCanines$xBehavior", "", "", ""},
+       [](FendrixClassUtf8& o) {
+         o.setAuthorityDescCatCode("n");
+         o.setAuthoritySubjectSystemCode("a");
+       },
+       {{"245", "10$aPets."}, {"650", " 0$6880-01$aCanines$zRussia$xBehavior."}, {"880", " 0$6650-01$aVern."}},
+       0,
+       {"245|10|$aPets."},
+       {}},
+      {"a removed subdivision: the field stays with its indicators",
+       {1, "150", " 0", "$xPsychology", "", "", ""},
+       none,
+       {{"245", "10$aPets."}, {"650", " 0$aCanines$xPsychology$vJuvenile literature."}},
+       0,
+       {"245|10|$aPets.", "650| 0|$aCanines$vJuvenile literature."},
+       {}},
+  };
+  runWritten(cases, &onFreshThread);
+}
+
+TEST_F(FendrixTest, ARewrittenFieldKeepsItsPlace) {
+  const std::vector<WrittenCase> cases = {
+      {"a replaced 650 before the 700 and the 880s",
+       {0, "150", " 0", "$aCanines", "150", " 0", "$aDogs"},
+       none,
+       {{"001", "ocm1"}, {"100", "1 $6880-01$aDoe, John."}, {"245", "10$6880-02$aPets."}, {"650", " 0$aCanines."},
+        {"700", "1 $aRoe, Jane."}, {"880", "1 $6100-01$aVern."}, {"880", "10$6245-02$aVern."}},
+       0,
+       {"001|ocm1", "100|1 |$6880-01$aDoe, John.", "245|10|$6880-02$aPets.", "650| 0|$aDogs.", "700|1 |$aRoe, Jane.",
+        "880|1 |$6100-01$aVern.", "880|10|$6245-02$aVern."},
+       {}},
+      {"a rewritten 830 before the 880s",
+       {0, "130", " 0", "$aAnnals of Rome", "130", " 0", "$aAnnals of ancient Rome"},
+       series,
+       {{"001", "ocm2"}, {"245", "10$6880-01$aPets."}, {"490", "1 $aAnnals of Rome ;$vv. 3"},
+        {"830", " 0$aAnnals of Rome ;$vv. 3."}, {"880", "10$6245-01$aVern."}},
+       0,
+       {"001|ocm2", "245|10|$6880-01$aPets.", "490|1 |$aAnnals of Rome ;$vv. 3",
+        "830| 0|$aAnnals of ancient Rome ;$vv. 3.", "880|10|$6245-01$aVern."},
+       {}},
+      {"a replaced 650 among others",
+       {0, "150", " 0", "$aCanines", "150", " 0", "$aDogs"},
+       subjects,
+       {{"245", "10$aPets."}, {"650", " 0$aBirds."}, {"650", " 0$aCanines."}, {"650", " 0$aAnimals."},
+        {"655", " 7$aFiction.$2lcgft"}},
+       0,
+       {"245|10|$aPets.", "650| 0|$aBirds.", "650| 0|$aDogs.", "650| 0|$aAnimals.", "655| 7|$aFiction.$2lcgft"},
+       {}},
+  };
+  runWritten(cases, &onFreshThread);
+}
+
+}  // namespace
