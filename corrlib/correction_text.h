@@ -56,4 +56,14 @@ std::vector<Subfield> subfieldsOf(std::string_view text);
 // Delimiter, code and text of each subfield, in order.
 std::string joined(const std::vector<Subfield>& subfields);
 
+// Why a request's text of subfields cannot go into a record: "" when it can. A field or record
+// terminator, or a delimiter without a subfield code after it (at the end, before another
+// delimiter, a blank or a control character), breaks the record it is written into.
+std::string subfieldTextFault(std::string_view text);
+// Why a request's indicators cannot go into a record: "" when they can (two printable ASCII
+// characters, or none).
+std::string indicatorsFault(std::string_view indicators);
+// A value as an error text quotes it: "$" for the delimiter, "<1E>" for another control character.
+std::string shownValue(std::string_view value);
+
 }  // namespace CorrectionText

@@ -128,4 +128,78 @@ TEST_F(FendrixTest, ARewrittenFieldKeepsItsPlace) {
   runWritten(cases, &onFreshThread);
 }
 
+// A request text that would break the record it goes into is refused with the property's
+// error; the property keeps its value, and a record offered anyway is not changed by it.
+TEST_F(FendrixTest, RequestTextsThatWouldBreakARecordAreRefused) {
+  struct Case {
+    const char* name;
+    std::function<void(FendrixClassUtf8&)> set;
+    std::string error;
+  };
+  const std::vector<Case> cases = {
+      {"NewField with a field terminator", [](auto& o) { o.setNewField(d("$aDo\x1egs")); },
+       "Invalid value for NewField property ($aDo<1E>gs); holds a field or record terminator"},
+      {"NewField with a record terminator", [](auto& o) { o.setNewField(d("$aDogs\x1d")); },
+       "Invalid value for NewField property ($aDogs<1D>); holds a field or record terminator"},
+      {"NewField with two delimiters", [](auto& o) { o.setNewField(d("$aDogs$$xBehavior")); },
+       "Invalid value for NewField property ($aDogs$$xBehavior); a delimiter without a subfield code"},
+      {"NewField ending in a delimiter", [](auto& o) { o.setNewField(d("$aDogs$x$")); },
+       "Invalid value for NewField property ($aDogs$x$); a delimiter without a subfield code"},
+      {"NewField with a blank code", [](auto& o) { o.setNewField(d("$aDogs$ x")); },
+       "Invalid value for NewField property ($aDogs$ x); a delimiter without a subfield code"},
+      {"NewIndicators with a delimiter", [](auto& o) { o.setNewIndicators(d("1$")); },
+       "Invalid value for NewIndicators property (1$); an indicator is a blank, a digit or a letter"},
+      {"NewIndicators of three", [](auto& o) { o.setNewIndicators("1xy"); },
+       "Invalid value for NewIndicators property (1xy); length not 2"},
+      {"NewIndicators of one", [](auto& o) { o.setNewIndicators("1"); },
+       "Invalid value for NewIndicators property (1); length not 2"},
+      {"NewGeographicSubdivision with a terminator", [](auto& o) { o.setNewGeographicSubdivision(d("$zParis\x1e")); },
+       "Invalid value for NewGeographicSubdivision property ($zParis<1E>); holds a field or record terminator"},
+      {"GeographicSubdivisionsComeAfter with two delimiters",
+       [](auto& o) { o.setGeographicSubdivisionsComeAfter(d("$aArt$$")); },
+       "Invalid value for GeographicSubdivisionsComeAfter property ($aArt$$); a delimiter without a subfield code"},
+      {"an extension field with a terminator", [](auto& o) { o.AddMultipleExtension("650", " 0", d("$aArt\x1e")); },
+       "Invalid value for Field in AddMultipleExtension ($aArt<1E>): holds a field or record terminator"},
+      {"extension indicators with a delimiter", [](auto& o) { o.AddMultipleExtension("650", d(" $"), d("$aArt")); },
+       "Invalid value for Indicators in AddMultipleExtension ( $): an indicator is a blank, a digit or a letter"},
+  };
+  for (const Case& c : cases) {
+    onFreshThread([&] {
+      SCOPED_TRACE(c.name);
+      FendrixClassUtf8 object;
+      object.setCharacterSet("U");
+      setRequest(object, {0, "150", " 0", "$aCanines", "", "", ""});
+      const std::string before = object.NewField() + "|" + object.NewIndicators() + "|" +
+                                 object.NewGeographicSubdivision() + "|" + object.GeographicSubdivisionsComeAfter();
+      CorrectionReceiver2::State().AnalysisNeeded = false;
+      const RaisedError e = raisedBy([&] { c.set(object); });
+      EXPECT_EQ(e.number, 380);
+      EXPECT_EQ(e.source, "Fendrix DLL");
+      EXPECT_EQ(e.description, c.error);
+      EXPECT_FALSE(CorrectionReceiver2::State().AnalysisNeeded);
+      EXPECT_EQ(object.NewField() + "|" + object.NewIndicators() + "|" + object.NewGeographicSubdivision() + "|" +
+                    object.GeographicSubdivisionsComeAfter(),
+                before);
+      EXPECT_EQ(CorrectionReceiver2::State().Extensions.Count(), 0);
+      const std::string original = marc_test::isoRecord(marc_test::kBookLeader, {{"245", "10$aPets."}, {"650", " 0$aCanines."}});
+      std::string record = original;
+      object.setNewTag("150");
+      EXPECT_EQ(object.ChangeThisRecord(record), 17);
+      EXPECT_EQ(record, original);
+    });
+  }
+}
+
+// What is accepted: blanks and letters as indicators, pattern marks, MARC-8 escapes.
+TEST_F(FendrixTest, RequestTextsThatFitARecordAreAccepted) {
+  onFreshThread([] {
+    FendrixClassUtf8 object;
+    for (const std::string& indicators : {std::string("  "), std::string("1 "), std::string(" 7"), std::string("")})
+      EXPECT_EQ(raisedBy([&] { object.setNewIndicators(indicators); }).number, 0) << indicators;
+    for (const std::string& field : {d("$aFine arts$*v"), d("$aArt$*A$v=Maps"), std::string("Dogs"),
+                                     d("$a\x1b(NRus\x1b(B$d1900-")})
+      EXPECT_EQ(raisedBy([&] { object.setNewField(field); }).number, 0) << field;
+  });
+}
+
 }  // namespace
