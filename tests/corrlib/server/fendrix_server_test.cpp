@@ -124,7 +124,12 @@ TEST_F(FendrixServerTest, SetterErrorsCrossAsTheirTriple) {
 TEST_F(FendrixServerTest, NullOutPointersGiveThePointerError) {
   ASSERT_EQ(runRegistration(""), 0);
   com::Ptr<Fendrix> object = create();
-  std::string record = marc_test::isoRecord(marc_test::kBookLeader, {{"245", "10$aDogs."}});
+  ASSERT_EQ(object->Reset(), com::kOk);
+  ASSERT_EQ(object->put_ActionType(2), com::kOk);
+  ASSERT_EQ(object->put_OldTag("650"), com::kOk);
+  ASSERT_EQ(object->put_OldIndicators(" 0"), com::kOk);
+  ASSERT_EQ(object->put_OldField("\x1f" "aCats"), com::kOk);
+  std::string record = marc_test::isoRecord(marc_test::kBookLeader, {{"245", "10$aDogs."}, {"650", " 0$aDogs."}});
   std::int16_t result = 0;
   EXPECT_EQ(object->ChangeThisRecord(&record, nullptr), com::kPointer);
   EXPECT_EQ(object->ChangeThisRecord(nullptr, &result), com::kPointer);
@@ -135,7 +140,7 @@ TEST_F(FendrixServerTest, NullOutPointersGiveThePointerError) {
   EXPECT_EQ(object->StandardFieldNormalization(&text, nullptr, nullptr), com::kPointer);
   EXPECT_EQ(object->StandardFieldNormalization(&text, nullptr, &text), com::kOk);
   EXPECT_EQ(object->ChangeThisRecord(&record, &result), com::kOk);
-  EXPECT_EQ(result, 16);
+  EXPECT_EQ(result, 1);
 }
 
 // A new heading that would break the record is refused with the property error.
