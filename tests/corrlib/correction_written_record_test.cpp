@@ -128,6 +128,70 @@ TEST_F(FendrixTest, ARewrittenFieldKeepsItsPlace) {
   runWritten(cases, &onFreshThread);
 }
 
+TEST_F(FendrixTest, ASecondIndicatorSevenFieldBelongsToTheThesaurusOfItsSource) {
+  const auto system = [](std::string code) {
+    return [code](FendrixClassUtf8& o) { o.setAuthoritySubjectSystemCode(code); };
+  };
+  const std::vector<WrittenCase> cases = {
+      {"a Sears request leaves a FAST heading",
+       {0, "150", " 0", "$aCanines", "150", " 0", "$aDogs"},
+       system("s"),
+       {{"245", "10$aPets."}, {"650", " 7$aCanines.$2fast"}, {"650", " 7$aCanines.$2sears"}},
+       0,
+       {"245|10|$aPets.", "650| 7|$aCanines.$2fast", "650| 7|$aDogs.$2sears"},
+       {}},
+      {"an AAT request leaves a FAST place",
+       {0, "151", " 0", "$aRome (Italy)", "151", " 0", "$aRoma (Italy)"},
+       system("r"),
+       {{"245", "10$aPets."}, {"651", " 7$aRome (Italy)$2fast"}},
+       1,
+       {"245|10|$aPets.", "651| 7|$aRome (Italy)$2fast"},
+       {}},
+      {"a request of another source changes its own headings only",
+       {0, "100", "1 ", "$aDoe, John", "100", "1 ", "$aDoe, Johnny"},
+       system("zfast"),
+       {{"245", "10$aPets."}, {"600", "17$aDoe, John.$2sears"}, {"600", "17$aDoe, John.$2fast"}},
+       0,
+       {"245|10|$aPets.", "600|17|$aDoe, John.$2sears", "600|17|$aDoe, Johnny.$2fast"},
+       {}},
+      {"the subdivision engine leaves a FAST heading",
+       {0, "150", " 0", "$xHistory", "150", " 0", "$xHistoriography"},
+       system("s"),
+       {{"245", "10$aPets."}, {"650", " 7$aArt$xHistory.$2fast"}, {"650", " 7$aArt$xHistory.$2sears"}},
+       0,
+       {"245|10|$aPets.", "650| 7|$aArt$xHistory.$2fast", "650| 7|$aArt$xHistoriography.$2sears"},
+       {}},
+  };
+  runWritten(cases, &onFreshThread);
+}
+
+TEST_F(FendrixTest, TheSubdivisionEngineClosesBeforeTheControlSubfields) {
+  const std::vector<WrittenCase> cases = {
+      {"before $2",
+       {0, "150", " 0", "$xHistory", "150", " 0", "$xHistoriography"},
+       [](FendrixClassUtf8& o) { o.setAuthoritySubjectSystemCode("s"); },
+       {{"245", "10$aPets."}, {"650", " 7$aArt$xHistory.$2sears"}},
+       0,
+       {"245|10|$aPets.", "650| 7|$aArt$xHistoriography.$2sears"},
+       {}},
+      {"before $0 and $2",
+       {0, "150", " 0", "$xHistory", "150", " 0", "$xHistoriography"},
+       [](FendrixClassUtf8& o) { o.setAuthoritySubjectSystemCode("zfast"); },
+       {{"245", "10$aPets."}, {"650", " 7$aArt$xHistory$0(OCoLC)fst01$2fast"}},
+       0,
+       {"245|10|$aPets.", "650| 7|$aArt$xHistoriography.$2fast$0(OCoLC)fst01"},
+       {}},
+      {"a removed subdivision",
+       {1, "150", " 0", "$xHistory", "", "", ""},
+       none,
+       {{"245", "10$aPets."}, {"650", " 0$aArt$xHistory$1http://example.org/art"}},
+       0,
+       {"245|10|$aPets.", "650| 0|$aArt.$1http://example.org/art"},
+       {}},
+  };
+  runWritten(cases, &onFreshThread);
+}
+
 // A request text that would break the record it goes into is refused with the property's
 // error; the property keeps its value, and a record offered anyway is not changed by it.
 TEST_F(FendrixTest, RequestTextsThatWouldBreakARecordAreRefused) {
