@@ -193,6 +193,9 @@ void RewriteMatchedField(FendrixClassUtf8& object, EngineRun& run, MatchedField&
   std::string logText;
   if (f.SeriesStatementMade) {
     run.NothingChanged = 0;
+    // The field stays as the traced statement; the 8XX follows it.
+    CorrectionReceiver2::AppendLogEntry(f.FoundTag, f.FoundIndicators, f.FoundText, "490", "1 ",
+                                        tracedStatementText(f.FoundFullText));
     if (f.FieldTag == "840") f.FieldTag = "830";
     CorrectionReceiver2::NoteRecordEdited();
     record.FldAdd(f.FieldTag, f.FieldIndicators, f.FinishedText);

@@ -1,5 +1,6 @@
 // The record handed back: what a request removes, where a rewritten field stands, and the
 // fields of the written record as a cataloguer reads them.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -190,6 +191,85 @@ TEST_F(FendrixTest, TheSubdivisionEngineClosesBeforeTheControlSubfields) {
        {}},
   };
   runWritten(cases, &onFreshThread);
+}
+
+TEST_F(FendrixTest, SeriesAndHeadingDetailsOfTheWrittenRecord) {
+  const auto seriesAacr = [](FendrixClassUtf8& o) { o.setAuthoritySeriesCode("c"); };
+  const Request chronicles{0, "130", " 0", "$aChronicles", "130", " 0", "$aChronicles of Kent"};
+  const std::vector<WrittenCase> cases = {
+      {"an article and the old title: the 830 files from its first character",
+       chronicles, seriesAacr,
+       {{"245", "10$aPets."}, {"490", "0 $aThe chronicles ;$vno. 12"}},
+       0,
+       {"245|10|$aPets.", "490|1 |$aThe chronicles ;$vno. 12", "830| 0|$aChronicles of Kent ;$vno. 12"},
+       {}},
+      {"the exact old title keeps its numbering",
+       chronicles, seriesAacr,
+       {{"245", "10$aPets."}, {"490", "0 $aChronicles ;$vno. 12"}},
+       0,
+       {"245|10|$aPets.", "490|1 |$aChronicles ;$vno. 12", "830| 0|$aChronicles of Kent ;$vno. 12"},
+       {}},
+      {"a merged 440 keeps the case after its article",
+       {0, "130", " 0", "$aChronicles of Kent (Old)", "130", " 0", "$aChronicles of Kent"}, seriesAacr,
+       {{"245", "10$aPets."}, {"490", "0 $aThe chronicles of Kent ;$vno. 2"},
+        {"830", " 0$aChronicles of Kent (Old) ;$vno. 2."}},
+       0,
+       {"245|10|$aPets.", "440| 4|$aThe chronicles of Kent ;$vno. 2"},
+       {}},
+      {"a merged 440's 880 takes its indicators",
+       {0, "130", " 0", "$aChronicles of Kent (Old)", "130", " 0", "$aChronicles of Kent"}, seriesAacr,
+       {{"245", "10$aPets."}, {"490", "0 $6880-01$aThe chronicles of Kent ;$vno. 2"},
+        {"830", " 0$aChronicles of Kent (Old) ;$vno. 2."}, {"880", "0 $6490-01$aVern. ;$vno. 2"}},
+       2,
+       {"245|10|$aPets.", "440| 4|$6880-01$aThe chronicles of Kent ;$vno. 2", "880| 4|$6440-01$aVern. ;$vno. 2"},
+       {}},
+      {"a romanized main entry with an identifier keeps its stop",
+       {0, "100", "1 ", "$aTolstoy, Lev", "100", "1 ", "$aTolstoi, Lev"},
+       [](FendrixClassUtf8& o) { o.setRomanizationChange(true); },
+       {{"100", "1 $aTolstoy, Lev.$0http://example.org/n1"}, {"245", "10$aPets."},
+        {"700", "1 $aTolstoy, Lev.$0http://example.org/n1"}},
+       0,
+       {"100|1 |$aTolstoi, Lev.$0http://example.org/n1", "245|10|$aPets.",
+        "700|1 |$aTolstoi, Lev.$0http://example.org/n1"},
+       {}},
+      {"an 800 keeps its $4 after the title",
+       {0, "100", "1 ", "$aDoe, John$tCollected works", "100", "1 ", "$aDoe, Jane$tCollected works"}, seriesAacr,
+       {{"245", "10$aPets."}, {"490", "1 $aCollected works ;$vv. 2"},
+        {"800", "1 $aDoe, John.$tCollected works ;$vv. 2.$4aut"}},
+       0,
+       {"245|10|$aPets.", "490|1 |$aCollected works ;$vv. 2", "800|1 |$aDoe, Jane.$tCollected works ;$vv. 2.$4aut"},
+       {}},
+      {"an empty 650 and an indicator-only one stay",
+       {0, "150", " 0", "$aCanines", "150", " 0", "$aDogs"}, none,
+       {{"245", "10$aPets."}, {"650", " 0$aCanines."}, {"650", " 0"}, {"650", ""}},
+       0,
+       {"245|10|$aPets.", "650| 0|$aDogs.", "650| 0|", "650||"},
+       {}},
+      {"a record of a 245 alone is read",
+       {0, "150", " 0", "$aCanines", "150", " 0", "$aDogs"}, none,
+       {{"245", "10$aCanines."}},
+       1,
+       {"245|10|$aCanines."},
+       {}},
+  };
+  runWritten(cases, &onFreshThread);
+}
+
+TEST_F(FendrixTest, ALinked440MadeATracedStatementLogsThe490) {
+  onFreshThread([] {
+    FendrixClassUtf8 object;
+    object.setCharacterSet("U");
+    setRequest(object, {0, "130", " 0", "$aAnnals (Old)", "130", " 0", "$aAnnals"});
+    object.setAuthoritySeriesCode("c");
+    std::string record = marc_test::isoRecord(
+        marc_test::kBookLeader, {{"245", "10$aPets."}, {"440", " 4$6880-01$aThe annals (Old)"}, {"880", " 0$6440-01$aVern."}});
+    EXPECT_EQ(object.ChangeThisRecord(record), 2);
+    EXPECT_EQ(writtenFields(record), (std::vector<std::string>{"245|10|$aPets.", "490|1 |$6880-01$aThe annals (Old)",
+                                                               "830| 0|$aAnnals.", "880| 0|$6490-01$aVern."}));
+    const std::vector<std::string> log = logOf(object);
+    EXPECT_NE(std::find_if(log.begin(), log.end(), [](const std::string& e) { return e.rfind("440|", 0) == 0 && e.find("|490|") != std::string::npos; }), log.end())
+        << ::testing::PrintToString(log);
+  });
 }
 
 // A request text that would break the record it goes into is refused with the property's
