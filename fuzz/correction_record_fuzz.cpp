@@ -190,8 +190,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return 0;
   }
   if (!wellFormed(record)) fuzz_support::fail("the changed record string is not well formed");
-  // Links are compared where the record object reads the fields as they were given.
-  bool plain = wellFormed(original);
+  // Links are compared where the record object reads the fields as they were given (and the
+  // new heading brings no $6 of the caller's own).
+  bool plain = wellFormed(original) && object.NewField().find("\x1f" "6") == std::string::npos;
   for (const auto& [tag, data] : fields)
     if (data.find_first_of("\x1d\x1e") != std::string::npos) plain = false;
   if (plain && linksPointAtFields(fieldsOf(original)) && !linksPointAtFields(fieldsOf(record))) {

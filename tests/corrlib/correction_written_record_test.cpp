@@ -255,6 +255,27 @@ TEST_F(FendrixTest, SeriesAndHeadingDetailsOfTheWrittenRecord) {
   runWritten(cases, &onFreshThread);
 }
 
+// A record whose only field is a 245 is a record: read in every character set.
+TEST_F(FendrixTest, ARecordOfA245AloneIsRead) {
+  for (const char* set : {"", "U", "M", "V", "O"}) {
+    onFreshThread([&] {
+      SCOPED_TRACE(set);
+      FendrixClassUtf8 object;
+      if (*set != '\0') object.setCharacterSet(set);
+      setRequest(object, {0, "150", " 0", "$aCanines", "150", " 0", "$aDogs"});
+      for (const std::string& leader : {std::string(marc_test::kBookLeader), std::string(marc_test::kBookLeader8Bit)}) {
+        std::string record = marc_test::isoRecord(leader, {{"245", "10$aCanines."}});
+        EXPECT_EQ(object.ChangeThisRecord(record), 1) << leader;
+      }
+      object.setActionType(2);
+      std::string other = marc_test::isoRecord(marc_test::kBookLeader, {{"245", "10$aDogs."}, {"650", " 0$aDogs."}});
+      EXPECT_EQ(object.ChangeThisRecord(other), 1);
+      std::string alone = marc_test::isoRecord(marc_test::kBookLeader, {{"245", "10$aDogs."}});
+      EXPECT_EQ(object.ChangeThisRecord(alone), 1);
+    });
+  }
+}
+
 TEST_F(FendrixTest, ALinked440MadeATracedStatementLogsThe490) {
   onFreshThread([] {
     FendrixClassUtf8 object;

@@ -141,6 +141,10 @@ TEST_F(FendrixServerTest, NullOutPointersGiveThePointerError) {
   EXPECT_EQ(object->StandardFieldNormalization(&text, nullptr, &text), com::kOk);
   EXPECT_EQ(object->ChangeThisRecord(&record, &result), com::kOk);
   EXPECT_EQ(result, 1);
+  // A record whose only field is a 245 is read.
+  record = marc_test::isoRecord(marc_test::kBookLeader, {{"245", "10$aDogs."}});
+  EXPECT_EQ(object->ChangeThisRecord(&record, &result), com::kOk);
+  EXPECT_EQ(result, 1);
 }
 
 // A new heading that would break the record is refused with the property error.
