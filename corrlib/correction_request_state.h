@@ -201,6 +201,9 @@ struct CorrectionRequestState {
   struct LoadedField {
     std::size_t Start = 0, Length = 0;
     std::string Tag, Indicators, Text;  // as the record object writes them
+    // A data field without subfields (indicators only, or nothing), which the record object
+    // does not write: kept with its loaded octets (Start, Length) while it stays so.
+    bool Empty = false;
   };
   std::vector<LoadedField> LoadedFields;
   std::string LoadedRecord;

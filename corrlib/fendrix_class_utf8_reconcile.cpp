@@ -344,8 +344,11 @@ void FendrixClassUtf8::MergeSeriesInto440(std::int32_t lSeriesPtr, std::int32_t 
       text.replace(a + 2, std::string::npos, rest);
     }
     text.insert(a + 2, sArticle);
+    // The linked 880 takes the 440's indicators, its nonfiling count included.
+    const std::string withArticle = at(indicators, 0) + std::to_string(record.SafeLen(sArticle));
+    CorrectionReceiver2::SetLinked880Indicators(withArticle);
     CorrectionReceiver2::NoteFieldEdited(record.FldPointer());
-    record.setFldInd(at(indicators, 0) + std::to_string(record.SafeLen(sArticle)));
+    record.setFldInd(withArticle);
   }
   if (issn.empty()) {
     CorrectionReceiver2::NoteFieldEdited(record.FldPointer());

@@ -111,7 +111,7 @@ TEST_F(FendrixTest, ReconcilingTheRecordAfterAChange) {
       {"an 830 without a link merged: the 440 keeps the 490's link",
        {{"245", "10$aDogs."}, {"490", "0 $6880-01$aAnnals"}, {"830", " 0$aAnnals."}, {"880", "0 $6490-01$aVern."}},
        "830", "830", " 0", "$aAnnals.", "",
-       {"245|10|$aDogs.", "440| 0|$6880-01$aAnnals", "880|  |$6440-01$aVern."}},
+       {"245|10|$aDogs.", "440| 0|$6880-01$aAnnals", "880| 0|$6440-01$aVern."}},
       {"both linked: the 440 keeps the 830's link, the 490's 880 goes",
        {{"245", "10$aDogs."}, {"490", "0 $6880-01$aAnnals"}, {"830", " 0$6880-02$aAnnals."},
         {"880", "0 $6490-01$aStatement."}, {"880", " 0$6830-02$aSeries."}},
