@@ -184,7 +184,7 @@ std::string newText(Candidate& c) {
   CorrectionRequestState& s = CorrectionReceiver2::State();
   if (c.GeographicPart.empty()) {
     if (!(s.NewIsGeographicAfter && c.RestCode == "z")) return s.NewHeading;
-    std::string text = s.GeographicSubdivisionsComeAfter;
+    std::string text = s.GeographicAfterText;
     do {
       text += sub('z') + takeSubfield(c.RestText, c.RestCode);
       if (c.RestCode == "x" && CorrectionReceiver2::IsFirstOrderSubdivision(comparisonForm(firstText(c.RestText)))) {
@@ -195,7 +195,7 @@ std::string newText(Candidate& c) {
     dropFinalStop(text);
     return text + s.NewAfterGeographic;
   }
-  if (s.NewIsGeographicAfter) return s.GeographicSubdivisionsComeAfter + c.GeographicPart + s.NewAfterGeographic;
+  if (s.NewIsGeographicAfter) return s.GeographicAfterText + c.GeographicPart + s.NewAfterGeographic;
   return s.NewHeading + c.GeographicPart;
 }
 

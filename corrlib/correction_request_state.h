@@ -150,6 +150,9 @@ struct CorrectionRequestState {
   std::string NewFieldTitleRaw, NewFieldTitleKey;
   std::string OldIndicatorsAdjusted, NewIndicatorsAdjusted;
   std::string GeographicAfterKey, OldGeographicKey, NewAfterGeographic;
+  // What the geographic subdivisions come after: GeographicSubdivisionsComeAfter, or the new
+  // heading when that is empty (the property keeps what the caller set).
+  std::string GeographicAfterText;
   std::string NewFieldSubjectForm;
   bool NewFieldSubjectFormDiffers = false;
   std::int16_t WildcardSubfield = 0;

@@ -180,7 +180,7 @@ void ClearDerivedRequestState(CorrectionRequestState& s) {
   for (std::string* text : {&s.OldThesaurusIndicator, &s.NewThesaurusIndicator, &s.OldGenreSource, &s.OldHeadingMain,
                             &s.OldHeadingTitle, &s.OldHeadingMainKey, &s.OldHeadingTitleKey, &s.OldFieldKey,
                             &s.NewHeading, &s.NewFieldKey, &s.OldIndicatorsAdjusted, &s.NewIndicatorsAdjusted,
-                            &s.GeographicAfterKey, &s.OldGeographicKey, &s.NewAfterGeographic,
+                            &s.GeographicAfterKey, &s.OldGeographicKey, &s.NewAfterGeographic, &s.GeographicAfterText,
                             &s.NewFieldSubjectForm, &s.PassOldTag, &s.PassNewTag, &s.PassOldIndicators,
                             &s.PassNewIndicators, &s.PassSearchTags})
     text->clear();
@@ -350,15 +350,15 @@ void FendrixClassUtf8::AnalyseRequest(std::int16_t& iResult) {
     if (!holds(s.OldField, sub('z')) && (holds(s.OldField, sub('v')) || holds(s.OldField, sub('x'))) &&
         s.OldPattern.Count() == 0) {
       s.GeographicInterposition = true;
-      if (s.GeographicSubdivisionsComeAfter.empty()) s.GeographicSubdivisionsComeAfter = s.NewField;
-      std::string after = s.GeographicSubdivisionsComeAfter;
+      s.GeographicAfterText = s.GeographicSubdivisionsComeAfter.empty() ? s.NewField : s.GeographicSubdivisionsComeAfter;
+      std::string after = s.GeographicAfterText;
       s.GeographicAfterKey = StandardFieldNormalization(after, nullptr);
       if (s.NewFieldKey != s.GeographicAfterKey) {
-        if (!CorrectionText::startsWith(s.NewField, s.GeographicSubdivisionsComeAfter)) {
+        if (!CorrectionText::startsWith(s.NewField, s.GeographicAfterText)) {
           iResult = 21;
           return;
         }
-        s.NewAfterGeographic = s.NewField.substr(s.GeographicSubdivisionsComeAfter.size());
+        s.NewAfterGeographic = s.NewField.substr(s.GeographicAfterText.size());
         if (s.NewAfterGeographic.empty() || s.NewAfterGeographic[0] != kDelimiter) {
           iResult = 21;
           return;

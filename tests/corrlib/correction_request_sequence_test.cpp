@@ -20,6 +20,7 @@ struct Kind {
   std::string characterSet = "U";
   std::vector<marc_test::IsoField> fields;
   std::string leader = marc_test::kBookLeader;
+  std::string descCatCode = "c";
 };
 
 const std::vector<Kind>& kinds() {
@@ -69,6 +70,16 @@ const std::vector<Kind>& kinds() {
        {0, "150", " 0", "$aCanines", "150", " 0", "$aDogs"},
        "n", "s", "U",
        {{"245", "10$aPets."}, {"650", " 7$aCanines.$2sears"}, {"650", " 0$aCanines."}}},
+      {"geographic interposition",
+       {0, "150", " 0", "$aCanines$xBehavior", "150", " 0", "$aDogs$xBehavior"},
+       "n", "a", "U",
+       {{"245", "10$aPets."}, {"650", " 0$aCanines$zRussia$xBehavior."}},
+       marc_test::kBookLeader, "n"},
+      {"another geographic interposition",
+       {0, "150", " 0", "$aCats$xBehavior", "150", " 0", "$aFelines$xBehavior"},
+       "n", "a", "U",
+       {{"245", "10$aPets."}, {"650", " 0$aCats$zPeru$xBehavior."}},
+       marc_test::kBookLeader, "n"},
   };
   return all;
 }
@@ -77,7 +88,7 @@ const std::vector<Kind>& kinds() {
 void setKind(FendrixClassUtf8& o, const Kind& k, bool reset) {
   if (reset) o.Reset();
   o.setActionType(static_cast<std::int16_t>(k.request.action));
-  o.setAuthorityDescCatCode("c");
+  o.setAuthorityDescCatCode(k.descCatCode);
   o.setAuthoritySeriesCode(k.seriesCode);
   o.setAuthoritySubjectSystemCode(k.subjectCode);
   o.setCharacterSet(k.characterSet);
@@ -159,7 +170,8 @@ TEST_F(FendrixTest, RequestKindsOfTheSequenceOnAFreshObject) {
   const std::vector<std::pair<std::string, int>> expected = {
       {"topical replace", 0},   {"name replace", 0}, {"series replace", 0}, {"subdivision replace", 2},
       {"subdivision made a new field", 20}, {"new field from a heading", 0}, {"remove", 0},
-      {"remove a subdivision", 0}, {"delete", 0}, {"MARC-8 replace", 0}, {"subject thesaurus", 0}};
+      {"remove a subdivision", 0}, {"delete", 0}, {"MARC-8 replace", 0}, {"subject thesaurus", 0},
+      {"geographic interposition", 0}, {"another geographic interposition", 0}};
   ASSERT_EQ(expected.size(), kinds().size());
   for (std::size_t i = 0; i < kinds().size(); ++i) {
     SCOPED_TRACE(kinds()[i].name);
