@@ -182,6 +182,7 @@ void RewriteMatchedField(FendrixClassUtf8& object, EngineRun& run, MatchedField&
     }
     return;
   }
+  f.FinishedText += f.PassedRelators;
   if (s.RemoveSingleSfdZKeepDoubleZ && removeSingleZ(f.FinishedText) && !CorrectionText::startsWith(f.FieldTag, "4"))
     f.FinishedText = EnsureTerminalPeriod(f.FinishedText);
 
