@@ -216,7 +216,9 @@ std::string RecordOut(Utf8MarcRecordClass& record) {
   // Loaded fields, untouched or rewritten, keep the order they came in. An added field stays
   // after the loaded field it follows in the written order (not after an 880 unless it is one:
   // the 880s come last).
-  const auto loaded = [&](const Piece& p) { return p.Entry < s.LoadedFields.size() && !s.LoadedFields[p.Entry].Tag.empty(); };
+  const auto loaded = [&](const Piece& p) {
+    return p.Entry < s.LoadedFields.size() && !s.LoadedFields[p.Entry].Tag.empty();
+  };
   const auto is880 = [&](const Piece& p) { return entries[p.Entry].Tag == "880"; };
   std::vector<Piece> ordered;
   std::vector<std::vector<Piece>> after(entries.size());

@@ -146,7 +146,8 @@ void FendrixClassUtf8::AddMultipleExtension(const std::string& sTag, const std::
   }
   if (sIndicators.size() != 2) invalid("Invalid value for Indicators in AddMultipleExtension: must have 2 characters");
   if (const std::string fault = CorrectionText::indicatorsFault(sIndicators); !fault.empty())
-    invalid("Invalid value for Indicators in AddMultipleExtension (" + CorrectionText::shownValue(sIndicators) + "): " + fault);
+    invalid("Invalid value for Indicators in AddMultipleExtension (" + CorrectionText::shownValue(sIndicators) +
+            "): " + fault);
   if (sField.size() < 3) invalid("Invalid value for Field in AddMultipleExtension: must have at least 3 characters");
   const std::string delimiter = record.MarcDelimiter();
   if (sField.compare(0, delimiter.size(), delimiter) != 0)

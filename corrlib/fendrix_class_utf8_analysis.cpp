@@ -350,7 +350,8 @@ void FendrixClassUtf8::AnalyseRequest(std::int16_t& iResult) {
     if (!holds(s.OldField, sub('z')) && (holds(s.OldField, sub('v')) || holds(s.OldField, sub('x'))) &&
         s.OldPattern.Count() == 0) {
       s.GeographicInterposition = true;
-      s.GeographicAfterText = s.GeographicSubdivisionsComeAfter.empty() ? s.NewField : s.GeographicSubdivisionsComeAfter;
+      s.GeographicAfterText =
+          s.GeographicSubdivisionsComeAfter.empty() ? s.NewField : s.GeographicSubdivisionsComeAfter;
       std::string after = s.GeographicAfterText;
       s.GeographicAfterKey = StandardFieldNormalization(after, nullptr);
       if (s.NewFieldKey != s.GeographicAfterKey) {

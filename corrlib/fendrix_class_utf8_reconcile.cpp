@@ -340,7 +340,8 @@ void FendrixClassUtf8::MergeSeriesInto440(std::int32_t lSeriesPtr, std::int32_t 
     record.ExtractSubfield(statementText, "a", written, 1);
     written = platform::Trim(written);
     if (CorrectionText::startsWith(written, sArticle)) {
-      const std::string rest = CorrectionText::withCaseOf(text.substr(a + 2), CorrectionText::from(written, sArticle.size()));
+      const std::string rest =
+          CorrectionText::withCaseOf(text.substr(a + 2), CorrectionText::from(written, sArticle.size()));
       text.replace(a + 2, std::string::npos, rest);
     }
     text.insert(a + 2, sArticle);

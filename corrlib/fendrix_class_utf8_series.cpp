@@ -325,7 +325,8 @@ std::int16_t FendrixClassUtf8::PrivateFendrix_Special490Handling(std::int32_t& l
           if (tag4 == "440") {
             indicators = " " + articleLength(article);
             text = delimiterA + article +
-                   CorrectionText::withCaseOf(CorrectionText::from(s.NewField, 2), CorrectionText::from(title, article.size()));
+                   CorrectionText::withCaseOf(CorrectionText::from(s.NewField, 2),
+                                              CorrectionText::from(title, article.size()));
           } else {
             indicators = passFirst + "0";
             text = s.NewField;
