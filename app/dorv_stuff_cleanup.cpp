@@ -62,7 +62,7 @@ class CorrectionRequest {
   void WriteCodes(Fendrix& o);
   void SettleIndirectForms(const ResultLineEntry& e, LineForms& forms);
   void AskIndirectForms(LineForms& forms);
-  // ChangeThisRecord; a result other than 0 leaves the record text as it was.
+  // ChangeThisRecord; a result other than 0 or 2 leaves the record text as it was.
   void Apply();
   void WriteBack(const std::string& kind, const std::string& recordNumber);
   void Status(const std::string& text) {
@@ -244,7 +244,9 @@ void CorrectionRequest::AskIndirectForms(LineForms& forms) {
 
 void CorrectionRequest::Apply() {
   const std::string before = record_;
-  if (correction_calls::ChangeThisRecord(TamberMyCode::CorrectionObject(run_), record_) == 0)
+  // 2: changed, with a linked 880 to be looked at; the change is kept as for 0.
+  const std::int16_t result = correction_calls::ChangeThisRecord(TamberMyCode::CorrectionObject(run_), record_);
+  if (result == 0 || result == 2)
     changed_ = true;
   else
     record_ = before;

@@ -34,6 +34,9 @@ struct MatchedField {
   std::string FieldTag;
   std::string CurrentCode, CurrentText, RestCode;
   std::string AccumulatedKey, WorkingOldKey, SkippedSubfields;
+  // The $4 subfields (relator codes) that stood inside the matched heading: the rewritten
+  // field ends with them.
+  std::string PassedRelators;
   // Rewriting and finishing.
   bool SeriesStatementMade = false;
   std::string FinishedText, SplitTitle;

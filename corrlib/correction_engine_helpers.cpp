@@ -71,13 +71,21 @@ int takeHeld(std::string& held, char code, std::string& collected) {
 
 }  // namespace
 
+namespace {
+// The trimmed text of the field's first $2; "" when it has none.
+std::string sourceOf(const std::string& text) {
+  const std::size_t two = text.find(std::string{kDelimiter, '2'});
+  if (two == std::string::npos) return {};
+  const std::size_t end = text.find(kDelimiter, two + 2);
+  return platform::Trim(text.substr(two + 2, end == std::string::npos ? std::string::npos : end - two - 2));
+}
+}  // namespace
+
 bool FieldFitsRequestThesaurus(const std::string& tag, const std::string& indicators, const std::string& text) {
   CorrectionRequestState& s = CorrectionReceiver2::State();
   if (tag == "655" && at(indicators, 1) == "7") {
-    const std::size_t two = text.find(std::string{kDelimiter, '2'});
-    if (two == std::string::npos) return false;
-    const std::size_t end = text.find(kDelimiter, two + 2);
-    const std::string source = platform::Trim(text.substr(two + 2, end == std::string::npos ? std::string::npos : end - two - 2));
+    if (text.find(std::string{kDelimiter, '2'}) == std::string::npos) return false;
+    const std::string source = sourceOf(text);
     if (source == s.PassGenreSource || source == s.OldGenreSource) return true;
     if (!s.OldGenreSource.empty()) return false;
     const std::string_view word = CorrectionReceiver2::SourceWordOfIndicator(at(s.PassOldIndicators, 1));
@@ -109,6 +117,12 @@ bool FieldFitsRequestThesaurus(const std::string& tag, const std::string& indica
       fits = false;
     }
   }
+  // A subject field with the second indicator 7 belongs to the thesaurus its $2 names: for a
+  // request of such a thesaurus (in a subject pass or a pass over every field), only that one.
+  const std::string requestSource = CorrectionText::from(s.OldSubjectSource, 2);
+  if (fits && (passSecond == "7" || s.OldThesaurusIndicator == "7") && fieldSecond == "7" &&
+      CorrectionText::startsWith(tag, "6") && !requestSource.empty())
+    fits = platform::asciiUpper(sourceOf(text)) == platform::asciiUpper(platform::Trim(requestSource));
   return fits;
 }
 

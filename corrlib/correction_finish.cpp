@@ -308,7 +308,10 @@ std::int16_t FinishMatchedField(EngineRun& run, MatchedField& f) {
 
   // 17-19. Terminal punctuation, 630 and X11 coding.
   const std::string first = at(f.FieldTag, 0);
-  if (first == "6" || first == "7" || first == "8") f.FinishedText = EnsureTerminalPeriod(f.FinishedText);
+  // A 1XX that control subfields end keeps the full stop an unextended heading gets.
+  const std::size_t controls = TrailingControlStart(f.FinishedText);
+  if (first == "6" || first == "7" || first == "8" || (first == "1" && controls != std::string::npos && controls > 0))
+    f.FinishedText = EnsureTerminalPeriod(f.FinishedText);
   if (f.FieldTag == "630" && at(f.FieldIndicators, 0) == " ") f.FieldIndicators[0] = '0';
   if (tagTail(f.FieldTag) == "11") {
     const std::size_t b = f.FinishedText.find(sub('b'));

@@ -184,7 +184,7 @@ std::string newText(Candidate& c) {
   CorrectionRequestState& s = CorrectionReceiver2::State();
   if (c.GeographicPart.empty()) {
     if (!(s.NewIsGeographicAfter && c.RestCode == "z")) return s.NewHeading;
-    std::string text = s.GeographicSubdivisionsComeAfter;
+    std::string text = s.GeographicAfterText;
     do {
       text += sub('z') + takeSubfield(c.RestText, c.RestCode);
       if (c.RestCode == "x" && CorrectionReceiver2::IsFirstOrderSubdivision(comparisonForm(firstText(c.RestText)))) {
@@ -195,7 +195,7 @@ std::string newText(Candidate& c) {
     dropFinalStop(text);
     return text + s.NewAfterGeographic;
   }
-  if (s.NewIsGeographicAfter) return s.GeographicSubdivisionsComeAfter + c.GeographicPart + s.NewAfterGeographic;
+  if (s.NewIsGeographicAfter) return s.GeographicAfterText + c.GeographicPart + s.NewAfterGeographic;
   return s.NewHeading + c.GeographicPart;
 }
 
@@ -315,13 +315,15 @@ std::int16_t RunGeographicInterpositionEngine(FendrixClassUtf8& object) {
     const std::string keptCode = c.RestCode, keptText = c.RestText;
 
     record.setFldPointer(c.Position);
-    if (s.ActionType == 2) {
+    // A removal (ActionType 1) would leave the field without its heading: it goes whole too.
+    if (s.ActionType == 2 || s.ActionType == 1) {
       DeleteFieldWithPartner();
-      CorrectionReceiver2::AppendLogEntry(c.Tag, c.Indicators, c.LoggedText, "...", "...", "  <entire field removed>");
+      CorrectionReceiver2::AppendLogEntry(c.Tag, c.Indicators, c.LoggedText, "...", "...",
+                                          s.ActionType == 2 ? "  <entire field removed>" : "<entire field removed>");
       record.setFldPointer(c.Position);
       continue;
     }
-    for (std::size_t i = 0; i < 2 && i < s.PassNewIndicators.size() && s.ActionType != 1; ++i)
+    for (std::size_t i = 0; i < 2 && i < s.PassNewIndicators.size(); ++i)
       if (s.PassNewIndicators[i] != 'X') CorrectionText::setAt(c.WorkingIndicators, i, s.PassNewIndicators[i]);
 
     std::string text = newText(c);

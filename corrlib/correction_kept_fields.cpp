@@ -52,6 +52,22 @@ bool asLoaded(const CorrectionRequestState::LoadedField& noted, const Utf8MarcRe
   return noted.Tag == f.Tag && noted.Indicators == f.Indicators && noted.Text == text;
 }
 
+// A data field of three digits that holds no subfield (the record object does not write it).
+bool emptyDataField(const Utf8MarcRecordClass::FldEntry& f) {
+  if (f.Deleted || f.IsControl || f.Tag.size() != 3 || (f.Tag[0] == '0' && f.Tag[1] == '0')) return false;
+  for (std::int16_t i = f.FirstSfd; i >= 0 && i <= f.SfdHigh;) {
+    const Utf8MarcRecordClass::SfdEntry& sf = f.Subfields[static_cast<std::size_t>(i)];
+    if (!sf.Deleted) return false;
+    i = sf.NextSfd;
+  }
+  return true;
+}
+
+// An empty field still as it was loaded.
+bool emptyAsLoaded(const CorrectionRequestState::LoadedField& noted, const Utf8MarcRecordClass::FldEntry& f) {
+  return noted.Empty && emptyDataField(f) && noted.Tag == f.Tag && noted.Indicators == f.Indicators;
+}
+
 // Log entries for loaded fields that the request changed or removed and that no entry names,
 // in the order of the entries. An entry names one field: first by its old tag and a text that
 // the field's loaded text holds (the engines log a heading without its $6); an entry left over
@@ -64,7 +80,9 @@ void logUnlistedChanges(const std::vector<Utf8MarcRecordClass::FldEntry>& entrie
   std::string text;
   for (std::size_t e = 0; e < s.LoadedFields.size() && e < entries.size(); ++e) {
     const CorrectionRequestState::LoadedField& noted = s.LoadedFields[e];
-    if (noted.Tag.empty() || (writtenText(entries[e], text) && asLoaded(noted, entries[e], text))) continue;
+    if (noted.Tag.empty() || emptyAsLoaded(noted, entries[e]) ||
+        (writtenText(entries[e], text) && asLoaded(noted, entries[e], text)))
+      continue;
     bool listed = false;
     for (std::int16_t k = 0; k < logged && !listed; ++k) {
       const CorrectionLogEntry& entry = s.Log[k];
@@ -110,23 +128,35 @@ void NoteLoadedRecord(const Utf8MarcRecordClass& record) {
     CorrectionRequestState::LoadedField& noted = s.LoadedFields[e];
     noted.Start = noted.Length = 0;
     noted.Tag.clear();
-    if (!writtenText(f, noted.Text)) continue;
+    noted.Empty = false;
+    const bool empty = s.LoadedFieldsKept && emptyDataField(f);
+    if (!empty && !writtenText(f, noted.Text)) continue;
+    if (empty) noted.Text.clear();
     noted.Tag = f.Tag;
     noted.Indicators = f.Indicators;
     if (!s.LoadedFieldsKept) continue;
     const std::string_view entry = f.DirectoryEntry;
     const long length = entry.size() == 12 ? keptDigits(entry.substr(3, 4)) : -1;
     const long start = entry.size() == 12 ? keptDigits(entry.substr(7, 5)) : -1;
-    if (length < 2 || start < 0) continue;
+    if (length < (empty ? 1 : 2) || start < 0) {
+      if (empty) noted.Tag.clear();
+      continue;
+    }
     const auto at = static_cast<std::size_t>(base + start);
     const auto octets = static_cast<std::size_t>(length);
     // Only a field that stands whole in the string, with its terminator and none before it.
-    if (at + octets > in.size() || in[at + octets - 1] != kFieldEnd) continue;
-    const std::string_view original = std::string_view(in).substr(at, octets - 1);
-    if (original.find(kFieldEnd) != std::string_view::npos || original.find(kRecordEnd) != std::string_view::npos)
+    if (at + octets > in.size() || in[at + octets - 1] != kFieldEnd) {
+      if (empty) noted.Tag.clear();
       continue;
+    }
+    const std::string_view original = std::string_view(in).substr(at, octets - 1);
+    if (original.find(kFieldEnd) != std::string_view::npos || original.find(kRecordEnd) != std::string_view::npos) {
+      if (empty) noted.Tag.clear();
+      continue;
+    }
     noted.Start = at;
     noted.Length = octets - 1;
+    noted.Empty = empty;
   }
   if (s.LoadedFieldsKept) s.LoadedRecord = in;
 }
@@ -157,7 +187,14 @@ std::string RecordOut(Utf8MarcRecordClass& record) {
     const Utf8MarcRecordClass::FldEntry& f = entries[static_cast<std::size_t>(i)];
     const auto e = static_cast<std::size_t>(i);
     i = f.NextFld;
-    if (!writtenText(f, text)) continue;
+    if (!writtenText(f, text)) {
+      // An empty field the record object leaves out goes back as it came.
+      if (e < s.LoadedFields.size() && emptyAsLoaded(s.LoadedFields[e], f)) {
+        pieces.push_back({e, true, s.LoadedFields[e].Start, s.LoadedFields[e].Length});
+        kept = true;
+      }
+      continue;
+    }
     if (next + 12 > static_cast<std::size_t>(outBase) || out.compare(next, 3, f.Tag) != 0) return out;
     const std::string_view written = std::string_view(out).substr(next, 12);
     next += 12;
@@ -176,38 +213,36 @@ std::string RecordOut(Utf8MarcRecordClass& record) {
   }
   if (next != static_cast<std::size_t>(outBase) - 1) return out;
 
-  // Untouched fields keep the order they came in. Where the load moved them, each rewritten or
-  // added field stays after the untouched field it follows in the written order.
-  std::size_t last = 0;
-  bool inOrder = true;
+  // Loaded fields, untouched or rewritten, keep the order they came in. An added field stays
+  // after the loaded field it follows in the written order (not after an 880 unless it is one:
+  // the 880s come last).
+  const auto loaded = [&](const Piece& p) {
+    return p.Entry < s.LoadedFields.size() && !s.LoadedFields[p.Entry].Tag.empty();
+  };
+  const auto is880 = [&](const Piece& p) { return entries[p.Entry].Tag == "880"; };
+  std::vector<Piece> ordered;
+  std::vector<std::vector<Piece>> after(entries.size());
+  std::vector<Piece> placed;
+  const Piece* anchor = nullptr;
+  const Piece* anchorOther = nullptr;  // the last loaded field that is not an 880
   for (const Piece& p : pieces) {
-    if (!p.Untouched) continue;
-    inOrder = inOrder && p.Entry >= last;
-    last = p.Entry;
-  }
-  if (!inOrder) {
-    std::vector<Piece> ordered;
-    std::vector<std::vector<Piece>> after(entries.size());
-    std::vector<Piece> untouched;
-    const Piece* anchor = nullptr;
-    for (const Piece& p : pieces) {
-      if (p.Untouched) {
-        untouched.push_back(p);
-        anchor = &p;
-      } else if (anchor == nullptr) {
-        ordered.push_back(p);
-      } else {
-        after[anchor->Entry].push_back(p);
-      }
+    if (loaded(p)) {
+      placed.push_back(p);
+      anchor = &p;
+      if (!is880(p)) anchorOther = &p;
+      continue;
     }
-    std::sort(untouched.begin(), untouched.end(), [](const Piece& a, const Piece& b) { return a.Entry < b.Entry; });
-    for (const Piece& u : untouched) {
-      ordered.push_back(u);
-      ordered.insert(ordered.end(), after[u.Entry].begin(), after[u.Entry].end());
-    }
-    pieces = std::move(ordered);
-    kept = true;
+    const Piece* at = is880(p) ? anchor : anchorOther;
+    if (at == nullptr) ordered.push_back(p);
+    else after[at->Entry].push_back(p);
   }
+  std::stable_sort(placed.begin(), placed.end(), [](const Piece& a, const Piece& b) { return a.Entry < b.Entry; });
+  for (const Piece& u : placed) {
+    ordered.push_back(u);
+    ordered.insert(ordered.end(), after[u.Entry].begin(), after[u.Entry].end());
+  }
+  for (std::size_t i = 0; i < ordered.size() && !kept; ++i) kept = ordered[i].Entry != pieces[i].Entry;
+  pieces = std::move(ordered);
   if (!kept) return out;
 
   std::string directory;

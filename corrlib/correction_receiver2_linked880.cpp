@@ -121,7 +121,8 @@ void SetLinked880Indicators(const std::string& indicators) {
     if (tag == "630") result = ownFirst + "4";
     else if (tag >= "600" && tag <= "655") result = first + "4";
     else if (tag == "240" || tag == "242" || tag == "243" || tag == "245" || tag == "440" || tag == "830")
-      result = first + ownSecond;
+      // The 880 keeps its own nonfiling count; one it has not (a 490's blank) takes the field's.
+      result = first + (ownSecond >= "0" && ownSecond <= "9" ? ownSecond : second);
     else if (tag == "130" || tag == "730" || tag == "740") result = ownFirst + second;
     else result = first + second;
   }

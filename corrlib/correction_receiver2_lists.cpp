@@ -145,10 +145,15 @@ void FendrixClassUtf8::AddMultipleExtension(const std::string& sTag, const std::
       invalid("Invalid value for Tag in AddMultipleExtension (" + sTag + "); must be numeric");
   }
   if (sIndicators.size() != 2) invalid("Invalid value for Indicators in AddMultipleExtension: must have 2 characters");
+  if (const std::string fault = CorrectionText::indicatorsFault(sIndicators); !fault.empty())
+    invalid("Invalid value for Indicators in AddMultipleExtension (" + CorrectionText::shownValue(sIndicators) +
+            "): " + fault);
   if (sField.size() < 3) invalid("Invalid value for Field in AddMultipleExtension: must have at least 3 characters");
   const std::string delimiter = record.MarcDelimiter();
   if (sField.compare(0, delimiter.size(), delimiter) != 0)
     invalid("Invalid value for Field in AddMultipleExtension: must begin with delimiter");
+  if (const std::string fault = CorrectionText::subfieldTextFault(sField); !fault.empty())
+    invalid("Invalid value for Field in AddMultipleExtension (" + CorrectionText::shownValue(sField) + "): " + fault);
   MultipleExtension& rule = S().Extensions.Append();
   rule.Tag = sTag;
   rule.Indicators = sIndicators;

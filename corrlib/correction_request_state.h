@@ -150,6 +150,9 @@ struct CorrectionRequestState {
   std::string NewFieldTitleRaw, NewFieldTitleKey;
   std::string OldIndicatorsAdjusted, NewIndicatorsAdjusted;
   std::string GeographicAfterKey, OldGeographicKey, NewAfterGeographic;
+  // What the geographic subdivisions come after: GeographicSubdivisionsComeAfter, or the new
+  // heading when that is empty (the property keeps what the caller set).
+  std::string GeographicAfterText;
   std::string NewFieldSubjectForm;
   bool NewFieldSubjectFormDiffers = false;
   std::int16_t WildcardSubfield = 0;
@@ -201,6 +204,9 @@ struct CorrectionRequestState {
   struct LoadedField {
     std::size_t Start = 0, Length = 0;
     std::string Tag, Indicators, Text;  // as the record object writes them
+    // A data field without subfields (indicators only, or nothing), which the record object
+    // does not write: kept with its loaded octets (Start, Length) while it stays so.
+    bool Empty = false;
   };
   std::vector<LoadedField> LoadedFields;
   std::string LoadedRecord;

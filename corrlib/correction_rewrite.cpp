@@ -108,13 +108,13 @@ bool addExtensions(FendrixClassUtf8& object, EngineRun& run, MatchedField& f, co
   return true;
 }
 
-// Deletion for ActionType 2.
-void deleteMatchedField(EngineRun& run, MatchedField& f) {
+// Deletion for ActionType 2, and for ActionType 1, whose field would be left without its
+// heading (the field goes whole, with its linked 880).
+void deleteMatchedField(EngineRun& run, MatchedField& f, const char* logText) {
   Utf8MarcRecordClass& record = CorrectionReceiver2::RecordObject();
   record.setFldPointer(f.FieldPosition);
   DeleteFieldWithPartner();
-  CorrectionReceiver2::AppendLogEntry(f.FoundTag, f.FoundIndicators, f.FoundText, "...", "...",
-                                      "  <entire field removed>");
+  CorrectionReceiver2::AppendLogEntry(f.FoundTag, f.FoundIndicators, f.FoundText, "...", "...", logText);
   if (CorrectionText::startsWith(f.FieldTag, "1") && record.FldFindNext("245", "") && at(record.FldInd(), 0) == "1") {
     const std::string indicators = "0" + at(record.FldInd(), 1);
     CorrectionReceiver2::SetLinked880Indicators(indicators);
@@ -132,7 +132,11 @@ void RewriteMatchedField(FendrixClassUtf8& object, EngineRun& run, MatchedField&
   Utf8MarcRecordClass& record = CorrectionReceiver2::RecordObject();
   record.setFldPointer(f.FieldPosition);
   if (s.ActionType == 2) {
-    deleteMatchedField(run, f);
+    deleteMatchedField(run, f, "  <entire field removed>");
+    return;
+  }
+  if (s.ActionType == 1) {
+    deleteMatchedField(run, f, "<entire field removed>");
     return;
   }
 
@@ -178,6 +182,7 @@ void RewriteMatchedField(FendrixClassUtf8& object, EngineRun& run, MatchedField&
     }
     return;
   }
+  f.FinishedText += f.PassedRelators;
   if (s.RemoveSingleSfdZKeepDoubleZ && removeSingleZ(f.FinishedText) && !CorrectionText::startsWith(f.FieldTag, "4"))
     f.FinishedText = EnsureTerminalPeriod(f.FinishedText);
 
@@ -189,6 +194,9 @@ void RewriteMatchedField(FendrixClassUtf8& object, EngineRun& run, MatchedField&
   std::string logText;
   if (f.SeriesStatementMade) {
     run.NothingChanged = 0;
+    // The field stays as the traced statement; the 8XX follows it.
+    CorrectionReceiver2::AppendLogEntry(f.FoundTag, f.FoundIndicators, f.FoundText, "490", "1 ",
+                                        tracedStatementText(f.FoundFullText));
     if (f.FieldTag == "840") f.FieldTag = "830";
     CorrectionReceiver2::NoteRecordEdited();
     record.FldAdd(f.FieldTag, f.FieldIndicators, f.FinishedText);

@@ -127,10 +127,18 @@ void FendrixClassUtf8::PrivateFendrixSubdivisionOnlyEndgame(std::string& sReplac
     sField.erase(w, end == std::string::npos ? std::string::npos : end - w);
   }
   sField = platform::Trim(sField);
+  // The closing stop goes before the control subfields that end the field ($0, $2, $4...).
+  const std::size_t controls = CorrectionEngine::TrailingControlStart(sField);
+  std::string tail;
+  if (controls != std::string::npos) {
+    tail = sField.substr(controls);
+    sField = platform::Trim(std::string_view(sField).substr(0, controls));
+  }
   if (!sField.empty()) {
     const char c = sField.back();
     if ((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')) sField += ".";
   }
+  sField += tail;
   if (s.GeographicBothZ && threeZInARow(sField)) {
     std::string shown = sField;
     for (char& c : shown)

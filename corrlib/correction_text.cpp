@@ -43,4 +43,42 @@ std::string joined(const std::vector<Subfield>& subfields) {
   return text;
 }
 
+std::string subfieldTextFault(std::string_view text) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (c == 0x1d || c == 0x1e) return "holds a field or record terminator";
+    if (c != static_cast<unsigned char>(kDelimiter)) continue;
+    const auto code = i + 1 < text.size() ? static_cast<unsigned char>(text[i + 1]) : 0;
+    if (code <= 0x20 || code == 0x7f) return "a delimiter without a subfield code";
+  }
+  return {};
+}
+
+std::string indicatorsFault(std::string_view indicators) {
+  if (indicators.empty()) return {};
+  if (indicators.size() != 2) return "length not 2";
+  for (const char c : indicators)
+    if (c < 0x20 || c > 0x7e) return "an indicator is a blank, a digit or a letter";
+  return {};
+}
+
+std::string shownValue(std::string_view value) {
+  std::string out;
+  for (const char c : value) {
+    const auto u = static_cast<unsigned char>(c);
+    if (c == kDelimiter) {
+      out += '$';
+    } else if (u < 0x20 || u == 0x7f) {
+      static constexpr char kHex[] = "0123456789ABCDEF";
+      out += '<';
+      out += kHex[u >> 4];
+      out += kHex[u & 15];
+      out += '>';
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
 }  // namespace CorrectionText

@@ -56,4 +56,25 @@ std::vector<Subfield> subfieldsOf(std::string_view text);
 // Delimiter, code and text of each subfield, in order.
 std::string joined(const std::vector<Subfield>& subfields);
 
+// A heading put after an initial article: its first letter in the case that `written` (the
+// text after the same article where the record has it) gives it, when both are that letter.
+inline std::string withCaseOf(std::string heading, std::string_view written) {
+  const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+  const auto letter = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); };
+  if (!heading.empty() && !written.empty() && letter(heading[0]) && letter(written[0]) &&
+      lower(heading[0]) == lower(written[0]))
+    heading[0] = written[0];
+  return heading;
+}
+
+// Why a request's text of subfields cannot go into a record: "" when it can. A field or record
+// terminator, or a delimiter without a subfield code after it (at the end, before another
+// delimiter, a blank or a control character), breaks the record it is written into.
+std::string subfieldTextFault(std::string_view text);
+// Why a request's indicators cannot go into a record: "" when they can (two printable ASCII
+// characters, or none).
+std::string indicatorsFault(std::string_view indicators);
+// A value as an error text quotes it: "$" for the delimiter, "<1E>" for another control character.
+std::string shownValue(std::string_view value);
+
 }  // namespace CorrectionText

@@ -179,6 +179,7 @@ bool prepareAndMatch(FendrixClassUtf8& object, EngineRun& run, MatchedField& f) 
   f.AccumulatedKey.clear();
   f.WorkingOldKey = s.OldFieldKey;
   f.SkippedSubfields.clear();
+  f.PassedRelators.clear();
 
   for (;;) {
     std::string text;
@@ -212,6 +213,7 @@ bool prepareAndMatch(FendrixClassUtf8& object, EngineRun& run, MatchedField& f) 
       else titlePiece();
     } else if (code == 'w' || (code >= '0' && code <= '9')) {
       piece.clear();
+      if (code == '4') f.PassedRelators += sub('4') + platform::Trim(text);
     } else {
       if (!f.AccumulatedKey.empty()) f.AccumulatedKey += " ";
       piece = f.CurrentText;

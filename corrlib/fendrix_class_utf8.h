@@ -20,7 +20,7 @@ class FendrixClassUtf8 {
   std::string NewTag() const { return S().NewTag; }
   void setNewTag(const std::string& value);
   std::string NewIndicators() const { return S().NewIndicators; }
-  void setNewIndicators(const std::string& value) { storeRaising(S().NewIndicators, value); }
+  void setNewIndicators(const std::string& value);
   std::string OldTag() const { return S().OldTag; }
   void setOldTag(const std::string& value);
   std::string OldIndicators() const { return S().OldIndicators; }
@@ -50,9 +50,9 @@ class FendrixClassUtf8 {
   std::string OldGeographicSubdivision() const { return S().OldGeographicSubdivision; }
   void setOldGeographicSubdivision(const std::string& v) { storeRaising(S().OldGeographicSubdivision, v); }
   std::string NewGeographicSubdivision() const { return S().NewGeographicSubdivision; }
-  void setNewGeographicSubdivision(const std::string& v) { storeRaising(S().NewGeographicSubdivision, v); }
+  void setNewGeographicSubdivision(const std::string& v);
   std::string GeographicSubdivisionsComeAfter() const { return S().GeographicSubdivisionsComeAfter; }
-  void setGeographicSubdivisionsComeAfter(const std::string& v) { storeRaising(S().GeographicSubdivisionsComeAfter, v); }
+  void setGeographicSubdivisionsComeAfter(const std::string& v);
   std::string OldCaption() const { return S().OldCaption; }
   void setOldCaption(const std::string& v) { storeRaising(S().OldCaption, v); }
   std::string NewCaption() const { return S().NewCaption; }
@@ -195,4 +195,6 @@ class FendrixClassUtf8 {
   std::int16_t SubdivisionOnlyEngine(const std::string& sOldPart, const std::string& sNewPart, bool bMayFollow);
   // Tag setters' check: empty, or three digits.
   static void checkTag(const std::string& value, const char* property);
+  // The checks of a text of subfields and of indicators that go into records.
+  static void checkSubfieldText(const std::string& value, const char* property);
 };

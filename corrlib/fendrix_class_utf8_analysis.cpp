@@ -169,6 +169,31 @@ std::string subjectForm(const std::string& field) {
   return form;
 }
 
+// The fields the analysis and the engines derive from the request, as Reset leaves them (the
+// subject sources and the new heading's title, which their setters derive, stay).
+void ClearDerivedRequestState(CorrectionRequestState& s) {
+  for (bool* flag : {&s.SeriesHeading, &s.PersonalNameHeading, &s.SubjectFieldsOnly, &s.GeographicInterposition,
+                     &s.SubdivisionOnly, &s.NewBeginsWithSubdivision, &s.NewIsGeographicAfter, &s.GeographicBothZ,
+                     &s.GeographicChange, &s.Tag10To11, &s.Tag11To10, &s.SubjectSystemChange, &s.SameKeys,
+                     &s.NewFieldSubjectFormDiffers, &s.Pass651})
+    *flag = false;
+  for (std::string* text : {&s.OldThesaurusIndicator, &s.NewThesaurusIndicator, &s.OldGenreSource, &s.OldHeadingMain,
+                            &s.OldHeadingTitle, &s.OldHeadingMainKey, &s.OldHeadingTitleKey, &s.OldFieldKey,
+                            &s.NewHeading, &s.NewFieldKey, &s.OldIndicatorsAdjusted, &s.NewIndicatorsAdjusted,
+                            &s.GeographicAfterKey, &s.OldGeographicKey, &s.NewAfterGeographic, &s.GeographicAfterText,
+                            &s.NewFieldSubjectForm, &s.PassOldTag, &s.PassNewTag, &s.PassOldIndicators,
+                            &s.PassNewIndicators, &s.PassSearchTags})
+    text->clear();
+  s.PassGenreSource = "#$#$#$#";
+  s.OldFieldKeyLength = s.NewFieldKeyLength = s.WildcardSubfield = 0;
+  s.OldPattern.Clear();
+  s.NewPattern.Clear();
+  s.VxPositions.Clear();
+  s.VxVariants.Clear();
+  s.SavedSubfields.Clear();
+  s.IsbdPunctuation = false;
+}
+
 }  // namespace
 
 void FendrixClassUtf8::AnalyseRequest(std::int16_t& iResult) {
@@ -177,6 +202,10 @@ void FendrixClassUtf8::AnalyseRequest(std::int16_t& iResult) {
   const std::string fill = record.MarcFill();
   const bool removal = s.ActionType == 1 || s.ActionType == 2;
 
+  // Every analysis derives the request's state from its own properties: nothing an earlier
+  // request or record derived carries over.
+  ClearDerivedRequestState(s);
+
   // 1-3: modes, and no new heading for a removal.
   s.SubjectFieldsOnly = s.SubjectsOnly;
   if (s.AuthoritySeriesCode != "n" && s.AuthoritySeriesCode != fill) s.SeriesHeading = true;
@@ -184,6 +213,8 @@ void FendrixClassUtf8::AnalyseRequest(std::int16_t& iResult) {
     s.NewTag.clear();
     s.NewIndicatorsAdjusted.clear();
     s.NewField.clear();
+    s.NewFieldTitleRaw.clear();
+    s.NewFieldTitleKey.clear();
   }
 
   // The heading texts of a request on UTF-8 records whose load decomposes characters: in their
@@ -319,15 +350,16 @@ void FendrixClassUtf8::AnalyseRequest(std::int16_t& iResult) {
     if (!holds(s.OldField, sub('z')) && (holds(s.OldField, sub('v')) || holds(s.OldField, sub('x'))) &&
         s.OldPattern.Count() == 0) {
       s.GeographicInterposition = true;
-      if (s.GeographicSubdivisionsComeAfter.empty()) s.GeographicSubdivisionsComeAfter = s.NewField;
-      std::string after = s.GeographicSubdivisionsComeAfter;
+      s.GeographicAfterText =
+          s.GeographicSubdivisionsComeAfter.empty() ? s.NewField : s.GeographicSubdivisionsComeAfter;
+      std::string after = s.GeographicAfterText;
       s.GeographicAfterKey = StandardFieldNormalization(after, nullptr);
       if (s.NewFieldKey != s.GeographicAfterKey) {
-        if (!CorrectionText::startsWith(s.NewField, s.GeographicSubdivisionsComeAfter)) {
+        if (!CorrectionText::startsWith(s.NewField, s.GeographicAfterText)) {
           iResult = 21;
           return;
         }
-        s.NewAfterGeographic = s.NewField.substr(s.GeographicSubdivisionsComeAfter.size());
+        s.NewAfterGeographic = s.NewField.substr(s.GeographicAfterText.size());
         if (s.NewAfterGeographic.empty() || s.NewAfterGeographic[0] != kDelimiter) {
           iResult = 21;
           return;

@@ -66,7 +66,7 @@ std::int16_t FendrixClassUtf8::ChangeThisRecord(std::string& sMarcRecord) {
   CorrectionKeptFields::NoteLoadedRecord(record);
 
   // 4-5.
-  if (record.FldFindFirst("1", "")) s.MainEntryText = record.FldText();
+  s.MainEntryText = record.FldFindFirst("1", "") ? record.FldText() : std::string();
   const std::string format = record.MarcRecordFormat();
   if (format == "A") s.EnginesEnabled = false;
   else if (!isBibliographicFormat(format)) return 12;

@@ -73,9 +73,18 @@ void FendrixClassUtf8::checkTag(const std::string& value, const char* property) 
   }
 }
 
+void FendrixClassUtf8::checkSubfieldText(const std::string& value, const char* property) {
+  const std::string fault = CorrectionText::subfieldTextFault(value);
+  if (!fault.empty())
+    invalidProperty("Invalid value for " + std::string(property) + " property (" + CorrectionText::shownValue(value) +
+                    "); " + fault);
+}
+
 void FendrixClassUtf8::setNewField(const std::string& value) {
+  const std::string trimmed = platform::Trim(value);
+  checkSubfieldText(trimmed, "NewField");
   CorrectionRequestState& s = S();
-  s.NewField = platform::Trim(value);
+  s.NewField = trimmed;
   Utf8MarcRecordClass& record = CorrectionReceiver2::RecordObject();
   const std::size_t t = s.NewField.find(s.FindT.empty() ? record.MarcDelimiter() + "t" : s.FindT);
   if (t != std::string::npos) {
@@ -86,6 +95,23 @@ void FendrixClassUtf8::setNewField(const std::string& value) {
     s.NewFieldTitleKey.clear();
   }
   s.AnalysisNeeded = true;
+}
+
+void FendrixClassUtf8::setNewIndicators(const std::string& value) {
+  const std::string fault = CorrectionText::indicatorsFault(value);
+  if (!fault.empty())
+    invalidProperty("Invalid value for NewIndicators property (" + CorrectionText::shownValue(value) + "); " + fault);
+  storeRaising(S().NewIndicators, value);
+}
+
+void FendrixClassUtf8::setNewGeographicSubdivision(const std::string& value) {
+  checkSubfieldText(value, "NewGeographicSubdivision");
+  storeRaising(S().NewGeographicSubdivision, value);
+}
+
+void FendrixClassUtf8::setGeographicSubdivisionsComeAfter(const std::string& value) {
+  checkSubfieldText(value, "GeographicSubdivisionsComeAfter");
+  storeRaising(S().GeographicSubdivisionsComeAfter, value);
 }
 
 void FendrixClassUtf8::setNewTag(const std::string& value) {
@@ -102,7 +128,11 @@ void FendrixClassUtf8::setOldField(const std::string& value) { storeRaising(S().
 
 void FendrixClassUtf8::setActionType(std::int16_t value) {
   if (value < 0 || value > 3) platform::raiseInvalidProperty(kErrorSource, "ActionType");
-  S().ActionType = value;
+  // The analysis reads the action (a removal has no new heading; the kinds of heading it
+  // accepts): a changed action is analysed again.
+  CorrectionRequestState& s = S();
+  if (s.ActionType != value) s.AnalysisNeeded = true;
+  s.ActionType = value;
 }
 
 void FendrixClassUtf8::setCharacterSet(const std::string& value) {

@@ -335,9 +335,21 @@ void FendrixClassUtf8::MergeSeriesInto440(std::int32_t lSeriesPtr, std::int32_t 
   if (!text.empty() && text.back() == '.' && (statementText.empty() || statementText.back() != '.')) text.pop_back();
   // The article goes back at the start of the $a.
   if (const std::size_t a = text.find(CorrectionText::sub('a')); !sArticle.empty() && a != std::string::npos) {
+    // The word after the article keeps the statement's case ("The chronicles of ...").
+    std::string written;
+    record.ExtractSubfield(statementText, "a", written, 1);
+    written = platform::Trim(written);
+    if (CorrectionText::startsWith(written, sArticle)) {
+      const std::string rest =
+          CorrectionText::withCaseOf(text.substr(a + 2), CorrectionText::from(written, sArticle.size()));
+      text.replace(a + 2, std::string::npos, rest);
+    }
     text.insert(a + 2, sArticle);
+    // The linked 880 takes the 440's indicators, its nonfiling count included.
+    const std::string withArticle = at(indicators, 0) + std::to_string(record.SafeLen(sArticle));
+    CorrectionReceiver2::SetLinked880Indicators(withArticle);
     CorrectionReceiver2::NoteFieldEdited(record.FldPointer());
-    record.setFldInd(at(indicators, 0) + std::to_string(record.SafeLen(sArticle)));
+    record.setFldInd(withArticle);
   }
   if (issn.empty()) {
     CorrectionReceiver2::NoteFieldEdited(record.FldPointer());

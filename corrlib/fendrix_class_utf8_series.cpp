@@ -229,9 +229,9 @@ std::int16_t FendrixClassUtf8::PrivateFendrix_Special490Handling(std::int32_t& l
   const auto prepared = [&](std::string rest, const char* code) {
     return CorrectionReceiver2::AppendRestWithPunctuation(tag8, s.NewField, rest, code, false, false);
   };
-  const auto indicators8 = [&](const std::string& article) {
-    return tag8 == "830" ? " " + articleLength(article) : passFirst + " ";
-  };
+  // The 8XX holds the new heading, which has no initial article: an 830 files from its first
+  // character.
+  const auto indicators8 = [&]() { return tag8 == "830" ? std::string(" 0") : passFirst + " "; };
 
   while (!working.empty()) {
     std::string statement;
@@ -261,13 +261,13 @@ std::int16_t FendrixClassUtf8::PrivateFendrix_Special490Handling(std::int32_t& l
       // stays untraced
     } else if (key == s.OldFieldKey) {
       place("490", "1 ", segment);
-      add(tag8, s.PassNewIndicators, prepared("", ""));
+      add(tag8, s.PassNewIndicators, numbering.empty() ? prepared("", "") : prepared(numbering, "v"));
       done = true;
     } else if (key.size() > s.OldFieldKey.size()) {
       const bool endsWithOld = key.size() >= oldLength && key.compare(key.size() - oldLength, oldLength, s.OldFieldKey) == 0;
       if (endsWithOld) {
         if (TestInitialArticle(key, title, article, static_cast<std::int32_t>(key.size() - oldLength))) {
-          const std::string indicators = indicators8(article);
+          const std::string indicators = indicators8();
           if (indicators.size() == 2) {
             place("490", "1 ", segment);
             add(tag8, indicators, prepared(numbering, "v"));
@@ -280,7 +280,7 @@ std::int16_t FendrixClassUtf8::PrivateFendrix_Special490Handling(std::int32_t& l
         if (p != std::string::npos && TestInitialArticle(key, title, article, static_cast<std::int32_t>(p)) &&
             TestSeriesNumbering(key, title, found, static_cast<std::int32_t>(p + 1 + oldLength + 1)) &&
             !found.empty()) {
-          const std::string indicators = indicators8(article);
+          const std::string indicators = indicators8();
           if (indicators.size() == 2) {
             place("490", "1 ", segment);
             add(tag8, indicators, prepared(found, "v"));
@@ -307,6 +307,7 @@ std::int16_t FendrixClassUtf8::PrivateFendrix_Special490Handling(std::int32_t& l
         done = true;
       } else if (key.size() > s.NewFieldKey.size() && !s.NewFieldKey.empty()) {
         bool found = false;
+        article.clear();  // a test of the old heading may have left one
         if (key.compare(key.size() - newLength, newLength, s.NewFieldKey) == 0) {
           found = TestInitialArticle(key, title, article, static_cast<std::int32_t>(key.size() - newLength));
         } else if (numbering.empty()) {
@@ -323,7 +324,9 @@ std::int16_t FendrixClassUtf8::PrivateFendrix_Special490Handling(std::int32_t& l
           std::string indicators, text;
           if (tag4 == "440") {
             indicators = " " + articleLength(article);
-            text = delimiterA + article + CorrectionText::from(s.NewField, 2);
+            text = delimiterA + article +
+                   CorrectionText::withCaseOf(CorrectionText::from(s.NewField, 2),
+                                              CorrectionText::from(title, article.size()));
           } else {
             indicators = passFirst + "0";
             text = s.NewField;

@@ -2,7 +2,9 @@
 // record's text as given) in each character set, or of a title series whose 830, 440, untraced
 // 490 and linked 880 fields the input chooses. A changed record string is well formed; any
 // other result leaves the string as it was; when every $6 of the record handed in points at a
-// field, every $6 of the changed record does too.
+// field, every $6 of the changed record does too. With the mode's high bit the first two lines
+// of the input are the new heading and its indicators, as a caller may send them: a value the
+// library refuses raises 380 and leaves the property as it was.
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -117,7 +119,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::uint8_t mode = data[0];
   const bool series = (mode & 0x20) != 0 && size >= 2;
   const std::size_t skip = series ? 2 : 1;
-  const std::string text(reinterpret_cast<const char*>(data) + skip, size - skip);
+  std::string text(reinterpret_cast<const char*>(data) + skip, size - skip);
   object.Reset();
   object.setCharacterSet(kSets[mode % 4]);
   object.setActionType(static_cast<std::int16_t>(mode >> 2 & 3) == 3 ? 0 : static_cast<std::int16_t>(mode >> 2 & 3));
@@ -138,6 +140,29 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     object.setOldTag("650");
     object.setOldIndicators(" 0");
     object.setOldField("\x1f" "aP\xC4\x81\xE1\xB9\x87ini");
+  }
+  if (mode & 0x80) {
+    // The caller's new heading and indicators: the first two lines of the input.
+    const auto takeLine = [&text]() {
+      const std::size_t end = text.find('\n');
+      std::string line = text.substr(0, end);
+      text = end == std::string::npos ? std::string() : text.substr(end + 1);
+      return line;
+    };
+    const auto offer = [](auto set, auto get, const std::string& value) {
+      const std::string before = get();
+      try {
+        set(value);
+      } catch (const platform::Error& e) {
+        if (e.number() != 380) fuzz_support::fail("a refused value raised another error than 380");
+        if (get() != before) fuzz_support::fail("a refused value changed the property");
+      }
+    };
+    const std::string newField = takeLine();
+    const std::string newIndicators = takeLine();
+    offer([](const std::string& v) { object.setNewField(v); }, [] { return object.NewField(); }, newField);
+    offer([](const std::string& v) { object.setNewIndicators(v); }, [] { return object.NewIndicators(); },
+          newIndicators);
   }
   // Fields: lines of a tag and its data; the record's leader says UTF-8 or not by the mode, and
   // its cataloguing form AACR2 or ISBD.
@@ -165,8 +190,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return 0;
   }
   if (!wellFormed(record)) fuzz_support::fail("the changed record string is not well formed");
-  // Links are compared where the record object reads the fields as they were given.
-  bool plain = wellFormed(original);
+  // Links are compared where the record object reads the fields as they were given (and the
+  // new heading brings no $6 of the caller's own).
+  bool plain = wellFormed(original) && object.NewField().find("\x1f" "6") == std::string::npos;
   for (const auto& [tag, data] : fields)
     if (data.find_first_of("\x1d\x1e") != std::string::npos) plain = false;
   if (plain && linksPointAtFields(fieldsOf(original)) && !linksPointAtFields(fieldsOf(record))) {

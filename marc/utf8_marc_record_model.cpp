@@ -46,15 +46,23 @@ Utf8MarcRecordClass::~Utf8MarcRecordClass() = default;
 
 bool Utf8MarcRecordClass::IsMarc(const std::string& record) {
   isMarcErrorText_.clear();
-  auto fail = [this](const char* message) {
-    isMarcErrorText_ = message;
+  // The correction library's object reads a string under 50 octets when it is a well-formed
+  // record (a leader, one entry and its field, as a record of a 245 alone); any fault of one is
+  // its being too short. Every other object takes no string under 50 octets.
+  const bool shortString = record.size() < 50;
+  if (shortString && !IsCorrectionLibraryVariant()) {
+    isMarcErrorText_ = "Too short to be a MARC record";
+    return false;
+  }
+  auto fail = [this, shortString](const char* message) {
+    isMarcErrorText_ = shortString ? "Too short to be a MARC record" : message;
     return false;
   };
-  if (record.size() < 50) return fail("Too short to be a MARC record");
+  if (record.size() < 26) return fail("Too short to be a MARC record");
   for (std::size_t i = 0; i < 5; ++i)
     if (!isDigit(record[i])) return fail("First 5 characters not all numeric");
   const long declared = leadingNumber(std::string_view(record).substr(0, 5));
-  if (declared > static_cast<long>(record.size()))
+  if (declared > static_cast<long>(record.size()) || (shortString && declared != static_cast<long>(record.size())))
     return fail("Record length in leader does not match actual record length");
   const long base = leadingNumber(std::string_view(record).substr(12, 5));
   if (base > declared) return fail("Base address of data longer than record length");

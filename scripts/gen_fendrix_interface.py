@@ -162,6 +162,7 @@ def gen_com_object():
     for _mid, name, kind, t in entries():
         if kind in ("prop", "get"):
             out.append(f"platform::com::HResult get_{name}({GET_T[t]} value) override {{\n"
+                       f"  if (value == nullptr) return platform::com::kPointer;\n"
                        f"  return guard([&] {{ {cpp_get(name, t)} }});\n}}\n")
         if kind == "prop":
             out.append(f"platform::com::HResult put_{name}({PUT_T[t]} value) override {{\n"
@@ -195,7 +196,14 @@ def gen_com_object():
             elif result:
                 call = f"*result = {call}"
             body = " ".join(pre + [call + ";"] + post)
+            # Every pointer the call reads or writes (an optional one may be null).
+            required = [an for (an, _at, ref, opt) in args if ref and not opt] + (["result"] if result else [])
+            check = ""
+            if required:
+                check = (f"  if ({' || '.join(f'{an} == nullptr' for an in required)}) "
+                         f"return platform::com::kPointer;\n")
             out.append(f"platform::com::HResult {name}({', '.join(decls)}) override {{\n"
+                       f"{check}"
                        f"  return guard([&] {{ {body} }});\n}}\n")
     return "".join(out)
 

@@ -478,22 +478,44 @@ TEST_F(RecordedRequestTest, UpdateHooksOfALineWithT) {
   EXPECT_EQ(hooks.written, "edited");
 }
 
-TEST_F(RecordedRequestTest, ResultOtherThanZeroLeavesTheTextAsBefore) {
+// 2 is a change (a linked 880 to be looked at): it is kept and written back; any other result
+// but 0 leaves the text as before.
+TEST_F(RecordedRequestTest, ResultTwoKeepsTheChangeOthersLeaveTheTextAsBefore) {
   const std::string dogs = requestAuthority("75", {{"150", " 0$aCanines"}});
+  const std::string halfDone = requestBib({{"650", " 0$aHalf done"}});
   lines({requestEntry("650", " 0", "$aDogs", "?", dogs)}, {0});
-  recorder->scriptChange(2, requestBib({{"650", " 0$aHalf done"}}));
+  recorder->scriptChange(2, halfDone);
   change();
-  EXPECT_EQ(window().StatusBar1.Text(), "Sorry; not able to make any changes");
+  EXPECT_EQ(window().StatusBar1.Text(), "Writing record back to Voyager");
+  EXPECT_EQ(hooks.written, halfDone);
 
   recorder->clear();
   hooks.calls.clear();
+  hooks.written.clear();
   lines({requestEntry("650", " 0", "$aDogs", "?", dogs), requestEntry("650", " 0", "$aCats", "?", dogs)}, {0, 1});
   const std::string second = requestBib({{"650", " 0$aFelines"}});
-  recorder->scriptChange(2, requestBib({{"650", " 0$aHalf done"}}));
+  recorder->scriptChange(2, halfDone);
+  recorder->scriptChange(0, second);
+  change();
+  EXPECT_EQ(recorder->recordsHandedIn(), (std::vector<std::string>{kRequestBib, halfDone}));
+  EXPECT_EQ(hooks.written, second);
+
+  recorder->clear();
+  hooks.calls.clear();
+  hooks.written.clear();
+  recorder->scriptChange(10, halfDone);
   recorder->scriptChange(0, second);
   change();
   EXPECT_EQ(recorder->recordsHandedIn(), (std::vector<std::string>{kRequestBib, kRequestBib}));
   EXPECT_EQ(hooks.written, second);
+
+  recorder->clear();
+  hooks.calls.clear();
+  hooks.written.clear();
+  lines({requestEntry("650", " 0", "$aDogs", "?", dogs)}, {0});
+  recorder->scriptChange(1, halfDone);
+  change();
+  EXPECT_EQ(window().StatusBar1.Text(), "Sorry; not able to make any changes");
 }
 
 TEST_F(RecordedRequestTest, LibraryErrorEndsTheRequestInTheStatusLine) {

@@ -46,7 +46,9 @@ TEST_F(FendrixTest, ResultCodesOfRequestsAndRecords) {
   }
 }
 
-TEST_F(FendrixTest, ActionTypeAloneBetweenRecordsCausesNoNewAnalysis) {
+// The analysis reads the action: the same action set again keeps the analysis, another one
+// is analysed again.
+TEST_F(FendrixTest, OnlyAChangedActionTypeCausesANewAnalysis) {
   onFreshThread([] {
     FendrixClassUtf8 object;
     setRequest(object, {0, "650", " 0", "$aDogs", "650", " 0", "$aCanines"});
@@ -55,9 +57,12 @@ TEST_F(FendrixTest, ActionTypeAloneBetweenRecordsCausesNoNewAnalysis) {
     CorrectionRequestState& s = State();
     EXPECT_FALSE(s.AnalysisNeeded);
     s.OldFieldKey = "LEFT BY THE FIRST ANALYSIS";
-    object.setActionType(3);
+    object.setActionType(0);
     EXPECT_EQ(object.ChangeThisRecord(record), 1);
     EXPECT_EQ(s.OldFieldKey, "LEFT BY THE FIRST ANALYSIS");
+    object.setActionType(3);
+    EXPECT_TRUE(s.AnalysisNeeded);
+    s.OldFieldKey = "LEFT BY THE FIRST ANALYSIS";
     object.setOldField(d("$aDogs"));
     EXPECT_EQ(object.ChangeThisRecord(record), 1);
     EXPECT_EQ(s.OldFieldKey, "DOGS");

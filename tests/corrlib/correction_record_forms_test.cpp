@@ -57,8 +57,8 @@ std::string tagsOf(const std::string& record) {
   return tags;
 }
 
-// Untouched fields keep the order they came in, though the load puts them in tag order; the
-// rewritten field stays after the field it follows in that order.
+// Untouched and rewritten fields keep the order they came in, though the load puts them in
+// tag order.
 TEST_F(FendrixTest, UntouchedFieldsKeepTheirOrder) {
   onFreshThread([] {
     FendrixClassUtf8 object;
@@ -70,7 +70,7 @@ TEST_F(FendrixTest, UntouchedFieldsKeepTheirOrder) {
                                                                       {"500", "  $a A note. "},
                                                                       {"020", "  $a0123456789"}});
     ASSERT_EQ(object.ChangeThisRecord(record), 0);
-    EXPECT_EQ(tagsOf(record), "245 100 500 650 020 ");
+    EXPECT_EQ(tagsOf(record), "650 245 100 500 020 ");
     EXPECT_EQ(fieldOctets(record, "500"), d("  $a A note. "));
     EXPECT_EQ(fieldOctets(record, "650"), d(" 0$aDogs."));
     EXPECT_EQ(scenario_support::logOf(object), (std::vector<std::string>{"650| 0|$aCats.|650| 0|$aDogs."}));

@@ -134,7 +134,8 @@ TEST_F(FendrixTest, RewritingMatchedFields) {
        {{"245", "10$aDogs."}, {"440", " 0$aAnnals.$nSeries 2 ;$vv. 3"}},
        0,
        {"245|10|$aDogs.", "490|1 |$aAnnals. Series 2 ;$vv. 3", "830| 0|$aAnnals (Rome).$nSeries 2 ;$vv. 3."},
-       {"440| 0|$aAnnals.$nSeries 2 ;$vv. 3|830| 0|$aAnnals (Rome).$nSeries 2 ;$vv. 3."}},
+       {"440| 0|$aAnnals.$nSeries 2 ;$vv. 3|490|1 |$aAnnals. Series 2 ;$vv. 3",
+        "440| 0|$aAnnals.$nSeries 2 ;$vv. 3|830| 0|$aAnnals (Rome).$nSeries 2 ;$vv. 3."}},
       {"with a romanization change the 440 stays in place",
        {0, "130", " 0", "$aAnnals", "130", " 0", "$aAnnals (Rome)"},
        [](FendrixClassUtf8& o) {

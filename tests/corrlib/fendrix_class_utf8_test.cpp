@@ -102,7 +102,9 @@ TEST_F(FendrixTest, RejectedValueLeavesTheAnalysisFlagAndAcceptedOneRaisesIt) {
     s.AnalysisNeeded = false;
     EXPECT_NE(raisedBy([&] { object.setOldTag("6a0"); }).number, 0);
     EXPECT_FALSE(s.AnalysisNeeded);
-    object.setActionType(1);  // not read by the analysis
+    object.setActionType(0);  // the action it has
+    EXPECT_FALSE(s.AnalysisNeeded);
+    EXPECT_NE(raisedBy([&] { object.setActionType(4); }).number, 0);
     EXPECT_FALSE(s.AnalysisNeeded);
     object.setOldField("  $aParis ");
     EXPECT_TRUE(s.AnalysisNeeded);

@@ -63,6 +63,29 @@ TEST(RecordString, IsMarcAcceptsADeclaredLengthBelowTheActualOne) {
   EXPECT_TRUE(r.IsMarc(record)) << r.IsMarcErrorText();
 }
 
+// The correction library's object reads a well-formed record under 50 octets (a 245 alone); a
+// short string with any fault is too short, and so is every short string for other objects.
+TEST(RecordString, TheCorrectionLibraryReadsAWellFormedShortRecord) {
+  const std::string data = "10\x1F" "aDogs.\x1E";
+  std::string record = "00048nam a2200037 i 4500" "245" "0009" "00000" "\x1E" + data + "\x1D";
+  ASSERT_EQ(record.size(), 48u);
+  Utf8MarcRecordClass other;
+  EXPECT_FALSE(other.IsMarc(record));
+  EXPECT_EQ(other.IsMarcErrorText(), "Too short to be a MARC record");
+  Utf8MarcRecordClass r(Utf8MarcRecordClass::Variant::CorrectionLibrary);
+  EXPECT_TRUE(r.IsMarc(record)) << r.IsMarcErrorText();
+  r.setMarcRecordIn(record);
+  EXPECT_EQ(r.IsMarcErrorText(), "");
+  ASSERT_TRUE(r.FldFindFirst("245", ""));
+  EXPECT_EQ(r.FldText().substr(0, 6), "\x1F" "aDogs");
+  std::string shorter = record;
+  shorter.replace(0, 5, "00047");
+  EXPECT_FALSE(r.IsMarc(shorter));
+  EXPECT_EQ(r.IsMarcErrorText(), "Too short to be a MARC record");
+  EXPECT_FALSE(r.IsMarc(record.substr(0, 25)));
+  EXPECT_EQ(r.IsMarcErrorText(), "Too short to be a MARC record");
+}
+
 TEST(RecordString, IsMarcTestsTheDirectoryEndBeforeTheRecordEnds) {
   Utf8MarcRecordClass r;
   std::string record = wellFormed();

@@ -119,6 +119,48 @@ TEST_F(FendrixServerTest, SetterErrorsCrossAsTheirTriple) {
   EXPECT_EQ(unknown.number, 438);
 }
 
+// A null out-pointer is answered with the pointer error, as QueryInterface answers one; the
+// object stays usable.
+TEST_F(FendrixServerTest, NullOutPointersGiveThePointerError) {
+  ASSERT_EQ(runRegistration(""), 0);
+  com::Ptr<Fendrix> object = create();
+  ASSERT_EQ(object->Reset(), com::kOk);
+  ASSERT_EQ(object->put_ActionType(2), com::kOk);
+  ASSERT_EQ(object->put_OldTag("650"), com::kOk);
+  ASSERT_EQ(object->put_OldIndicators(" 0"), com::kOk);
+  ASSERT_EQ(object->put_OldField("\x1f" "aCats"), com::kOk);
+  std::string record = marc_test::isoRecord(marc_test::kBookLeader, {{"245", "10$aDogs."}, {"650", " 0$aDogs."}});
+  std::int16_t result = 0;
+  EXPECT_EQ(object->ChangeThisRecord(&record, nullptr), com::kPointer);
+  EXPECT_EQ(object->ChangeThisRecord(nullptr, &result), com::kPointer);
+  EXPECT_EQ(object->get_NewField(nullptr), com::kPointer);
+  EXPECT_EQ(object->get_LogMessageCount(nullptr), com::kPointer);
+  EXPECT_EQ(object->get_LogMessageNewField(nullptr), com::kPointer);
+  std::string text;
+  EXPECT_EQ(object->StandardFieldNormalization(&text, nullptr, nullptr), com::kPointer);
+  EXPECT_EQ(object->StandardFieldNormalization(&text, nullptr, &text), com::kOk);
+  EXPECT_EQ(object->ChangeThisRecord(&record, &result), com::kOk);
+  EXPECT_EQ(result, 1);
+  // A record whose only field is a 245 is read.
+  record = marc_test::isoRecord(marc_test::kBookLeader, {{"245", "10$aDogs."}});
+  EXPECT_EQ(object->ChangeThisRecord(&record, &result), com::kOk);
+  EXPECT_EQ(result, 1);
+}
+
+// A new heading that would break the record is refused with the property error.
+TEST_F(FendrixServerTest, ARefusedNewFieldCrossesAsItsTriple) {
+  ASSERT_EQ(runRegistration(""), 0);
+  com::Ptr<Fendrix> object = create();
+  ASSERT_EQ(object->put_NewField("\x1f" "aDogs"), com::kOk);
+  EXPECT_EQ(object->put_NewField("\x1f" "aDo\x1egs"), com::kException);
+  const Raised refused = raisedBy([&] { com::raiseOnFailure(com::kException, object.get()); });
+  EXPECT_EQ(refused.number, 380);
+  EXPECT_EQ(refused.description, "Invalid value for NewField property ($aDo<1E>gs); holds a field or record terminator");
+  std::string kept;
+  EXPECT_EQ(object->get_NewField(&kept), com::kOk);
+  EXPECT_EQ(kept, "\x1f" "aDogs");
+}
+
 TEST_F(FendrixServerTest, LibraryMayUnloadAfterTheLastRelease) {
   ASSERT_EQ(runRegistration(""), 0);
   com::Ptr<Fendrix> object = create();
