@@ -93,7 +93,7 @@ class TolbinerDllClass6 {
   void setTraceFileName(std::string v) { TraceFileName_ = std::move(v); }
   std::string Version() const;
 
-  // --- Time limits. A statement or fetch that the server has not answered within QueryTimeout
+  // --- Time limits. A prepare, statement or fetch that the server has not answered within QueryTimeout
   // seconds is cancelled and raises kErrTimeout; the sign-on waits as long (login timeout). A
   // stop requested by a signal (interrupt, termination) cancels the call at once (kErrCancelled).
   // 0 waits without limit. A layer whose own limit was never set follows DefaultTimeout (60

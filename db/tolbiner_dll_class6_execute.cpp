@@ -88,11 +88,16 @@ void TolbinerDllClass6::ExecuteSQL(std::int16_t ixSet) {
 
   if (PendingParameterCount_ > 0) {
     // A new text, or one not yet prepared on this set, is prepared before binding.
+    // The prepare step may wait on the server (a lock, a frozen session): it is watched as the
+    // execution is.
     SQLRETURN prepared = SQL_SUCCESS;
+    CallWatch::Outcome prepareOutcome = CallWatch::Outcome::Answered;
     if (!preparedAlready) {
       rs.Prepared = true;
       ++StatementsPrepared_;
+      CallWatch watch(stmt, QueryTimeout());
       prepared = SQLPrepare(stmt, sqlText(rs.SQLString), SQL_NTS);
+      prepareOutcome = watch.Finish();
     }
     rs.ParameterCount = PendingParameterCount_;
     // The set keeps its parameter storage while the capacity stays (the statement's bindings
@@ -111,10 +116,15 @@ void TolbinerDllClass6::ExecuteSQL(std::int16_t ixSet) {
       return;
     }
     // A text the driver refused to prepare (a missing table or column on SQLite) raises the
-    // driver's words; the next run of the text prepares it again.
-    if (!succeeded(prepared)) {
+    // driver's words, a prepare cancelled by the watch the time-limit or stop error; the next run
+    // of the text prepares it again.
+    if (prepareOutcome != CallWatch::Outcome::Answered || !succeeded(prepared)) {
       rs.Prepared = false;
       SQLChanged_ = false;
+      if (prepareOutcome != CallWatch::Outcome::Answered) {
+        SQLFreeStmt(stmt, SQL_CLOSE);
+        RaiseIfCancelled(prepareOutcome, QueryTimeout(), rs.SQLString);
+      }
       RaiseStatementError(stmt, rs.SQLString, prepared);
     }
   } else if (SQLChanged_) {

@@ -40,8 +40,8 @@ inline SQLCHAR* sqlText(const std::string& text) {
 // A handle's value in decimal.
 inline std::string handleText(SQLHANDLE h) { return std::to_string(reinterpret_cast<std::uintptr_t>(h)); }
 
-// Watches one call that waits on the server (execution, fetch): when its time is up, or a stop
-// is requested by a signal, the process's call watchdog cancels it (SQLCancel).
+// Watches one call that waits on the server (prepare, execution, fetch): when its time is up, or
+// a stop is requested by a signal, the process's call watchdog cancels it (SQLCancel).
 class CallWatch {
  public:
   using Outcome = platform::CallWatch::Outcome;

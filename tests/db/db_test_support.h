@@ -38,8 +38,9 @@ class SampleDb {
   std::unique_ptr<TolbinerDllClass6> writer_;
 };
 
-// A fresh SQLite sample (schema and reference rows); never null.
-std::unique_ptr<SampleDb> makeSqliteSample();
+// A fresh SQLite sample (schema and reference rows); never null. A connection waits up to
+// busyWait milliseconds for another session's lock.
+std::unique_ptr<SampleDb> makeSqliteSample(int busyWait = 10000);
 // A fresh PostgreSQL sample, or null when $CORVEX_PG_SETTINGS names no server settings.
 std::unique_ptr<SampleDb> makePostgresSample();
 std::unique_ptr<SampleDb> makeSample(sampledb::Dialect dialect);

@@ -3,12 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "db/tolbiner_dll_errors.h"
 #include "db_test_helpers.h"
 #include "db_test_support.h"
+#include "platform/events.h"
 
 namespace {
 
@@ -416,6 +419,60 @@ TEST(TolbinerDllLending, FailedRetrievalStatementRaises) {
   }
   SQLFreeHandle(SQL_HANDLE_DBC, dbc);
   SQLFreeHandle(SQL_HANDLE_ENV, env);
+}
+
+// --- The prepare step under the call watch (SQLite; PostgreSQL's driver sends the text to the
+// server only when it runs, a step watched as well)
+
+// A prepare that waits on the server (SQLite reading its schema under another session's
+// exclusive lock) is watched as an execution is: past the time limit, or on a stop request, it
+// raises the time-limit or stop error, not the driver's words; nothing was executed, and the
+// text runs once the lock is gone. (SQLite's driver ends its wait only at its own busy limit, 2
+// seconds here, whatever the cancel.)
+TEST(TolbinerDllWatch, APrepareThatWaitsOnTheServerEndsAsAnExecutionDoes) {
+  const struct {
+    const char* name;
+    std::int32_t timeout;
+    bool stop;
+    std::int32_t error;
+    const char* words;
+  } cases[] = {
+      {"time limit", 1, false, TolbinerDllClass6::kErrTimeout, "The database did not answer within 1 seconds"},
+      {"stop request", 0, true, TolbinerDllClass6::kErrCancelled, "The statement was cancelled by a stop request"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto db = makeSqliteSample(2000);
+    auto reader = db->makeReader();
+    reader->setQueryTimeout(c.timeout);
+    run(db->writer(), "BEGIN EXCLUSIVE");
+    reader->ConnectToVoyager();  // before the lock, it would read the schema here
+    std::thread stopper;
+    if (c.stop) {
+      stopper = std::thread([] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        platform::requestStop(platform::StopCause::Termination);
+      });
+    }
+    const std::string sql = "SELECT COUNT(*) FROM " + db->prefix() + "BIB_MASTER WHERE BIB_ID = ?";
+    reader->setSQLString(sql);
+    reader->BindInputInteger(1, 1);
+    const auto e = raised([&] { reader->ExecuteSQL(0); });
+    if (stopper.joinable()) stopper.join();
+    platform::clearStop();
+    EXPECT_EQ(e.number(), c.error);
+    EXPECT_TRUE(TolbinerDllClass6::IsDatabaseError(e));
+    EXPECT_NE(e.description().find(c.words), std::string::npos) << e.description();
+    EXPECT_NE(e.description().find(sql), std::string::npos) << e.description();
+    EXPECT_EQ(reader->StatementsPrepared(), 1);
+    EXPECT_EQ(reader->StatementsExecuted(), 0);
+    run(db->writer(), "COMMIT");
+    reader->setSQLString(sql);
+    reader->BindInputInteger(1, 1);
+    reader->ExecuteSQL(1);
+    EXPECT_EQ(rowsOf(*reader, 1), (Rows{{"0"}}));
+    EXPECT_EQ(reader->StatementsPrepared(), 2);
+  }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <string>
 
 #include "common/ini.h"
 #include "db/sample_headings.h"
@@ -61,11 +62,14 @@ std::string readKey(const std::string& file, const char* section, const char* ke
 
 class SqliteSample : public SampleDb {
  public:
-  SqliteSample() {
+  explicit SqliteSample(int busyWait) {
     folder_ = makeTempFolder();
     const std::string dsn = addDataSource(
         "CorvexSample", "SQLite3",
-        {{"Database", folder_ + "/sample.db"}, {"LoadExt", CORVEX_SQLITE_EXT_PATH}, {"Timeout", "10000"}, {"SyncPragma", "OFF"}});
+        {{"Database", folder_ + "/sample.db"},
+         {"LoadExt", CORVEX_SQLITE_EXT_PATH},
+         {"Timeout", std::to_string(busyWait)},
+         {"SyncPragma", "OFF"}});
     settings_ = folder_ + "/sample.ini";
     // SQLite takes any sign-on: the reader's password is a dummy.
     Ini::WriteIniKey(settings_, "Reader", "DSN", dsn);
@@ -141,7 +145,7 @@ std::unique_ptr<TolbinerDllClass6> SampleDb::makeReader() const {
   return layer;
 }
 
-std::unique_ptr<SampleDb> makeSqliteSample() { return std::make_unique<SqliteSample>(); }
+std::unique_ptr<SampleDb> makeSqliteSample(int busyWait) { return std::make_unique<SqliteSample>(busyWait); }
 
 std::unique_ptr<SampleDb> makePostgresSample() {
   const char* settings = std::getenv("CORVEX_PG_SETTINGS");
