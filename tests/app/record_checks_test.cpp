@@ -296,7 +296,8 @@ TEST_F(RecordChecksTest, AProblemsFileThatCannotSayWhereItWasCutIsRemoved) {
   platform::setMessageSink(previous);
   EXPECT_FALSE(exists(".VerificationAndValidationProblems.txt"));
   EXPECT_TRUE(reportHas("Error 75 (Corvex): Path/File access error: " + reports + "Corvex." + kStamp +
-                        ".VerificationAndValidationProblems.txt; the problems file was removed: the line saying where "
+                        ".VerificationAndValidationProblems.txt (" + std::strerror(EFBIG) +
+                        "); the problems file was removed: the line saying where "
                         "it was cut could not be added"))
       << report();
   EXPECT_EQ(report().find("Problems file:"), std::string::npos) << report();
