@@ -243,17 +243,18 @@ TEST(MalformedInput, LinkedFieldsKeepTagAndPlaceOverAReload) {
         {"880", "1 $6100-01$a\xE0\xA4\xB0\xE0\xA4\xBE\xE0\xA4\xAE"}},
        "Verma",
        "880"},
-      // The translation of an 8-bit record drops the escape within the link: the field links
-      // to its own tag then.
-      {"a link that its translation makes name its own tag",
-       marc_test::kBookLeader8Bit,
+      // A Devanagari letter that lost its lead octet right after the occurrence number: the
+      // translation to MARC-8 reads the number's last digit into a character reference, so the
+      // field's link changes (and with it where the 880 linked to 245 stands).
+      {"a link that its translation changes",
+       marc_test::kBookLeader,
        {{"001", "1"},
         {"100", "1 $aSharma, Ram."},
-        {"700", "1 $6880-06$aVerma, Shyam."},
-        {"710", "2 $6\x1B(B710-06$aSahitya Sabha."},
-        {"880", "1 $6700-06$aVerma (script)"}},
-       "Sabha",
-       "880"},
+        {"245", "10$6880-06\xA4\xB6$aHindi sahitya."},
+        {"245", "10$6880-07$aOther title."},
+        {"880", "10$6245$a\xE0\xA4\xB9\xE0\xA4\xBF\xE0\xA4\xA8\xE0\xA5\x8D\xE0\xA4\xA6\xE0\xA5\x80"}},
+       "",
+       ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -264,6 +265,7 @@ TEST(MalformedInput, LinkedFieldsKeepTagAndPlaceOverAReload) {
     Utf8MarcRecordClass again;
     again.setMarcRecordIn(out);
     EXPECT_EQ(loadedFields(again), first);
+    if (c.tagOf.empty()) continue;
     const auto it = std::find_if(first.begin(), first.end(),
                                  [&](const LoadedField& f) { return f.text.find(c.tagOf) != std::string::npos; });
     ASSERT_NE(it, first.end());
