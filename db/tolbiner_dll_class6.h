@@ -62,6 +62,7 @@ struct ResultSetInfo {
   std::int32_t BlockRowIndex = 0;  // row of the block last served (a cursor per set)
   bool BlockBound = false;         // columns bound to the block buffers, array size set
   bool Scrollable = false;         // executed with a scrollable cursor
+  bool HeadersStale = false;       // ColumnHeaders belong to an earlier text, until it runs
 };
 
 class TolbinerDllClass6 {
@@ -194,6 +195,9 @@ class TolbinerDllClass6 {
   void BindStatementParameters(SQLHANDLE lStmt);
   void CountResultColumns();
   void BindBlockColumns();
+  void BindBlockColumns(ResultSetInfo& rs);
+  // The statement attributes of a block fetch of rs.RowsPerFetch rows.
+  void SetBlockArray(ResultSetInfo& rs);
   void ResetBlockBinding(ResultSetInfo& rs);
   void FetchIntoSet(ResultSetInfo& rs, SQLHANDLE lStmt, bool scroll, std::int32_t direction,
                     std::int16_t offset);

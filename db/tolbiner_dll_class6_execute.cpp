@@ -57,8 +57,8 @@ void TolbinerDllClass6::ExecuteSQL(std::int16_t ixSet) {
 
   // The same text again on a set that holds it prepared runs that statement with the new values.
   const bool preparedAlready = rs.Prepared && rs.SQLString == PendingSQL_;
-  // Column names are read once per statement text.
-  if (rs.SQLString != PendingSQL_) rs.ColumnHeaders.clear();
+  // Column names are read once per statement text; a failed statement keeps those it had.
+  if (rs.SQLString != PendingSQL_) rs.HeadersStale = true;
   rs.SQLString = PendingSQL_;
   rs.ScrollStarted = false;
   rs.RowsPerFetch = PendingRowsPerFetch_;
@@ -76,14 +76,7 @@ void TolbinerDllClass6::ExecuteSQL(std::int16_t ixSet) {
     SQLSetStmtAttr(stmt, SQL_ATTR_CURSOR_TYPE, reinterpret_cast<SQLPOINTER>(SQL_CURSOR_FORWARD_ONLY), 0);
   }
 
-  if (rs.RowsPerFetch > 0) {
-    SQLSetStmtAttr(stmt, SQL_ATTR_ROW_BIND_TYPE, reinterpret_cast<SQLPOINTER>(SQL_BIND_BY_COLUMN), 0);
-    RowArraySize_ = static_cast<SQLULEN>(rs.RowsPerFetch);
-    SQLSetStmtAttr(stmt, SQL_ATTR_ROW_ARRAY_SIZE, reinterpret_cast<SQLPOINTER>(RowArraySize_), 0);
-    RowStatus_.fill(0);
-    SQLSetStmtAttr(stmt, SQL_ATTR_ROW_STATUS_PTR, RowStatus_.data(), 0);
-    SQLSetStmtAttr(stmt, SQL_ATTR_ROWS_FETCHED_PTR, &RowsFetched_, 0);
-  }
+  if (rs.RowsPerFetch > 0) SetBlockArray(rs);
   RowsFetched_ = 0;
 
   if (PendingParameterCount_ > 0) {
@@ -113,6 +106,7 @@ void TolbinerDllClass6::ExecuteSQL(std::int16_t ixSet) {
     if (stmt == SQL_NULL_HANDLE) {
       rs.ColumnCount = 0;
       rs.ColumnHeaders.clear();
+      rs.HeadersStale = false;
       return;
     }
     // A text the driver refused to prepare (a missing table or column on SQLite) raises the
@@ -158,6 +152,10 @@ void TolbinerDllClass6::MyExecuteSQL(const std::string& sSql, SQLHANDLE lStmt, b
   }
   if (succeeded(rc) || rc == SQL_NEED_DATA) {
     CountResultColumns();
+    if (rs.HeadersStale) {
+      rs.ColumnHeaders.clear();
+      rs.HeadersStale = false;
+    }
     if (set(CurrentSet_).RowsPerFetch > 1) BindBlockColumns();
     return;
   }

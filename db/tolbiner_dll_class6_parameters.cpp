@@ -54,9 +54,12 @@ void raiseBadSequence(std::int16_t iSequence) {
 }  // namespace
 
 void TolbinerDllClass6::AddPendingRecord(std::int16_t iSequence) {
+  // The 16-bit capacity holds the number and five more: a number past that is refused before the
+  // pending list changes.
+  if (iSequence > PendingParameterCapacity_ && iSequence > INT16_MAX - 5) platform::raiseSubscriptOutOfRange(kSource);
   if (iSequence > PendingParameterCount_) PendingParameterCount_ = iSequence;
   if (PendingParameterCount_ > PendingParameterCapacity_) {
-    const std::int16_t capacity = static_cast<std::int16_t>(iSequence + 5);
+    const auto capacity = static_cast<std::int16_t>(iSequence + 5);
     platform::BoundedArray<ParameterRecord> grown(0, capacity);
     if (PendingParameters_.hasStorage()) {
       for (long i = 0; i <= PendingParameters_.upperBound(); ++i) grown.at(i) = std::move(PendingParameters_.at(i));

@@ -57,6 +57,14 @@ void TolbinerDllClass6::FetchIntoSet(ResultSetInfo& rs, SQLHANDLE lStmt, bool sc
     ServeBlockRow(rs);
     return;
   }
+  if (scroll && rs.BlockBound) {
+    // A scroll moves one row: the block's array and bindings go, and a later block fetch starts
+    // from the row scrolled to.
+    ResetBlockBinding(rs);
+    rs.BlockRowIndex = 0;
+    rs.BlockRowCount = 0;
+    rs.BlockRows.clear();
+  }
   SQLRETURN rc;
   CallWatch watch(lStmt, QueryTimeout());
   if (!scroll) {
@@ -215,8 +223,9 @@ void TolbinerDllClass6::setRowsPerFetch(std::int32_t n) {
   PendingRowsPerFetch_ = static_cast<std::int16_t>(n);
 }
 
-void TolbinerDllClass6::BindBlockColumns() {
-  ResultSetInfo& rs = set(CurrentSet_);
+void TolbinerDllClass6::BindBlockColumns() { BindBlockColumns(set(CurrentSet_)); }
+
+void TolbinerDllClass6::BindBlockColumns(ResultSetInfo& rs) {
   if (rs.ColumnCount > kBlockColumns) platform::raiseSubscriptOutOfRange(kSource);
   for (int j = 0; j < rs.ColumnCount; ++j) {
     for (auto& buffer : ColumnBuffers_[static_cast<std::size_t>(j)]) buffer.fill('\0');
@@ -238,9 +247,23 @@ void TolbinerDllClass6::ResetBlockBinding(ResultSetInfo& rs) {
   rs.BlockBound = false;
 }
 
+void TolbinerDllClass6::SetBlockArray(ResultSetInfo& rs) {
+  SQLSetStmtAttr(rs.Statement, SQL_ATTR_ROW_BIND_TYPE, reinterpret_cast<SQLPOINTER>(SQL_BIND_BY_COLUMN), 0);
+  RowArraySize_ = static_cast<SQLULEN>(rs.RowsPerFetch);
+  SQLSetStmtAttr(rs.Statement, SQL_ATTR_ROW_ARRAY_SIZE, reinterpret_cast<SQLPOINTER>(RowArraySize_), 0);
+  RowStatus_.fill(0);
+  SQLSetStmtAttr(rs.Statement, SQL_ATTR_ROW_STATUS_PTR, RowStatus_.data(), 0);
+  SQLSetStmtAttr(rs.Statement, SQL_ATTR_ROWS_FETCHED_PTR, &RowsFetched_, 0);
+}
+
 void TolbinerDllClass6::ServeBlockRow(ResultSetInfo& rs) {
   ++rs.BlockRowIndex;
   if (rs.BlockRowIndex > rs.BlockRowCount) {
+    if (!rs.BlockBound) {
+      // Scrolled since the execution: the block's array and bindings are made again.
+      SetBlockArray(rs);
+      BindBlockColumns(rs);
+    }
     rs.BlockRowIndex = 1;
     RowsFetched_ = 0;
     CallWatch watch(rs.Statement, QueryTimeout());

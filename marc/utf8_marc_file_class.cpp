@@ -218,10 +218,11 @@ bool Utf8MarcFileClass::ReadNextRecord(std::string& sRecord, bool /*bDebug*/) {
   // A file that ends first cuts the record at its end.
   const std::size_t have = std::min(length, lookAhead(length));
 
-  // An early terminator: the record ends there and the surplus begins the next one.
+  // An early terminator: the record ends there and the surplus begins the next one. The same
+  // holds where the file ends after the terminator, before the declared length.
   const std::string_view whole(pending_.get() + pendingPos_, have);
   const std::size_t t = whole.find(marc_record_internal::kEndOfRecord);
-  const bool early = t != std::string_view::npos && t + 1 < have;
+  const bool early = t != std::string_view::npos && t + 1 < length;
   std::size_t take = early ? t + 1 : have;
   if (t == std::string_view::npos) {
     // No terminator up to the declared end. Where a record starts there (or one octet before,
@@ -357,7 +358,11 @@ bool Utf8MarcFileClass::SegmentedRecordStartsHere() {
     base = base * 10 + static_cast<std::size_t>(d - '0');
   }
   if (base < 25 || base > declared) return false;
-  if (base <= length - 5 && pending_[pendingPos_ + 5 + base - 1] != marc_record_internal::kEndOfField) return false;
+  if (base <= length - 5) {
+    // Looked at only once read: a file that ends first holds no such directory.
+    if (lookAhead(5 + base) < 5 + base) return false;
+    if (pending_[pendingPos_ + 5 + base - 1] != marc_record_internal::kEndOfField) return false;
+  }
   if (pending_[pendingPos_] == '0') {
     if (declared > length - 5) return false;
     if (lookAhead(5 + declared) < 5 + declared) return false;
@@ -406,6 +411,15 @@ bool Utf8MarcFileClass::DamagedRecord(std::string& sRecord, std::string& data, s
   return true;
 }
 
+bool Utf8MarcFileClass::CutRecord(std::string& sRecord, std::string& data, std::int64_t start) {
+  const std::int64_t end = pendingBase_ + static_cast<std::int64_t>(pendingEnd_);
+  // A record may begin within the cut segment's data (its length ran past that record's start).
+  if (keepFrom_ >= 0)
+    ResumeAtSegmentedRecord(keepFrom_);
+  return DamagedRecord(sRecord, data, start,
+                       "Segments of the record are cut by the end of the file at octet " + std::to_string(end));
+}
+
 bool Utf8MarcFileClass::ReadNextSegmentedRecord(std::string& sRecord) {
   sRecord.clear();
   endOfFile_ = true;
@@ -418,15 +432,19 @@ bool Utf8MarcFileClass::ReadNextSegmentedRecord(std::string& sRecord) {
     }
     const std::int64_t segment = pendingBase_ + static_cast<std::int64_t>(pendingPos_) - 1;
     if (c == EOF) {
-      // A clean end only between records.
       keepFrom_ = -1;
-      if (!data.empty() || std::ferror(file_)) readFailed_ = true;
+      if (std::ferror(file_)) return fail(), false;
+      // A record begun and not ended: its last segment is missing.
+      if (start >= 0) return CutRecord(sRecord, data, start);
       CloseFile();
       return false;
     }
     const int code = isDigitCode(c) ? c - '0' : 0;
     std::string header;
-    if (!readOctets(header, 4)) return keepFrom_ = -1, fail(), false;
+    if (!readOctets(header, 4)) {
+      if (std::ferror(file_)) return keepFrom_ = -1, fail(), false;
+      return CutRecord(sRecord, data, start < 0 ? segment : start);
+    }
     const bool startsRecord = code == 0 || code == 1;
     if (!followableHeader(c, header) || !FollowsOn(start >= 0, code, leadingNumber(header), data)) {
       // The record ends here: reading resumes at the next segment that starts a record, looked
@@ -441,7 +459,10 @@ bool Utf8MarcFileClass::ReadNextSegmentedRecord(std::string& sRecord) {
       start = segment;
     }
     keepFrom_ = pendingBase_ + static_cast<std::int64_t>(pendingPos_);
-    if (length > 5 && !readOctets(data, length - 5)) return keepFrom_ = -1, fail(), false;
+    if (length > 5 && !readOctets(data, length - 5)) {
+      if (std::ferror(file_)) return keepFrom_ = -1, fail(), false;
+      return CutRecord(sRecord, data, start);
+    }
     if (code == 0 || code == 3) break;
   }
   const std::size_t declared = leadingNumber(data);

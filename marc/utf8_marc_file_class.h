@@ -57,6 +57,8 @@ class Utf8MarcFileClass {
   bool FollowsOn(bool inRecord, int code, std::size_t length, const std::string& data);
   // Returns the collected data as a record that could not be followed, for the reason given.
   bool DamagedRecord(std::string& sRecord, std::string& data, std::int64_t start, std::string why);
+  // Returns the collected data as a record whose segments the end of the file cut.
+  bool CutRecord(std::string& sRecord, std::string& data, std::int64_t start);
   // Moves the reading position from the file offset `from` to the next segment that starts a
   // record, or to the end.
   void ResumeAtSegmentedRecord(std::int64_t from);

@@ -42,11 +42,15 @@ enum class LcClass { Letter, Digit, Blank, Comma, FullStop };
 // `separators`; with `requireSeparator` a key without one is left alone, and a token ".n" is
 // taken from after its full stop. The position found in the trimmed key is applied to the key.
 void padLastToken(std::string& key, const char* separators, bool requireSeparator) {
-  const std::string trimmed = platform::Trim(key);
+  // The trimmed key is looked at in place: only its last token is read.
+  const std::size_t front = std::min(key.find_first_not_of(' '), key.size());
+  std::size_t back = key.size();
+  while (back > front && key[back - 1] == ' ') --back;
+  const std::string_view trimmed = std::string_view(key).substr(front, back - front);
   const std::size_t last = trimmed.find_last_of(separators);
   if (requireSeparator && last == std::string::npos) return;
   std::size_t start = last == std::string::npos ? 0 : last + 1;
-  std::string_view token = std::string_view(trimmed).substr(start);
+  std::string_view token = trimmed.substr(start);
   if (requireSeparator && token.size() >= 2 && token[0] == '.' && isDigit(token[1])) {
     token.remove_prefix(1);
     ++start;
@@ -68,7 +72,7 @@ std::string lcKey(Utf8MarcRecordClass& record, const std::string& callNumber) {
   text = record.SafeUCase(text);
   while (!text.empty() && text.back() == '.') {
     text.pop_back();
-    text = platform::Trim(text);
+    trimBlanksInPlace(text);
   }
 
   // Class letters: up to five leading capitals.
@@ -335,7 +339,8 @@ std::string sudocKey(Utf8MarcRecordClass& record, const std::string& callNumber)
       cls = SudocClass::Blank;
       ++i;
     } else if (c == '.' || c == '/' || c == '-') {
-      key = platform::Trim(key) + "  ";
+      trimBlanksInPlace(key);
+      key += "  ";
       cls = SudocClass::Blank;
       ++i;
     } else {
@@ -387,9 +392,10 @@ std::string sudocKey(Utf8MarcRecordClass& record, const std::string& callNumber)
       if (cls == SudocClass::Digit) {
         const std::size_t blank = key.rfind(' ');
         const std::size_t start = blank == std::string::npos ? 0 : blank + 1;
-        if (key.size() - start < 5) key = key.substr(0, start) + rightJustify4(std::string_view(key).substr(start));
+        if (key.size() - start < 5) key.replace(start, std::string::npos, rightJustify4(std::string_view(key).substr(start)));
       }
-      key = platform::Trim(key) + " ";
+      trimBlanksInPlace(key);
+      key += ' ';
       const std::size_t n = leadingDigits(part, i);
       if (n > 0) {
         key += rightJustify4(std::string_view(part).substr(i, n));

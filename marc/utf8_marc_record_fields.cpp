@@ -493,7 +493,10 @@ void Utf8MarcRecordClass::ReplaceCurrentField(const std::string& tagIn, const st
 
   FldEntry& f = cur();
   bool stays = false;
-  if (newText.find(kLinkageMarker) != std::string::npos && !(replacingConvertedTexts_ && s != f.OrderKey6)) {
+  if (replacingConvertedTexts_ && (s != f.OrderKey6 || !sameOctets(storedFieldTag(tag, newText), tag))) {
+    // A translation that changes the field's link (or makes it name the field's own tag): added
+    // again, placed and tagged as a load of the translated text places and tags it.
+  } else if (newText.find(kLinkageMarker) != std::string::npos) {
     f.OrderKey6 = s;
     stays = true;
   } else if (k == f.OrderKey && s == f.OrderKey6) {

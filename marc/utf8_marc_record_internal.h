@@ -76,12 +76,16 @@ inline std::string_view blankTrimmed(std::string_view text) {
 // The link a text carries: its first $6 with text, as the split stores it (without outer
 // blanks; a subfield left empty is not written, so a written record would read the next $6).
 // Empty when there is none.
+// Subfields are read as the split reads them: the octet after a delimiter is its code, even a
+// delimiter, and the next subfield begins at the next delimiter after the code.
 inline std::string_view linkText(std::string_view text) {
-  for (std::size_t at = text.find(kLinkageMarker); at != std::string_view::npos;
-       at = text.find(kLinkageMarker, at + 2)) {
-    const std::string_view sub = text.substr(at + 2);
-    const std::string_view link = blankTrimmed(sub.substr(0, sub.find(kDelimiter)));
-    if (!link.empty()) return link;
+  for (std::size_t at = text.find(kDelimiter); at != std::string_view::npos;) {
+    const std::size_t next = at + 2 <= text.size() ? text.find(kDelimiter, at + 2) : std::string_view::npos;
+    if (at + 1 < text.size() && text[at + 1] == '6') {
+      const std::string_view link = blankTrimmed(text.substr(at + 2, next == std::string_view::npos ? next : next - at - 2));
+      if (!link.empty()) return link;
+    }
+    at = next;
   }
   return {};
 }

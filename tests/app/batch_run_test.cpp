@@ -512,6 +512,38 @@ TEST_F(BatchRunTest, ASegmentedRecordThatCannotBeFollowedIsListedOnce) {
   EXPECT_EQ(outcome().status, RunOutcome::Status::NormalWithBadRecords);
 }
 
+TEST_F(BatchRunTest, ASegmentedRecordCutByTheEndOfTheFileIsListedOnce) {
+  // The sample's first record whole, then 500 octets of the second.
+  std::ifstream in(std::string(CORVEX_DATA_DIR) + "/sample/sample-records.seg.mrc", std::ios::binary);
+  const std::string sample(std::istreambuf_iterator<char>(in), {});
+  ASSERT_EQ(sample.substr(1211, 5), "10995");
+  perform(1, writeFile("cut.seg.mrc", sample.substr(0, 1711)));
+  const std::string text = report();
+  EXPECT_NE(text.find("       2 records read\r\n\r\n\r\nThese records contain severe format problems\r\n00000000\t"
+                      "Invalid property value: Segments of the record are cut by the end of the file at octet 1711 "
+                      "(record 2 of the file, at octet 1211)\r\n\r\n"),
+            std::string::npos)
+      << text;
+  EXPECT_EQ(text.find("Error reading your input file"), std::string::npos) << text;
+  EXPECT_EQ(checks->ids.size(), 1u);
+  EXPECT_EQ(outcome().status, RunOutcome::Status::NormalWithBadRecords);
+}
+
+TEST_F(BatchRunTest, ALengthOverstatedByAFewOctetsIsOneRuleInTheMiddleAndAtTheEnd) {
+  // Both records end at their terminator three octets before their stated length: each is read
+  // whole and checked, neither listed.
+  std::vector<std::string> records;
+  for (const char* id : {"1", "2"}) {
+    std::string r = sampledb::MakeRecord(
+        "00000nam a2200000 a 4500", {{"001", id}, {"008", std::string(40, ' ')}, {"245", "10\x1F" "aTitle."}});
+    r.replace(0, 5, std::to_string(100000 + r.size() + 3).substr(1));
+    records.push_back(r);
+  }
+  perform(1, writeFile("overstated.mrc", records[0] + records[1]));
+  EXPECT_EQ(checks->ids, (std::vector<std::string>{"1", "2"}));
+  EXPECT_EQ(report().find("severe format problems"), std::string::npos) << report();
+}
+
 TEST_F(BatchRunTest, GuardsOfTheRecordChecks) {
   const std::string ids = "96000001\r\nabc\r\n96000002\r\n96000003\r\n96000004\r\n";
   // A hand-over that raises lists the record with the standard text and the run goes on.

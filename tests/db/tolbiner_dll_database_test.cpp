@@ -299,6 +299,46 @@ TEST_P(OnDatabase, ScrollingStartsAtTheFirstRow) {
   EXPECT_EQ(reader->CurrentRow(1), "");
 }
 
+TEST_P(OnDatabase, ScrollingABlockSetMovesOneRowAtATime) {
+  // Rows per fetch 3: each scroll still moves one row, and a block fetch afterwards goes on from
+  // the row scrolled to.
+  const std::string sql = "SELECT 'a' UNION ALL SELECT 'b' UNION ALL SELECT 'c' UNION ALL SELECT 'd' UNION ALL "
+                          "SELECT 'e' UNION ALL SELECT 'f'";
+  reader->setScrollableCursor(true);
+  reader->setRowsPerFetch(3);
+  const auto set = run(*reader, sql);
+  std::vector<std::string> seen;
+  for (int i = 0; i < 3; ++i) {
+    reader->GetNextRowScroll(SQL_FETCH_NEXT, 0);
+    seen.push_back(reader->CurrentRow(1));
+  }
+  EXPECT_EQ(seen, (std::vector<std::string>{"a", "b", "c"}));
+  EXPECT_EQ(rowsOf(*reader, set), (Rows{{"d"}, {"e"}, {"f"}}));
+  // Scrolled to the end: empty rows, no error.
+  reader->setScrollableCursor(true);
+  reader->setRowsPerFetch(2);
+  run(*reader, sql, set);
+  seen.clear();
+  for (int i = 0; i < 8; ++i) {
+    reader->GetNextRowScroll(SQL_FETCH_NEXT, 0);
+    seen.push_back(reader->CurrentRow(1));
+  }
+  EXPECT_EQ(seen, (std::vector<std::string>{"a", "b", "c", "d", "e", "f", "", ""}));
+}
+
+TEST_P(OnDatabase, AFailedStatementKeepsTheSetsColumnLabels) {
+  const auto set = run(*reader, "SELECT 1 AS A, 2 AS B");
+  const auto labels = [&] { return platform::asciiUpper(reader->ColumnHeaders(set)); };
+  EXPECT_EQ(labels(), "A\nB");
+  reader->setSQLString("SELEC nothing FROM nowhere");
+  EXPECT_EQ(raised([&] { reader->ExecuteSQL(set); }).number(), kBase + 0x3E8);
+  EXPECT_EQ(labels(), "A\nB");
+  EXPECT_EQ(reader->ColumnCount(set), 2);
+  // The next statement that runs has its own labels.
+  run(*reader, "SELECT 3 AS C", set);
+  EXPECT_EQ(labels(), "C");
+}
+
 // --- Parameters
 
 class WithLocations : public OnDatabase {
@@ -378,6 +418,17 @@ TEST_P(WithLocations, FetchParameterChecksSetSequenceAndDirection) {
   e = raised([&] { reader->FetchParameter(1, inputSet); });
   EXPECT_EQ(e.number(), kBase + 0x423);
   EXPECT_EQ(e.description(), "Parameter 1 not defined as output or input/output");
+}
+
+TEST_P(WithLocations, AParameterNumberPastTheListIsRefusedAndTheListKept) {
+  reader->BindInputInteger(1, 2);
+  for (const std::int16_t n : {std::int16_t{32763}, std::int16_t{32767}}) {
+    EXPECT_EQ(raised([&] { reader->BindInputInteger(n, 1); }).number(), 9);
+    EXPECT_EQ(raised([&] { reader->BindParameter(n, SQL_PARAM_OUTPUT, 1, std::string("x")); }).number(), 9);
+  }
+  EXPECT_EQ(reader->PendingParameterCount(), 1);
+  EXPECT_EQ(query(*reader, selectById), (Rows{{"ref"}}));
+  EXPECT_EQ(query(*reader, "SELECT 1"), (Rows{{"1"}}));
 }
 
 // --- Handle lending (SQLite)

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -204,6 +205,72 @@ TEST(MalformedInput, ShortRecordsComeBackRightSized) {
   EXPECT_EQ(count, 50);
   EXPECT_FALSE(reader.ReadFailed());
   std::filesystem::remove(path);
+}
+
+}  // namespace
+
+namespace {
+
+struct LoadedField {
+  std::string tag, indicators, text;
+  bool operator==(const LoadedField&) const = default;
+};
+
+std::vector<LoadedField> loadedFields(Utf8MarcRecordClass& r) {
+  std::vector<LoadedField> out;
+  for (bool more = r.FldMoveFirst(true); more; more = r.FldMoveNext(true))
+    if (!r.FldDeleted()) out.push_back({r.FldTag(), r.FldInd(), r.FldText()});
+  return out;
+}
+
+// A linked field is tagged and placed by the link the record's own subfields carry, so that the
+// record it writes loads again with the same fields in the same order.
+TEST(MalformedInput, LinkedFieldsKeepTagAndPlaceOverAReload) {
+  struct Case {
+    const char* name;
+    std::string leader;
+    std::vector<IsoField> fields;
+    std::string tagOf;  // the tag the field with this text is stored under
+    std::string tag;
+  } cases[] = {
+      // A delimiter right after a delimiter is a subfield's code: the $6 after it is no link.
+      {"a link read past an empty-coded subfield",
+       marc_test::kBookLeader,
+       {{"001", "1"},
+        {"100", "1 $aSharma, Ram.$$6880-06"},
+        {"100", "1 $$6880-07$aVerma, Shyam.$6100-01"},
+        {"245", "10$aHindi sahitya."},
+        {"880", "1 $6100-01$a\xE0\xA4\xB0\xE0\xA4\xBE\xE0\xA4\xAE"}},
+       "Verma",
+       "880"},
+      // A Devanagari letter that lost its lead octet right after the occurrence number: the
+      // translation to MARC-8 reads the number's last digit into a character reference, so the
+      // field's link changes (and with it where the 880 linked to 245 stands).
+      {"a link that its translation changes",
+       marc_test::kBookLeader,
+       {{"001", "1"},
+        {"100", "1 $aSharma, Ram."},
+        {"245", "10$6880-06\xA4\xB6$aHindi sahitya."},
+        {"245", "10$6880-07$aOther title."},
+        {"880", "10$6245$a\xE0\xA4\xB9\xE0\xA4\xBF\xE0\xA4\xA8\xE0\xA5\x8D\xE0\xA4\xA6\xE0\xA5\x80"}},
+       "",
+       ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Utf8MarcRecordClass r;
+    r.setMarcRecordIn(isoRecord(c.leader, c.fields));
+    const std::vector<LoadedField> first = loadedFields(r);
+    const std::string out = r.MarcRecordOut();
+    Utf8MarcRecordClass again;
+    again.setMarcRecordIn(out);
+    EXPECT_EQ(loadedFields(again), first);
+    if (c.tagOf.empty()) continue;
+    const auto it = std::find_if(first.begin(), first.end(),
+                                 [&](const LoadedField& f) { return f.text.find(c.tagOf) != std::string::npos; });
+    ASSERT_NE(it, first.end());
+    EXPECT_EQ(it->tag, c.tag);
+  }
 }
 
 }  // namespace

@@ -122,6 +122,14 @@ TEST_F(FileReaderTest, EarlyTerminatorHandsTheSurplusToTheNextRecord) {
   again.OpenFile(write(veryLong + b + c));
   EXPECT_EQ(readAll(again), (std::vector<std::string>{a, b, c}));
   EXPECT_FALSE(again.ReadFailed());
+
+  // The last record the same: the file ends after its terminator, before its length.
+  std::string longC = c;
+  longC.replace(0, 5, std::to_string(100000 + c.size() + 3).substr(1));
+  Utf8MarcFileClass last;
+  last.OpenFile(write(longA + b + longC));
+  EXPECT_EQ(readAll(last), (std::vector<std::string>{a, b, c}));
+  EXPECT_FALSE(last.ReadFailed());
 }
 
 TEST_F(FileReaderTest, ALastRecordCutShortIsReadToTheEndOfTheFile) {
@@ -165,20 +173,6 @@ TEST_F(FileReaderTest, SegmentedFiles) {
   EXPECT_FALSE(reader.ReadFailed());
 }
 
-TEST_F(FileReaderTest, SegmentedFileEndingInsideASegment) {
-  const std::string a = makeRecord("Segmented record");
-  for (const std::string& tail : {std::string("10"), segment(1, a).substr(0, 20)}) {
-    Utf8MarcFileClass reader;
-    reader.OpenFile(write(segment(0, a) + tail));
-    ASSERT_TRUE(reader.FileIsSegmented());
-    std::string record;
-    EXPECT_TRUE(reader.ReadNextRecord(record));
-    EXPECT_FALSE(reader.ReadNextRecord(record));
-    EXPECT_TRUE(reader.ReadFailed());
-    EXPECT_EQ(reader.FileNumber(), 0);
-  }
-}
-
 // Reads a file whole: each record with its offset and what was wrong with it.
 struct ReadRecord {
   std::string text;
@@ -191,6 +185,70 @@ std::vector<ReadRecord> readWithDamage(Utf8MarcFileClass& reader) {
   std::string record;
   while (reader.ReadNextRecord(record)) records.push_back({record, reader.RecordOffset(), reader.RecordDamage()});
   return records;
+}
+
+TEST_F(FileReaderTest, ASegmentedRecordCutByTheEndOfTheFileIsReadOnceAsDamaged) {
+  // The cut record is one damaged record at its first segment; the end of the file is a clean end.
+  const std::string a = makeRecord("Segmented record"), b = makeRecord("Whole");
+  const std::string first = segment(0, a);
+  const auto at = static_cast<std::int64_t>(first.size());
+  struct Case {
+    const char* name;
+    std::string tail;
+    std::vector<std::string> texts;  // after a
+  } cases[] = {
+      {"inside a header", "10", {""}},
+      {"inside a first segment's data", segment(1, a).substr(0, 20), {a.substr(0, 15)}},
+      {"inside a last segment's data", segment(1, a.substr(0, 10)) + segment(3, a.substr(10)).substr(0, 12),
+       {a.substr(0, 17)}},
+      {"before its last segment", segment(1, a.substr(0, 10)) + segment(2, a.substr(10, 10)), {a.substr(0, 20)}},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    Utf8MarcFileClass reader;
+    reader.OpenFile(write(first + k.tail));
+    ASSERT_TRUE(reader.FileIsSegmented());
+    const auto records = readWithDamage(reader);
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(records[0].text, a);
+    EXPECT_EQ(records[0].damage, "");
+    EXPECT_EQ(records[1].text, k.texts[0]);
+    EXPECT_EQ(records[1].offset, at);
+    EXPECT_EQ(records[1].damage, "Segments of the record are cut by the end of the file at octet " +
+                                     std::to_string(first.size() + k.tail.size()));
+    EXPECT_FALSE(reader.ReadFailed());
+    EXPECT_EQ(reader.FileNumber(), 0);
+  }
+  // A first segment whose length runs past the end of the file over a whole record: that record
+  // is read after the cut one.
+  const std::string over = "19000" + std::string("xyz") + segment(0, b);
+  Utf8MarcFileClass reader;
+  reader.OpenFile(write(first + over));
+  const auto records = readWithDamage(reader);
+  ASSERT_EQ(records.size(), 3u);
+  EXPECT_NE(records[1].damage, "");
+  EXPECT_EQ(records[1].offset, at);
+  EXPECT_EQ(records[2].text, b);
+  EXPECT_EQ(records[2].offset, at + 8);
+  EXPECT_FALSE(reader.ReadFailed());
+}
+
+TEST_F(FileReaderTest, ACandidateRecordStartIsJudgedOnOctetsReadOnly) {
+  // A good segment, an octet that cannot follow, filler, then a first segment whose leader's base
+  // address (9000) lies past the end of the file near the end of the read buffer: never looked
+  // at there, so no record starts at it.
+  const std::string a = makeRecord("Segmented record");
+  std::string candidate = "19999" + std::string("10000nam  2209000   4500");
+  std::string content = segment(0, a) + "x" + std::string(60000 - candidate.size(), 'y') + candidate + "zz";
+  Utf8MarcFileClass reader;
+  reader.OpenFile(write(content));
+  ASSERT_TRUE(reader.FileIsSegmented());
+  const auto records = readWithDamage(reader);
+  ASSERT_EQ(records.size(), 2u);
+  EXPECT_EQ(records[0].text, a);
+  EXPECT_EQ(records[1].offset, static_cast<std::int64_t>(a.size()) + 5);
+  EXPECT_EQ(records[1].damage, "Segments of the record cannot be followed at octet " + std::to_string(a.size() + 5));
+  EXPECT_FALSE(reader.ReadFailed());
 }
 
 TEST_F(FileReaderTest, DamagedSegmentsEndTheirRecordAndReadingResumesAtTheNext) {

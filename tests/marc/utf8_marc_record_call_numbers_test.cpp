@@ -1,6 +1,9 @@
 // Call-number search keys.
 #include <gtest/gtest.h>
 
+#include <ctime>
+#include <string>
+
 #include "marc/utf8_marc_record_class.h"
 
 namespace {
@@ -93,6 +96,40 @@ TEST(CallNumbers, SudocKeysHoldTheDelimiter) {
 TEST(CallNumbers, OtherTypesGiveThePlainForm) {
   expectKeys("4", {{"  ab  c ", "AB C"}, {"", ""}});
   expectKeys("l", {{"qa76", "QA76"}});  // the type letter is compared exactly
+}
+
+}  // namespace
+
+namespace {
+
+#ifdef __SANITIZE_ADDRESS__
+constexpr double kCallNumberSlowdown = 4.0;
+#else
+constexpr double kCallNumberSlowdown = 1.0;
+#endif
+
+double callNumberCpuSeconds() { return static_cast<double>(std::clock()) / CLOCKS_PER_SEC; }
+
+// Long call numbers of repeated hyphens, full stops, slashes and blanks stay linear in their length.
+TEST(CallNumbers, LongRepetitiveCallNumbersFinishQuickly) {
+  const auto repeat = [](const std::string& s, std::size_t octets) {
+    std::string out;
+    while (out.size() < octets) out += s;
+    return out;
+  };
+  struct Long {
+    const char* type;
+    std::string text;
+  };
+  const Long texts[] = {
+      {"0", repeat("A- ", 300000)},        {"0", repeat("x/", 300000)},       {"0", repeat("a.", 300000) + "...."},
+      {"1", repeat("1-", 300000)},         {"3", repeat("A-", 300000)},       {"3", "A 1:" + repeat("1-2 ", 300000)},
+      {"3", "A 1:" + repeat("A-", 300000)}, {"X", repeat("a  ", 300000)},
+  };
+  Utf8MarcRecordClass r;
+  const double start = callNumberCpuSeconds();
+  for (const Long& t : texts) EXPECT_FALSE(r.NormalizeCallNumber(t.text, t.type).empty()) << t.type;
+  EXPECT_LT(callNumberCpuSeconds() - start, 4.0 * kCallNumberSlowdown);
 }
 
 }  // namespace
