@@ -75,6 +75,19 @@ bool asciiNeutral(std::string_view run) {
 
 bool isScriptDesignation(std::string_view d) { return d == "(2" || d == "(N" || d == "(3"; }
 
+// Whether the script's set reads every octet of an ASCII run as the same character ASCII does
+// (the blank, and the signs the set shares with ASCII): only such a run may be written in the
+// script's set. Basic Hebrew has its own punctuation at 22, 27 and 2D; basic Arabic at 25, 2A,
+// 2C, 3B, 3F and its digits at 30-39.
+bool readsAlikeInScriptSet(std::string_view d, std::string_view run) {
+  const marc8::SetTable& set = d == "(2" ? marc8::kBasicHebrew : d == "(3" ? marc8::kBasicArabic : marc8::kBasicCyrillic;
+  for (char c : run) {
+    const auto b = static_cast<unsigned char>(c);
+    if (set[b] != b) return false;
+  }
+  return true;
+}
+
 // An octet that the translation into MARC-8 copies as it is, in the default set; the
 // delimiter is one of them.
 bool isPlainAsciiOctet(unsigned char c) { return c >= 0x1D && c <= 0x7E; }
@@ -478,17 +491,24 @@ std::string Utf8MarcRecordClass::MergeEscapesAroundPunctuation(std::string_view 
       chunk.find("\x1B(2") == std::string_view::npos)
     return std::string(chunk);
   const std::size_t n = chunk.size();
+  // A run is merged, or split around its digits, only where the script's set reads the octets
+  // that move into its runs as the same characters; otherwise it stays in ASCII.
   const auto decide = [](const std::string& prev, const std::string& run, bool last) {
-    if (prev == "(2" || prev == "(N") return run.empty() && last ? RunOutcome::Keep : RunOutcome::Merge;
+    if (prev == "(2" || prev == "(N") {
+      if (run.empty() && last) return RunOutcome::Keep;
+      return readsAlikeInScriptSet(prev, run) ? RunOutcome::Merge : RunOutcome::Keep;
+    }
     if (run == "," || run == ";" || run == "?" || run == "%") return RunOutcome::Keep;
     bool punctuation = false;
     bool digits = false;
     bool other = false;
     ClassifyAsciiRun(run, punctuation, digits, other);
     if (!punctuation) return RunOutcome::Keep;
-    if (!digits) return RunOutcome::Merge;
-    return run.find_first_of("0123456789") != std::string::npos ? RunOutcome::Split : RunOutcome::Merge;
+    const std::size_t f = run.find_first_of("0123456789");
+    if (!digits || f == std::string::npos) return readsAlikeInScriptSet(prev, run) ? RunOutcome::Merge : RunOutcome::Keep;
+    return RunOutcome::Split;
   };
+
   std::string out;
   out.reserve(n + 8);
   std::size_t i = chunk.find(kEscape);
@@ -513,8 +533,10 @@ std::string Utf8MarcRecordClass::MergeEscapesAroundPunctuation(std::string_view 
         out += run;
         out += "\x1B(B";
       } else if (o == RunOutcome::Split) {
-        const std::size_t f = run.find_first_of("0123456789");
-        out += run.substr(0, f);
+        // The characters before the first digit go into the Arabic run when they read alike there.
+        std::size_t f = run.find_first_of("0123456789");
+        if (!readsAlikeInScriptSet(prev, std::string_view(run).substr(0, f))) f = 0;
+        out.append(run, 0, f);
         writeRun(run.substr(f));
       } else {
         writeRun(run);
@@ -533,11 +555,16 @@ std::string Utf8MarcRecordClass::MergeEscapesAroundPunctuation(std::string_view 
       continue;
     }
     if (o == RunOutcome::Split) {
-      const std::size_t f = run.find_first_of("0123456789");
-      const std::size_t l = run.find_last_of("0123456789");
-      out += run.substr(0, f);
-      carry = run.substr(l + 1);
-      writeRun(run.substr(f, l + 1 - f));
+      // The characters before the first digit go into the Arabic run before, those after the
+      // last digit into the next one, each part only when it reads alike there.
+      const std::string_view whole = run;
+      std::size_t f = run.find_first_of("0123456789");
+      std::size_t e = run.find_last_of("0123456789") + 1;
+      if (!readsAlikeInScriptSet(prev, whole.substr(0, f))) f = 0;
+      if (!readsAlikeInScriptSet(prev, whole.substr(e))) e = run.size();
+      out.append(run, 0, f);
+      carry = run.substr(e);
+      writeRun(run.substr(f, e - f));
       prev = "(B";
     } else {
       writeRun(run);

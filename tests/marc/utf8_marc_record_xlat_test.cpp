@@ -5,6 +5,7 @@
 #include <iterator>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "marc/utf8_marc_record_class.h"
@@ -385,6 +386,57 @@ TEST_F(Utf8ToMarc8Field, EscapesMergeAroundNeutralRunsIn880) {
       {"880", t("$a") + u(0x418) + " " + u(0x418) + ".", t("$a^(Ni i.^(B"), true, false},
   };
   for (const U2M& c : cases) check(c);
+}
+
+// A neutral run stays in the script's set only where that set reads each of its octets as the same
+// character: the Arabic set has its own comma, semicolon, question mark, percent and asterisk
+// (and digits), the Hebrew set its own quotation marks and maqaf. Each field reads back as it was.
+TEST_F(Utf8ToMarc8Field, NeutralRunsStayInTheScriptSetOnlyWhereItReadsAlike) {
+  const std::string shalom = u(0x5E9) + u(0x5DC) + u(0x5D5) + u(0x5DD);  // y l e m
+  const std::string olam = u(0x5E2) + u(0x5D5) + u(0x5DC) + u(0x5DD);    // r e l m
+  const std::string kitab = u(0x643) + u(0x62A) + u(0x627) + u(0x628);   // c J G H
+  const std::string waw = u(0x648);                                      // h
+  const std::pair<std::string, std::string> cases[] = {
+      // Arabic followed by ASCII signs the Arabic set holds otherwise.
+      {waw + " ;", "^(3h^(B ;"},
+      {kitab + " ;", "^(3cJGH^(B ;"},
+      {kitab + " ,", "^(3cJGH^(B ,"},
+      {kitab + " ?", "^(3cJGH^(B ?"},
+      {kitab + " %", "^(3cJGH^(B %"},
+      {kitab + " *", "^(3cJGH^(B *"},
+      {kitab + " ; " + kitab, "^(3cJGH^(B ; ^(3cJGH^(B"},
+      {kitab + " *" + kitab, "^(3cJGH^(B *^(3cJGH^(B"},
+      // Around digits only the parts that read alike go into the Arabic runs.
+      {kitab + " ,12, " + kitab, "^(3cJGH^(B ,12, ^(3cJGH^(B"},
+      {kitab + " (12; " + kitab, "^(3cJGH (^(B12; ^(3cJGH^(B"},
+      {kitab + " ;12", "^(3cJGH^(B ;12"},
+      // Signs the Arabic set shares with ASCII, and the Arabic signs themselves, stay Arabic.
+      {kitab + " (", "^(3cJGH (^(B"},
+      {kitab + " (1990) " + kitab, "^(3cJGH (^(B1990^(3) cJGH^(B"},
+      {kitab + " " + u(0x61B) + " " + u(0x60C) + u(0x61F), "^(3cJGH ; ,?^(B"},
+      // Hebrew: quotation marks and hyphen-minus go back to ASCII; its shared signs stay.
+      {shalom + " -", "^(2ylem^(B -"},
+      {shalom + " \"", "^(2ylem^(B \""},
+      {shalom + " '", "^(2ylem^(B '"},
+      {shalom + " - " + olam, "^(2ylem^(B - ^(2relm^(B"},
+      {shalom + " ;", "^(2ylem ;^(B"},
+      {shalom + " ?", "^(2ylem ?^(B"},
+      {shalom + ", " + olam + " (1990)", "^(2ylem, relm (1990)^(B"},
+      {shalom + " " + u(0x5F4) + u(0x5BE), "^(2ylem \"-^(B"},
+  };
+  r.setCharacterSetIn("M");
+  for (const auto& [text, marc8] : cases) {
+    std::string codes;
+    std::string field = t("$a") + text;
+    bool changed = false;
+    bool error = false;
+    r.TranslateUtf82MarcOneField(codes, "880", field, changed, error);
+    EXPECT_EQ(field, t("$a" + marc8)) << text;
+    EXPECT_FALSE(error) << text;
+    std::string indicators = "  ";
+    r.TranslateMarc2Utf8OneField("B", "880", indicators, field, changed, error);
+    EXPECT_EQ(field, t("$a") + text) << marc8;
+  }
 }
 
 TEST_F(Utf8ToMarc8Field, SmallHelpers) {
