@@ -30,13 +30,10 @@ namespace gui {
 namespace {
 
 // Keeps one view for the form while it is loaded (form not null), made, refreshed and shown as
-// the form says; a view whose form went away is deleted once control returns.
+// the form says; a view whose form went away is retired (detached at once, deleted later).
 template <typename View, typename Form>
 void follow(std::unique_ptr<View>& view, Form* form, const std::function<void()>& afterEvent) {
-  if (view && (!form || &view->form() != form)) {
-    view->hide();
-    view.release()->deleteLater();
-  }
+  if (view && (!form || &view->form() != form)) retireView(view.release());
   if (!form) return;
   if (!view) view = std::make_unique<View>(*form, afterEvent);
   view->refresh();
@@ -153,11 +150,9 @@ void FrontEnd::sync() {
   if (syncing_ || !main_) return;
   syncing_ = true;
   frmTamberOptions* options = form_.Options();
-  if (options_ && !options) {
-    options_->hide();
-    // The view may be in the middle of its own signal: delete it once control returns.
-    options_.release()->deleteLater();
-  }
+  // An unloaded options form is destroyed at the next Options command, and a new one made: the
+  // view of the old one is retired.
+  if (options_ && (!options || &options_->form() != options)) retireView(options_.release());
   if (options && !options_) options_ = std::make_unique<OptionsWindowView>(*options, [this] { sync(); });
   main_->refresh();
   main_->setVisible(form_.Form.Visible());
