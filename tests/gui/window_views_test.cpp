@@ -369,7 +369,7 @@ TEST_F(WindowRunTest, AClosedOptionsViewReachesNoForm) {
   frontEnd->mainView()->mnuOptions->trigger();
   gui::OptionsWindowView& options = *frontEnd->optionsView();
   const QString dsn = options.txtDSN->text();
-  ASSERT_TRUE(closed) << "the closed view was deleted before its form";
+  ASSERT_TRUE(closed) << "the test needs the closed view not yet deleted";
   QApplication::setActiveWindow(closed);
   QFocusEvent focusIn(QEvent::FocusIn, Qt::ActiveWindowFocusReason);
   QCoreApplication::sendEvent(box, &focusIn);
