@@ -73,12 +73,14 @@ FrontEnd::FrontEnd(ProgramState& program, frmTamberMain& form) : program_(progra
 }
 
 int FrontEnd::MessageSinkAfterSync::show(const std::string& text, int style, const std::string& title) {
+  // The message box runs Qt events as a yield does.
+  front_.retireGoneViews();
   if (front_.main_) front_.main_->setVisible(front_.form_.Form.Visible());
   return next->show(text, style, title);
 }
 
 // A form's logic may unload or destroy a form (an unloaded options form is destroyed at the
-// next Options command) and then yield: before any Qt event runs, the views of such forms are
+// next Options command) and then yield or ask a question: before any Qt event runs, the views of such forms are
 // retired, so none of their widgets reaches a form that is gone.
 void FrontEnd::retireGoneViews() {
   const auto retireIfGone = [](auto& view, const auto* form) {
