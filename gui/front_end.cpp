@@ -30,13 +30,10 @@ namespace gui {
 namespace {
 
 // Keeps one view for the form while it is loaded (form not null), made, refreshed and shown as
-// the form says; a view whose form went away is deleted once control returns.
+// the form says; a view whose form went away is retired (detached at once, deleted later).
 template <typename View, typename Form>
 void follow(std::unique_ptr<View>& view, Form* form, const std::function<void()>& afterEvent) {
-  if (view && (!form || &view->form() != form)) {
-    view->hide();
-    view.release()->deleteLater();
-  }
+  if (view && (!form || &view->form() != form)) retireView(view.release());
   if (!form) return;
   if (!view) view = std::make_unique<View>(*form, afterEvent);
   view->refresh();
@@ -68,6 +65,7 @@ FrontEnd::FrontEnd(ProgramState& program, frmTamberMain& form) : program_(progra
   // A caller that waits for the question window yields while it is visible: each yield shows or
   // hides its view first.
   previousEventHook_ = platform::setEventHook([this] {
+    retireGoneViews();
     syncQuestionWindow();
     if (previousEventHook_) previousEventHook_();
   });
@@ -75,8 +73,29 @@ FrontEnd::FrontEnd(ProgramState& program, frmTamberMain& form) : program_(progra
 }
 
 int FrontEnd::MessageSinkAfterSync::show(const std::string& text, int style, const std::string& title) {
+  // The message box runs Qt events as a yield does.
+  front_.retireGoneViews();
   if (front_.main_) front_.main_->setVisible(front_.form_.Form.Visible());
   return next->show(text, style, title);
+}
+
+// A form's logic may unload or destroy a form (an unloaded options form is destroyed at the
+// next Options command) and then yield or ask a question: before any Qt event runs, the views of such forms are
+// retired, so none of their widgets reaches a form that is gone.
+void FrontEnd::retireGoneViews() {
+  const auto retireIfGone = [](auto& view, const auto* form) {
+    if (view && &view->form() != form) retireView(view.release());
+  };
+  retireIfGone(options_, form_.Options());
+  ResultWindows* module = program_.resultWindows.get();
+  const frmDorvResults* windows[] = {module ? module->AuthorityResultsWindow.get() : nullptr,
+                                     module ? module->BibResultsWindow.get() : nullptr,
+                                     module ? module->HoldingsResultsWindow.get() : nullptr};
+  for (std::size_t i = 0; i < results_.size(); ++i) retireIfGone(results_[i], windows[i]);
+  retireIfGone(validation_, module ? module->ValidationWindow.get() : nullptr);
+  retireIfGone(record_, module ? module->LoadedRecordWindow() : nullptr);
+  retireIfGone(callNumber_, module ? module->LoadedCallNumberWindow() : nullptr);
+  retireIfGone(indirect_, module ? module->LoadedIndirectSubdivisionWindow() : nullptr);
 }
 
 void FrontEnd::syncQuestionWindow() {
@@ -153,11 +172,7 @@ void FrontEnd::sync() {
   if (syncing_ || !main_) return;
   syncing_ = true;
   frmTamberOptions* options = form_.Options();
-  if (options_ && !options) {
-    options_->hide();
-    // The view may be in the middle of its own signal: delete it once control returns.
-    options_.release()->deleteLater();
-  }
+  retireGoneViews();
   if (options && !options_) options_ = std::make_unique<OptionsWindowView>(*options, [this] { sync(); });
   main_->refresh();
   main_->setVisible(form_.Form.Visible());

@@ -83,6 +83,7 @@ class FrontEnd {
   void progressChanged(const platform::ControlState& label);
   void refreshProgress();
   void sayHowTheRunEnded();
+  void retireGoneViews();
   void syncQuestionWindow();
 
   ProgramState& program_;

@@ -21,6 +21,7 @@ class OptionsWindowView : public QWidget {
   OptionsWindowView(frmTamberOptions& form, std::function<void()> afterEvent);
 
   void refresh();
+  frmTamberOptions& form() { return form_; }
 
   QLineEdit* txtDSN = nullptr;
   QLineEdit* txtTNP = nullptr;

@@ -1,6 +1,7 @@
 #include "gui/widgets.h"
 
 #include <QCoreApplication>
+#include <QEvent>
 #include <QLayout>
 #include <QSignalBlocker>
 #include <exception>
@@ -28,6 +29,33 @@ void runEvent(const std::function<void()>& event) {
 
 QIcon programIcon() { return QIcon(QStringLiteral(":/icons/corvex.png")); }
 QIcon recordWindowIcon() { return QIcon(QStringLiteral(":/icons/record.png")); }
+
+namespace {
+
+// Swallows every event of a retired view's objects but the view's own deferred deletion.
+class RetiredViewGate : public QObject {
+ public:
+  using QObject::QObject;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override { return event->type() != QEvent::DeferredDelete; }
+};
+
+}  // namespace
+
+void retireView(QWidget* view) {
+  // Detached before it is hidden: hiding moves the focus, whose events would reach the form.
+  auto* gate = new RetiredViewGate(view);
+  const auto detach = [gate](QObject* object) {
+    object->blockSignals(true);
+    object->installEventFilter(gate);
+  };
+  detach(view);
+  for (QObject* object : view->findChildren<QObject*>())
+    if (object != gate) detach(object);
+  view->hide();
+  view->deleteLater();
+}
 
 void startingSize(QWidget* window, int widthTwips, int heightTwips) {
   if (QLayout* layout = window->layout()) layout->activate();

@@ -29,6 +29,12 @@ void runEvent(const std::function<void()>& event);
 QIcon programIcon();
 QIcon recordWindowIcon();
 
+// Retires the view of a form that was unloaded or went away: from now on the view and its
+// widgets take no event and send no signal, so none reaches the form (which may be destroyed
+// before the view); the view is hidden and deleted once control returns (it may be in the
+// middle of its own signal).
+void retireView(QWidget* view);
+
 // Gives a window with a layout the form's size as its starting size, grown where its texts
 // need more room; the window stays resizable.
 void startingSize(QWidget* window, int widthTwips, int heightTwips);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QElapsedTimer>
 #include <QGroupBox>
@@ -11,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -351,6 +353,35 @@ TEST_F(WindowRunTest, ABoxTypedBackGetsItsListsBackAndOkSaves) {
     EXPECT_EQ(static_cast<int>(program->loaded.libraries.size()), libraries);
     EXPECT_EQ(static_cast<int>(program->loaded.locations.size()), locations);
   }
+}
+
+// A closed options window's view is deleted once control returns; the next Options command
+// destroys its form before that. The old view's widgets then reach no form: focus and keys
+// given to them change nothing (a sanitized build reports a use of the freed form otherwise).
+TEST_F(WindowRunTest, AClosedOptionsViewReachesNoForm) {
+  ASSERT_TRUE(frontEnd->start(""));
+  frontEnd->mainView()->mnuOptions->trigger();
+  QPointer<gui::OptionsWindowView> closed = frontEnd->optionsView();
+  ASSERT_TRUE(closed);
+  QPointer<QLineEdit> box = closed->txtDSN;
+  closed->Command1[1]->click();  // Cancel
+  EXPECT_EQ(frontEnd->optionsView(), nullptr);
+  frontEnd->mainView()->mnuOptions->trigger();
+  gui::OptionsWindowView& options = *frontEnd->optionsView();
+  const QString dsn = options.txtDSN->text();
+  ASSERT_TRUE(closed) << "the test needs the closed view not yet deleted";
+  QApplication::setActiveWindow(closed);
+  QFocusEvent focusIn(QEvent::FocusIn, Qt::ActiveWindowFocusReason);
+  QCoreApplication::sendEvent(box, &focusIn);
+  QTest::keyClicks(box, "x");
+  QFocusEvent focusOut(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+  QCoreApplication::sendEvent(box, &focusOut);
+  closed->Command1[2]->click();
+  EXPECT_EQ(options.txtDSN->text(), dsn);
+  EXPECT_EQ(frontEnd->optionsView(), &options);
+  EXPECT_TRUE(options.isVisible());
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_FALSE(closed);
 }
 
 TEST_F(WindowRunTest, AnErrorThatEndsTheRunIsNamedWithTheReport) {
