@@ -389,6 +389,7 @@ void Utf8MarcRecordClass::CharacterSetsAfterParse(const std::string& callerOutpu
       r.slotTextsUsed_ = 0;
     }
   } scope(*this);
+  linkChangedAtLoad_ = false;
   if (characterSetInLoaded_ == "U") {
     // Decomposed for the set the caller holds the record in.
     decomposeForSet_ = callerOutputSet;
@@ -401,4 +402,6 @@ void Utf8MarcRecordClass::CharacterSetsAfterParse(const std::string& callerOutpu
     decomposeForSet_.clear();
   }
   if (callerOutputSet != characterSetOut_) setCharacterSetOut(callerOutputSet);
+  if (linkChangedAtLoad_) addFieldsAgainAsLoaded();
+  linkChangedAtLoad_ = false;
 }

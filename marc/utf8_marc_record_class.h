@@ -1054,6 +1054,11 @@ class Utf8MarcRecordClass {
   // While a load's character-set step stores changed texts: a field whose link part changes is
   // placed again, as a load of the changed text places it.
   bool replacingConvertedTexts_ = false;
+  // Set when such a field was added again: the load then adds every field again.
+  bool linkChangedAtLoad_ = false;
+  // Adds the live fields again in list order as a load adds a written record's fields, so that
+  // a field's place does not rest on keys and fields the translation changed or deleted.
+  void addFieldsAgainAsLoaded();
   void decomposeUtf8Into(std::string_view text, std::string& out, bool& changed);  // appends to out
   std::string decomposeReplacement_;
   // The replacement a load uses for a character the table lists: for a record held in UTF-8 only

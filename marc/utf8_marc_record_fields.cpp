@@ -496,6 +496,7 @@ void Utf8MarcRecordClass::ReplaceCurrentField(const std::string& tagIn, const st
   if (replacingConvertedTexts_ && (s != f.OrderKey6 || !sameOctets(storedFieldTag(tag, newText), tag))) {
     // A translation that changes the field's link (or makes it name the field's own tag): added
     // again, placed and tagged as a load of the translated text places and tags it.
+    linkChangedAtLoad_ = true;
   } else if (newText.find(kLinkageMarker) != std::string::npos) {
     f.OrderKey6 = s;
     stays = true;

@@ -225,6 +225,30 @@ void Utf8MarcRecordClass::ParseDirectory(const std::string* convertTo) {
   firstFieldOfLink_.clear();
 }
 
+void Utf8MarcRecordClass::addFieldsAgainAsLoaded() {
+  struct Kept {
+    std::string tag, indicators, text, entry;
+  };
+  std::vector<Kept> kept;
+  kept.reserve(fields_.size());
+  for (std::int16_t p = fldFirst_; p >= 0; p = fields_[static_cast<std::size_t>(p)].NextFld) {
+    if (fields_[static_cast<std::size_t>(p)].Deleted) continue;
+    setFldPointer(p);
+    const FldEntry& f = fields_[static_cast<std::size_t>(p)];
+    kept.push_back({f.Tag, f.Indicators, FldText(), f.DirectoryEntry});
+  }
+  loadingFields_ = true;
+  ClearFieldList();
+  for (const Kept& k : kept) {
+    const std::int16_t before = FldCount();
+    fieldAdd(k.tag, k.indicators, k.text, false, nullptr);
+    if (FldCount() > before) fields_.back().DirectoryEntry = k.entry;
+  }
+  loadingFields_ = loadIndexValid_ = linkedIndexValid_ = false;
+  firstFieldOfKey_.clear();
+  firstFieldOfLink_.clear();
+}
+
 std::string Utf8MarcRecordClass::MarcRecordOut() { return WriteRecordString(true); }
 
 void Utf8MarcRecordClass::TakeLeaderAsWritten() {

@@ -255,6 +255,17 @@ TEST(MalformedInput, LinkedFieldsKeepTagAndPlaceOverAReload) {
         {"880", "10$6245$a\xE0\xA4\xB9\xE0\xA4\xBF\xE0\xA4\xA8\xE0\xA5\x8D\xE0\xA4\xA6\xE0\xA5\x80"}},
        "",
        ""},
+      // Fields of one order key whose links the translation changes alike ("\xBB" becomes a
+      // character reference), with an 880 linked under them: each stands where a load of the
+      // translated record places it, not where the fields that still held the old links let it.
+      {"links that the translation changes alike",
+       "00000n7m a2200000 a 4500",
+       {{"001", "1"},
+        {"010", "  $6017-01821\xBB" "00$aFirst."},
+        {"011", "  $6017-01821\xBB" "00$aSecond."},
+        {"880", "  $6017-01821\xBB" "00$aThird."}},
+       "",
+       ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
