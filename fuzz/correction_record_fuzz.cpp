@@ -68,8 +68,8 @@ std::pair<std::string, std::string> linkOf(const std::string& data) {
   return {link.substr(0, 3), occurrence};
 }
 
-// Whether every $6 with an occurrence number other than 00 points at a field: an 880's at a
-// field of its linking tag with an 880 link of that number, another field's at an 880 with that
+// Whether every $6 with an occurrence number other than 00 points at another field: an 880's at
+// a field of its linking tag with an 880 link of that number, another field's at an 880 with that
 // number.
 bool linksPointAtFields(const Fields& fields, bool report = false) {
   for (const auto& [tag, data] : fields) {
@@ -78,7 +78,7 @@ bool linksPointAtFields(const Fields& fields, bool report = false) {
     if (linkTag.empty() || occurrence.empty() || occurrence.find_first_not_of('0') == std::string::npos) continue;
     bool found = false;
     for (const auto& [otherTag, otherData] : fields) {
-      if (otherTag != linkTag) continue;
+      if (otherTag != linkTag || &otherData == &data) continue;  // a field is not its own partner
       const auto [back, number] = linkOf(otherData);
       if (number == occurrence && (tag == "880" ? back == "880" : back == tag)) found = true;
     }
