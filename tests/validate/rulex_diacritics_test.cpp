@@ -100,7 +100,7 @@ TEST_F(RulexTest, SampleConfigurationReadsCleanly) {
     A::readRules(r);
     EXPECT_TRUE(sink_.messages.empty());
     EXPECT_EQ(A::singleCount(r), 29);  // 25 marks and two two-part diacritics
-    EXPECT_EQ(A::combinationCount(r), 12);  // with ALA-LC Thai macron and right cedilla, either order
+    EXPECT_EQ(A::combinationCount(r), 14);  // with ALA-LC Thai macron and right cedilla, either order
     EXPECT_EQ(A::codedSubfieldList(r),
               "B041/a,B041/b,B041/d,B041/e,B041/f,B041/g,B041/h,B043/a,B650/2,B651/2,B655/2,B040/b,B044/a,B047/a,"
               "B048/a,B533/7,B539/a,B539/b,B539/c,B539/d,B539/e,B539/f,B539/g,B773/7,B776/7,B780/7,B785/7,A400/w,"

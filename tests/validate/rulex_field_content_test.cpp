@@ -433,7 +433,10 @@ TEST_F(DiacriticTest, ShippedListTakesStackedMarksInTheirOrder) {
     EXPECT_TRUE(check(kBook8, "10$aTi\xE3\xE2" "eng Vi\xF2\xE3" "et").empty()) << set;
     // Circumflex then dot below is the same text as dot below then circumflex.
     EXPECT_TRUE(check(kBook8, "10$aVi\xE3\xF2" "et").empty()) << set;
+    // Breve with dot below and with hook above (Đặng, Thẳng).
+    EXPECT_TRUE(check(kBook8, "10$a\xA3\xE6\xF2" "ang Th\xE6\xE0" "ang").empty()) << set;
     if (set[0] != 'U') continue;
+    EXPECT_TRUE(check(kBook, "10$a\xC4\x90\xE1\xBA\xB7ng Th\xE1\xBA\xB3ng").empty());
     EXPECT_TRUE(check(kBook, "10$aTie\xCC\x82\xCC\x81ng Vie\xCC\xA3\xCC\x82t").empty());
     EXPECT_TRUE(check(kBook, "10$aVie\xCC\x82\xCC\xA3t").empty());
     EXPECT_TRUE(check(kBook, "10$aTi\xE1\xBA\xBFng Vi\xE1\xBB\x87t").empty());
@@ -481,7 +484,7 @@ TEST_F(DiacriticTest, ShippedCombinationsInCanonicalOrder) {
     }
     listed.push_back(l);
   }
-  ASSERT_EQ(listed.size(), 12u);
+  ASSERT_EQ(listed.size(), 14u);
   // Canonical order: a mark moves before the marks of a higher class it follows.
   auto canonical = [&](std::vector<std::size_t> run) {
     std::stable_sort(run.begin(), run.end(), [&](std::size_t x, std::size_t y) { return marks[x].cls < marks[y].cls; });
