@@ -1,6 +1,7 @@
 #pragma once
 // Constants shared by the sources of RulexClassUtf8.
 
+#include <algorithm>
 #include <cstdint>
 #include <exception>
 #include <string>
@@ -41,9 +42,19 @@ inline std::size_t findWholeCode(std::string_view codes, std::string_view code) 
 // one of a higher class; a character of class 0 moves nowhere and no mark passes it.
 template <class Mark>
 void canonicalOrder(std::vector<std::pair<std::int16_t, Mark>>& marks) {
-  for (std::size_t i = 1; i < marks.size(); ++i)
-    for (std::size_t j = i; j > 0 && marks[j].first != 0 && marks[j - 1].first > marks[j].first; --j)
-      std::swap(marks[j - 1], marks[j]);
+  // Each stretch of marks between characters of class 0 is sorted stably by class (n log n for
+  // runs of thousands of marks).
+  auto byClass = [](const auto& x, const auto& y) { return x.first < y.first; };
+  for (auto begin = marks.begin(); begin != marks.end();) {
+    if (begin->first == 0) {
+      ++begin;
+      continue;
+    }
+    auto end = begin;
+    while (end != marks.end() && end->first != 0) ++end;
+    std::stable_sort(begin, end, byClass);
+    begin = end;
+  }
 }
 
 inline bool fits(const std::string& formats, const std::string& format) {
