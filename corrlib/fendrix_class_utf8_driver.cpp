@@ -35,9 +35,11 @@ std::string genreSourceOf(const std::string& indicator, const std::string& oldSu
 // read in now (a text is checked against the set of its setter's time, and the set may have
 // changed since).
 bool requestTextsFitCharacterSet(const CorrectionRequestState& s, bool newHeading) {
-  const auto fits = [&](const std::string& text) { return CorrectionText::subfieldTextFault(text, s.Utf8Records).empty(); };
-  if ((newHeading && !fits(s.NewField)) || !fits(s.NewGeographicSubdivision) || !fits(s.GeographicSubdivisionsComeAfter))
-    return false;
+  const auto fits = [&](const std::string& text) {
+    return CorrectionText::subfieldTextFault(text, s.Utf8Records).empty();
+  };
+  if (newHeading && !fits(s.NewField)) return false;
+  if (!fits(s.NewGeographicSubdivision) || !fits(s.GeographicSubdivisionsComeAfter)) return false;
   for (const MultipleExtension& rule : s.Extensions)
     if (!fits(rule.Field)) return false;
   return true;

@@ -103,7 +103,8 @@ TEST_F(FendrixTest, ObjectsMadeOneAfterAnotherReadTheFirstOrderListOnce) {
     EXPECT_EQ(firstOrderList(), (std::vector<std::string>{"PROVINCES", "STATES", "REGIONS", "CANTONS"}));
     writeFile("PlessaDLL.INI", "[FirstOrderSubdivision]\n1=Provinces\n2=Voivodeships\n");
     FendrixClassUtf8 object;
-    EXPECT_EQ(firstOrderList(), (std::vector<std::string>{"PROVINCES", "STATES", "REGIONS", "CANTONS", "VOIVODESHIPS"}));
+    EXPECT_EQ(firstOrderList(),
+              (std::vector<std::string>{"PROVINCES", "STATES", "REGIONS", "CANTONS", "VOIVODESHIPS"}));
   });
 }
 

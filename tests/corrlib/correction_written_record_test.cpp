@@ -345,7 +345,8 @@ TEST_F(FendrixTest, RequestTextsThatWouldBreakARecordAreRefused) {
       {"extension indicators with a delimiter", [](auto& o) { o.AddMultipleExtension("650", d(" $"), d("$aArt")); },
        "Invalid value for Indicators in AddMultipleExtension ( $): an indicator is a blank, a digit or a lower-case "
        "letter (X keeps the field's own)"},
-      {"extension indicators with the documentation's blank", [](auto& o) { o.AddMultipleExtension("650", "#7", d("$aArt")); },
+      {"extension indicators with the documentation's blank",
+       [](auto& o) { o.AddMultipleExtension("650", "#7", d("$aArt")); },
        "Invalid value for Indicators in AddMultipleExtension (#7): an indicator is a blank, a digit or a lower-case "
        "letter (X keeps the field's own); \"#\" only shows a blank in documentation"},
       {"NewField with a NUL", [](auto& o) { o.setNewField(d(std::string("$aDo\0gs", 7))); },
@@ -365,7 +366,8 @@ TEST_F(FendrixTest, RequestTextsThatWouldBreakARecordAreRefused) {
       {"GeographicSubdivisionsComeAfter with an overlong form",
        [](auto& o) { o.setGeographicSubdivisionsComeAfter(d("$aArt\xC0\xAF")); },
        "Invalid value for GeographicSubdivisionsComeAfter property ($aArt<C0><AF>); not well-formed UTF-8"},
-      {"an extension field with a control character", [](auto& o) { o.AddMultipleExtension("650", " 0", d("$aArt\x01")); },
+      {"an extension field with a control character",
+       [](auto& o) { o.AddMultipleExtension("650", " 0", d("$aArt\x01")); },
        "Invalid value for Field in AddMultipleExtension ($aArt<01>): holds a control character"},
   };
   for (const Case& c : cases) {
@@ -410,8 +412,8 @@ TEST_F(FendrixTest, RequestTextsThatFitARecordAreAccepted) {
         EXPECT_EQ(raisedBy([&] { object.setNewField(field); }).number, 0) << set << " " << field;
     }
     object.setCharacterSet("U");
-    for (const std::string& field : {d("$aCaf\xC3\xA9 dogs"), d("$aPa\xCC\x84n\xCC\xA3ini"), d("$a\xE6\x97\xA5\xF0\x9F\x98\x80"),
-                                     d("$a\xC2\x98The\xC2\x9C dogs")})
+    for (const std::string& field : {d("$aCaf\xC3\xA9 dogs"), d("$aPa\xCC\x84n\xCC\xA3ini"),
+                                     d("$a\xE6\x97\xA5\xF0\x9F\x98\x80"), d("$a\xC2\x98The\xC2\x9C dogs")})
       EXPECT_EQ(raisedBy([&] { object.setNewField(field); }).number, 0) << field;
   });
 }
@@ -428,7 +430,8 @@ TEST_F(FendrixTest, ARequestTextThatDoesNotFitTheCallsSetRefusesTheCall) {
   const std::vector<Case> cases = {
       {"NewField in Latin-1", [](auto& o) { o.setNewField(d("$aCaf\xE9 dogs")); }, "V"},
       {"NewField with MARC-8 escapes", [](auto& o) { o.setNewField(d("$a\x1b(NSobaki\x1b(B")); }, "M"},
-      {"NewGeographicSubdivision with an ANSEL acute", [](auto& o) { o.setNewGeographicSubdivision(d("$zQu\xE2" "ebec")); }, "M"},
+      {"NewGeographicSubdivision with an ANSEL acute",
+       [](auto& o) { o.setNewGeographicSubdivision(d("$zQu\xE2" "ebec")); }, "M"},
       {"an extension field in Latin-1", [](auto& o) { o.AddMultipleExtension("650", " 0", d("$aCaf\xE9")); }, "V"},
   };
   const std::string original =
