@@ -18,6 +18,10 @@ inline constexpr std::string_view kSettingsFile = "PlessaDLL.INI";
 // ---- Change log (correction_receiver2_log.cpp) ----
 void AppendLogEntry(const std::string& oldTag, const std::string& oldIndicators, const std::string& oldField,
                     const std::string& newTag, const std::string& newIndicators, const std::string& newField);
+// The same at the 0-based position: the entries from there on move up by one.
+void InsertLogEntry(std::int16_t position, const std::string& oldTag, const std::string& oldIndicators,
+                    const std::string& oldField, const std::string& newTag, const std::string& newIndicators,
+                    const std::string& newField);
 
 // ---- First-order subdivisions and geographic-form answers (correction_receiver2_settings.cpp) ----
 void LoadFirstOrderSubdivisions();

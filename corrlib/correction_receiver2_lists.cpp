@@ -152,9 +152,10 @@ void FendrixClassUtf8::AddMultipleExtension(const std::string& sTag, const std::
   const std::string delimiter = record.MarcDelimiter();
   if (sField.compare(0, delimiter.size(), delimiter) != 0)
     invalid("Invalid value for Field in AddMultipleExtension: must begin with delimiter");
-  if (const std::string fault = CorrectionText::subfieldTextFault(sField); !fault.empty())
+  if (const std::string fault = CorrectionText::subfieldTextFault(sField, S().Utf8Records); !fault.empty())
     invalid("Invalid value for Field in AddMultipleExtension (" + CorrectionText::shownValue(sField) + "): " + fault);
   MultipleExtension& rule = S().Extensions.Append();
+  rule.Field = sField;
   rule.Tag = sTag;
   rule.Indicators = sIndicators;
   const std::size_t pattern = sField.find(delimiter + "*");

@@ -1,4 +1,5 @@
 // The change log: entries, selection and the six getters.
+#include <algorithm>
 #include <string>
 
 #include "corrlib/correction_receiver2.h"
@@ -41,6 +42,14 @@ void AppendLogEntry(const std::string& oldTag, const std::string& oldIndicators,
   e.NewIndicators = fixedWidth(newIndicators, 2);
   e.OldField = oldField;
   e.NewField = newField;
+}
+
+void InsertLogEntry(std::int16_t position, const std::string& oldTag, const std::string& oldIndicators,
+                    const std::string& oldField, const std::string& newTag, const std::string& newIndicators,
+                    const std::string& newField) {
+  AppendLogEntry(oldTag, oldIndicators, oldField, newTag, newIndicators, newField);
+  StepList<CorrectionLogEntry, 5>& log = State().Log;
+  if (position >= 0 && position < log.Count()) std::rotate(log.begin() + position, log.end() - 1, log.end());
 }
 
 }  // namespace CorrectionReceiver2

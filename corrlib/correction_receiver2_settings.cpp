@@ -40,7 +40,10 @@ void LoadFirstOrderSubdivisions() {
     const std::string value =
         Ini::ReadKeyOrEmpty(kSettingsFile, "FirstOrderSubdivision", std::to_string(n), kSettingsValueBuffer);
     if (value.empty()) break;
-    s.FirstOrderSubdivisions.Append() = comparisonForm(value);
+    // A name the list holds already (read by an earlier object of the thread) is not added
+    // again, so that objects made one after another never fill the list.
+    std::string name = comparisonForm(value);
+    if (!IsFirstOrderSubdivision(name)) s.FirstOrderSubdivisions.Append() = std::move(name);
   }
   if (s.FirstOrderSubdivisions.Count() == 0) {
     if (s.FirstOrderSubdivisions.Capacity() < 9) s.FirstOrderSubdivisions.reserveTo(9);

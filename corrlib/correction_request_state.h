@@ -112,6 +112,7 @@ struct EngineCall {
 };
 
 struct MultipleExtension {
+  std::string Field;  // as given
   std::string Tag;
   std::string Indicators;
   std::string Text;

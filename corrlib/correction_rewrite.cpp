@@ -192,6 +192,8 @@ void RewriteMatchedField(FendrixClassUtf8& object, EngineRun& run, MatchedField&
   // 2.12-2.13: write and log.
   bool unchanged = false;
   std::string logText;
+  // The log's count before the consistency pass: the change's entry goes before the pass's.
+  std::int16_t reconciled = -1;
   if (f.SeriesStatementMade) {
     run.NothingChanged = 0;
     // The field stays as the traced statement; the 8XX follows it.
@@ -201,6 +203,7 @@ void RewriteMatchedField(FendrixClassUtf8& object, EngineRun& run, MatchedField&
     CorrectionReceiver2::NoteRecordEdited();
     record.FldAdd(f.FieldTag, f.FieldIndicators, f.FinishedText);
     const std::int16_t added = record.FldPointer();
+    reconciled = s.Log.Count();
     object.ReconcileAfterChange(f.FieldPosition, added, f.FieldTag, f.FieldIndicators, f.FinishedText, f.SeriesArticle);
     record.setFldPointer(f.FieldPosition);
     logText = f.FinishedText;
@@ -244,13 +247,15 @@ void RewriteMatchedField(FendrixClassUtf8& object, EngineRun& run, MatchedField&
       }
     }
     record.setFldPointer(f.FieldPosition);
+    reconciled = s.Log.Count();
     object.ReconcileAfterChange(f.FieldPosition, -1, f.FieldTag, f.FieldIndicators, f.FinishedText, f.SeriesArticle);
     record.setFldPointer(f.FieldPosition);
     logText = record.FldDeleted() ? "Field changed, then deleted because it's now a duplicate" : f.FinishedText;
     if (f.NameTitleMode && !f.SplitTitle.empty()) logText += s.FindT + f.SplitTitle;
   }
   if (!unchanged)
-    CorrectionReceiver2::AppendLogEntry(f.FoundTag, f.FoundIndicators, f.FoundText, f.FieldTag, f.FieldIndicators, logText);
+    CorrectionReceiver2::InsertLogEntry(reconciled < 0 ? s.Log.Count() : reconciled, f.FoundTag, f.FoundIndicators,
+                                        f.FoundText, f.FieldTag, f.FieldIndicators, logText);
 
   // 2.14-2.15: extensions, and a 240 that repeats the title proper (with its 880).
   if (!addExtensions(object, run, f, kept)) return;

@@ -4,6 +4,7 @@
 
 #include "charset/unicode_property_tables.h"
 #include "corrlib/correction_receiver2.h"
+#include "marc/readable_text.h"
 #include "platform/runtime.h"
 
 namespace CorrectionText {
@@ -43,40 +44,60 @@ std::string joined(const std::vector<Subfield>& subfields) {
   return text;
 }
 
-std::string subfieldTextFault(std::string_view text) {
+std::string subfieldTextFault(std::string_view text, bool utf8) {
   for (std::size_t i = 0; i < text.size(); ++i) {
     const auto c = static_cast<unsigned char>(text[i]);
     if (c == 0x1d || c == 0x1e) return "holds a field or record terminator";
-    if (c != static_cast<unsigned char>(kDelimiter)) continue;
-    const auto code = i + 1 < text.size() ? static_cast<unsigned char>(text[i + 1]) : 0;
-    if (code <= 0x20 || code == 0x7f) return "a delimiter without a subfield code";
+    if (c == static_cast<unsigned char>(kDelimiter)) {
+      const auto code = i + 1 < text.size() ? static_cast<unsigned char>(text[i + 1]) : 0;
+      if (code <= 0x20 || code == 0x7f) return "a delimiter without a subfield code";
+      continue;
+    }
+    if (c < 0x20 && (c != 0x1b || utf8)) return "holds a control character";
   }
+  if (utf8 && !IsWellFormedUtf8(text)) return "not well-formed UTF-8";
   return {};
 }
 
 std::string indicatorsFault(std::string_view indicators) {
   if (indicators.empty()) return {};
   if (indicators.size() != 2) return "length not 2";
-  for (const char c : indicators)
-    if (c < 0x20 || c > 0x7e) return "an indicator is a blank, a digit or a letter";
+  for (const char c : indicators) {
+    if (c == ' ' || (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || c == 'X') continue;
+    std::string fault = "an indicator is a blank, a digit or a lower-case letter (X keeps the field's own)";
+    if (c == '#') fault += "; \"#\" only shows a blank in documentation";
+    return fault;
+  }
   return {};
 }
 
 std::string shownValue(std::string_view value) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  const auto hex = [](std::string& out, unsigned char u) {
+    out += '<';
+    out += kHex[u >> 4];
+    out += kHex[u & 15];
+    out += '>';
+  };
   std::string out;
-  for (const char c : value) {
-    const auto u = static_cast<unsigned char>(c);
-    if (c == kDelimiter) {
+  for (std::size_t i = 0; i < value.size();) {
+    const auto u = static_cast<unsigned char>(value[i]);
+    if (value[i] == kDelimiter) {
       out += '$';
     } else if (u < 0x20 || u == 0x7f) {
-      static constexpr char kHex[] = "0123456789ABCDEF";
-      out += '<';
-      out += kHex[u >> 4];
-      out += kHex[u & 15];
-      out += '>';
+      hex(out, u);
+    } else if (u >= 0x80) {
+      // A well-formed character goes as it is, any other octet as its code.
+      if (const std::size_t n = WellFormedUtf8Length(value.substr(i)); n > 0) {
+        out.append(value.substr(i, n));
+        i += n;
+        continue;
+      }
+      hex(out, u);
     } else {
-      out += c;
+      out += value[i];
     }
+    ++i;
   }
   return out;
 }

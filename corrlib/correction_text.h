@@ -67,14 +67,17 @@ inline std::string withCaseOf(std::string heading, std::string_view written) {
   return heading;
 }
 
-// Why a request's text of subfields cannot go into a record: "" when it can. A field or record
-// terminator, or a delimiter without a subfield code after it (at the end, before another
-// delimiter, a blank or a control character), breaks the record it is written into.
-std::string subfieldTextFault(std::string_view text);
-// Why a request's indicators cannot go into a record: "" when they can (two printable ASCII
-// characters, or none).
+// Why a request's text of subfields cannot go into a record read in the request's character
+// set (utf8: "U"): "" when it can. A field or record terminator, a delimiter without a subfield
+// code after it (at the end, before another delimiter, a blank or a control character), another
+// control character (C0; the escape only in the 8-bit sets, whose MARC-8 texts need it), and in
+// UTF-8 octets that are not well-formed UTF-8 break or falsify the record it is written into.
+std::string subfieldTextFault(std::string_view text, bool utf8);
+// Why a request's indicators cannot go into a record: "" when they can. Two characters, each a
+// blank, a digit or a lower-case letter, or "X", which keeps the field's own indicator; or none.
 std::string indicatorsFault(std::string_view indicators);
-// A value as an error text quotes it: "$" for the delimiter, "<1E>" for another control character.
+// A value as an error text quotes it: "$" for the delimiter, "<1E>" for another control character
+// and for an octet that begins no well-formed UTF-8 character.
 std::string shownValue(std::string_view value);
 
 }  // namespace CorrectionText

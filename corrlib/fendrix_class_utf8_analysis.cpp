@@ -234,10 +234,12 @@ void FendrixClassUtf8::AnalyseRequest(std::int16_t& iResult) {
       const std::size_t t = s.NewField.find(s.FindT.empty() ? sub('t') : s.FindT);
       if (t != std::string::npos) s.NewFieldTitleRaw = s.NewField.substr(t + 2);
     }
-    if (!s.NewFieldTitleRaw.empty())
-      s.NewFieldTitleKey =
-          platform::Trim(CorrectionText::normForm(record, record.RemoveDelimiters(s.NewFieldTitleRaw, "")));
   }
+  // The title's key in the set the records are read in now (the set may have changed since
+  // NewField was set).
+  if (!s.NewFieldTitleRaw.empty())
+    s.NewFieldTitleKey =
+        platform::Trim(CorrectionText::normForm(record, record.RemoveDelimiters(s.NewFieldTitleRaw, "")));
 
   // 4-5: thesauri.
   const std::string oldCode = at(s.AuthoritySubjectSystemCode, 0);

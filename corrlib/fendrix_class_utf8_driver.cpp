@@ -31,6 +31,20 @@ std::string genreSourceOf(const std::string& indicator, const std::string& oldSu
   return {};
 }
 
+// Whether every request text that goes into records can be read in the set the records are
+// read in now (a text is checked against the set of its setter's time, and the set may have
+// changed since).
+bool requestTextsFitCharacterSet(const CorrectionRequestState& s, bool newHeading) {
+  const auto fits = [&](const std::string& text) {
+    return CorrectionText::subfieldTextFault(text, s.Utf8Records).empty();
+  };
+  if (newHeading && !fits(s.NewField)) return false;
+  if (!fits(s.NewGeographicSubdivision) || !fits(s.GeographicSubdivisionsComeAfter)) return false;
+  for (const MultipleExtension& rule : s.Extensions)
+    if (!fits(rule.Field)) return false;
+  return true;
+}
+
 }  // namespace
 
 std::int16_t FendrixClassUtf8::ChangeThisRecord(std::string& sMarcRecord) {
@@ -52,6 +66,7 @@ std::int16_t FendrixClassUtf8::ChangeThisRecord(std::string& sMarcRecord) {
   if (s.OldTag.empty()) return 13;
   if (s.OldIndicators.empty()) return 14;
   if (s.OldField.empty()) return 15;
+  if (!requestTextsFitCharacterSet(s, newHeadingNeeded)) return 23;
 
   // 3. The record; a string the record model rejects counts as one that cannot be loaded.
   if (sMarcRecord.empty()) return 10;

@@ -40,11 +40,14 @@ std::string sourceFormSkippingSlash(const std::string& value) {
 
 FendrixClassUtf8::FendrixClassUtf8() {
   CorrectionRequestState& s = S();
+  // The codes and the set a new object starts from go through their setters, so that what a
+  // call derives from them (the subject sources, the sets the record is read and written in)
+  // is what the properties read.
   setAuthorityDescCatCode("c");
-  s.AuthoritySeriesCode = "n";
-  s.AuthoritySubjectSystemCode = "a";
-  s.NewAuthoritySubjectSystemCode.clear();
-  s.CharacterSet = "V";
+  setAuthoritySeriesCode("n");
+  setAuthoritySubjectSystemCode("a");
+  setNewAuthoritySubjectSystemCode("");
+  setCharacterSet("V");
   Utf8MarcRecordClass& record = CorrectionReceiver2::RecordObject();
   const std::string delimiter = record.MarcDelimiter();
   s.FindB = delimiter + "b";
@@ -74,7 +77,7 @@ void FendrixClassUtf8::checkTag(const std::string& value, const char* property) 
 }
 
 void FendrixClassUtf8::checkSubfieldText(const std::string& value, const char* property) {
-  const std::string fault = CorrectionText::subfieldTextFault(value);
+  const std::string fault = CorrectionText::subfieldTextFault(value, S().Utf8Records);
   if (!fault.empty())
     invalidProperty("Invalid value for " + std::string(property) + " property (" + CorrectionText::shownValue(value) +
                     "); " + fault);

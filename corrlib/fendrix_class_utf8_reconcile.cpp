@@ -283,6 +283,10 @@ void FendrixClassUtf8::ReconcileAfterChange(std::int32_t lPtr, std::int32_t lNew
     if (changedKey == matchedKey && sTag == "830") MergeSeriesInto440(lNewPtr, lPtr, sArticle);
     return;
   }
+  // The duplicate goes, and the log says so: a field this call changed or added has an entry
+  // already, which does not tell of its going.
+  CorrectionReceiver2::AppendLogEntry(record.FldTag(), record.FldInd(), record.FldText(), "...", "...",
+                                      "<entire field removed>");
   if (record.SfdFindFirst("6", "")) {
     s.LinkedFieldMissing = true;
     CorrectionReceiver2::DeleteLinked880();

@@ -4,7 +4,9 @@
 // other result leaves the string as it was; when every $6 of the record handed in points at a
 // field, every $6 of the changed record does too. With the mode's high bit the first two lines
 // of the input are the new heading and its indicators, as a caller may send them: a value the
-// library refuses raises 380 and leaves the property as it was.
+// library refuses raises 380 and leaves the property as it was. A changed record holds no control
+// octet (but the delimiter, and the escape of the 8-bit sets) and, in UTF-8, no octets that are
+// not well-formed UTF-8, when the record handed in held none.
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -13,6 +15,7 @@
 
 #include "corrlib/fendrix_class_utf8.h"
 #include "fuzz/fuzz_support.h"
+#include "marc/readable_text.h"
 #include "platform/error.h"
 
 namespace {
@@ -110,6 +113,19 @@ Fields seriesFields(std::uint8_t choice) {
   return out;
 }
 
+// Whether the fields hold no control octet but the delimiter (and the escape of the 8-bit sets)
+// and, in UTF-8, only well-formed UTF-8.
+bool cleanText(const Fields& fields, bool utf8) {
+  for (const auto& [tag, data] : fields) {
+    for (const char c : data) {
+      const auto u = static_cast<unsigned char>(c);
+      if (u < 0x20 && u != 0x1f && (u != 0x1b || utf8)) return false;
+    }
+    if (utf8 && !IsWellFormedUtf8(data)) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -190,6 +206,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return 0;
   }
   if (!wellFormed(record)) fuzz_support::fail("the changed record string is not well formed");
+  const bool utf8 = mode % 4 == 0;
+  if (wellFormed(original) && cleanText(fieldsOf(original), utf8) && !cleanText(fieldsOf(record), utf8))
+    fuzz_support::fail("a control octet or text that is not UTF-8 went into the changed record");
   // Links are compared where the record object reads the fields as they were given (and the
   // new heading brings no $6 of the caller's own).
   bool plain = wellFormed(original) && object.NewField().find("\x1f" "6") == std::string::npos;

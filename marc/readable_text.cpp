@@ -57,6 +57,17 @@ std::string WellFormedUtf8(std::string_view text) {
   return out;
 }
 
+std::size_t WellFormedUtf8Length(std::string_view text) { return text.empty() ? 0 : characterLength(text); }
+
+bool IsWellFormedUtf8(std::string_view text) {
+  while (!text.empty()) {
+    const std::size_t n = characterLength(text);
+    if (n == 0) return false;
+    text.remove_prefix(n);
+  }
+  return true;
+}
+
 ReadableText::ReadableText() = default;
 ReadableText::~ReadableText() = default;
 

@@ -28,6 +28,10 @@ class ReadableText {
 // The text with every octet that begins no well-formed UTF-8 character (overlong forms,
 // surrogates and values above U+10FFFF included) replaced by U+FFFD.
 std::string WellFormedUtf8(std::string_view text);
+// The octets of the well-formed UTF-8 character the text begins with; 0 when it begins none.
+std::size_t WellFormedUtf8Length(std::string_view text);
+// Whether every octet of the text belongs to a well-formed UTF-8 character.
+bool IsWellFormedUtf8(std::string_view text);
 
 // A line of a debugging log as UTF-8: its record text, held in the set (as ReadableText::Utf8
 // takes it), translated, and each subfield delimiter shown as "|". The record is not touched.

@@ -87,10 +87,24 @@ TEST_F(FendrixTest, FirstOrderListStopsAtTheFirstMissingKey) {
   onFreshThread([] {
     FendrixClassUtf8 first;
     EXPECT_EQ(firstOrderList(), std::vector<std::string>{"PROVINCES"});
-    FendrixClassUtf8 second;  // appends again; the answers stay the same
-    EXPECT_EQ(firstOrderList(), (std::vector<std::string>{"PROVINCES", "PROVINCES"}));
+    FendrixClassUtf8 second;  // reads the file again; a name held already is not added again
+    EXPECT_EQ(firstOrderList(), std::vector<std::string>{"PROVINCES"});
     EXPECT_TRUE(CorrectionReceiver2::IsFirstOrderSubdivision("PROVINCES"));
     EXPECT_FALSE(CorrectionReceiver2::IsFirstOrderSubdivision("STATES"));
+  });
+}
+
+// A caller that makes an object per record: the list (16-bit count) never fills, and a name
+// the file gains later joins it.
+TEST_F(FendrixTest, ObjectsMadeOneAfterAnotherReadTheFirstOrderListOnce) {
+  writeFile("PlessaDLL.INI", "[FirstOrderSubdivision]\n1=Provinces\n2=States\n3=Regions\n4=Cantons\n");
+  onFreshThread([this] {
+    for (int i = 0; i < 9000; ++i) FendrixClassUtf8 object;
+    EXPECT_EQ(firstOrderList(), (std::vector<std::string>{"PROVINCES", "STATES", "REGIONS", "CANTONS"}));
+    writeFile("PlessaDLL.INI", "[FirstOrderSubdivision]\n1=Provinces\n2=Voivodeships\n");
+    FendrixClassUtf8 object;
+    EXPECT_EQ(firstOrderList(),
+              (std::vector<std::string>{"PROVINCES", "STATES", "REGIONS", "CANTONS", "VOIVODESHIPS"}));
   });
 }
 

@@ -130,20 +130,34 @@ Outcome fresh(const Kind& k) {
   return out;
 }
 
-// How the second request follows the first on the thread.
-enum class Between { Reset, NoReset, NewObject };
+// The kind with the codes and the set that the object reads now.
+Kind asReadBack(const FendrixClassUtf8& o, Kind k) {
+  k.seriesCode = o.AuthoritySeriesCode();
+  k.subjectCode = o.AuthoritySubjectSystemCode();
+  k.descCatCode = o.AuthorityDescCatCode();
+  k.characterSet = o.CharacterSet();
+  return k;
+}
+
+// How the second request follows the first on the thread: after Reset, without it, set on a new
+// object, or set and then another object made (which re-initialises the codes and the set).
+enum class Between { Reset, NoReset, NewObject, ObjectMadeAfterTheRequest };
 
 TEST_F(FendrixTest, EachRequestOfASequenceDoesWhatAFreshObjectDoes) {
   std::vector<Outcome> oracle;
   for (const Kind& k : kinds()) oracle.push_back(fresh(k));
-  for (const Between between : {Between::Reset, Between::NoReset, Between::NewObject}) {
+  for (const Between between :
+       {Between::Reset, Between::NoReset, Between::NewObject, Between::ObjectMadeAfterTheRequest}) {
     for (std::size_t first = 0; first < kinds().size(); ++first) {
       for (std::size_t second = 0; second < kinds().size(); ++second) {
         onFreshThread([&] {
           const Kind& a = kinds()[first];
           const Kind& b = kinds()[second];
           SCOPED_TRACE(std::string(a.name) + " then " + b.name + " (" +
-                       (between == Between::Reset ? "Reset" : between == Between::NoReset ? "no Reset" : "new object") +
+                       (between == Between::Reset       ? "Reset"
+                        : between == Between::NoReset   ? "no Reset"
+                        : between == Between::NewObject ? "new object"
+                                                        : "object made after the request") +
                        ")");
           FendrixClassUtf8 object;
           setKind(object, a, true);
@@ -152,6 +166,12 @@ TEST_F(FendrixTest, EachRequestOfASequenceDoesWhatAFreshObjectDoes) {
             FendrixClassUtf8 other;
             setKind(other, b, true);
             EXPECT_EQ(run(other, b), oracle[second]);
+          } else if (between == Between::ObjectMadeAfterTheRequest) {
+            // The call does what the properties read: a fresh object given them does the same.
+            setKind(object, b, true);
+            { FendrixClassUtf8 other; }
+            const Kind read = asReadBack(object, b);
+            EXPECT_EQ(run(object, b), fresh(read));
           } else {
             setKind(object, b, between == Between::Reset);
             EXPECT_EQ(run(object, b), oracle[second]);
@@ -177,6 +197,56 @@ TEST_F(FendrixTest, RequestKindsOfTheSequenceOnAFreshObject) {
     SCOPED_TRACE(kinds()[i].name);
     EXPECT_EQ(kinds()[i].name, expected[i].first);
     EXPECT_EQ(fresh(kinds()[i]).result, expected[i].second);
+  }
+}
+
+// An object made after the request re-initialises its codes and set; the call then does what
+// they read, and setting them again after the object restores the request.
+TEST_F(FendrixTest, AnObjectMadeAfterTheRequestResetsItsCodesAndTheCallUsesWhatTheyRead) {
+  struct Case {
+    std::size_t kind;
+    std::function<std::string(const FendrixClassUtf8&)> read;
+    std::string readAfterObject;
+    int resultAfterObject;
+    std::vector<std::string> fieldsAfterObject;
+    std::function<void(FendrixClassUtf8&)> setAgain;
+    int resultSetAgain;
+    std::vector<std::string> fieldsSetAgain;
+  };
+  const std::vector<Case> cases = {
+      {2, [](const auto& o) { return o.AuthoritySeriesCode(); }, "n", 1, {},
+       [](auto& o) { o.setAuthoritySeriesCode("c"); }, 0,
+       {"245|10|$aPets.", "490|1 |$aAnnals of Rome ;$vv. 3", "830| 0|$aAnnals of ancient Rome ;$vv. 3."}},
+      {0, [](const auto& o) { return o.CharacterSet(); }, "V", 0, {"245|10|$aPets.", "650| 0|$aDogs."},
+       [](auto& o) { o.setCharacterSet("U"); }, 0, {"245|10|$aPets.", "650| 0|$aDogs."}},
+      {10, [](const auto& o) { return o.AuthoritySubjectSystemCode(); }, "a", 0,
+       {"245|10|$aPets.", "650| 0|$aDogs.", "650| 7|$aCanines.$2sears"},
+       [](auto& o) { o.setAuthoritySubjectSystemCode("s"); }, 0,
+       {"245|10|$aPets.", "650| 0|$aCanines.", "650| 7|$aDogs.$2sears"}},
+  };
+  for (const Case& c : cases) {
+    onFreshThread([&] {
+      const Kind& k = kinds()[c.kind];
+      SCOPED_TRACE(k.name);
+      FendrixClassUtf8 object;
+      setKind(object, k, true);
+      { FendrixClassUtf8 other; }
+      EXPECT_EQ(c.read(object), c.readAfterObject);
+      const Outcome after = run(object, k);
+      EXPECT_EQ(after.result, c.resultAfterObject);
+      if (!c.fieldsAfterObject.empty()) {
+        EXPECT_EQ(fieldsOfRecord(), c.fieldsAfterObject);
+      }
+      // A record is written in the set the property reads: leader/09 blank in "V", "a" in "U".
+      if (after.result == 0) {
+        EXPECT_EQ(after.record.at(9), object.CharacterSet() == "U" ? 'a' : ' ');
+      }
+      c.setAgain(object);
+      const Outcome again = run(object, k);
+      EXPECT_EQ(again.result, c.resultSetAgain);
+      EXPECT_EQ(fieldsOfRecord(), c.fieldsSetAgain);
+      EXPECT_EQ(again.record.at(9), object.CharacterSet() == "U" ? 'a' : ' ');
+    });
   }
 }
 

@@ -1,5 +1,6 @@
 // Consistency after a change, untraced series statements, volume renumbering, initial articles
 // and series numbering.
+#include <algorithm>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -152,7 +153,7 @@ TEST_F(FendrixTest, ChangedFieldsThatBecomeDuplicatesOrMergeWithTheStatement) {
        0,
        {"245|10|$aDogs.", "650| 0|$aDogs."},
        {"650| 0|$aCats.|650| 0|$aDogs.", "650| 0|$aDogs.|...|..|<entire field removed>"}},
-      {"each change meets the fields changed before it; of two equal fields the first goes",
+      {"each change meets the fields changed before it; of two equal fields the first goes, logged after the change",
        {0, "150", " 0", "$aCats", "150", " 0", "$aDogs"},
        none,
        {{"245", "10$aDogs."}, {"650", " 0$aCats$xHistory."}, {"650", " 0$aCats$xHistory."}, {"650", " 0$aDogs."},
@@ -160,7 +161,26 @@ TEST_F(FendrixTest, ChangedFieldsThatBecomeDuplicatesOrMergeWithTheStatement) {
        0,
        {"245|10|$aDogs.", "650| 0|$aDogs$xHistory.", "650| 0|$aDogs.", "650| 0|$aDogs."},
        {"650| 0|$aCats$xHistory.|650| 0|$aDogs$xHistory.", "650| 0|$aCats$xHistory.|650| 0|$aDogs$xHistory.",
-        "650| 0|$aCats.|650| 0|$aDogs.", "650| 0|$aDogs.|...|..|<entire field removed>"}},
+        "650| 0|$aDogs$xHistory.|...|..|<entire field removed>", "650| 0|$aCats.|650| 0|$aDogs.",
+        "650| 0|$aDogs.|...|..|<entire field removed>"}},
+      {"three equal headings replaced: one stays, the two changed before it are logged as removed",
+       {0, "150", " 0", "$aCanines", "150", " 0", "$aDogs"},
+       none,
+       {{"245", "10$aPets."}, {"650", " 0$aCanines."}, {"650", " 0$aCanines."}, {"650", " 0$aCanines."}},
+       0,
+       {"245|10|$aPets.", "650| 0|$aDogs."},
+       {"650| 0|$aCanines.|650| 0|$aDogs.", "650| 0|$aCanines.|650| 0|$aDogs.",
+        "650| 0|$aDogs.|...|..|<entire field removed>", "650| 0|$aCanines.|650| 0|$aDogs.",
+        "650| 0|$aDogs.|...|..|<entire field removed>"}},
+      {"a changed duplicate with its 880: the 880 goes too and is logged",
+       {0, "150", " 0", "$aCanines", "150", " 0", "$aDogs"},
+       none,
+       {{"245", "10$aPets."}, {"650", " 0$6880-01$aCanines."}, {"650", " 0$aCanines."}, {"880", " 0$6650-01$aVern."}},
+       2,
+       {"245|10|$aPets.", "650| 0|$aDogs."},
+       {"650| 0|$aCanines.|650| 0|$aDogs.", "650| 0|$aCanines.|650| 0|$aDogs.",
+        "650| 0|$6880-01$aDogs.|...|..|<entire field removed>",
+        "880| 0|$6650-01$aVern.|...|..|<entire field removed>"}},
       {"an 830 equal to an untraced 490 is logged as changed, then deleted",
        {0, "130", " 0", "$aAnnals (Old)", "130", " 0", "$aAnnals"},
        [](FendrixClassUtf8& o) { o.setAuthoritySeriesCode("c"); },
@@ -173,6 +193,27 @@ TEST_F(FendrixTest, ChangedFieldsThatBecomeDuplicatesOrMergeWithTheStatement) {
        kAacrLeader},
   };
   runScenarios(scenarios, &onFreshThread);
+}
+
+// A record of many equal headings: each one the consistency pass removes has its entry, so the
+// log accounts for every field that went.
+TEST_F(FendrixTest, EveryChangedFieldRemovedAsADuplicateIsLogged) {
+  onFreshThread([] {
+    FendrixClassUtf8 object;
+    object.setCharacterSet("U");
+    setRequest(object, {0, "150", " 0", "$aCats", "150", " 0", "$aDogs"});
+    constexpr int kFields = 3000;
+    std::vector<marc_test::IsoField> fields = {{"245", "10$aPets."}};
+    for (int i = 0; i < kFields; ++i) fields.push_back({"650", " 0$aCats."});
+    std::string record = marc_test::isoRecord(marc_test::kBookLeader, fields);
+    ASSERT_EQ(object.ChangeThisRecord(record), 0);
+    EXPECT_EQ(fieldsOfRecord(), (std::vector<std::string>{"245|10|$aPets.", "650| 0|$aDogs."}));
+    const std::vector<std::string> log = logOf(object);
+    const auto entries = [&](const std::string& entry) { return std::count(log.begin(), log.end(), entry); };
+    EXPECT_EQ(entries("650| 0|$aCats.|650| 0|$aDogs."), kFields);
+    EXPECT_EQ(entries("650| 0|$aDogs.|...|..|<entire field removed>"), kFields - 1);
+    EXPECT_EQ(log.size(), 2u * kFields - 1);
+  });
 }
 
 TEST_F(FendrixTest, SeriesMergesKeepLinkedTextAndOneTracing) {

@@ -320,7 +320,17 @@ TEST_F(FendrixTest, RequestTextsThatWouldBreakARecordAreRefused) {
       {"NewField with a blank code", [](auto& o) { o.setNewField(d("$aDogs$ x")); },
        "Invalid value for NewField property ($aDogs$ x); a delimiter without a subfield code"},
       {"NewIndicators with a delimiter", [](auto& o) { o.setNewIndicators(d("1$")); },
-       "Invalid value for NewIndicators property (1$); an indicator is a blank, a digit or a letter"},
+       "Invalid value for NewIndicators property (1$); an indicator is a blank, a digit or a lower-case letter (X "
+       "keeps the field's own)"},
+      {"NewIndicators with the documentation's blank", [](auto& o) { o.setNewIndicators("#0"); },
+       "Invalid value for NewIndicators property (#0); an indicator is a blank, a digit or a lower-case letter (X "
+       "keeps the field's own); \"#\" only shows a blank in documentation"},
+      {"NewIndicators with a fill character and a capital", [](auto& o) { o.setNewIndicators("|A"); },
+       "Invalid value for NewIndicators property (|A); an indicator is a blank, a digit or a lower-case letter (X "
+       "keeps the field's own)"},
+      {"NewIndicators with a capital", [](auto& o) { o.setNewIndicators("1A"); },
+       "Invalid value for NewIndicators property (1A); an indicator is a blank, a digit or a lower-case letter (X "
+       "keeps the field's own)"},
       {"NewIndicators of three", [](auto& o) { o.setNewIndicators("1xy"); },
        "Invalid value for NewIndicators property (1xy); length not 2"},
       {"NewIndicators of one", [](auto& o) { o.setNewIndicators("1"); },
@@ -333,7 +343,32 @@ TEST_F(FendrixTest, RequestTextsThatWouldBreakARecordAreRefused) {
       {"an extension field with a terminator", [](auto& o) { o.AddMultipleExtension("650", " 0", d("$aArt\x1e")); },
        "Invalid value for Field in AddMultipleExtension ($aArt<1E>): holds a field or record terminator"},
       {"extension indicators with a delimiter", [](auto& o) { o.AddMultipleExtension("650", d(" $"), d("$aArt")); },
-       "Invalid value for Indicators in AddMultipleExtension ( $): an indicator is a blank, a digit or a letter"},
+       "Invalid value for Indicators in AddMultipleExtension ( $): an indicator is a blank, a digit or a lower-case "
+       "letter (X keeps the field's own)"},
+      {"extension indicators with the documentation's blank",
+       [](auto& o) { o.AddMultipleExtension("650", "#7", d("$aArt")); },
+       "Invalid value for Indicators in AddMultipleExtension (#7): an indicator is a blank, a digit or a lower-case "
+       "letter (X keeps the field's own); \"#\" only shows a blank in documentation"},
+      {"NewField with a NUL", [](auto& o) { o.setNewField(d(std::string("$aDo\0gs", 7))); },
+       "Invalid value for NewField property ($aDo<00>gs); holds a control character"},
+      {"NewField with a tab", [](auto& o) { o.setNewField(d("$aDogs\t$xBehavior")); },
+       "Invalid value for NewField property ($aDogs<09>$xBehavior); holds a control character"},
+      {"NewField with an escape in UTF-8", [](auto& o) { o.setNewField(d("$a\x1b(NRus\x1b(B")); },
+       "Invalid value for NewField property ($a<1B>(NRus<1B>(B); holds a control character"},
+      {"NewField in Latin-1 in UTF-8", [](auto& o) { o.setNewField(d("$aCaf\xE9 dogs")); },
+       "Invalid value for NewField property ($aCaf<E9> dogs); not well-formed UTF-8"},
+      {"NewField cut inside a character", [](auto& o) { o.setNewField(d("$aCaf\xC3")); },
+       "Invalid value for NewField property ($aCaf<C3>); not well-formed UTF-8"},
+      {"NewField with a surrogate", [](auto& o) { o.setNewField(d("$aCaf\xC3\xA9 \xED\xA0\x80")); },
+       "Invalid value for NewField property ($aCaf\xC3\xA9 <ED><A0><80>); not well-formed UTF-8"},
+      {"NewGeographicSubdivision with a bell", [](auto& o) { o.setNewGeographicSubdivision(d("$zPar\x07is")); },
+       "Invalid value for NewGeographicSubdivision property ($zPar<07>is); holds a control character"},
+      {"GeographicSubdivisionsComeAfter with an overlong form",
+       [](auto& o) { o.setGeographicSubdivisionsComeAfter(d("$aArt\xC0\xAF")); },
+       "Invalid value for GeographicSubdivisionsComeAfter property ($aArt<C0><AF>); not well-formed UTF-8"},
+      {"an extension field with a control character",
+       [](auto& o) { o.AddMultipleExtension("650", " 0", d("$aArt\x01")); },
+       "Invalid value for Field in AddMultipleExtension ($aArt<01>): holds a control character"},
   };
   for (const Case& c : cases) {
     onFreshThread([&] {
@@ -362,15 +397,72 @@ TEST_F(FendrixTest, RequestTextsThatWouldBreakARecordAreRefused) {
   }
 }
 
-// What is accepted: blanks and letters as indicators, pattern marks, MARC-8 escapes.
+// What is accepted: blanks, digits and lower-case letters as indicators and X (the field's own),
+// pattern marks, MARC-8 escapes and 8-bit octets in the 8-bit sets, well-formed UTF-8 in UTF-8.
 TEST_F(FendrixTest, RequestTextsThatFitARecordAreAccepted) {
   onFreshThread([] {
     FendrixClassUtf8 object;
-    for (const std::string& indicators : {std::string("  "), std::string("1 "), std::string(" 7"), std::string("")})
+    for (const std::string& indicators : {std::string("  "), std::string("1 "), std::string(" 7"), std::string(""),
+                                          std::string("XX"), std::string("x0")})
       EXPECT_EQ(raisedBy([&] { object.setNewIndicators(indicators); }).number, 0) << indicators;
-    for (const std::string& field : {d("$aFine arts$*v"), d("$aArt$*A$v=Maps"), std::string("Dogs"),
-                                     d("$a\x1b(NRus\x1b(B$d1900-")})
+    for (const char* set : {"V", "M", "O"}) {
+      object.setCharacterSet(set);
+      for (const std::string& field : {d("$aFine arts$*v"), d("$aArt$*A$v=Maps"), std::string("Dogs"),
+                                       d("$a\x1b(NRus\x1b(B$d1900-"), d("$aCaf\xE2" "e dogs")})
+        EXPECT_EQ(raisedBy([&] { object.setNewField(field); }).number, 0) << set << " " << field;
+    }
+    object.setCharacterSet("U");
+    for (const std::string& field : {d("$aCaf\xC3\xA9 dogs"), d("$aPa\xCC\x84n\xCC\xA3ini"),
+                                     d("$a\xE6\x97\xA5\xF0\x9F\x98\x80"), d("$a\xC2\x98The\xC2\x9C dogs")})
       EXPECT_EQ(raisedBy([&] { object.setNewField(field); }).number, 0) << field;
+  });
+}
+
+// A text is checked against the set of its setter's time; a call reads it in the set of the call:
+// a text that does not fit that set refuses the call with 23, the record unchanged, until the
+// text or the set is set again.
+TEST_F(FendrixTest, ARequestTextThatDoesNotFitTheCallsSetRefusesTheCall) {
+  struct Case {
+    const char* name;
+    std::function<void(FendrixClassUtf8&)> setText;  // under "V" or "M", before "U"
+    const char* textSet;
+  };
+  const std::vector<Case> cases = {
+      {"NewField in Latin-1", [](auto& o) { o.setNewField(d("$aCaf\xE9 dogs")); }, "V"},
+      {"NewField with MARC-8 escapes", [](auto& o) { o.setNewField(d("$a\x1b(NSobaki\x1b(B")); }, "M"},
+      {"NewGeographicSubdivision with an ANSEL acute",
+       [](auto& o) { o.setNewGeographicSubdivision(d("$zQu\xE2" "ebec")); }, "M"},
+      {"an extension field in Latin-1", [](auto& o) { o.AddMultipleExtension("650", " 0", d("$aCaf\xE9")); }, "V"},
+  };
+  const std::string original =
+      marc_test::isoRecord(marc_test::kBookLeader, {{"245", "10$aPets."}, {"650", " 0$aCanines$zQuebec."}});
+  for (const Case& c : cases) {
+    onFreshThread([&] {
+      SCOPED_TRACE(c.name);
+      FendrixClassUtf8 object;
+      object.setCharacterSet(c.textSet);
+      setRequest(object, {0, "150", " 0", "$aCanines", "150", " 0", "$aDogs"});
+      c.setText(object);
+      object.setCharacterSet("U");
+      std::string record = original;
+      EXPECT_EQ(object.ChangeThisRecord(record), 23);
+      EXPECT_EQ(record, original);
+      EXPECT_EQ(object.LogMessageCount(), 0);
+      EXPECT_EQ(object.ChangeThisRecord(record), 23);  // the next record too
+      object.setCharacterSet(c.textSet);
+      EXPECT_NE(object.ChangeThisRecord(record), 23);
+    });
+  }
+  // The request's other checks come first; a removal does not write its NewField.
+  onFreshThread([&] {
+    FendrixClassUtf8 object;
+    setRequest(object, {1, "150", " 0", "", "", "", ""});
+    object.setNewField(d("$aCaf\xE9"));
+    object.setCharacterSet("U");
+    std::string record = original;
+    EXPECT_EQ(object.ChangeThisRecord(record), 15);
+    object.setOldField(d("$aCanines"));
+    EXPECT_EQ(object.ChangeThisRecord(record), 0);
   });
 }
 

@@ -56,7 +56,10 @@ TEST(ReadableText, OctetsThatBeginNoCharacterAreReplaced) {
       {"\xC3", r},                               // cut short
       {"a\x80z", "a" + r + "z"},
   };
-  for (const Case& c : cases) EXPECT_EQ(WellFormedUtf8(c.text), c.out);
+  for (const Case& c : cases) {
+    EXPECT_EQ(WellFormedUtf8(c.text), c.out);
+    EXPECT_EQ(IsWellFormedUtf8(c.text), c.out == c.text) << c.text;
+  }
 }
 
 }  // namespace
