@@ -29,4 +29,29 @@ inline bool isTagOfLetters(std::string_view tag) {
 // A tag a field may be stored under.
 inline bool isFieldTag(std::string_view tag) { return isDigitTag(tag) || isTagOfLetters(tag); }
 
+// Whether a tag-list entry names a block of tags by digits and "X" ("1XX", "65X", "X00", "6"):
+// at least one digit and nothing but digits and X. Such a block holds tags of digits only.
+inline bool namesDigitBlock(std::string_view entry) {
+  bool digit = false;
+  for (const char c : entry) {
+    if (c >= '0' && c <= '9')
+      digit = true;
+    else if (c != 'X')
+      return false;
+  }
+  return digit;
+}
+
+// Whether a tag holds a letter other than "X" (an "X" in a tag given as a pattern fits any octet).
+inline bool holdsLetter(std::string_view tag) {
+  for (const char c : tag)
+    if (((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')) && c != 'X') return true;
+  return false;
+}
+
+// A tag of letters (1ab, CAT) does not fit a block named by digits and X, though X fits a letter.
+inline bool letterTagOutsideBlock(std::string_view entry, std::string_view tag) {
+  return holdsLetter(tag) && namesDigitBlock(entry);
+}
+
 }  // namespace marc_tags

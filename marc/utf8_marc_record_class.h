@@ -350,6 +350,8 @@ class Utf8MarcRecordClass {
   bool FldTestNext(const std::string& tags);
   bool FldTestPrev(const std::string& tags);
   bool FldTestLast(const std::string& tags);
+  // Whether an entry of the blank-separated list fits the tag, position by position, an "X" on
+  // either side fitting any octet; a tag of letters fits no entry of digits and X ("1XX", "6").
   bool TagCompare(const std::string& tags, const std::string& tag, std::int16_t tagLength = 3) const;
   std::string FldNextTag() const;
   std::string FldPrevTag() const;
@@ -1322,6 +1324,7 @@ class Utf8MarcRecordClass {
   struct CompiledTag {
     std::uint32_t Mask = 0;
     std::uint32_t Value = 0;
+    bool DigitBlock = false;  // names tags by digits and X: a tag of letters does not fit
   };
   std::string fldFindTagsCompiledFrom_;
   bool fldFindTagsCompiled_ = false;

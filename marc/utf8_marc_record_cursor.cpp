@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "common/utli_misc_non_utf8.h"
+#include "marc/field_tags.h"
 #include "marc/utf8_marc_record_class.h"
 #include "marc/utf8_marc_record_internal.h"
 #include "platform/events.h"
@@ -157,7 +158,7 @@ bool Utf8MarcRecordClass::TagCompare(const std::string& tags, const std::string&
   std::string_view rest = tags;
   do {
     const std::string_view entry = cursorTakeTagListEntry(rest);
-    if (entry.empty()) continue;
+    if (entry.empty() || marc_tags::letterTagOutsideBlock(entry, tag)) continue;
     bool match = true;
     for (std::size_t i = 0; i < entry.size() && match; ++i) {
       const char e = entry[i];
@@ -199,6 +200,7 @@ void Utf8MarcRecordClass::compileFindTags() {
     const std::string_view entry = cursorTakeTagListEntry(rest);
     if (entry.empty() || entry.find_first_not_of('X', 3) != std::string_view::npos) continue;
     CompiledTag c;
+    c.DigitBlock = marc_tags::namesDigitBlock(entry);
     for (std::size_t i = 0; i < entry.size() && i < 3; ++i) {
       if (entry[i] == 'X') continue;
       c.Mask |= 0xFFu << (8 * i);
@@ -215,8 +217,9 @@ void Utf8MarcRecordClass::compileFindTags() {
 bool Utf8MarcRecordClass::findTagMatches(const std::string& tag) const {
   if (tag.size() != 3 || tag[0] == 'X' || tag[1] == 'X' || tag[2] == 'X') return TagCompare(fldFindTags_, tag);
   const std::uint32_t packed = cursorPackedTag(tag.data());
+  const bool letters = marc_tags::holdsLetter(tag);
   for (const CompiledTag& c : fldFindTagsCompiledList_)
-    if ((packed & c.Mask) == c.Value) return true;
+    if ((packed & c.Mask) == c.Value && !(letters && c.DigitBlock)) return true;
   return false;
 }
 

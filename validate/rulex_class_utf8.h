@@ -962,6 +962,7 @@ class RulexClassUtf8 : public SpecialTestPort {
   std::int16_t ValidateMarcControlSubfield(const std::string& tag, const std::string& code,
                                            const std::string& subfieldText, const std::string& fieldText);
   void ValidateMarc539Field(const std::string& fieldText);
+  // The form tests and the retrieval of one URL subfield, whose text is subfieldText.
   void TestUrlSubfield(const std::string& tag, const std::string& code, std::string_view subfieldText,
                        bool formatTests);
   // Coded subfields (validation/rulex_class_utf8_coded_subfields.cpp): 1 when the code is valid

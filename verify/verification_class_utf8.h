@@ -409,9 +409,10 @@ class VerificationClassUtf8 {
   // 1: the title heading is used in bibliographic records, 2: an authority record holds it, 3: both.
   std::int16_t SearchTitleAsMotionPicture(std::string& authorityRecord, std::string& authorityRecordNumber);
   bool VerifyAddedTitleAsMotionPicture(HeadingEntry& entry);
-  // True when a 130, 630 or 730 of the record is the motion-picture heading of `key` (the
-  // normalized title followed by MOTION PICTURE), alone or followed by more words.
-  bool CarriesMotionPictureHeading(const std::string& key);
+  // True when a 130, 630 or 730 of the record is the motion-picture heading of the title (its
+  // normalized form): the title itself followed by the qualifier "(Motion picture", with or
+  // without the qualifier's further words.
+  bool CarriesMotionPictureHeading(const std::string& normalizedTitle);
   // 2 when a film record entered under the title exists, else 0.
   std::int16_t FindMotionPictureTitleRecord(const std::string& tag, const std::string& indicators,
                                             const std::string& headingText);

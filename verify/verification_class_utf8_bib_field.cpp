@@ -112,13 +112,14 @@ void VerificationClassUtf8::VerifyBibliographicField() {
     }
   }
 
-  // The kept forms, with the publishers of a found series authority record compared.
+  // The kept forms, with the publishers of a found series authority record compared; a place
+  // named in the heading (status 9) is no series and has no publisher.
   for (std::int16_t m = 0; m <= mainWorkLast_; ++m) {
     HeadingEntry& copy = AddHeadingEntry();
     copy = mainWork_[static_cast<std::size_t>(m)];
     const char family = copy.TagAdjusted.str()[0];
     if (copy.TagAdjusted == "490" || (family != '4' && family != '8') || copy.AuthorityRecord.empty() ||
-        !copy.Complete)
+        !copy.Complete || copy.Status == "9")
       continue;
     secondWorkRecord_.setMarcRecordIn(copy.AuthorityRecord);
     const std::string names = ComparePublisherStatements1::GatherPublisherNames("643", secondWorkRecord_);

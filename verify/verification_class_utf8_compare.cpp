@@ -246,10 +246,9 @@ void VerificationClassUtf8::CompareHeadingWithAuthorityRecord(HeadingEntry& entr
         }
       }
     }
-    // A place form accepted here is judged as its repetition in the record would judge it: an
-    // authority 008/15 other than "a" (not for subject use) rejects it at its first use too.
-    if (status == "9" && code == "+" && !platform::Trim(use).empty() && use.size() > 1 && use[1] != 'a')
-      code = "%";
+    // A place form accepted here is judged for the use its heading makes of it, as its
+    // repetition in the record is: a name's place (use "0") by 008/14, a subject's by 008/15.
+    if (status == "9" && code == "+" && !verification_lists::placeUseAllowed(use, entry.UseCode.str())) code = "%";
   }
   while (acceptance) {
     acceptance = false;

@@ -46,10 +46,10 @@ std::int16_t VerificationClassUtf8::SearchTitleAsMotionPicture(std::string& auth
   } while (r.SfdMoveNext());
   if (title.empty()) return 0;
 
-  const std::string key =
-      r.NormString(r.RemoveDelimiters(r.RemoveNonfilingCharacters("B", "245", r.FldInd(), title), " "), true) +
-      " MOTION PICTURE";
-  if (CarriesMotionPictureHeading(key)) return 0;
+  const std::string normalizedTitle =
+      r.NormString(r.RemoveDelimiters(r.RemoveNonfilingCharacters("B", "245", r.FldInd(), title), " "), true);
+  if (CarriesMotionPictureHeading(normalizedTitle)) return 0;
+  const std::string key = normalizedTitle + " MOTION PICTURE";
   TolbinerClass7* reader = FirstVoyagerReader();
   if (!reader) return 0;
   CommunicationLabelShow(r.NormString(key, true));
@@ -73,13 +73,22 @@ std::int16_t VerificationClassUtf8::SearchTitleAsMotionPicture(std::string& auth
   return static_cast<std::int16_t>((bibliographic ? 1 : 0) + (authority ? 2 : 0));
 }
 
-bool VerificationClassUtf8::CarriesMotionPictureHeading(const std::string& key) {
+bool VerificationClassUtf8::CarriesMotionPictureHeading(const std::string& normalizedTitle) {
   Utf8MarcRecordClass& r = recordObject_;
+  constexpr std::string_view kQualifier = " (MOTION PICTURE";
+  std::string tag, indicators, text;
   for (bool more = r.FldMoveFirst(true); more; more = r.FldMoveNext(true)) {
-    const std::string tag = r.FldTag();
+    tag = r.FldTag();
     if (tag != "130" && tag != "630" && tag != "730") continue;
-    const std::string heading = r.FldNorm();
-    if (heading.rfind(key, 0) == 0 && (heading.size() == key.size() || heading[key.size()] == ' ')) return true;
+    r.FldGetInfo(tag, indicators, text);
+    const std::string heading = r.SafeUCase(r.RemoveNonfilingCharacters("B", tag, indicators, text));
+    const std::size_t at = heading.find(kQualifier);
+    if (at == std::string::npos) continue;
+    // The qualifier itself, alone or with further words after a mark: "(Motion picture)",
+    // "(Motion picture : 1992)"; not "(Motion pictures)".
+    const std::size_t next = heading.find_first_not_of(' ', at + kQualifier.size());
+    if (next == std::string::npos || std::string_view("):;,").find(heading[next]) == std::string_view::npos) continue;
+    if (r.NormString(r.RemoveDelimiters(heading.substr(0, at), " "), true) == normalizedTitle) return true;
   }
   return false;
 }

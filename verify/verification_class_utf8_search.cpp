@@ -5,6 +5,7 @@
 #include "platform/ui.h"
 #include "verify/heading_search.h"
 #include "verify/verification_class_utf8.h"
+#include "verify/verification_lists.h"
 
 namespace {
 
@@ -138,12 +139,12 @@ void VerificationClassUtf8::GoOneBib(std::vector<HeadingEntry>& table, std::int1
   // 8, 9. Earlier entries.
   if (debugOn_) WriteDebugLine("Ready to examine " + std::to_string(last) + " entries in array of previously-seen headings");
   const bool newNameTag = nameTag(tag);
-  const bool new51 = tag.size() == 3 && tag.substr(1) == "51";
   const char newInd1 = indicators.empty() ? ' ' : indicators[0];
   std::string newSubfieldV = subfieldV;
   std::int16_t replacementTarget = -1;
-  // A heading of the same key stands for the form only when its text is the same: a key that
-  // two texts share once codes became blanks and letters were folded is not enough. Numbering
+  // A heading of the same key stands for the form only when its text and its use are the same:
+  // a key that two texts share once codes became blanks and letters were folded is not enough,
+  // and a heading judged for one use (name, subject, series) says nothing of another. Numbering
   // ($v of a series) counts when both forms carry one.
   const auto numbering = [this](std::string v) {
     heading_search::CutTrailingPunctuation(v, quoteCharacters_);
@@ -168,60 +169,36 @@ void VerificationClassUtf8::GoOneBib(std::vector<HeadingEntry>& table, std::int1
     if (earlier.SearchNormalized == key ? !sameText(earlier) : earlier.AlternateNormalized != key) continue;
     const std::string earlierUse = earlier.UseCode;
     if (debugOn_) WriteDebugLine("\t\tHUC : >" + useCode + "< >" + earlierUse + "<");
-    bool stands = false;
-    if (earlierUse == useCode) {
-      if (debugOn_) {
-        WriteDebugLine("\t\tSHS: >" + shs + "< >" + earlier.SHS.str() + "< >" + shsCode + "< >" + earlier.ShsCode + "<");
-        WriteDebugLine("\t\tIndirect: >" + indirect + "< >" + earlier.Indirect + "<");
-        WriteDebugLine("\t\tStatus: >" + status + "< >" + earlier.Status.str() + "<");
-      }
-      if (!SubjectSystemsAgree(shs, earlier.SHS, shsCode, earlier.ShsCode)) continue;
-      if (indirect == "#" && earlier.Indirect == "@" && earlier.AuthorityCodes.find('@') == std::string::npos)
-        earlier.AuthorityCodes += "@";
-      if (status == "8" || status == "9") {
-        if (debugOn_) WriteDebugLine("\t\tComparing HUC: >" + status + "< >" + earlier.AuthorityUseCodes.str() + "<");
-        WriteDebug("\t\tFugeddaboudit");
-        const std::string use = earlier.AuthorityUseCodes;
-        if (status == "9" && !platform::Trim(use).empty() && use[1] != 'a') earlier.AuthorityResults = "%";
-        stands = true;
-      } else if (earlier.Status == "8" || earlier.Status == "9") {
-        WriteDebug("\t\tOverlaying");
-        earlier.Status = status;
-        earlier.TagAdjusted = FieldUnderAnalysisTag(tag);
-        earlier.Tag = FieldUnderAnalysisTag(tag);
-        earlier.FieldIndicators = FieldUnderAnalysisIndicators(indicators);
-        if (!indirectForm.empty()) earlier.AuthorityCodes += "@";
-        stands = true;
-      } else {
-        WriteDebug("\t\tNot overlaying");
-        if (series && (earlier.Complete != complete)) {
-          if (earlier.Complete && newSubfieldV.empty()) newSubfieldV = earlier.SubfieldV;
-          replacementTarget = n;
-          break;
-        }
-        stands = true;
-      }
-    } else if (earlierUse == "0" && useCode == "1") {
-      earlier.UseCode = "3";
-      earlier.SHS = shs;
-      earlier.ShsCode = shsCode;
-      if (earlier.AuthorityResults == "+" && nameTag(earlier.TagAdjusted.str())) {
-        const char earlierInd1 = earlier.Indicators.str()[0];
-        if ((newNameTag && newInd1 != earlierInd1) || (new51 && newInd1 != '1')) earlier.AuthorityResults = "?";
-      }
-      stands = true;
-    } else if (earlierUse == "1" && useCode == "0") {
-      if (earlier.AuthorityResults == "+" && earlier.TagAdjusted.str().substr(1) == "51" && newNameTag &&
-          newInd1 != '1')
-        earlier.AuthorityResults = "?";
-      earlier.UseCode = "3";
-      stands = true;
-    } else if (earlierUse == "3" && useCode == "0") {
-      stands = true;
-    } else if (earlierUse == "3" && (useCode == "1" || useCode == "2")) {
-      stands = SubjectSystemsAgree(shs, earlier.SHS, shsCode, earlier.ShsCode);
+    if (earlierUse != useCode) continue;
+    if (debugOn_) {
+      WriteDebugLine("\t\tSHS: >" + shs + "< >" + earlier.SHS.str() + "< >" + shsCode + "< >" + earlier.ShsCode + "<");
+      WriteDebugLine("\t\tIndirect: >" + indirect + "< >" + earlier.Indirect + "<");
+      WriteDebugLine("\t\tStatus: >" + status + "< >" + earlier.Status.str() + "<");
     }
-    if (!stands) continue;
+    if (!SubjectSystemsAgree(shs, earlier.SHS, shsCode, earlier.ShsCode)) continue;
+    if (indirect == "#" && earlier.Indirect == "@" && earlier.AuthorityCodes.find('@') == std::string::npos)
+      earlier.AuthorityCodes += "@";
+    if (status == "8" || status == "9") {
+      if (debugOn_) WriteDebugLine("\t\tComparing HUC: >" + status + "< >" + earlier.AuthorityUseCodes.str() + "<");
+      WriteDebug("\t\tFugeddaboudit");
+      // A place is judged for the use the heading makes of it: 008/14 for a name, 008/15 for a subject.
+      if (status == "9" && !verification_lists::placeUseAllowed(earlier.AuthorityUseCodes.str(), useCode))
+        earlier.AuthorityResults = "%";
+    } else if (earlier.Status == "8" || earlier.Status == "9") {
+      WriteDebug("\t\tOverlaying");
+      earlier.Status = status;
+      earlier.TagAdjusted = FieldUnderAnalysisTag(tag);
+      earlier.Tag = FieldUnderAnalysisTag(tag);
+      earlier.FieldIndicators = FieldUnderAnalysisIndicators(indicators);
+      if (!indirectForm.empty()) earlier.AuthorityCodes += "@";
+    } else {
+      WriteDebug("\t\tNot overlaying");
+      if (series && (earlier.Complete != complete)) {
+        if (earlier.Complete && newSubfieldV.empty()) newSubfieldV = earlier.SubfieldV;
+        replacementTarget = n;
+        break;
+      }
+    }
     if (earlier.IndirectForm.empty()) earlier.IndirectForm = indirectForm;
     without.clear();
     seenHeadingIndex = n;

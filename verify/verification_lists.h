@@ -34,6 +34,13 @@ inline bool inStarList(std::string_view list, const std::string& word) {
 }
 // Positions 2-3 of a tag; "" for a shorter one.
 inline std::string lastTwo(const std::string& tag) { return tag.size() >= 3 ? tag.substr(1, 2) : std::string(); }
+// Whether an authority record's 008/14-16 allows a place as a heading of use code `useCode`
+// uses it: "0" (name) reads 008/14, any other 008/15 (subject). A blank 008/14-16 allows.
+inline bool placeUseAllowed(std::string_view authorityUse, std::string_view useCode) {
+  if (authorityUse.find_first_not_of(' ') == std::string_view::npos) return true;
+  const std::size_t at = useCode == "0" ? 0 : 1;
+  return at >= authorityUse.size() || authorityUse[at] == 'a';
+}
 // The text without leading and trailing blanks.
 inline std::string trimBlanks(std::string_view text) {
   const std::size_t first = text.find_first_not_of(' ');

@@ -113,6 +113,23 @@ TEST(FieldFinds, ListForms) {
   const std::pair<const char*, bool> lists[] = {{"  245", true},  {"100   2X5 ", true}, {"   ", false},
                                                 {"24", true},     {"2450", false},      {"100 650 ", false}};
   for (const auto& [list, matches] : lists) EXPECT_EQ(r.TagCompare(list, "245"), matches) << list;
+  // A block named by digits and X holds tags of digits: a tag of letters fits only an entry with
+  // a letter of its own, or one of X alone.
+  const struct {
+    const char* list;
+    const char* tag;
+    bool matches;
+  } blocks[] = {{"1XX", "1ab", false}, {"1", "1ab", false}, {"1XX", "1AB", false}, {"6", "6AB", false},
+                {"X00", "C00", false}, {"1XX", "100", true},  {"1XX", "1XX", true},  {"1ab", "1ab", true},
+                {"1XX 1ab", "1ab", true}, {"XXX", "CAT", true}, {"X", "lkr", true},  {"CXX", "CAT", true}};
+  for (const auto& c : blocks) EXPECT_EQ(r.TagCompare(c.list, c.tag), c.matches) << c.list << " " << c.tag;
+  Utf8MarcRecordClass local;
+  local.FldAdd("1AB", "  ", sf("$aLocal"));
+  local.FldAdd("CAT", "  ", sf("$aBatch"));
+  EXPECT_FALSE(local.FldFindFirst("1", ""));
+  EXPECT_FALSE(local.FldFindFirst("1XX", ""));
+  EXPECT_TRUE(local.FldFindFirst("1AB", ""));
+  EXPECT_TRUE(local.FldFindFirst("XXX", ""));
 }
 
 TEST(FieldFinds, TextConditionPersistsForNextButNotForLast) {
@@ -215,9 +232,10 @@ TEST(FieldCursor, PointerWriteAndValues) {
 // lists with X, blanks, long and short entries and lower case, text conditions, deleted fields.
 TEST(FieldFinds, CompiledTagListsFindAsTheWalk) {
   std::mt19937 rng(82);
-  const char* tags[] = {"001", "008", "100", "245", "245", "260", "500", "600", "650", "651", "700", "880", "abc"};
+  const char* tags[] = {"001", "008", "100", "245", "245", "260", "500", "600", "650", "651", "700", "880", "abc",
+                        "1ab", "6AB"};
   const char* entries[] = {"245", "6XX", "X", "24", "2455", "245X", "65", "650", "xxx", "1", "00X",
-                           "XXXX", "7X0", "X5X", "abc", "ABC", "8", ""};
+                           "XXXX", "7X0", "X5X", "abc", "ABC", "8", "", "1AB", "6X"};
   const char* texts[] = {"", "", "", "alpha", "Cats", "pa"};
   const char* words[] = {"Alpha", "Beta", "Cats", "Paris", "alpha two"};
   Utf8MarcRecordClass fast;
@@ -290,9 +308,9 @@ TEST(FieldCursor, LoadInfoMatchesTheValues) {
 // strings that held other lengths.
 TEST(FieldFinds, PlainTagFindsLeaveTheStateOfTheWalk) {
   std::mt19937 rng(8207);
-  const char* fieldTags[] = {"001", "008", "100", "245", "245", "490", "650", "830", "880", "2X5", "ABC", "abc", "X45", "CAT", "lkr", "Cat"};
+  const char* fieldTags[] = {"001", "008", "100", "245", "245", "490", "650", "830", "880", "2X5", "ABC", "abc", "X45", "CAT", "lkr", "Cat", "6ab"};
   const char* lists[] = {"245", "880", "650", "830", "999", "ABC", "abc", "2X5", "X45", "24", "2455", "245 650", "CAT",
-                         " 245", "245 ", "6XX", "490", "245", "880", ""};
+                         " 245", "245 ", "6XX", "490", "245", "880", "", "6AB"};
   const char* addTags[] = {"245", "880", "490", "650", "100", "001"};
   const char* texts[] = {"", "", "", "", "", "", "alpha", "Cats"};
   const char* words[] = {"Alpha", "Beta", "Cats", "Paris", "alpha two"};

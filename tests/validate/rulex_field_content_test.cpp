@@ -759,12 +759,11 @@ class UrlTest : public FieldContentTest {
     FieldContentTest::SetUp();
     r_.setBibUrlSubfields("856/u 856/3");
   }
-  // Loads a record with the 856 and runs the step once per given subfield code, as the
-  // variable-field test would.
-  std::vector<ContentMsg> run(const std::string& f856, bool formatTests, int times = 1) {
+  // Loads a record with the 856 and runs the step for each $u, as the variable-field test would.
+  std::vector<ContentMsg> run(const std::string& f856, bool formatTests) {
     load(kBook, {{"856", f856}});
     A::record(r_).FldFindFirst("856", "");
-    for (int i = 0; i < times; ++i) A::testUrl(r_, "856", "u", formatTests);
+    A::testUrl(r_, "856", "u", formatTests);
     return contentErrors(r_);
   }
 };
@@ -798,10 +797,16 @@ TEST_F(UrlTest, FormTests) {
   // Without the bracket switch only the other tests.
   r_.setTestUrlsForParens(false);
   EXPECT_EQ(run("40$u[http://example.org]", true), (std::vector<ContentMsg>{{-40, "856", method + "[http://example.org]"}}));
-  // A second URL subfield tests the first one's text again.
-  EXPECT_EQ(run("40$uexample.org$uhttp://example.org", true, 2),
-            (std::vector<ContentMsg>{{-40, "856", "URL does not contain '://': example.org"},
-                              {-40, "856", "URL does not contain '://': example.org"}}));
+  // Each URL subfield is tested once, on its own text.
+  struct TwoUrls {
+    const char* f856;
+    std::vector<ContentMsg> expected;
+  };
+  const TwoUrls twoUrls[] = {
+      {"40$uexample.org$uhttp://example.org", {{-40, "856", "URL does not contain '://': example.org"}}},
+      {"40$uhttp://example.org$uexample.org/b", {{-40, "856", "URL does not contain '://': example.org/b"}}},
+  };
+  for (const TwoUrls& c : twoUrls) EXPECT_EQ(run(c.f856, true), c.expected) << c.f856;
   // Without a fetcher and without the form tests nothing is tested.
   EXPECT_TRUE(run("40$uexample.org", false).empty());
 }
@@ -819,6 +824,12 @@ TEST_F(UrlTest, RetrievalThroughTheFetcher) {
   EXPECT_EQ(run("40$uhttp://example.org/empty", true), (std::vector<ContentMsg>{{-40, "856", cannot + "http://example.org/empty"}}));
   EXPECT_EQ(run("40$uhttp://example.org/404", false), (std::vector<ContentMsg>{{-40, "856", cannot + "http://example.org/404"}}));
   EXPECT_TRUE(run("40$uhttp://example.org/404lower", true).empty());
+  // Each URL of a field is retrieved once, the second one too.
+  const std::size_t first = fetcher.calls.size();
+  EXPECT_EQ(run("40$uhttp://example.org/ok$uhttp://example.org/gone", true),
+            (std::vector<ContentMsg>{{-40, "856", cannot + "http://example.org/gone"}}));
+  EXPECT_EQ(std::vector<std::string>(fetcher.calls.begin() + static_cast<std::ptrdiff_t>(first), fetcher.calls.end()),
+            (std::vector<std::string>{"http://example.org/ok", "http://example.org/gone"}));
   // A blank gives only its form message and the URL is still retrieved.
   EXPECT_EQ(run("40$uhttp://example.org/a b", true),
             (std::vector<ContentMsg>{{-40, "856", "URL contains space (and extraneous data?): http://example.org/a b"}}));

@@ -134,7 +134,8 @@ TEST_F(SampleTablesTest, LocalUseTagsAreDefinedInEveryFormat) {
 
 // Fields with tags of letters (a library system's own, one linked to an 880) pass as local
 // fields: a record with them draws the messages it draws without them, no more, and comes back
-// with them.
+// with them. One that begins with a digit is of no block of tags (1XX, 4XX): no second main
+// entry, no punctuation of a heading.
 TEST_F(SampleTablesTest, FieldsWithTagsOfLettersDrawNoMessage) {
   const std::vector<IsoField> plain = {
       {"020", "  $a0306406153"}, {"100", "1 $aAuthor, An."}, {"245", "10$aTitle"}, {"650", " 0$aDogs."}};
@@ -146,14 +147,17 @@ TEST_F(SampleTablesTest, FieldsWithTagsOfLettersDrawNoMessage) {
                                      {"SYS", "  $a000123456"},
                                      {"LKR", "  $6880-01$aUP$b000012345$lUSM01"},
                                      {"cat", "  $aLOCAL"},
-                                     {"FMT", "  $aBK"}};
+                                     {"FMT", "  $aBK"},
+                                     {"1ab", "  $aLocal main entry"},
+                                     {"4ab", "  $aLocal series (x)."},
+                                     {"6AB", "  $aLocal subject"}};
   lettered.insert(lettered.end(), own.begin(), own.end());
   EXPECT_EQ(errors(lettered), without);
   Utf8MarcRecordClass back;
   back.setMarcRecordIn(r_.MarcRecordOut());
   std::string tags;
   for (const auto& f : back.FieldEntries()) tags += " " + f.Tag;
-  EXPECT_EQ(tags, " 001 008 020 100 245 650 880 CAT SYS LKR cat FMT");
+  EXPECT_EQ(tags, " 001 008 020 100 245 650 880 CAT SYS LKR cat FMT 1ab 4ab 6AB");
 }
 
 TEST_F(SampleTablesTest, GeographicAreaCodes) {
@@ -168,7 +172,17 @@ TEST_F(SampleTablesTest, OneMainEntryAndIsbnRules) {
   const std::string oneMain = "Record has more than one 1XX field";
   const std::string prefix = "ISBN does not begin with 978 or 979";
   const std::string checkDigit = "Check-digit in ISBN";
-  EXPECT_TRUE(has(errors({{"100", "1 $aAuthor, An."}, {"110", "2 $aBody."}, {"245", "10$aTitle."}}), oneMain));
+  // The rule counts the block 1XX: a local field tagged with a digit and letters is none of it.
+  const struct {
+    std::vector<IsoField> fields;
+    bool twoMain;
+  } mains[] = {
+      {{{"100", "1 $aAuthor, An."}, {"110", "2 $aBody."}, {"245", "10$aTitle."}}, true},
+      {{{"100", "1 $aAuthor, An."}, {"1ab", "  $aLocal."}, {"245", "10$aTitle."}}, false},
+      {{{"100", "1 $aAuthor, An."}, {"1AB", "  $aLocal."}, {"245", "10$aTitle."}}, false},
+      {{{"1ab", "  $aLocal."}, {"1cd", "  $aLocal."}, {"245", "10$aTitle."}}, false},
+  };
+  for (const auto& c : mains) EXPECT_EQ(has(errors(c.fields), oneMain), c.twoMain) << c.fields[1].tag;
 
   const std::vector<std::string> valid = errors({{"020", "  $a0306406152"}, {"100", "1 $aAuthor, An."}, {"245", "10$aTitle."}});
   EXPECT_TRUE(valid.empty()) << valid.front();
@@ -178,6 +192,29 @@ TEST_F(SampleTablesTest, OneMainEntryAndIsbnRules) {
   EXPECT_FALSE(has(errors({{"020", "  $a0306406152 (pbk.)"}, {"245", "10$aTitle."}}), prefix));
   EXPECT_TRUE(errors({{"020", "  $a9780306406157"}, {"245", "10$aTitle."}}).empty());
   EXPECT_TRUE(has(errors({{"020", "  $a9770306406157"}, {"245", "10$aTitle."}}), prefix));
+}
+
+// An 856 of several addresses: each is tested once, on its own text.
+TEST_F(SampleTablesTest, EachAddressOfAnOnlineAccessFieldIsTestedOnce) {
+  r_.setBibUrlSubfields("856/u");
+  r_.setTestUrlsForParens(true);
+  const struct {
+    const char* f856;
+    std::vector<std::string> messages;
+  } cases[] = {
+      {"40$uhttp://example.org/a$uhttps://example.org/b", {}},
+      {"40$uexample.org/a$uhttp://example.org/b", {"URL does not contain '://': example.org/a"}},
+      {"40$uhttp://example.org/a$uexample.org/b", {"URL does not contain '://': example.org/b"}},
+      {"40$uexample.org/a$uhttp://example.org/b$u(http://example.org/c$3Part",
+       {"URL does not contain '://': example.org/a", "URL contains parens or brackets: (http://example.org/c",
+        "URL does not begin with recognized access method: (http://example.org/c"}},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> urls;
+    for (const std::string& text : errors({{"100", "1 $aAuthor, An."}, {"245", "10$aTitle."}, {"856", c.f856}}))
+      if (text.starts_with("URL ")) urls.push_back(text);
+    EXPECT_EQ(urls, c.messages) << c.f856;
+  }
 }
 
 // Place (008/15-17) and language (008/35-37) with the shipped code lists: blanks as the list gives

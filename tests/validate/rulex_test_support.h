@@ -199,8 +199,14 @@ struct RulexClassUtf8TestAccess {
     return r.DiacriticMessageStart(text);
   }
   static void checkLinkage(RulexClassUtf8& r) { r.CheckSubfield6Linkage(); }
+  // The URL step for each subfield of the code in the current field, in order, as the
+  // variable-field test hands them on.
   static void testUrl(RulexClassUtf8& r, const std::string& tag, const std::string& code, bool formatTests) {
-    r.TestUrlSubfield(tag, code, "", formatTests);
+    Utf8MarcRecordClass& record = r.m_oMarcRecord;
+    std::vector<std::string> texts;
+    for (bool more = record.SfdMoveFirst(); more; more = record.SfdMoveNext())
+      if (record.SfdCode() == code) texts.push_back(record.SfdText());
+    for (const std::string& text : texts) r.TestUrlSubfield(tag, code, text, formatTests);
   }
   // Database searches, linking-entry links, place keys and subjects against the 043.
   static void primeReader(RulexClassUtf8& r) { r.PrimeDatabaseReader(); }

@@ -107,20 +107,23 @@ TEST_P(OneForm, EarlierHeadingsOfTheRecordStandForTheForm) {
   v.setCharacterSetIn("U");
   v.setCharacterSetOut("U");
   connect(v);
-  // 100 then 600: one entry, used both ways, with the subject's system.
+  // 100 then 600: the subject use is a heading of its own, judged for that use; the name use
+  // again stands for itself.
   EXPECT_EQ(search(v, "100", "1 ", "$aSmith, John,$d1950-").AuthorityResults.str(), "+");
   std::int16_t seen = -2;
-  const HeadingEntry both = search(v, "600", "10", "$aSmith, John,$d1950-", "1", "a", "lcsh", &seen);
+  const HeadingEntry subject = search(v, "600", "10", "$aSmith, John,$d1950-", "1", "a", "lcsh", &seen);
+  EXPECT_EQ(seen, -1);
+  EXPECT_EQ(subject.UseCode.str(), "1");
+  EXPECT_EQ(subject.AuthorityResults.str(), "+");
+  EXPECT_EQ(TA::RecordHeadings(v).at(0).UseCode.str(), "0");
+  search(v, "700", "1 ", "$aSmith, John,$d1950-", "0", " ", {}, &seen);
   EXPECT_EQ(seen, 0);
-  EXPECT_EQ(both.UseCode.str(), "3");
-  EXPECT_EQ(both.SHS.str(), "a");
-  EXPECT_EQ(both.ShsCode, "lcsh");
-  EXPECT_EQ(TA::RecordHeadingLast(v), 0);
+  EXPECT_EQ(TA::RecordHeadingLast(v), 1);
 
   // The same subject again with the same system: the earlier entry; another system: a new one.
   search(v, "650", " 0", "$aArt", "1", "a");
   search(v, "650", " 0", "$aArt.", "1", "a", {}, &seen);
-  EXPECT_EQ(seen, 1);
+  EXPECT_EQ(seen, 2);
   search(v, "650", " 7", "$aArt", "1", "z", "gnd", &seen);
   EXPECT_EQ(seen, -1);
 }

@@ -36,6 +36,12 @@ class HeadingVerdicts : public dbtest::ReaderTest {
     }
     return lines;
   }
+  // A book record of the fields, after 001 and 008.
+  static std::string book(const std::vector<IsoField>& fields) {
+    std::vector<IsoField> all = {{"001", "900"}, {"008", "900101s1995    ilu           000 0 eng d"}};
+    all.insert(all.end(), fields.begin(), fields.end());
+    return marc_test::isoRecord(marc_test::kBookLeader, all);
+  }
   const std::string& sampleRecord(const std::string& id) const {
     for (const std::string& r : sample)
       if (sampledb::ControlField(r, "001") == id) return r;
@@ -91,11 +97,62 @@ TEST_P(HeadingVerdicts, EachHeadingGetsItsVerdict) {
   };
   VerificationClassUtf8 v;
   dbtest::addSampleConnection(v, *db, "Sample");
-  for (const VerdictCase& c : cases) {
-    std::vector<IsoField> fields = {{"001", "900"}, {"008", "900101s1995    ilu           000 0 eng d"}};
-    fields.insert(fields.end(), c.fields.begin(), c.fields.end());
-    EXPECT_EQ(verdicts(v, marc_test::isoRecord(marc_test::kBookLeader, fields)), c.lines) << c.name;
-  }
+  for (const VerdictCase& c : cases) EXPECT_EQ(verdicts(v, book(c.fields)), c.lines) << c.name;
+}
+
+// A place named in a heading is judged for the use the heading makes of it: Chicago (Ill.)
+// (record 12, 008/14-16 "abb") may name a body's seat, not be a subject. Its name use and its
+// subject use in one record are two headings, each with its verdict, in either order.
+TEST_P(HeadingVerdicts, APlaceIsJudgedForItsUseInTheHeading) {
+  const std::string nameUse = "CHICAGO ILL|12";
+  const VerdictCase cases[] = {
+      {"a corporate body's seat",
+       {{"110", "2 $aGeological Survey$cChicago, Ill."}, {"245", "10$aReport."}},
+       {"110|110|00|||GEOLOGICAL SURVEY|", "110|110|00|||GEOLOGICAL SURVEY CHICAGO ILL|",
+        "110|151|+0|c||" + nameUse, "245|110|00|||GEOLOGICAL SURVEY CHICAGO ILL REPORT|"}},
+      {"a meeting's place",
+       {{"245", "10$aRivers."}, {"711", "2 $aConference on Rivers$n(2nd :$d1990 :$cChicago, Ill.)"}},
+       {"711|711|00|||CONFERENCE ON RIVERS|", "711|711|00|||CONFERENCE ON RIVERS 2ND 1990 CHICAGO ILL|",
+        "711|751|+0|c||" + nameUse}},
+      // A series heading's place is no series: no publisher code.
+      {"a series meeting's place",
+       {{"245", "10$aProceedings."}, {"811", "2 $aConference on Rivers$cChicago, Ill.$tProceedings."}},
+       {"811|811|00|||CONFERENCE ON RIVERS|", "811|811|00|||CONFERENCE ON RIVERS CHICAGO ILL|",
+        "811|811|00|||CONFERENCE ON RIVERS CHICAGO ILL PROCEEDINGS|", "811|851|+0|c||" + nameUse}},
+      {"a body as subject",
+       {{"245", "10$aSurvey."}, {"610", "20$aGeological Survey$cChicago, Ill."}},
+       {"610|610|00|||GEOLOGICAL SURVEY|", "610|610|00|||GEOLOGICAL SURVEY CHICAGO ILL|",
+        "610|651|%0|c||CHICAGO ILL|12"}},
+      {"the seat, then the place as subject",
+       {{"110", "2 $aGeological Survey$cChicago, Ill."}, {"245", "10$aReport."}, {"651", " 0$aChicago (Ill.)"}},
+       {"110|110|00|||GEOLOGICAL SURVEY|", "110|110|00|||GEOLOGICAL SURVEY CHICAGO ILL|",
+        "110|151|+0|c||" + nameUse, "245|110|00|||GEOLOGICAL SURVEY CHICAGO ILL REPORT|",
+        "651|651|%0|c||CHICAGO ILL|12"}},
+      {"the place as subject, then the seat",
+       {{"245", "10$aReport."}, {"651", " 0$aChicago (Ill.)"}, {"710", "2 $aGeological Survey$cChicago, Ill."}},
+       {"651|651|%0|c||CHICAGO ILL|12", "710|710|00|||GEOLOGICAL SURVEY|",
+        "710|710|00|||GEOLOGICAL SURVEY CHICAGO ILL|", "710|751|+0|c||" + nameUse}},
+      {"the seat, then the place as a subdivision",
+       {{"110", "2 $aGeological Survey$cChicago, Ill."}, {"245", "10$aReport."}, {"650", " 0$aArt$zChicago (Ill.)"}},
+       {"110|110|00|||GEOLOGICAL SURVEY|", "110|110|00|||GEOLOGICAL SURVEY CHICAGO ILL|",
+        "110|151|+0|c||" + nameUse, "245|110|00|||GEOLOGICAL SURVEY CHICAGO ILL REPORT|",
+        "650|651|%0|c||CHICAGO ILL|12", "650|650|+0|c@||ART|21"}},
+      // The same use twice is one heading.
+      {"the seat of two bodies",
+       {{"110", "2 $aGeological Survey$cChicago, Ill."}, {"245", "10$aReport."},
+        {"710", "2 $aConference on Rivers$cChicago, Ill."}},
+       {"110|110|00|||GEOLOGICAL SURVEY|", "110|110|00|||GEOLOGICAL SURVEY CHICAGO ILL|",
+        "110|151|+0|c||" + nameUse, "245|110|00|||GEOLOGICAL SURVEY CHICAGO ILL REPORT|",
+        "710|710|00|||CONFERENCE ON RIVERS|", "710|710|00|||CONFERENCE ON RIVERS CHICAGO ILL|"}},
+      // A person as author and as subject: each use a heading of its own.
+      {"an author who is the subject",
+       {{"100", "1 $aSmith, John,$d1950-"}, {"245", "10$aOn myself."}, {"600", "10$aSmith, John,$d1950-"}},
+       {"100|100|+0|c||SMITH JOHN 1950|1", "245|100|00|||SMITH JOHN 1950 ON MYSELF|",
+        "600|600|+0|c||SMITH JOHN 1950|1"}},
+  };
+  VerificationClassUtf8 v;
+  dbtest::addSampleConnection(v, *db, "Sample");
+  for (const VerdictCase& c : cases) EXPECT_EQ(verdicts(v, book(c.fields)), c.lines) << c.name;
 }
 
 // A film that carries its motion-picture heading is not told it needs one; a film without it is.
@@ -103,12 +160,34 @@ TEST_P(HeadingVerdicts, AFilmsOwnMotionPictureHeadingAnswersTheTitleCheck) {
   VerificationClassUtf8 v;
   dbtest::addSampleConnection(v, *db, "Sample");
   EXPECT_EQ(verdicts(v, sampleRecord("102")), (std::vector<std::string>{"730|730|00|||TITLE MOTION PICTURE|"}));
-  const std::vector<IsoField> fields = {{"001", "901"}, {"008", "900101s1992    xxu090            vleng d"},
-                                        {"245", "00$aTitle$h[videorecording] :$bthe film."}};
-  const std::vector<std::string> lines = verdicts(v, marc_test::isoRecord("00000ngm a2200000 i 4500", fields));
-  ASSERT_EQ(lines.size(), 1u);
-  EXPECT_EQ(lines[0].substr(0, 12), "245|245|0+||");
-  EXPECT_EQ(v.HeadingRelatedProblemText(0, false), "Need 'motion picture' X30 in this record?");
+  // The film "Title" (a motion-picture heading of that title is used in the sample library), with
+  // one uniform title of its own or another's: only the title with the qualifier is its own.
+  struct FilmCase {
+    const char* name;
+    std::vector<IsoField> headings;
+    bool toldToAddHeading;
+  };
+  const FilmCase films[] = {
+      {"no uniform title", {}, true},
+      {"its heading", {{"730", "0 $aTitle (Motion picture)"}}, false},
+      {"its heading with the year", {{"730", "0 $aTitle (Motion picture : 1992)"}}, false},
+      {"its heading as subject", {{"630", "00$aTitle (Motion picture)"}}, false},
+      {"another title that begins with its title",
+       {{"730", "0 $aTitle motion picture club (Motion picture)"}}, true},
+      {"another qualifier", {{"730", "0 $aTitle (Motion pictures)"}}, true},
+  };
+  for (const FilmCase& c : films) {
+    std::vector<IsoField> fields = {{"001", "901"}, {"008", "900101s1992    xxu090            vleng d"},
+                                    {"245", "00$aTitle$h[videorecording] :$bthe film."}};
+    fields.insert(fields.end(), c.headings.begin(), c.headings.end());
+    const std::vector<std::string> lines = verdicts(v, marc_test::isoRecord("00000ngm a2200000 i 4500", fields));
+    const bool told = !lines.empty() && lines[0].substr(0, 12) == "245|245|0+||";
+    EXPECT_EQ(told, c.toldToAddHeading) << c.name << ": " << ::testing::PrintToString(lines);
+    if (told) {
+      v.setHeadingIndex(0);
+      EXPECT_EQ(v.HeadingRelatedProblemText(0, false), "Need 'motion picture' X30 in this record?") << c.name;
+    }
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Sample, HeadingVerdicts, ::testing::Values(Dialect::SQLite, Dialect::PostgreSQL),

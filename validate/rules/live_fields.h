@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "marc/field_tags.h"
 #include "marc/utf8_marc_record_class.h"
 #include "validate/rules/rule_store.h"
 #include "validate/rulex_internal.h"
@@ -137,8 +138,10 @@ inline bool PlainTagList(std::string_view tags) {
 }
 
 // TagCompare(entry, tag) for an entry PlainTagList accepts: an "X" on either side fits any
-// character, and the tag must be as long as the entry.
+// character, and the tag must be as long as the entry; a tag of letters fits no entry of
+// digits and X.
 inline bool PlainTagFits(std::string_view entry, std::string_view tag) {
+  if (marc_tags::letterTagOutsideBlock(entry, tag)) return false;
   for (std::size_t i = 0; i < entry.size(); ++i) {
     const char e = entry[i];
     if (e != 'X' && (i >= tag.size() || (tag[i] != e && tag[i] != 'X'))) return false;

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "marc/field_tags.h"
 #include "platform/paths.h"
 #include "platform/runtime.h"
 #include "validate/rules/live_fields.h"
@@ -52,11 +53,12 @@ bool ScriptSelects(std::int16_t form, std::string_view spec, const std::string& 
     case kScriptBlankList:
       return spec.find(tag) != std::string_view::npos;
     case kScriptLastDigitAny:
-      return tag.compare(0, 2, spec.substr(0, 2)) == 0;
+      return tag.compare(0, 2, spec.substr(0, 2)) == 0 && !marc_tags::letterTagOutsideBlock(spec.substr(0, 3), tag);
     case kScriptFirstDigitAny:
-      return tag.size() == 3 && tag.compare(1, 2, spec.substr(1, 2)) == 0;
+      return tag.size() == 3 && tag.compare(1, 2, spec.substr(1, 2)) == 0 &&
+             !marc_tags::letterTagOutsideBlock(spec.substr(0, 3), tag);
     case kScriptHundred:
-      return !tag.empty() && tag[0] == spec[0];
+      return !tag.empty() && tag[0] == spec[0] && !marc_tags::letterTagOutsideBlock(spec.substr(0, 3), tag);
     default:
       return false;
   }

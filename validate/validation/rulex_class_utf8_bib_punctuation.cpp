@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "marc/field_tags.h"
 #include "platform/runtime.h"
 #include "validate/rulex_class_utf8.h"
 #include "validate/validation/field_walk.h"
@@ -148,11 +149,12 @@ void RulexClassUtf8::CheckBibliographicPunctuation(bool correct) {
     addTag(unrecognized, tag);
   };
 
-  // The fields the switch below passes over are not visited.
+  // The fields the switch below passes over are not visited; a tag of letters is a local field,
+  // of no block of tags.
   auto wantedByText = [&](const Utf8MarcRecordClass::FldEntry& e) {
     const std::string& t = e.Tag;
     if (t == "880") return true;
-    if (bibHas(exclusions, t)) return false;
+    if (bibHas(exclusions, t) || marc_tags::isTagOfLetters(t)) return false;
     switch (t.empty() ? '\0' : t[0]) {
       case '1': return isbd;
       case '2': return isbd && (t == "245" || t == "250" || t == "246" || t == "247");
@@ -190,7 +192,7 @@ void RulexClassUtf8::CheckBibliographicPunctuation(bool correct) {
     const std::int16_t field = r.FldPointer();
     const std::string& own = r.FieldEntries()[static_cast<std::size_t>(field)].Tag;
     if (own == "880") {
-      if (!PunctuationEffectiveTag(tag)) return;
+      if (!PunctuationEffectiveTag(tag) || marc_tags::isTagOfLetters(tag)) return;
     } else if (const int n = validation::tagNumber(own);
                n >= 0 ? excluded.test(static_cast<std::size_t>(n)) : bibHas(exclusions, own)) {
       return;

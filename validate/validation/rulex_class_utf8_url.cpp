@@ -35,7 +35,7 @@ bool RulexClassUtf8::UrlTagMayBeListed(int tagNumber) {
   return m_aUrlTagListed[static_cast<std::size_t>(tagNumber)];
 }
 
-void RulexClassUtf8::TestUrlSubfield(const std::string& tag, const std::string& code, std::string_view,
+void RulexClassUtf8::TestUrlSubfield(const std::string& tag, const std::string& code, std::string_view subfieldText,
                                      bool formatTests) {
   Seam("TestUrlSubfield");
   const bool retrieve = InternetTransferControlActive() && m_oInternetTransferControl != nullptr;
@@ -54,8 +54,8 @@ void RulexClassUtf8::TestUrlSubfield(const std::string& tag, const std::string& 
   } else if (!contains(m_sUrlSubfields, tag + "/" + code)) {
     return;
   }
-  if (!m_oMarcRecord.SfdFindFirst(code, "")) return;
-  const std::string url = m_oMarcRecord.SfdText();
+  // Each subfield of the code is its own URL: a later one is tested on its own text.
+  const std::string url(subfieldText);
 
   if (formatTests) {
     if (TestUrlsForParens_ && !url.empty() &&
