@@ -294,9 +294,11 @@ std::vector<std::string> ScriptTables(std::string_view script) {
   for (const std::string& statement : SplitScript(script)) {
     const std::string text = platform::Trim(statement);
     if (text.compare(0, kCreate.size(), kCreate) != 0) continue;
-    const std::size_t start = text.find_first_not_of(' ', kCreate.size());
-    const std::size_t end = text.find_first_of(" (", start);
-    if (start != std::string::npos) tables.push_back(text.substr(start, end == std::string::npos ? end : end - start));
+    constexpr const char* kBlanks = " \t\r\n";
+    const std::size_t start = text.find_first_not_of(kBlanks, kCreate.size());
+    if (start == std::string::npos || text[start] == '(') continue;
+    const std::size_t end = text.find_first_of(std::string(kBlanks) + "(", start);
+    tables.push_back(text.substr(start, end == std::string::npos ? end : end - start));
   }
   return tables;
 }

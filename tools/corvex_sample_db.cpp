@@ -291,7 +291,8 @@ int makePostgres(const std::string& folder, const std::string& host, const std::
                 << " CASCADE) when nothing else needs it\n";
     try {
       // The load's own schema goes when the files could not name it; otherwise nothing was kept.
-      sampledb::RunScript(writer, committed ? "DROP SCHEMA " + schema + " CASCADE;" : std::string("ROLLBACK;"));
+      if (writer.Connected())
+        sampledb::RunScript(writer, committed ? "DROP SCHEMA " + schema + " CASCADE;" : std::string("ROLLBACK;"));
     } catch (const platform::Error&) {
     }
     return 1;

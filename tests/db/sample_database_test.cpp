@@ -105,8 +105,9 @@ TEST(SampleScripts, WithIniSectionSetsOneSectionAndKeepsTheRest) {
 
 TEST(SampleScripts, ScriptTablesNamesEachCreatedTableWithItsPrefix) {
   EXPECT_EQ(sampledb::ScriptTables("-- t\nCREATE TABLE main.A (X INTEGER);\nCREATE INDEX I ON A (X);\n"
-                                   "CREATE VIEW main.V AS SELECT 1;\n  CREATE TABLE  s.B(Y INTEGER);\nCREATE TABLE C;"),
-            (std::vector<std::string>{"main.A", "s.B", "C"}));
+                                   "CREATE VIEW main.V AS SELECT 1;\n  CREATE TABLE  s.B(Y INTEGER);\nCREATE TABLE C;\n"
+                                   "CREATE TABLE D\n  (Z INTEGER);\nCREATE TABLE (W INTEGER);"),
+            (std::vector<std::string>{"main.A", "s.B", "C", "D"}));
   const auto tables = sampledb::ScriptTables(
       sampledb::SchemaScript(Dialect::SQLite, CORVEX_DB_SQL_DIR, "main."));
   EXPECT_GT(tables.size(), 30u);
