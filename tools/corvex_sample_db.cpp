@@ -11,7 +11,8 @@
 // the same data source on a PostgreSQL server (driver psqlODBC), and the sample library in a new
 // schema of the database, made by the owner (whose password is the first line of standard
 // input); the reader role is granted reading. The database's functions
-// (db/sql/postgresql_functions.sql) are made or replaced first. All of it is one transaction.
+// (db/sql/postgresql_functions.sql) are made or replaced first. All of it is one transaction,
+// and loads into one database take turns.
 
 #include <unistd.h>
 
@@ -267,8 +268,9 @@ int makePostgres(const std::string& folder, const std::string& host, const std::
     writer.ConnectToVoyager();
     // One transaction: a load that fails part-way (a reader role that does not exist, a lost
     // session) leaves the database as it was, so the same command runs again once the cause is
-    // mended.
-    sampledb::RunScript(writer, "BEGIN;");
+    // mended. Loads into one database take turns: two replacing the same function at once would
+    // fail ("tuple concurrently updated").
+    sampledb::RunScript(writer, "BEGIN;\nSELECT pg_advisory_xact_lock(hashtext('corvex_sample_db'));");
     sampledb::RunScript(writer, readText(sampleSources().sql + "/postgresql_functions.sql"));
     const std::string prefix = schema + ".";
     sampledb::RunScript(writer,
