@@ -179,12 +179,19 @@ SelectionStatement CriteriaSelection(const ProgramSettings& s, const frmTamberMa
   c.firstId = form.txtVoyagerID[0].Text();
   c.lastId = form.txtVoyagerID[1].Text();
   SelectionStatement statement = BuildSelectionSql(c, prefix);
-  // A date of the settings file that names no date, still shown as its stand-in.
-  for (std::size_t i = 0; i < 2 && c.byDate && statement.message.empty(); ++i) {
-    const bool shown = s.criteriaDateShown[i] == std::to_string(i == 0 ? c.beginYear : c.endYear) +
-                                                     (i == 0 ? twoDigitText(c.beginMonth) : twoDigitText(c.endMonth)) +
-                                                     (i == 0 ? twoDigitText(c.beginDay) : twoDigitText(c.endDay));
-    if (!s.criteriaDateFault[i].empty() && shown) statement.message = s.criteriaDateFault[i];
+  // A date of the settings file that names no date, not set in the window since.
+  for (std::size_t i = 0; i < 2 && c.byDate && statement.message.empty(); ++i)
+    if (!s.criteriaDateFault[i].empty()) statement.message = s.criteriaDateFault[i];
+  // A range that ends before it begins selects nothing: said, never run as an empty selection.
+  if (c.byDate && statement.message.empty() &&
+      std::tie(c.beginYear, c.beginMonth, c.beginDay) > std::tie(c.endYear, c.endMonth, c.endDay))
+    statement.message = "The setting [Criteria] BeginDate of " + s.settingsFileName + " is after [Criteria] EndDate: " +
+                        std::to_string(c.beginYear) + twoDigitText(c.beginMonth) + twoDigitText(c.beginDay) + " to " +
+                        std::to_string(c.endYear) + twoDigitText(c.endMonth) + twoDigitText(c.endDay) +
+                        " selects no record";
+  if (!statement.message.empty()) {
+    statement.sql.clear();
+    statement.inputs.clear();
   }
   return statement;
 }

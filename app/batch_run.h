@@ -43,7 +43,8 @@ std::vector<std::string> RunEndLines(const RunOutcome& outcome);
 std::string UnhandledErrorLine(const platform::Error& error);
 
 // The selection of a criteria run from the window's choices (the settings for the dates the
-// start-up could not read); a message says why the run is refused.
+// start-up could not read); a message says why the run is refused: incomplete criteria, a date
+// of the settings file that is none, a begin date after the end date.
 SelectionStatement CriteriaSelection(const ProgramSettings& settings, const frmTamberMain& form,
                                      std::string_view prefix);
 

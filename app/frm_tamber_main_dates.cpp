@@ -1,10 +1,12 @@
 // frmTamberMain: the date up-downs. Each control's bounds lie one beyond its valid values; its
 // Change handler maps a bound to the value at the other end, keeps the day within the month and
-// shows the value. A handler ignores the changes that arrive while it runs.
+// shows the value. A handler ignores the changes that arrive while it runs. A change of a date
+// lifts the refusal of the settings file's value for it: the window's date is then the one set.
 
 #include <cstddef>
 
 #include "app/frm_tamber_main.h"
+#include "app/program_state.h"
 #include "common/utli_misc_non_utf8.h"
 
 std::int32_t MonthLength(std::int32_t month, std::int32_t year) {
@@ -36,6 +38,7 @@ void guarded(bool& busy, Body body) {
 
 void frmTamberMain::updDay_Change(int index) {
   const auto i = static_cast<std::size_t>(index);
+  program_.settings.criteriaDateFault[i].clear();
   guarded(dayBusy_, [&] {
     platform::UpDown& day = updDay[i];
     if (day.Value() == day.Max()) {
@@ -49,6 +52,7 @@ void frmTamberMain::updDay_Change(int index) {
 
 void frmTamberMain::updMonth_Change(int index) {
   const auto i = static_cast<std::size_t>(index);
+  program_.settings.criteriaDateFault[i].clear();
   guarded(monthBusy_, [&] {
     platform::UpDown& month = updMonth[i];
     if (month.Value() == 13) {
@@ -65,6 +69,7 @@ void frmTamberMain::updMonth_Change(int index) {
 
 void frmTamberMain::updYear_Change(int index) {
   const auto i = static_cast<std::size_t>(index);
+  program_.settings.criteriaDateFault[i].clear();
   guarded(yearBusy_, [&] {
     if (updMonth[i].Value() == 2) {
       const std::int32_t length = MonthLength(2, updYear[i].Value());

@@ -22,7 +22,8 @@ struct ProgramSettings {
   std::string voyagerFolder;        // [Connection] VoyagerPath
   std::int32_t databaseTimeout = 60;  // [Connection] Timeout: seconds a database call may wait (0 no limit)
   // [Criteria] BeginDate and EndDate that name no date: the message a date selection gives, and
-  // the date the form was given instead (the message holds while the form still shows it).
+  // the date the form was given instead. The message holds until the operator changes that
+  // date in the window.
   std::array<std::string, 2> criteriaDateFault;
   std::array<std::string, 2> criteriaDateShown;
   std::string owningLibraryString;  // [Miscellaneous] OwningLibraryString, " 3 7 " form

@@ -197,6 +197,10 @@ std::int32_t RecordIdFile::Open(const std::string& path) {
     return OpenErrorNumber(error);
   }
   std::rewind(file_);
+  // A UTF-8 byte-order mark that an editor put at the start is no part of the first ID.
+  char mark[3];
+  if (std::fread(mark, 1, sizeof mark, file_) != sizeof mark || std::string_view(mark, sizeof mark) != "\xEF\xBB\xBF")
+    std::rewind(file_);
   return 0;
 }
 

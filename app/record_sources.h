@@ -60,7 +60,7 @@ std::int32_t OpenErrorNumber(int errnoValue);
 std::string IdFileTextFault(const std::string& path);
 
 // A file of record IDs read line by line; lines lose a trailing CR and outer blanks, blank
-// lines are skipped.
+// lines are skipped; a UTF-8 byte-order mark at the start of the file is passed over.
 class RecordIdFile {
  public:
   RecordIdFile() = default;

@@ -8,6 +8,7 @@
 
 #include "app/frm_tamber_main.h"
 #include "app/program_state.h"
+#include "app/program_settings.h"
 #include "common/ini.h"
 #include "marc/utf8_marc_record_class.h"
 #include "platform/paths.h"
@@ -148,6 +149,17 @@ void LoadRunSettings(ProgramState& program, frmTamberMain& f) {
   f.txtVoyagerID[1].setText(Ini::ReadIniKeyOrEmpty(p, "Criteria", "EndBibID", 15));
   f.txtOperatorIDs.setText(Ini::ReadIniKeyOrEmpty(p, "Criteria", "OperatorID", 500));
   f.txt035Field.setText(Ini::ReadIniKeyOrEmpty(p, "Criteria", "Field035", 200));
+}
+
+std::string CriteriaDateNotice(const ProgramSettings& settings) {
+  std::string notice;
+  for (std::size_t i = 0; i < 2; ++i) {
+    if (settings.criteriaDateFault[i].empty()) continue;
+    if (!notice.empty()) notice += '\n';
+    notice += settings.criteriaDateFault[i] + ". The window shows " + settings.criteriaDateShown[i] +
+              " in its place; a run that selects by date is refused until the date is set in the window.";
+  }
+  return notice;
 }
 
 }  // namespace TamberMyCode

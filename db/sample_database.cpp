@@ -120,16 +120,25 @@ void raiseDataSourceFile(const std::string& path, const std::string& reason) {
   platform::raise(75, kSource, "Path/File access error: " + path + " (" + reason + ")");
 }
 
-// The file's text, "" when it does not exist.
+// The file's text, "" when it does not exist; raises when the name is there but is no file that
+// can be read (a folder, a file without read permission).
 std::string existingText(const std::string& path) {
   std::error_code error;
-  if (!std::filesystem::exists(path, error) && !error) return {};
+  const std::filesystem::file_status status = std::filesystem::status(path, error);
+  if (status.type() == std::filesystem::file_type::not_found) return {};
+  if (error) raiseDataSourceFile(path, error.message());
+  if (status.type() == std::filesystem::file_type::directory) raiseDataSourceFile(path, std::strerror(EISDIR));
+  if (status.type() != std::filesystem::file_type::regular) raiseDataSourceFile(path, "not a regular file");
   std::ifstream in(path, std::ios::binary);
   if (!in) raiseDataSourceFile(path, std::strerror(errno));
   std::ostringstream text;
   text << in.rdbuf();
+  if (in.bad()) raiseDataSourceFile(path, std::strerror(errno));
   return text.str();
 }
+
+std::string odbcinstPath(const std::string& folder) { return (std::filesystem::path(folder) / "odbcinst.ini").string(); }
+std::string odbcPath(const std::string& folder) { return (std::filesystem::path(folder) / "odbc.ini").string(); }
 
 }  // namespace
 
@@ -193,9 +202,10 @@ void MergeDataSourceFiles(const std::string& folder, const std::vector<DriverEnt
                           const std::vector<DataSourceEntry>& dataSources) {
   std::error_code made;
   std::filesystem::create_directories(folder, made);
-  const std::string odbcinst = (std::filesystem::path(folder) / "odbcinst.ini").string();
-  const std::string odbc = (std::filesystem::path(folder) / "odbc.ini").string();
-  std::string driverText = existingText(odbcinst);
+  const std::string odbcinst = odbcinstPath(folder), odbc = odbcPath(folder);
+  const bool hadDrivers = std::filesystem::exists(odbcinst, made);
+  const std::string oldDriverText = existingText(odbcinst);
+  std::string driverText = oldDriverText;
   std::string sourceText = existingText(odbc);
   for (const auto& driver : drivers) driverText = WithIniSection(driverText, driver.name, {{"Driver", driver.library}}, false);
   for (const auto& source : dataSources) {
@@ -205,7 +215,21 @@ void MergeDataSourceFiles(const std::string& folder, const std::vector<DriverEnt
   }
   std::string reason;
   if (!platform::replaceFileContent(odbcinst, driverText, &reason)) raiseDataSourceFile(odbcinst, reason);
-  if (!platform::replaceFileContent(odbc, sourceText, &reason)) raiseDataSourceFile(odbc, reason);
+  if (!platform::replaceFileContent(odbc, sourceText, &reason)) {
+    // odbcinst.ini goes back as it was: a refused merge changes neither file.
+    std::error_code ignored;
+    if (hadDrivers) {
+      platform::replaceFileContent(odbcinst, oldDriverText);
+    } else {
+      std::filesystem::remove(odbcinst, ignored);
+    }
+    raiseDataSourceFile(odbc, reason);
+  }
+}
+
+void CheckDataSourceFiles(const std::string& folder) {
+  existingText(odbcinstPath(folder));
+  existingText(odbcPath(folder));
 }
 
 void UseDataSourceFiles(const std::string& folder) {
@@ -262,6 +286,21 @@ void RunScript(TolbinerDllClass6& layer, std::string_view script) {
       layer.ExecuteSQL(n);
     });
   }
+}
+
+std::vector<std::string> ScriptTables(std::string_view script) {
+  constexpr std::string_view kCreate = "CREATE TABLE ";
+  std::vector<std::string> tables;
+  for (const std::string& statement : SplitScript(script)) {
+    const std::string text = platform::Trim(statement);
+    if (text.compare(0, kCreate.size(), kCreate) != 0) continue;
+    constexpr const char* kBlanks = " \t\r\n";
+    const std::size_t start = text.find_first_not_of(kBlanks, kCreate.size());
+    if (start == std::string::npos || text[start] == '(') continue;
+    const std::size_t end = text.find_first_of(std::string(kBlanks) + "(", start);
+    tables.push_back(text.substr(start, end == std::string::npos ? end : end - start));
+  }
+  return tables;
 }
 
 // --- Records

@@ -36,8 +36,14 @@ void WriteDataSourceFiles(const std::string& folder, const std::vector<DriverEnt
 // whole, a driver of the same name keeps its other keys. Each file is replaced at once
 // (platform::replaceFileContent); raises 75 naming the file and the reason when one cannot be
 // written or read.
+// When odbc.ini cannot be written, odbcinst.ini is put back as it was (or removed when it was
+// not there).
 void MergeDataSourceFiles(const std::string& folder, const std::vector<DriverEntry>& drivers,
                           const std::vector<DataSourceEntry>& dataSources);
+// Raises as MergeDataSourceFiles does when the folder's odbcinst.ini or odbc.ini is there but
+// cannot be read as a file (a folder of that name, no read permission): a tool asks before work
+// whose result the files would name.
+void CheckDataSourceFiles(const std::string& folder);
 // The INI text with the section's keys set (names compare without regard to ASCII case, blanks
 // and tabs around them ignored). whole: every section of the name goes and one with just these
 // keys is added at the end; otherwise the first section of the name gets the keys (a present
@@ -59,6 +65,8 @@ std::string SchemaScript(Dialect dialect, const std::string& sqlFolder, std::str
 std::vector<std::string> SplitScript(std::string_view script);
 // Runs each statement of the script on the layer, in a set of its own.
 void RunScript(TolbinerDllClass6& layer, std::string_view script);
+// The tables the script makes (CREATE TABLE), each name as the script writes it, prefix included.
+std::vector<std::string> ScriptTables(std::string_view script);
 
 // --- Records
 

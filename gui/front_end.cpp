@@ -16,6 +16,7 @@
 #include "app/frm_wend_valid.h"
 #include "app/program_state.h"
 #include "app/result_windows.h"
+#include "app/run_settings.h"
 #include "gui/main_window_view.h"
 #include "gui/options_window_view.h"
 #include "gui/progress_window_view.h"
@@ -131,6 +132,9 @@ bool FrontEnd::start(std::string_view commandLine) {
   if (!loaded) return false;
   main_ = std::make_unique<MainWindowView>(form_, [this] { sync(); });
   sync();
+  // A date of the settings file that is none: said as the window opens, beside the date shown.
+  if (const std::string notice = TamberMyCode::CriteriaDateNotice(program_.settings); !notice.empty())
+    platform::MsgBox(notice, platform::kOkOnly, std::string(kProgramTitle));
   return true;
 }
 

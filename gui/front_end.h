@@ -46,8 +46,9 @@ class FrontEnd {
   FrontEnd(const FrontEnd&) = delete;
   FrontEnd& operator=(const FrontEnd&) = delete;
 
-  // Runs the start-up and shows the main window. False: the start-up failed on an error, which
-  // a message named; the program ends.
+  // Runs the start-up and shows the main window, then a message naming a [Criteria] date of the
+  // settings file that is none (TamberMyCode::CriteriaDateNotice). False: the start-up failed on
+  // an error, which a message named; the program ends.
   bool start(std::string_view commandLine);
   // Shows the forms' state after an event; run by the views after each event they hand on.
   void sync();

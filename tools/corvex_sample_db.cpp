@@ -1,8 +1,9 @@
 // corvex_sample_db <folder>: adds to odbcinst.ini and odbc.ini of the folder the data source of
 // data/sample/SampleDatabase.ini on <folder>/sample.db, and makes that database with the sample
-// library and its heading rows unless it exists already. The load runs on data-source files of
-// a scratch folder; the folder's files get the entries only after it succeeded, and keep every
-// other data source and driver. Installed, it takes the
+// library and its heading rows unless a sample database is there already (any other file of
+// that name is refused). The load runs on data-source files of a scratch folder; the folder's
+// files get the entries only after it succeeded, and keep every other data source and driver; a
+// refused load leaves nothing it made. Installed, it takes the
 // data, the SQL scripts and the SQLite extension from its installed tree (share/corvex,
 // lib/corvex beside its bin folder); in a build folder, from the source tree and the build.
 //
@@ -10,10 +11,12 @@
 // the same data source on a PostgreSQL server (driver psqlODBC), and the sample library in a new
 // schema of the database, made by the owner (whose password is the first line of standard
 // input); the reader role is granted reading. The database's functions
-// (db/sql/postgresql_functions.sql) are made or replaced first.
+// (db/sql/postgresql_functions.sql) are made or replaced first. All of it is one transaction,
+// and loads into one database take turns.
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -128,6 +131,51 @@ class ScratchFolder {
   std::string path_;
 };
 
+// The folders that making the path creates; removed again with the object unless kept, so that
+// a refused load leaves no folder it made.
+class MadeFolders {
+ public:
+  explicit MadeFolders(const std::filesystem::path& folder) {
+    std::error_code ec;
+    for (std::filesystem::path p = folder; !p.empty() && !std::filesystem::exists(p, ec); p = p.parent_path()) {
+      top_ = p;
+      if (p == p.parent_path()) break;
+    }
+    std::filesystem::create_directories(folder, ec);
+    if (ec) platform::raise(75, "corvex_sample_db", "Path/File access error: " + folder.string() + " (" + ec.message() + ")");
+  }
+  ~MadeFolders() {
+    std::error_code ignored;
+    if (!kept_ && !top_.empty()) std::filesystem::remove_all(top_, ignored);
+  }
+  MadeFolders(const MadeFolders&) = delete;
+  MadeFolders& operator=(const MadeFolders&) = delete;
+  void keep() { kept_ = true; }
+
+ private:
+  std::filesystem::path top_;
+  bool kept_ = false;
+};
+
+// Why the data source's database is no sample database: the driver's words for the first table
+// of the schema that it cannot read (a file that is no database fails on the first); "" when it
+// holds every table. Nothing is written to it.
+std::string sampleDatabaseFault(const std::string& dsn, const std::string& schemaScript) {
+  try {
+    TolbinerDllClass6 reader;
+    reader.setDSN(dsn);
+    reader.setuID(sampleSetting("Loader", "UID"));
+    reader.setPWD(sampleSetting("Loader", "PWD"));
+    reader.ConnectToVoyager();
+    for (const std::string& table : sampledb::ScriptTables(schemaScript))
+      sampledb::RunScript(reader, "SELECT 1 FROM " + table + " WHERE 1 = 0;");
+    reader.Disconnect();
+  } catch (const platform::Error& e) {
+    return TolbinerDllClass6::ErrorText(e);
+  }
+  return {};
+}
+
 int makeSqlite(const std::string& folder) {
   const std::string dsn = sampleSetting("Connection", "DSN");
   const std::string database = folder + "/sample.db";
@@ -138,26 +186,39 @@ int makeSqlite(const std::string& folder) {
        {{"Database", database}, {"LoadExt", sampleSources().extension}, {"Timeout", "10000"}, {"SyncPragma", "OFF"}}}};
   bool making = false;
   try {
-    std::filesystem::create_directories(folder);
-    if (std::filesystem::exists(database)) {
-      sampledb::MergeDataSourceFiles(folder, drivers, sources);
-      return 0;
-    }
+    MadeFolders made(folder);
+    sampledb::CheckDataSourceFiles(folder);
     const ScratchFolder scratch;
     sampledb::WriteDataSourceFiles(scratch.path(), drivers, sources);
     sampledb::UseDataSourceFiles(scratch.path());
+    const std::string prefix = "main.";
+    const std::string schema = sampledb::SchemaScript(sampledb::Dialect::SQLite, sampleSources().sql, prefix);
+    std::error_code ec;
+    if (std::filesystem::exists(database, ec) || ec) {
+      // A database made before is kept; any other file of the name is refused, and the data
+      // source never names it.
+      if (const std::string fault = sampleDatabaseFault(dsn, schema); !fault.empty()) {
+        std::cerr << "corvex_sample_db: " << database << " is there but is no sample database (" << fault
+                  << "); move it away or name another folder\n";
+        return 1;
+      }
+      sampledb::MergeDataSourceFiles(folder, drivers, sources);
+      made.keep();
+      std::cerr << "corvex_sample_db: kept the sample database " << database << '\n';
+      return 0;
+    }
     making = true;
     TolbinerDllClass6 writer;
     writer.setDSN(dsn);
     writer.setuID(sampleSetting("Loader", "UID"));
     writer.setPWD(sampleSetting("Loader", "PWD"));
     writer.ConnectToVoyager();
-    const std::string prefix = "main.";
-    sampledb::RunScript(writer, sampledb::SchemaScript(sampledb::Dialect::SQLite, sampleSources().sql, prefix));
+    sampledb::RunScript(writer, schema);
     sampledb::LoadSampleLibrary(writer, sampledb::Dialect::SQLite, prefix, sampleSources().sql,
                                 sampleSources().data + "/samples", true);
     writer.Disconnect();
     sampledb::MergeDataSourceFiles(folder, drivers, sources);
+    made.keep();
     std::cerr << "corvex_sample_db: made " << database << '\n';
     return 0;
   } catch (const platform::Error& e) {
@@ -185,7 +246,7 @@ int makePostgres(const std::string& folder, const std::string& host, const std::
   std::getline(std::cin, password);
   if (!password.empty() && password.back() == '\r') password.pop_back();
   const std::string dsn = sampleSetting("Connection", "DSN");
-  bool schemaMade = false;
+  bool committed = false;
   // Text crosses as bytes: no conversion to a client encoding.
   const std::vector<sampledb::DriverEntry> drivers{{"PostgreSQL ANSI", driverPath("CORVEX_PG_ODBC_DRIVER", "psqlodbca.so")}};
   const std::vector<sampledb::DataSourceEntry> sources{{dsn,
@@ -196,7 +257,8 @@ int makePostgres(const std::string& folder, const std::string& host, const std::
                                                          {"ConnSettings", "SET client_encoding TO 'SQL_ASCII'"}}}};
   TolbinerDllClass6 writer;
   try {
-    std::filesystem::create_directories(folder);
+    MadeFolders made(folder);
+    sampledb::CheckDataSourceFiles(folder);
     const ScratchFolder scratch;
     sampledb::WriteDataSourceFiles(scratch.path(), drivers, sources);
     sampledb::UseDataSourceFiles(scratch.path());
@@ -204,25 +266,36 @@ int makePostgres(const std::string& folder, const std::string& host, const std::
     writer.setuID(owner);
     writer.setPWD(password);
     writer.ConnectToVoyager();
+    // One transaction: a load that fails part-way (a reader role that does not exist, a lost
+    // session) leaves the database as it was, so the same command runs again once the cause is
+    // mended. Loads into one database take turns: two replacing the same function at once would
+    // fail ("tuple concurrently updated").
+    sampledb::RunScript(writer, "BEGIN;\nSELECT pg_advisory_xact_lock(hashtext('corvex_sample_db'));");
     sampledb::RunScript(writer, readText(sampleSources().sql + "/postgresql_functions.sql"));
     const std::string prefix = schema + ".";
     sampledb::RunScript(writer,
                         sampledb::SchemaScript(sampledb::Dialect::PostgreSQL, sampleSources().sql, prefix, reader));
-    schemaMade = true;
     sampledb::LoadSampleLibrary(writer, sampledb::Dialect::PostgreSQL, prefix, sampleSources().sql,
                                 sampleSources().data + "/samples", true);
+    sampledb::RunScript(writer, "COMMIT;");
+    committed = true;
     sampledb::MergeDataSourceFiles(folder, drivers, sources);
+    made.keep();
     std::cerr << "corvex_sample_db: made the sample library in schema " << schema << " of database " << database
               << " on " << host << ":" << port << " (data source " << dsn << ", table name prefix " << prefix << ")\n";
     return 0;
   } catch (const platform::Error& e) {
     std::cerr << "corvex_sample_db: " << TolbinerDllClass6::ErrorText(e) << '\n';
-    // A schema half filled is dropped, so that the command can run again.
-    if (schemaMade) {
-      try {
-        sampledb::RunScript(writer, "DROP SCHEMA " + schema + " CASCADE;");
-      } catch (const platform::Error&) {
-      }
+    const std::vector<std::string>& states = writer.LastSqlStates();
+    if (std::find(states.begin(), states.end(), "42P06") != states.end())  // duplicate_schema
+      std::cerr << "corvex_sample_db: the schema " << schema << " of database " << database
+                << " exists already and is left as it is; name a new schema, or drop that one (DROP SCHEMA " << schema
+                << " CASCADE) when nothing else needs it\n";
+    try {
+      // The load's own schema goes when the files could not name it; otherwise nothing was kept.
+      if (writer.Connected())
+        sampledb::RunScript(writer, committed ? "DROP SCHEMA " + schema + " CASCADE;" : std::string("ROLLBACK;"));
+    } catch (const platform::Error&) {
     }
     return 1;
   }

@@ -16,8 +16,11 @@
 // digit or a blank) is written with blanks there, and the record is named with each of them.
 // Exit status: 0, 2 when any record was not written for such a reason, 1 for a FORM outside 0
 // to 5 or an unknown CHARACTER-SET (before anything is read), a file that cannot be read or
-// holds no MARC record, or a document that is not saved.
+// holds no MARC record, or a document that is not saved (named with the system's reason and
+// removed, never left cut; the documents before it stay).
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <filesystem>
 #include <fstream>
@@ -127,6 +130,21 @@ std::vector<std::string> blankedIndicators(const std::string& record) {
   return found;
 }
 
+// Writes the document whole; on failure (a full disk, a file-size limit) the file is removed,
+// never left cut, and the system's reason comes back ("" when written).
+std::string writeDocument(const std::filesystem::path& path, const std::string& document) {
+  errno = 0;
+  std::FILE* out = std::fopen(path.c_str(), "wb");
+  if (out == nullptr) return std::strerror(errno);
+  const bool whole = std::fwrite(document.data(), 1, document.size(), out) == document.size() && std::fflush(out) == 0;
+  const int error = errno;
+  if (std::fclose(out) == 0 && whole) return {};
+  const std::string reason = std::strerror(whole ? errno : error);
+  std::error_code ignored;
+  std::filesystem::remove(path, ignored);
+  return reason;
+}
+
 void reportRecord(std::int32_t number, std::uint64_t offset, const std::string& reason) {
   std::cerr << "corvex-xml: record " << number << " at octet " << offset << " not written: " << reason << "\n";
 }
@@ -197,10 +215,8 @@ int run(std::int32_t form, const char* fileName, const std::filesystem::path& fo
                   << " written as a blank\n";
     char name[32];
     std::snprintf(name, sizeof name, "record-%04d.xml", static_cast<int>(number));
-    std::ofstream out(folder / name, std::ios::binary);
-    out << document;
-    if (!out) {
-      std::cerr << "corvex-xml: cannot write " << (folder / name).string() << "\n";
+    if (const std::string reason = writeDocument(folder / name, document); !reason.empty()) {
+      std::cerr << "corvex-xml: cannot write " << (folder / name).string() << ": " << reason << "\n";
       return 1;
     }
     ++written;

@@ -49,6 +49,14 @@ TEST_F(BatchRunTest, BibliographicIdFileRunWritesTheExpectedReport) {
   EXPECT_FALSE(main->Form.Visible());
 }
 
+// An ID file an editor saved with a byte-order mark: its first ID is checked as any other.
+TEST_F(BatchRunTest, AnIdFileStartingWithAByteOrderMarkChecksItsFirstId) {
+  runIds("\xEF\xBB\xBF" + std::to_string(kNovelId) + "\r\n99999999\r\n" + std::to_string(kBranchNovelId) + "\r\n" +
+         std::to_string(kFirstAnselId + 2) + "\r\n");
+  EXPECT_EQ(report(), expected("bibliographic_id_run.txt"));
+  EXPECT_EQ(checks->ids, (std::vector<std::string>{std::to_string(kNovelId), std::to_string(kFirstAnselId + 2)}));
+}
+
 TEST_F(BatchRunTest, HoldingsRunListsRecordsOutsideTheOperatorsLocations) {
   runIds("5001\r\n5002\r\n5003\r\n", 2);
   EXPECT_EQ(report(), expected("holdings_id_run.txt"));
@@ -214,12 +222,24 @@ TEST_F(BatchRunTest, CriteriaMessagesEndTheRunWithoutFiles) {
 }
 
 // A criteria date of the settings file that names no date is refused with its key, never run
-// as a nearby date; a leap day is a date.
+// as a nearby date, and so is a begin date after the end date, with both keys; a leap day is a
+// date, and a range of one day is a range.
 TEST_F(BatchRunTest, AnImpossibleCriteriaDateIsRefusedWithItsKey) {
+  const std::string file = " of CorvexBasic.INI ";
   const struct {
-    const char *begin, *end, *key;
-  } cases[] = {{"20110230", "20110301", "BeginDate 20110230"}, {"20100101", "20101331", "EndDate 20101331"},
-               {"2010011", "20100201", "BeginDate 2010011"}, {"20120229", "20120301", nullptr}};
+    const char *begin, *end;
+    std::string message;  // "": the run goes ahead
+  } cases[] = {
+      {"20110230", "20110301", "The setting [Criteria] BeginDate" + file + "is no date (yyyymmdd): 20110230"},
+      {"20100101", "20101331", "The setting [Criteria] EndDate" + file + "is no date (yyyymmdd): 20101331"},
+      {"2010011", "20100201", "The setting [Criteria] BeginDate" + file + "is no date (yyyymmdd): 2010011"},
+      {"20110301", "20110228",
+       "The setting [Criteria] BeginDate" + file + "is after [Criteria] EndDate: 20110301 to 20110228 selects no record"},
+      {"20111201", "20101231",
+       "The setting [Criteria] BeginDate" + file + "is after [Criteria] EndDate: 20111201 to 20101231 selects no record"},
+      {"20120229", "20120301", ""},
+      {"20101231", "20101231", ""},
+  };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.begin);
     nextRun();
@@ -232,15 +252,13 @@ TEST_F(BatchRunTest, AnImpossibleCriteriaDateIsRefusedWithItsKey) {
     const std::string settingsPath = platform::resolveSettingsFile(program->settings.settingsFileName);
     const std::string settingsBefore = fileText(settingsPath);
     main->mnuPerform_Click();
-    if (!c.key) {
+    if (c.message.empty()) {
       EXPECT_EQ(outcome().status, RunOutcome::Status::Normal) << report();
       continue;
     }
-    const std::string key(c.key);
+    ASSERT_EQ(program->settings.settingsFileName, "CorvexBasic.INI");
     ASSERT_FALSE(sink.messages.empty());
-    EXPECT_EQ(sink.messages.back().text, "The setting [Criteria] " + key.substr(0, key.find(' ')) + " of " +
-                                             program->settings.settingsFileName + " is no date (yyyymmdd): " +
-                                             key.substr(key.find(' ') + 1));
+    EXPECT_EQ(sink.messages.back().text, c.message);
     EXPECT_TRUE(std::filesystem::is_empty(reports));
     EXPECT_EQ(outcome().status, RunOutcome::Status::EndedEarly);
     // A refused run writes nothing back: the same start is refused again, never run on a stand-in.

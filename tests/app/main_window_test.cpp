@@ -2,9 +2,11 @@
 
 #include <array>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "app/batch_run.h"
 #include "app/frm_tamber_main.h"
 #include "app/program_state.h"
 #include "app/run_settings.h"
@@ -224,6 +226,55 @@ TEST_F(MainWindowTest, StoredDatesOutsideTheRangesAreClamped) {
   EXPECT_EQ(main->updYear[1].Value(), 2050);
   EXPECT_EQ(main->updMonth[1].Value(), 1);
   EXPECT_EQ(main->updDay[1].Value(), 31);
+}
+
+// A stored date that is none: the window's notice names the key and the date shown in its place;
+// the refusal holds until the operator changes that date in the window, even back to the date
+// shown, and then the date set is the run's.
+TEST_F(MainWindowTest, AStoredDateThatIsNoneIsRefusedUntilTheOperatorSetsIt) {
+  setKey("Criteria", "BeginDate", "20110230");
+  setKey("Criteria", "EndDate", "20110331");
+  setKey("Booleans", "DefaultTrue", "TTTFFFFF");
+  main->Form_Load("");
+  const std::string fault = "The setting [Criteria] BeginDate of CorvexBasic.INI is no date (yyyymmdd): 20110230";
+  EXPECT_EQ(TamberMyCode::CriteriaDateNotice(program->settings),
+            fault + ". The window shows 20110228 in its place; a run that selects by date is refused until the date "
+                    "is set in the window.");
+  EXPECT_EQ(CriteriaSelection(program->settings, *main, "main.").message, fault);
+  const struct {
+    const char* name;
+    std::function<void(frmTamberMain&)> change;
+  } changes[] = {
+      {"the day down and up again", [](frmTamberMain& f) {
+         f.updDay[0].setValue(27);
+         f.updDay[0].setValue(28);
+       }},
+      {"the month", [](frmTamberMain& f) { f.updMonth[0].setValue(1); }},
+      {"the year", [](frmTamberMain& f) { f.updYear[0].setValue(2010); }},
+      {"the end date only", nullptr},
+  };
+  for (const auto& c : changes) {
+    SCOPED_TRACE(c.name);
+    main = std::make_unique<frmTamberMain>(*program);
+    main->Form_Load("");
+    if (c.change) {
+      c.change(*main);
+    } else {
+      main->updDay[1].setValue(30);
+    }
+    const SelectionStatement selection = CriteriaSelection(program->settings, *main, "main.");
+    EXPECT_EQ(selection.message, c.change ? "" : fault);
+    EXPECT_EQ(TamberMyCode::CriteriaDateNotice(program->settings).empty(), c.change != nullptr);
+  }
+  // Both dates none: one line each.
+  setKey("Criteria", "EndDate", "20111301");
+  main = std::make_unique<frmTamberMain>(*program);
+  main->Form_Load("");
+  const std::string notice = TamberMyCode::CriteriaDateNotice(program->settings);
+  EXPECT_NE(notice.find("in the window.\nThe setting [Criteria] EndDate of CorvexBasic.INI is no date (yyyymmdd): "
+                        "20111301. The window shows 20111201 in its place;"),
+            std::string::npos)
+      << notice;
 }
 
 TEST_F(MainWindowTest, PerformNeedsAFileNameOnTheFileTabs) {

@@ -264,4 +264,29 @@ TEST_F(RecordIdFileTest, LinesLoseLineEndsAndBlanks) {
   EXPECT_FALSE(RecordNumberOf(""));
 }
 
+// A UTF-8 byte-order mark at the start of the file is passed over, as in settings files; the
+// same octets anywhere else stay, and a file that only begins like one keeps them.
+TEST_F(RecordIdFileTest, AByteOrderMarkAtTheStartIsNoPartOfTheFirstId) {
+  const struct {
+    const char* name;
+    std::string text;
+    std::vector<std::string> ids;
+  } cases[] = {
+      {"mark, CR LF lines", "\xEF\xBB\xBF" "12\r\n7\r\n", {"12", "7"}},
+      {"mark, blank first line", "\xEF\xBB\xBF\n 12\n", {"12"}},
+      {"mark only", "\xEF\xBB\xBF", {}},
+      {"mark on a later line", "12\n\xEF\xBB\xBF" "7\n", {"12", "\xEF\xBB\xBF" "7"}},
+      {"two octets of a mark", "\xEF\xBB" "12\n", {"\xEF\xBB" "12"}},
+      {"short file", "7", {"7"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    RecordIdFile file;
+    ASSERT_EQ(file.Open(writeFile("bom.txt", c.text)), 0);
+    std::vector<std::string> ids;
+    for (std::string id; file.Next(id);) ids.push_back(id);
+    EXPECT_EQ(ids, c.ids);
+  }
+}
+
 }  // namespace

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <functional>
 #include <sstream>
 #include <string>
 
@@ -88,35 +89,71 @@ TEST_F(SampleDbTool, AddsItsEntriesToAFolderAndKeepsTheOthers) {
   EXPECT_EQ(readAll(odbc / "odbcinst.ini"), drivers);
 }
 
-// A load that fails (a driver that does not load, a server that is not there) leaves the
-// folder's files as they were, with the driver's words on standard error.
+// A load that fails or is refused (a driver that does not load, a server that is not there, a
+// sample.db that is no sample database, a data-source file name that is a folder) leaves the
+// folder's files as they were, with the reason on standard error, and makes nothing: no
+// database, no folder.
 TEST_F(SampleDbTool, ARefusedLoadLeavesTheFolderAlone) {
+  const std::string tool = shellQuoted(CORVEX_SAMPLE_DB_TOOL);
   struct Case {
     const char* name;
     std::string command;
     std::string words;
+    std::function<void(const fs::path&)> prepare;  // after the other entries are written
   } cases[] = {
-      {"SQLite driver missing",
-       "CORVEX_SQLITE_ODBC_DRIVER=/nonexistent/libsqlite3odbc.so " + shellQuoted(CORVEX_SAMPLE_DB_TOOL) + " @",
-       "corvex_sample_db: Could not establish a database connection to CorvexSample; [unixODBC][Driver Manager]"},
-      {"no PostgreSQL server",
-       "echo secret | " + shellQuoted(CORVEX_SAMPLE_DB_TOOL) + " --postgresql @ 127.0.0.1 1 corvex sample owner reader",
-       "corvex_sample_db: Could not establish a database connection to CorvexSample; "},
+      {"SQLite driver missing", "CORVEX_SQLITE_ODBC_DRIVER=/nonexistent/libsqlite3odbc.so " + tool + " @",
+       "corvex_sample_db: Could not establish a database connection to CorvexSample; [unixODBC][Driver Manager]", {}},
+      {"no PostgreSQL server", "echo secret | " + tool + " --postgresql @ 127.0.0.1 1 corvex sample owner reader",
+       "corvex_sample_db: Could not establish a database connection to CorvexSample; ", {}},
+      {"sample.db no database", tool + " @", "corvex_sample_db: @/sample.db is there but is no sample database (",
+       [](const fs::path& odbc) { writeAll(odbc / "sample.db", "notes, not a database\n"); }},
+      {"sample.db empty", tool + " @", "corvex_sample_db: @/sample.db is there but is no sample database (",
+       [](const fs::path& odbc) { writeAll(odbc / "sample.db", ""); }},
+      {"sample.db a folder", tool + " @", "corvex_sample_db: @/sample.db is there but is no sample database (",
+       [](const fs::path& odbc) { fs::create_directories(odbc / "sample.db"); }},
+      {"odbc.ini a folder", tool + " @", "corvex_sample_db: Path/File access error: @/odbc.ini (Is a directory)",
+       [](const fs::path& odbc) {
+         fs::remove(odbc / "odbc.ini");
+         fs::create_directories(odbc / "odbc.ini");
+       }},
+      {"odbc.ini a folder, PostgreSQL",
+       "echo secret | " + tool + " --postgresql @ 127.0.0.1 1 corvex sample owner reader",
+       "corvex_sample_db: Path/File access error: @/odbc.ini (Is a directory)",
+       [](const fs::path& odbc) {
+         fs::remove(odbc / "odbc.ini");
+         fs::create_directories(odbc / "odbc.ini");
+       }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const fs::path odbc = folder_ + "/odbc";
+    fs::remove_all(odbc);
     writeOtherEntries(odbc);
-    std::string command = c.command;
+    if (c.prepare) c.prepare(odbc);
+    const std::string sampleDb = fs::is_regular_file(odbc / "sample.db") ? readAll(odbc / "sample.db") : "";
+    std::string command = c.command, words = c.words;
     command.replace(command.find('@'), 1, shellQuoted(odbc.string()));
+    if (const std::size_t at = words.find('@'); at != std::string::npos) words.replace(at, 1, odbc.string());
     const CommandOutcome refused = runShell(command);
     EXPECT_EQ(refused.status, 1) << refused.output;
-    EXPECT_EQ(refused.output.rfind(c.words, 0), 0u) << refused.output;
+    EXPECT_EQ(refused.output.rfind(words, 0), 0u) << refused.output;
     EXPECT_EQ(refused.output.find("Return: "), std::string::npos) << refused.output;
-    EXPECT_EQ(readAll(odbc / "odbc.ini"), kOtherSources);
+    if (fs::is_regular_file(odbc / "odbc.ini")) {
+      EXPECT_EQ(readAll(odbc / "odbc.ini"), kOtherSources);
+    }
     EXPECT_EQ(readAll(odbc / "odbcinst.ini"), kOtherDrivers);
-    EXPECT_FALSE(fs::exists(odbc / "sample.db"));
+    if (c.prepare) {
+      EXPECT_EQ(fs::is_regular_file(odbc / "sample.db") ? readAll(odbc / "sample.db") : "", sampleDb);
+    } else {
+      EXPECT_FALSE(fs::exists(odbc / "sample.db"));
+    }
   }
+  // A folder the refused load had to make goes again.
+  const fs::path made = folder_ + "/new";
+  const CommandOutcome refused =
+      runShell("CORVEX_SQLITE_ODBC_DRIVER=/nonexistent/libsqlite3odbc.so " + tool + " " + shellQuoted(made.string() + "/odbc"));
+  EXPECT_EQ(refused.status, 1) << refused.output;
+  EXPECT_FALSE(fs::exists(made));
 }
 
 class SampleRunOnPostgres : public SampleRunFolder {
@@ -130,24 +167,60 @@ class SampleRunOnPostgres : public SampleRunFolder {
     schema_ = "sample" + std::to_string(::getpid());
   }
   void TearDown() override {
-    if (!folder_.empty()) {
-      // The schema goes with the test (psql signs on with a password file of the test's own).
-      const std::string pgpass = folder_ + "/pgpass";
-      writeAll(pgpass, key("Server", "Host") + ":" + key("Server", "Port") + ":*:" + key("Owner", "uID") + ":" +
-                           key("Owner", "PWD") + "\n");
-      runShell("PGPASSFILE=" + shellQuoted(pgpass) + " psql -q -h " + shellQuoted(key("Server", "Host")) + " -p " +
-               shellQuoted(key("Server", "Port")) + " -U " + shellQuoted(key("Owner", "uID")) + " -d " +
-               shellQuoted(key("Server", "Database")) + " -c " +
-               shellQuoted("DROP SCHEMA IF EXISTS " + schema_ + " CASCADE"));
-    }
+    // The schema goes with the test.
+    if (!folder_.empty()) psql("DROP SCHEMA IF EXISTS " + schema_ + " CASCADE");
     SampleRunFolder::TearDown();
   }
   std::string key(const char* section, const char* name) const {
     return Ini::ReadIniKeyOrEmpty(server_, section, name, 256);
   }
+  // The statement run by psql as the owner (with a password file of the test's own), its rows
+  // unaligned.
+  CommandOutcome psql(const std::string& sql) const {
+    const std::string pgpass = folder_ + "/pgpass";
+    writeAll(pgpass, key("Server", "Host") + ":" + key("Server", "Port") + ":*:" + key("Owner", "uID") + ":" +
+                         key("Owner", "PWD") + "\n");
+    return runShell("PGPASSFILE=" + shellQuoted(pgpass) + " psql -q -At -h " + shellQuoted(key("Server", "Host")) +
+                    " -p " + shellQuoted(key("Server", "Port")) + " -U " + shellQuoted(key("Owner", "uID")) + " -d " +
+                    shellQuoted(key("Server", "Database")) + " -c " + shellQuoted(sql));
+  }
 
   std::string server_, schema_;
 };
+
+// A load that fails part-way (a reader role that does not exist fails its grant after the tables
+// were made) leaves no schema and no files, so the same command runs once the role is mended;
+// a schema that exists is named with what would drop it.
+TEST_F(SampleRunOnPostgres, AFailedLoadLeavesNothingSoTheSameCommandRunsOnceMended) {
+  writeAll(folder_ + "/owner.txt", key("Owner", "PWD") + "\n");
+  const std::string odbc = folder_ + "/made/odbc";
+  auto load = [&](const std::string& reader) {
+    return runProgram(shellQuoted(CORVEX_SAMPLE_DB_TOOL) + " --postgresql " + shellQuoted(odbc) + " " +
+                      shellQuoted(key("Server", "Host")) + " " + shellQuoted(key("Server", "Port")) + " " +
+                      shellQuoted(key("Server", "Database")) + " " + schema_ + " " + shellQuoted(key("Owner", "uID")) +
+                      " " + shellQuoted(reader) + " < " + shellQuoted(folder_ + "/owner.txt"));
+  };
+  const std::string schemaCount =
+      "SELECT COUNT(*) FROM information_schema.schemata WHERE schema_name = '" + schema_ + "'";
+  const CommandOutcome failed = load(key("Reader", "uID") + "_mistyped");
+  EXPECT_EQ(failed.status, 1) << failed.output;
+  EXPECT_NE(failed.output.find("role \"" + key("Reader", "uID") + "_mistyped\" does not exist"), std::string::npos)
+      << failed.output;
+  EXPECT_EQ(psql(schemaCount).output, "0\n");
+  EXPECT_FALSE(fs::exists(folder_ + "/made"));
+
+  const CommandOutcome mended = load(key("Reader", "uID"));
+  ASSERT_EQ(mended.status, 0) << mended.output;
+  EXPECT_EQ(psql(schemaCount).output, "1\n");
+  EXPECT_EQ(Ini::ReadIniKeyOrEmpty(odbc + "/odbc.ini", "CorvexSample", "Database", 256), key("Server", "Database"));
+
+  const std::string sources = readAll(odbc + "/odbc.ini");
+  const CommandOutcome again = load(key("Reader", "uID"));
+  EXPECT_EQ(again.status, 1) << again.output;
+  EXPECT_NE(again.output.find("(DROP SCHEMA " + schema_ + " CASCADE)"), std::string::npos) << again.output;
+  EXPECT_EQ(psql("SELECT COUNT(*) > 20 FROM " + schema_ + ".BIB_MASTER").output, "t\n");
+  EXPECT_EQ(readAll(odbc + "/odbc.ini"), sources);
+}
 
 TEST_F(SampleRunOnPostgres, GivesTheReportOfTheSqliteSample) {
   const std::string sqlite = folder_ + "/sqlite", pg = folder_ + "/pg";

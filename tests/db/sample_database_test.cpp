@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <filesystem>
+#include <functional>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -97,6 +100,74 @@ TEST(SampleScripts, WithIniSectionSetsOneSectionAndKeepsTheRest) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(sampledb::WithIniSection(c.text, "S", {{"Driver", "D"}, {"Database", "x"}}, c.whole), c.expected);
+  }
+}
+
+TEST(SampleScripts, ScriptTablesNamesEachCreatedTableWithItsPrefix) {
+  EXPECT_EQ(sampledb::ScriptTables("-- t\nCREATE TABLE main.A (X INTEGER);\nCREATE INDEX I ON A (X);\n"
+                                   "CREATE VIEW main.V AS SELECT 1;\n  CREATE TABLE  s.B(Y INTEGER);\nCREATE TABLE C;\n"
+                                   "CREATE TABLE D\n  (Z INTEGER);\nCREATE TABLE (W INTEGER);"),
+            (std::vector<std::string>{"main.A", "s.B", "C", "D"}));
+  const auto tables = sampledb::ScriptTables(
+      sampledb::SchemaScript(Dialect::SQLite, CORVEX_DB_SQL_DIR, "main."));
+  EXPECT_GT(tables.size(), 30u);
+  EXPECT_NE(std::find(tables.begin(), tables.end(), "main.BIB_MASTER"), tables.end());
+}
+
+// A merge that cannot write one of the data-source files leaves both as they were; a file name
+// that is a folder is refused before anything is written, by the check as by the merge.
+TEST(SampleScripts, AMergeThatFailsChangesNeitherDataSourceFile) {
+  namespace fs = std::filesystem;
+  const std::vector<sampledb::DriverEntry> drivers{{"D", "/lib/d.so"}};
+  const std::vector<sampledb::DataSourceEntry> sources{{"S", "D", {{"Database", "x"}}}};
+  const std::string kDrivers = "[Other]\nDriver=/lib/o.so\n";
+  const struct {
+    const char* name;
+    const char* folderNamed;  // made a folder
+    bool driversThere;
+    bool checkRefuses;
+  } cases[] = {
+      {"odbc.ini a folder", "odbc.ini", true, true},
+      {"odbc.ini a folder, no odbcinst.ini", "odbc.ini", false, true},
+      {"odbcinst.ini a folder", "odbcinst.ini", false, true},
+      {"odbc.ini cannot be replaced", "odbc.ini.tmp", true, false},
+      {"odbc.ini cannot be replaced, no odbcinst.ini", "odbc.ini.tmp", false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path folder = dbtest::makeTempFolder();
+    fs::create_directories(folder / c.folderNamed);
+    if (c.driversThere) {
+      std::ofstream(folder / "odbcinst.ini", std::ios::binary) << kDrivers;
+    }
+    auto refusal = [&](const std::function<void()>& call) {
+      try {
+        call();
+      } catch (const platform::Error& e) {
+        return e.description();
+      }
+      return std::string();
+    };
+    const std::string checked = refusal([&] { sampledb::CheckDataSourceFiles(folder.string()); });
+    if (c.checkRefuses) {
+      EXPECT_NE(checked.find((folder / c.folderNamed).string() + " (Is a directory)"), std::string::npos) << checked;
+    } else {
+      EXPECT_EQ(checked, "");
+    }
+    const std::string merged = refusal([&] { sampledb::MergeDataSourceFiles(folder.string(), drivers, sources); });
+    EXPECT_NE(merged.find(std::string(c.folderNamed).substr(0, std::string(c.folderNamed).find(".tmp"))),
+              std::string::npos)
+        << merged;
+    if (c.driversThere) {
+      std::ifstream in(folder / "odbcinst.ini", std::ios::binary);
+      EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), kDrivers);
+    } else if (std::string(c.folderNamed) != "odbcinst.ini") {
+      EXPECT_FALSE(fs::exists(folder / "odbcinst.ini"));
+    }
+    if (std::string(c.folderNamed) != "odbc.ini") {
+      EXPECT_FALSE(fs::exists(folder / "odbc.ini"));
+    }
+    fs::remove_all(folder);
   }
 }
 

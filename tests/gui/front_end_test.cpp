@@ -48,6 +48,7 @@ namespace {
 
 TEST_F(FrontEndTest, MainWindowOpens) {
   frontEnd->start("");
+  EXPECT_TRUE(sink.messages.empty());
   gui::MainWindowView* view = frontEnd->mainView();
   ASSERT_NE(view, nullptr);
   EXPECT_TRUE(view->isVisible());
@@ -120,6 +121,27 @@ TEST_F(FrontEndTest, BoxesCheckedAtStartUpShowInTheirWidgets) {
   EXPECT_EQ(view.updMonth[0]->value(), 3);
   EXPECT_EQ(view.updDay[0]->value(), 5);
   EXPECT_EQ(view.updDay[0]->maximum(), 32);
+}
+
+// A stored date that is none: the window says so with its key as it opens, beside the date its
+// boxes show; a date set through the boxes, even the one shown, is then the run's.
+TEST_F(FrontEndTest, AStoredDateThatIsNoneIsSaidAsTheWindowOpens) {
+  Ini::WriteIniKey("CorvexBasic.INI", "Criteria", "BeginDate", "20110230");
+  Ini::WriteIniKey("CorvexBasic.INI", "Criteria", "EndDate", "20110331");
+  Ini::WriteIniKey("CorvexBasic.INI", "Booleans", "DefaultTrue", "TTTFFFFF");
+  ASSERT_TRUE(frontEnd->start(""));
+  gui::MainWindowView& view = *frontEnd->mainView();
+  ASSERT_EQ(sink.messages.size(), 1u);
+  EXPECT_EQ(sink.messages[0].text,
+            "The setting [Criteria] BeginDate of CorvexBasic.INI is no date (yyyymmdd): 20110230. The window shows "
+            "20110228 in its place; a run that selects by date is refused until the date is set in the window.");
+  EXPECT_TRUE(view.isVisible());
+  EXPECT_EQ(view.updDay[0]->value(), 28);
+  EXPECT_NE(CriteriaSelection(program->settings, *form, "main.").message, "");
+  view.updDay[0]->stepDown();
+  view.updDay[0]->stepUp();
+  EXPECT_EQ(form->updDay[0].Value(), 28);
+  EXPECT_EQ(CriteriaSelection(program->settings, *form, "main.").message, "");
 }
 
 TEST_F(FrontEndTest, WidgetChangesReachTheFormsHandlers) {

@@ -4,6 +4,9 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <sstream>
 
 #include "marc/utf8_marc_file_class.h"
@@ -129,6 +132,48 @@ TEST(XmlExport, TheDocumentsOfAnEarlierRunDoNotStayBesideTheNewOnes) {
   EXPECT_EQ(names, (std::vector<std::string>{"Record-0002.xml", "notes.txt", "record-0001.xml", "record-0001.xml.bak",
                                              "record-0009.xml", "record-00a1.xml", "record-1.xml"}));
   for (const std::string& name : kept) EXPECT_EQ(xml_test::readFile(out / name), "kept") << name;
+  std::filesystem::remove_all(folder);
+}
+
+// A document the disk cannot take whole (a file-size limit of 1 KiB in the child, its signal
+// ignored, so the write fails as on a full disk): it is removed, named with the system's reason,
+// and the run ends with status 1; the documents before it stay whole.
+TEST(XmlExport, ADocumentThatCannotBeWrittenWholeIsRemovedAndItsReasonNamed) {
+  const auto folder = xml_test::tempFolder();
+  const std::vector<IsoField> small = {{"001", "s"}, {"245", "10$aSmall."}};
+  auto titled = [](std::size_t length) { return std::vector<IsoField>{{"001", "t"}, {"245", "10$a" + std::string(length, 'x')}}; };
+  const struct {
+    const char* name;
+    std::vector<std::vector<IsoField>> records;
+    int failing;  // the record whose document cannot be written
+  } cases[] = {
+      {"a document the write buffer holds, failing when flushed", {titled(2000)}, 1},
+      {"a document larger than the buffer, after one written", {small, titled(9000), small}, 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string file = (folder / "records.mrc").string();
+    xml_test::writeFile(file, isoFile(c.records));
+    const auto whole = folder / "whole", limited = folder / "limited";
+    ASSERT_EQ(WEXITSTATUS(xml_test::renderFile(0, file, whole).status), 0);
+    std::filesystem::create_directories(limited);
+    const auto result = xml_test::run("bash -c " + xml_test::quoted("ulimit -f 1 && trap \"\" XFSZ && exec " +
+                                                                    std::string(CORVEX_XML_TOOL) + " 0 \"$0\" \"$1\"") +
+                                      " " + xml_test::quoted(file) + " " + xml_test::quoted(limited.string()));
+    EXPECT_TRUE(WIFEXITED(result.status)) << result.output;
+    EXPECT_EQ(WEXITSTATUS(result.status), 1) << result.output;
+    char name[32];
+    std::snprintf(name, sizeof name, "record-%04d.xml", c.failing);
+    EXPECT_NE(result.output.find("corvex-xml: cannot write " + (limited / name).string() + ": " + std::strerror(EFBIG)),
+              std::string::npos)
+        << result.output;
+    const auto kept = documentsIn(limited);
+    ASSERT_EQ(kept.size(), static_cast<std::size_t>(c.failing - 1));
+    for (const auto& document : kept)
+      EXPECT_EQ(xml_test::readFile(document), xml_test::readFile(whole / document.filename())) << document;
+    std::filesystem::remove_all(whole);
+    std::filesystem::remove_all(limited);
+  }
   std::filesystem::remove_all(folder);
 }
 
