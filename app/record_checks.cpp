@@ -207,6 +207,7 @@ void RunRecordChecks::AttachProgressLabel(BatchRun& run) {
 void RunRecordChecks::OpenProblemsFile(BatchRun& run) {
   const std::string_view ending = ProblemsFileEnding(verificationOn_, validationOn_);
   if (ending.empty()) return;
+  blockEnds_.clear();
   problems_ = run.CreateRunFile(ending);
   problemsPath_ = platform::toSlashes(RunFileName(run.ReportsFolder(), run.RunStamp(), ending));
   run.setProblemsFile(RunFileName("", run.RunStamp(), ending));
@@ -323,9 +324,11 @@ std::string lineAt(const std::string& path, std::uint64_t offset) {
   return text.substr(0, text.find("\r\n"));
 }
 
-// "the block of the last record" or "the blocks of the last n records", as the cut says them.
+// "the block of the last record was" or "the blocks of the last n records were", as the cut
+// says them.
 std::string lastBlocks(std::size_t n) {
-  return n == 1 ? std::string("the block of the last record") : "the blocks of the last " + std::to_string(n) + " records";
+  return n == 1 ? std::string("the block of the last record was")
+                : "the blocks of the last " + std::to_string(n) + " records were";
 }
 
 }  // namespace
@@ -339,7 +342,7 @@ std::string ProblemsCut::Note() const {
   const std::string where = lastKept.empty() ? std::string("it holds no record's block")
                                              : "it ends after the block of record " + lastKept;
   return "; to make room in the problems file for the line saying where it was cut, " + lastBlocks(blocksDropped) +
-         " written were taken out: " + where;
+         " taken out: " + where;
 }
 
 ProblemsCut RunRecordChecks::CutProblemsFile(const std::string& why) {
@@ -356,7 +359,7 @@ ProblemsCut RunRecordChecks::CutProblemsFile(const std::string& why) {
   int error = 0;
   for (;;) {
     endAt(blocks);
-    const std::string dropped = ". To make room for this line, " + lastBlocks(cut.blocksDropped) + " were taken out";
+    const std::string dropped = ". To make room for this line, " + lastBlocks(cut.blocksDropped) + " taken out";
     const std::string line =
         "Cut short: " + why +
         (cut.blocksDropped == 0 ? std::string(". The records checked in full before that are above.")
@@ -368,12 +371,10 @@ ProblemsCut RunRecordChecks::CutProblemsFile(const std::string& why) {
       cut.kept = cut.lineAdded = true;
       return cut;
     }
-    // Room comes only from whole blocks taken out from the end: at least the line's length.
+    // Room comes only from whole blocks taken out from the end, one at a time, so that the most
+    // stay. (Each block a file of a full disk gives up frees room once it ends a disk block.)
     if (blocks == 0 || !(error == ENOSPC || error == EDQUOT || error == EFBIG)) break;
-    const std::uint64_t room = endOf(blocks) > line.size() ? endOf(blocks) - line.size() : 0;
-    do {
-      --blocks;
-    } while (blocks > 0 && endOf(blocks) > room);
+    --blocks;
   }
   // The line cannot be added for another reason: the whole blocks stay without it. A file gone
   // or without any block is removed.
