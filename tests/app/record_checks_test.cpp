@@ -318,7 +318,7 @@ TEST_F(RecordChecksTest, AProblemsFileGivesUpWholeBlocksForItsCutLine) {
     const std::string blocks = dropped == 1 ? std::string("the block of the last record was")
                                             : "the blocks of the last " + std::to_string(dropped) + " records were";
     return ". To make room for this line, " + blocks + " taken out" +
-           (kept == 0 ? std::string(".") : "; the records checked in full up to r" + std::to_string(kept) + " are above.");
+           (kept == 0 ? std::string(".") : "; the records checked in full up to record r" + std::to_string(kept) + " are above.");
   };
   struct Case {
     const char* name;
