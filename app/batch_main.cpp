@@ -130,7 +130,8 @@ struct SignalHandlers {
   using Handler = void (*)(int);
   Handler old[kBatchSignalCount];
   SignalHandlers() {
-    for (std::size_t i = 0; i < kBatchSignalCount; ++i) old[i] = std::signal(kBatchSignals[i].number, kBatchSignals[i].handler);
+    for (std::size_t i = 0; i < kBatchSignalCount; ++i)
+      old[i] = std::signal(kBatchSignals[i].number, kBatchSignals[i].handler);
   }
   ~SignalHandlers() {
     for (std::size_t i = 0; i < kBatchSignalCount; ++i) std::signal(kBatchSignals[i].number, old[i]);

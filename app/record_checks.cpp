@@ -363,8 +363,9 @@ ProblemsCut RunRecordChecks::CutProblemsFile(const std::string& why) {
     const std::string line =
         "Cut short: " + why +
         (cut.blocksDropped == 0 ? std::string(". The records checked in full before that are above.")
-         : blocks == 0          ? dropped + "."
-                                : dropped + "; the records checked in full up to record " + cut.lastKept + " are above.") +
+         : blocks == 0
+             ? dropped + "."
+             : dropped + "; the records checked in full up to record " + cut.lastKept + " are above.") +
         "\r\n";
     error = appendProblemsLine(problemsPath_, line);
     if (error == 0) {

@@ -318,7 +318,8 @@ TEST_F(RecordChecksTest, AProblemsFileGivesUpWholeBlocksForItsCutLine) {
     const std::string blocks = dropped == 1 ? std::string("the block of the last record was")
                                             : "the blocks of the last " + std::to_string(dropped) + " records were";
     return ". To make room for this line, " + blocks + " taken out" +
-           (kept == 0 ? std::string(".") : "; the records checked in full up to record r" + std::to_string(kept) + " are above.");
+           (kept == 0 ? std::string(".")
+                      : "; the records checked in full up to record r" + std::to_string(kept) + " are above.");
   };
   struct Case {
     const char* name;
@@ -371,11 +372,12 @@ TEST_F(RecordChecksTest, AProblemsFileGivesUpWholeBlocksForItsCutLine) {
     runRecords(records);
     ::setrlimit(RLIMIT_FSIZE, &messages.kept);
     const int written = k.limitAt - 1;
-    int kept = k.blocksKept;
     const auto fileWith = [&](int n) {
       return blocks(n) + "Cut short: " + error + lineEnd(n, written - n) + "\r\n";
     };
-    for (kept = k.blocksKept < 0 ? written : kept; k.blocksKept < 0 && kept > 0 && fileWith(kept).size() > limit;) --kept;
+    int kept = k.blocksKept;
+    if (kept < 0)
+      for (kept = written; kept > 0 && fileWith(kept).size() > limit;) --kept;
     if (k.blocksKept < 0) {
       EXPECT_LT(kept, written - 1) << "the case takes out several blocks";
       EXPECT_GT(kept, 0) << "and keeps some";
