@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <exception>
 #include <fstream>
+#include <iterator>
 #include <utility>
 
 #include "app/batch_run.h"
@@ -39,7 +40,12 @@ class StandardErrorSink : public platform::MessageSink {
       err_ << "corvex: " << WellFormedUtf8(text) << ' ' << (yes ? "Yes" : "No") << '\n';
       return yes ? platform::kAnswerYes : platform::kAnswerNo;
     }
-    err_ << "corvex: " << WellFormedUtf8(text) << '\n';
+    // A message of several lines (joined by CR LF) is said line by line.
+    const std::string said = WellFormedUtf8(text);
+    std::size_t at = 0;
+    for (std::size_t end; (end = said.find("\r\n", at)) != std::string::npos; at = end + 2)
+      err_ << "corvex: " << std::string_view(said).substr(at, end - at) << '\n';
+    err_ << "corvex: " << std::string_view(said).substr(at) << '\n';
     return style == platform::kOkCancel ? platform::kAnswerCancel : platform::kAnswerOk;
   }
   int count() const { return count_; }
@@ -59,9 +65,11 @@ extern "C" void onInterrupt(int signal) {
 // end its run in order, so it ends the run's files as they stand and the process with the reason
 // (exit status 1).
 extern "C" void onUnansweredDatabase(const char* text) {
-  const std::string report = AbandonRun(text);
+  std::string problems;
+  const std::string report = AbandonRun(text, &problems);
+  // Without a report, what became of the problems file is said here.
   const std::string line = std::string("corvex: ") + text +
-                           (report.empty() ? "; the run ends without its report.\n"
+                           (report.empty() ? problems + "; the run ends without its report.\n"
                                            : "; the run ends at once.\ncorvex: Report: " + report + "\n");
   [[maybe_unused]] const auto written = ::write(STDERR_FILENO, line.data(), line.size());
   std::_Exit(1);
@@ -106,21 +114,27 @@ class ProgressPrinter {
   bool printed_ = false;
 };
 
-// A closed pipe on standard error or output fails the write, never the run (SIGPIPE ignored).
+// The headless run's signals: interrupt, termination and hangup ask the run to stop; a closed
+// pipe on standard error or output and the file-size limit fail the write, never the run
+// (SIGPIPE and SIGXFSZ ignored: the write then fails with EPIPE or EFBIG).
+struct BatchSignal {
+  int number;
+  void (*handler)(int);
+};
+const BatchSignal kBatchSignals[] = {{SIGINT, onInterrupt},  {SIGTERM, onInterrupt}, {SIGHUP, onInterrupt},
+                                     {SIGPIPE, SIG_IGN}, {SIGXFSZ, SIG_IGN}};
+constexpr std::size_t kBatchSignalCount = std::size(kBatchSignals);
+
+// The handling above for the run's time; what was there before is put back.
 struct SignalHandlers {
   using Handler = void (*)(int);
-  Handler oldInt, oldTerm;
-#if defined(SIGHUP) && defined(SIGPIPE)
-  Handler oldHup = std::signal(SIGHUP, onInterrupt), oldPipe = std::signal(SIGPIPE, SIG_IGN);
-#endif
-  SignalHandlers() : oldInt(std::signal(SIGINT, onInterrupt)), oldTerm(std::signal(SIGTERM, onInterrupt)) {}
+  Handler old[kBatchSignalCount];
+  SignalHandlers() {
+    for (std::size_t i = 0; i < kBatchSignalCount; ++i)
+      old[i] = std::signal(kBatchSignals[i].number, kBatchSignals[i].handler);
+  }
   ~SignalHandlers() {
-    std::signal(SIGINT, oldInt);
-    std::signal(SIGTERM, oldTerm);
-#if defined(SIGHUP) && defined(SIGPIPE)
-    std::signal(SIGHUP, oldHup);
-    std::signal(SIGPIPE, oldPipe);
-#endif
+    for (std::size_t i = 0; i < kBatchSignalCount; ++i) std::signal(kBatchSignals[i].number, old[i]);
   }
 };
 
@@ -131,6 +145,10 @@ struct SinkInstalled {
 };
 
 }  // namespace
+
+void KeepBatchSignalHandling() {
+  for (const BatchSignal& signal : kBatchSignals) std::signal(signal.number, signal.handler);
+}
 
 bool IsBatchRequest(const std::vector<std::string>& arguments) {
   for (const std::string& a : arguments)

@@ -11,6 +11,13 @@
 // True when the arguments ask for the headless run ("--batch").
 bool IsBatchRequest(const std::vector<std::string>& arguments);
 
+// The headless run's handling of signals, kept for the rest of the process (the program's entry
+// calls it before RunBatch): interrupt, termination and hangup ask the run to stop, and a closed
+// pipe or the file-size limit fails the write instead of ending the process. RunBatch sets the
+// same handling for its own time and puts back what it found, so without this a signal that
+// comes while the program ends after its run would end it with another status than the run's.
+void KeepBatchSignalHandling();
+
 // The program's arguments as the entry reads them. The headless run accepts only "--batch",
 // "--help" / "-h" and "-i NAME" (or "-iNAME"); the window program passes anything else on.
 struct ProgramCommandLine {

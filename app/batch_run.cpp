@@ -277,16 +277,17 @@ struct ActiveRun {
 
 }  // namespace
 
-std::string AbandonRun(const std::string& why) {
+std::string AbandonRun(const std::string& why, std::string* problemsNote) {
   std::lock_guard<std::mutex> lock(gActiveRunMutex);
-  return gActiveRun ? gActiveRun->Abandon(why) : std::string();
+  return gActiveRun ? gActiveRun->Abandon(why, problemsNote) : std::string();
 }
 
-std::string BatchRun::Abandon(const std::string& why) {
-  checks_.CutShort(why);
+std::string BatchRun::Abandon(const std::string& why, std::string* problemsNote) {
+  const std::string note = checks_.CutShort(why);
+  if (problemsNote) *problemsNote = note;
   if (!reportFile_) return {};  // no file of the run made yet, or the report already written
   RunReport report = report_;
-  std::string error = why;
+  std::string error = why + note;
   if (recordInHand_) {
     report.counts = countsBeforeRecord_;
     error += "\r\nRecord in hand, not checked: " + ReadableRecordId();
@@ -334,10 +335,12 @@ void BatchRun::EndOnError(const platform::Error& e, bool disconnect) {
   endedEarly_ = true;
   if (reportTried_) {
     // The report's own write failed: said once, and not written again under another stamp; how
-    // far the run got is said on its own.
+    // far the run got is said on its own, and the error the report was to give after it.
+    const std::string lost = runErrorShown_ ? std::string() : report_.runErrorText;
     report_.runErrorText = "The report could not be written: " + e.description();
     report_.endNote = EndNote();
-    platform::MsgBox(report_.runErrorText, platform::kOkOnly, std::string(kProgramTitle));
+    platform::MsgBox(lost.empty() ? report_.runErrorText : report_.runErrorText + "\r\n" + lost, platform::kOkOnly,
+                     std::string(kProgramTitle));
     return;
   }
   // The database's own failures (a connection, the selection) are said as the record loop says
@@ -442,7 +445,9 @@ bool BatchRun::SetUp() {
   if (!OpenSource()) return false;
 
   // 8. The MARC output file stays empty.
-  WriteAndClose(CreateRunFile(".Authority.mrc"), OutputPath(".Authority.mrc"), "");
+  // Made first: making it may claim another stamp, which its path then has.
+  std::FILE* authority = CreateRunFile(".Authority.mrc");
+  WriteAndClose(authority, OutputPath(".Authority.mrc"), "");
 
   // 9. Character sets of the shared record.
   Utf8MarcRecordClass& record = Record();
@@ -451,6 +456,11 @@ bool BatchRun::SetUp() {
   if (source_ == Source::MarcFile) {
     const int answer = platform::MsgBox("Force CharSetIn to 'M'?", platform::kYesNo, std::string(kProgramTitle));
     characterSet = answer == platform::kAnswerYes ? "M" : marcFile_.CharacterizeCharacterSet();
+    // A stop asked while the census read the file ends the run before its first record.
+    if (platform::stopRequested()) {
+      endedEarly_ = true;
+      return false;
+    }
   } else {
     characterSet = reader.VgerCharacterSet();
   }
@@ -537,6 +547,11 @@ bool BatchRun::OpenSource() {
     }
     idFile_.Open(path);
   } else {
+    // An input that never ends (a device, a pipe) is read until a stop is asked.
+    marcFile_.setReadWatch([] {
+      platform::doEvents();
+      return platform::stopRequested();
+    });
     marcFile_.OpenFile(path);
   }
   return true;
@@ -623,18 +638,18 @@ void BatchRun::RecordLoop() {
       checks_.CheckRecord(*this);
     } catch (const SevereFormatError& e) {
       ListSevereFormat(e);
-    } catch (const VerificationError& e) {
-      report_.runErrorText = "Error during verification: " + platform::StandardErrorText(e.number());
-      // A failure of the database says what the driver said.
-      if (TolbinerDllClass6::IsDatabaseError(e)) report_.runErrorText += ": " + TolbinerDllClass6::ErrorText(e);
-      StopWithRecordInHand();
-      break;
     } catch (const platform::Error& e) {
-      if (!TolbinerDllClass6::IsDatabaseError(e)) throw;
-      // A search or retrieval the database could not run: the run stops rather than read it as
-      // "not found". A stop request that cancelled the statement is said by the end note alone.
-      if (!(platform::stopRequested() && e.number() == TolbinerDllClass6::kErrCancelled))
-        report_.runErrorText = "Error from the library database: " + TolbinerDllClass6::ErrorText(e);
+      // A search or retrieval the database could not run (the verification's look-ups too): the
+      // run stops rather than read it as "not found". A stop request that cancelled the statement
+      // is said by the end note alone.
+      if (TolbinerDllClass6::IsDatabaseError(e)) {
+        if (!(platform::stopRequested() && e.number() == TolbinerDllClass6::kErrCancelled))
+          report_.runErrorText = "Error from the library database: " + TolbinerDllClass6::ErrorText(e);
+      } else if (dynamic_cast<const VerificationError*>(&e) != nullptr) {
+        report_.runErrorText = "Error during verification: " + platform::StandardErrorText(e.number());
+      } else {
+        throw;
+      }
       StopWithRecordInHand();
       break;
     }

@@ -90,7 +90,7 @@ class BatchRun {
 
   // Ends the run's files at once, from another thread while the run waits on the database (the
   // process ends next): see AbandonRun.
-  std::string Abandon(const std::string& why);
+  std::string Abandon(const std::string& why, std::string* problemsNote);
 
  private:
   enum class Source { RecordIds = 0, MarcFile = 1, Criteria = 2 };
@@ -162,8 +162,10 @@ class BatchRun {
 // statement nor its cancellation (`why`). Called from any thread while the run waits in that
 // call. The problems file keeps the records checked in full and says that it was cut there; the
 // report, still empty, says why and how far the run got (the record in hand not counted), or is
-// removed when it cannot be written. Returns the report's path; "" when none was left.
-std::string AbandonRun(const std::string& why);
+// removed when it cannot be written. Returns the report's path; "" when none was left. What the
+// report says of a problems file that had to give up blocks (or was removed) goes to
+// *problemsNote too (ProblemsCut::Note), for a run left without its report.
+std::string AbandonRun(const std::string& why, std::string* problemsNote = nullptr);
 
 namespace TamberMyCode {
 

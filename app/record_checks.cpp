@@ -1,7 +1,11 @@
 #include "app/record_checks.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <new>
 #include <stdexcept>
@@ -203,6 +207,7 @@ void RunRecordChecks::AttachProgressLabel(BatchRun& run) {
 void RunRecordChecks::OpenProblemsFile(BatchRun& run) {
   const std::string_view ending = ProblemsFileEnding(verificationOn_, validationOn_);
   if (ending.empty()) return;
+  blockEnds_.clear();
   problems_ = run.CreateRunFile(ending);
   problemsPath_ = platform::toSlashes(RunFileName(run.ReportsFolder(), run.RunStamp(), ending));
   run.setProblemsFile(RunFileName("", run.RunStamp(), ending));
@@ -238,12 +243,18 @@ void RunRecordChecks::CheckRecord(BatchRun& run) {
   WriteBlock(run);
 }
 
-void RunRecordChecks::Close(BatchRun&) {
+void RunRecordChecks::Close(BatchRun& run) {
   if (label_) label_->detach();
   block_.clear();
   if (!problems_) return;
+  // A file removed (or its folder) during the run is not named in the report as if it were there.
+  const bool gone = FileLeftItsPath(problems_, problemsPath_);
   const int status = std::fclose(problems_);
   problems_ = nullptr;
+  if (gone) {
+    run.setProblemsFile("");
+    RaiseFileLeftItsPath(problemsPath_);
+  }
   if (status != 0) RaiseWriteError(errno, problemsPath_);
 }
 
@@ -252,10 +263,10 @@ void RunRecordChecks::DropRecord(BatchRun&) {
   idLinePrinted_ = false;
 }
 
-void RunRecordChecks::CutShort(const std::string& why) {
-  if (!problems_) return;
+std::string RunRecordChecks::CutShort(const std::string& why) {
+  if (!problems_) return {};
   block_.clear();
-  CutProblemsFile(why);
+  return CutProblemsFile(why).Note();
 }
 
 void RunRecordChecks::WriteBlock(BatchRun& run) {
@@ -266,7 +277,7 @@ void RunRecordChecks::WriteBlock(BatchRun& run) {
   if (!problems_) return;
   errno = 0;
   if (std::fwrite(block.data(), 1, block.size(), problems_) == block.size() && std::fflush(problems_) == 0) {
-    written_ += block.size();
+    blockEnds_.push_back((blockEnds_.empty() ? 0 : blockEnds_.back()) + block.size());
     return;
   }
   const int error = errno;
@@ -274,23 +285,108 @@ void RunRecordChecks::WriteBlock(BatchRun& run) {
     RaiseWriteError(error, problemsPath_);
   } catch (const platform::Error& e) {
     // The report, written next, says how far the run got.
-    if (CutProblemsFile(e.description())) throw;
-    run.setProblemsFile("");
-    platform::raise(e.number(), e.source(),
-                    e.description() + "; the problems file was removed: the line saying where it was cut could not be added");
+    const ProblemsCut cut = CutProblemsFile(e.description());
+    if (!cut.kept) run.setProblemsFile("");
+    if (cut.Note().empty()) throw;
+    platform::raise(e.number(), e.source(), e.description() + cut.Note());
   }
 }
 
-bool RunRecordChecks::CutProblemsFile(const std::string& why) {
+namespace {
+
+// Appends the line to the file; 0, or the errno of the failure.
+int appendProblemsLine(const std::string& path, const std::string& line) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+  if (fd < 0) return errno;
+  std::size_t done = 0;
+  int error = 0;
+  while (done < line.size() && error == 0) {
+    const ssize_t n = ::write(fd, line.data() + done, line.size() - done);
+    if (n > 0)
+      done += static_cast<std::size_t>(n);
+    else if (n == 0)
+      error = ENOSPC;  // nothing taken: no room
+    else if (errno != EINTR)
+      error = errno;
+  }
+  if (::close(fd) != 0 && error == 0) error = errno;
+  return error;
+}
+
+// The first line of the file from the offset on (a block's record ID line), without its CR LF.
+std::string lineAt(const std::string& path, std::uint64_t offset) {
+  std::string text(4096, '\0');
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return {};
+  const ssize_t n = ::pread(fd, text.data(), text.size(), static_cast<off_t>(offset));
+  ::close(fd);
+  text.erase(n > 0 ? static_cast<std::size_t>(n) : 0);
+  return text.substr(0, text.find("\r\n"));
+}
+
+// "the block of the last record was" or "the blocks of the last n records were", as the cut
+// says them.
+std::string lastBlocks(std::size_t n) {
+  return n == 1 ? std::string("the block of the last record was")
+                : "the blocks of the last " + std::to_string(n) + " records were";
+}
+
+}  // namespace
+
+std::string ProblemsCut::Note() const {
+  if (!kept) return "; the problems file was removed: the line saying where it was cut could not be added";
+  if (!lineAdded)
+    return "; the problems file ends after the block of record " + lastKept +
+           ", without the line saying where it was cut: that line could not be added (" + lineError + ")";
+  if (blocksDropped == 0) return {};
+  const std::string where = lastKept.empty() ? std::string("it holds no record's block")
+                                             : "it ends after the block of record " + lastKept;
+  return "; to make room in the problems file for the line saying where it was cut, " + lastBlocks(blocksDropped) +
+         " taken out: " + where;
+}
+
+ProblemsCut RunRecordChecks::CutProblemsFile(const std::string& why) {
   if (std::FILE* file = std::exchange(problems_, nullptr)) std::fclose(file);
-  std::error_code ignored;
-  std::filesystem::resize_file(problemsPath_, written_, ignored);
-  const std::string line = "Cut short: " + why + ". The records checked in full before that are above.\r\n";
-  std::FILE* file = std::fopen(problemsPath_.c_str(), "ab");
-  bool kept = file != nullptr && std::fwrite(line.data(), 1, line.size(), file) == line.size();
-  if (file != nullptr && std::fclose(file) != 0) kept = false;
-  if (!kept) std::remove(problemsPath_.c_str());
-  return kept;
+  ProblemsCut cut;
+  std::size_t blocks = blockEnds_.size();
+  const auto endOf = [&](std::size_t n) { return n == 0 ? std::uint64_t{0} : blockEnds_[n - 1]; };
+  const auto endAt = [&](std::size_t n) {
+    std::error_code ignored;
+    std::filesystem::resize_file(problemsPath_, endOf(n), ignored);
+    cut.blocksDropped = blockEnds_.size() - n;
+    cut.lastKept = n > 0 ? lineAt(problemsPath_, endOf(n - 1)) : std::string();
+  };
+  int error = 0;
+  for (;;) {
+    endAt(blocks);
+    const std::string dropped = ". To make room for this line, " + lastBlocks(cut.blocksDropped) + " taken out";
+    const std::string line =
+        "Cut short: " + why +
+        (cut.blocksDropped == 0 ? std::string(". The records checked in full before that are above.")
+         : blocks == 0
+             ? dropped + "."
+             : dropped + "; the records checked in full up to record " + cut.lastKept + " are above.") +
+        "\r\n";
+    error = appendProblemsLine(problemsPath_, line);
+    if (error == 0) {
+      cut.kept = cut.lineAdded = true;
+      return cut;
+    }
+    // Room comes only from whole blocks taken out from the end, one at a time, so that the most
+    // stay. (Each block a file of a full disk gives up frees room once it ends a disk block.)
+    if (blocks == 0 || !(error == ENOSPC || error == EDQUOT || error == EFBIG)) break;
+    --blocks;
+  }
+  // The line cannot be added for another reason: the whole blocks stay without it. A file gone
+  // or without any block is removed.
+  if (blocks > 0 && error != ENOENT) {
+    endAt(blocks);
+    cut.kept = true;
+    cut.lineError = std::strerror(error);
+    return cut;
+  }
+  std::remove(problemsPath_.c_str());
+  return cut;
 }
 
 void RunRecordChecks::Verify(BatchRun& run) {

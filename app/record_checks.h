@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "app/corvex_neutral.h"
 #include "platform/error.h"
@@ -76,8 +77,24 @@ class RecordChecks {
   // far goes with it.
   virtual void DropRecord(BatchRun&) {}
   // The process ends at once, from any thread, while the run waits on the database: the problems
-  // file keeps the records checked in full and says why it ends there.
-  virtual void CutShort(const std::string&) {}
+  // file keeps the records checked in full and says why it ends there. Returns what the report
+  // says of the file beyond that (ProblemsCut::Note).
+  virtual std::string CutShort(const std::string&) { return {}; }
+};
+
+// How a problems file was ended after a failed write: kept with its "Cut short" line, perhaps
+// with the blocks of the last records taken out to make room for that line; kept without it
+// when it cannot be written for another reason than room; removed when it holds no whole block
+// then (or is gone).
+struct ProblemsCut {
+  bool kept = false;       // the file stays
+  bool lineAdded = false;  // with its "Cut short" line
+  std::size_t blocksDropped = 0;  // blocks taken out from the file's end
+  std::string lastKept;           // the record ID line of the last block kept
+  std::string lineError;          // why the line could not be added to a file kept without it
+  // What the report (or standard error) adds to the error: "" when the file kept every block
+  // written whole, else "; the problems file ..." saying where it now ends or that it is gone.
+  std::string Note() const;
 };
 
 // The ending of the problems file's name for the checks that are on; "" for neither.
@@ -113,7 +130,7 @@ class RunRecordChecks : public RecordChecks {
   void CheckRecord(BatchRun& run) override;
   void Close(BatchRun& run) override;
   void DropRecord(BatchRun& run) override;
-  void CutShort(const std::string& why) override;
+  std::string CutShort(const std::string& why) override;
 
   const CorvexNeutral::SharedSettings& SharedSettings() const { return settings_; }
   bool VerificationOn() const { return verificationOn_; }
@@ -133,8 +150,10 @@ class RunRecordChecks : public RecordChecks {
   // keeps it. A failed write cuts the file (CutProblemsFile) and raises the write error.
   void WriteBlock(BatchRun& run);
   // Closes the file, ends it after the last block written whole and adds a line saying why it
-  // ends there; a file that cannot take that line is removed (false).
-  bool CutProblemsFile(const std::string& why);
+  // ends there. When the line does not fit (a full disk or the file-size limit), whole blocks go
+  // from the file's end until it does; a file that cannot take the line even with no block left
+  // is removed.
+  ProblemsCut CutProblemsFile(const std::string& why);
 
   // The label outlives the components, which hold it until they end.
   std::unique_ptr<ProgressLabel> label_;
@@ -146,7 +165,7 @@ class RunRecordChecks : public RecordChecks {
   std::FILE* problems_ = nullptr;
   std::string problemsPath_;
   std::string block_;            // the record in hand's lines, written when its checks end
-  std::uint64_t written_ = 0;    // the octets of the blocks written whole
+  std::vector<std::uint64_t> blockEnds_;  // where each block written whole ends in the file
   bool idLinePrinted_ = false;
   bool recordHasProblem_ = false;
 };

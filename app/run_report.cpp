@@ -1,5 +1,7 @@
 #include "app/run_report.h"
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -149,19 +151,40 @@ std::string reasonOf(int errnoValue) {
 }  // namespace
 
 void RaiseWriteError(int errnoValue, const std::string& path) {
-  if (errnoValue == ENOSPC || errnoValue == EDQUOT)
+  // The file-size limit (EFBIG, SIGXFSZ ignored) ends a write as a full disk or quota does.
+  if (errnoValue == ENOSPC || errnoValue == EDQUOT || errnoValue == EFBIG)
     platform::raise(61, "Corvex", "Disk full: " + path + " (" + std::strerror(errnoValue) + ")");
   platform::raise(75, "Corvex", "Path/File access error: " + path + reasonOf(errnoValue));
+}
+
+bool FileLeftItsPath(std::FILE* file, const std::string& path) {
+  struct stat opened {};
+  struct stat named {};
+  if (::fstat(::fileno(file), &opened) != 0) return false;
+  if (opened.st_nlink == 0 || ::stat(path.c_str(), &named) != 0) return true;
+  return opened.st_dev != named.st_dev || opened.st_ino != named.st_ino;
+}
+
+void RaiseFileLeftItsPath(const std::string& path) {
+  platform::raise(75, "Corvex", "Path/File access error: " + path + " (" + std::string(kFileLeftItsPath) + ")");
 }
 
 void WriteAndClose(std::FILE* file, const std::string& path, std::string_view text) {
   errno = 0;
   bool ok = text.empty() || std::fwrite(text.data(), 1, text.size(), file) == text.size();
   int error = ok ? 0 : errno;
+  if (ok && std::fflush(file) != 0) {
+    ok = false;
+    error = errno;
+  }
+  // Written whole into a file that is no longer there (its folder removed or moved during the
+  // run): no report is where the run would name it.
+  const bool gone = ok && FileLeftItsPath(file, path);
   if (std::fclose(file) != 0 && ok) {
     ok = false;
     error = errno;
   }
+  if (gone) RaiseFileLeftItsPath(path);
   if (ok) return;
   // A partial file is not left behind.
   std::remove(path.c_str());

@@ -78,11 +78,18 @@ using NewFileOpener = std::FILE* (*)(const std::string& path);
 NewFileOpener SetNewFileOpener(NewFileOpener opener);
 
 // Raises the error of a failed write or close of the file at path: 61 with the system's text
-// when the disk or quota is full, else 75; source "Corvex", naming the path and the system's reason.
+// when the disk, the quota or the file-size limit is full, else 75; source "Corvex", naming the
+// path and the system's reason.
 [[noreturn]] void RaiseWriteError(int errnoValue, const std::string& path);
 
+// True when the open file is no longer the one at path: removed, or its folder removed or moved.
+bool FileLeftItsPath(std::FILE* file, const std::string& path);
+// The reason said of such a file, and the error raised for it (75, naming the path).
+inline constexpr std::string_view kFileLeftItsPath = "the file or its folder was removed or moved during the run";
+[[noreturn]] void RaiseFileLeftItsPath(const std::string& path);
+
 // Writes the text into the open file and closes it; when that fails, removes the file and
-// raises as RaiseWriteError.
+// raises as RaiseWriteError; a file no longer at path raises as RaiseFileLeftItsPath.
 void WriteAndClose(std::FILE* file, const std::string& path, std::string_view text);
 
 // Raises the error of a file that CreateNewFile could not make (58 when it exists, else the

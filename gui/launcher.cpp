@@ -55,7 +55,10 @@ int main(int argc, char** argv) {
     std::cout << ProgramUsageText();
     return 0;
   }
-  if (IsBatchRequest(arguments)) return RunBatch(arguments, std::cerr, {}, &std::cout);
+  if (IsBatchRequest(arguments)) {
+    KeepBatchSignalHandling();
+    return RunBatch(arguments, std::cerr, {}, &std::cout);
+  }
   // The window takes only -i too; anything else is said, as the headless run says it, and left.
   if (!commandLine.unknownOption.empty())
     std::cerr << "corvex: unknown option: " << commandLine.unknownOption << " (ignored)\n";

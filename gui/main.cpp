@@ -1,6 +1,7 @@
 // The program: the main window's form behind the Qt front end, or the headless main job.
 
 #include <QApplication>
+#include <csignal>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -20,7 +21,13 @@ int main(int argc, char** argv) {
     std::cout << ProgramUsageText();
     return 0;
   }
-  if (IsBatchRequest(arguments)) return RunBatch(arguments, std::cerr, {}, &std::cout);
+  if (IsBatchRequest(arguments)) {
+    KeepBatchSignalHandling();
+    return RunBatch(arguments, std::cerr, {}, &std::cout);
+  }
+  // A write past the file-size limit fails (EFBIG) and the run says so, instead of the
+  // signal ending the program.
+  std::signal(SIGXFSZ, SIG_IGN);
   QApplication application(argc, argv);
   gui::InstalledServices services(true);
   if (gui::RefuseStart(arguments, std::cerr)) return 1;

@@ -66,6 +66,7 @@ void Utf8MarcFileClass::OpenFile(const std::string& sMarcFileName) {
   keepFrom_ = -1;
   recordDamage_.clear();
   readFailed_ = false;
+  stopped_ = false;
   if (sMarcFileName.empty()) return;
   if (!reopen() || !TestForSegmentedFile()) {
     CloseFile();
@@ -133,8 +134,13 @@ std::size_t Utf8MarcFileClass::lookAhead(std::size_t n) {
     pending_ = std::move(grown);
     pendingCapacity_ = capacity;
   }
-  while (want > 0) {
-    const std::size_t got = std::fread(pending_.get() + pendingEnd_, 1, want, file_);
+  // In pieces, so that the watch is asked at least every piece.
+  while (want > 0 && !stopped_) {
+    if (watch_ && watch_()) {
+      stopped_ = true;
+      break;
+    }
+    const std::size_t got = std::fread(pending_.get() + pendingEnd_, 1, std::min(want, kReadChunk), file_);
     pendingEnd_ += got;
     if (got == 0) break;
     want -= got;
@@ -155,6 +161,18 @@ bool Utf8MarcFileClass::readOctets(std::string& out, std::size_t n) {
 }
 
 bool Utf8MarcFileClass::ReadNextRecord(std::string& sRecord, bool /*bDebug*/) {
+  const bool read = !stopped_ && ReadRecord(sRecord);
+  if (!stopped_) return read;
+  // A stopped read keeps nothing of what it had read: the record may be cut anywhere.
+  if (read) --recordIndex_;
+  sRecord.clear();
+  recordDamage_.clear();
+  readFailed_ = false;
+  CloseFile();
+  return false;
+}
+
+bool Utf8MarcFileClass::ReadRecord(std::string& sRecord) {
   sRecord.clear();
   endOfFile_ = true;
   readFailed_ = false;
@@ -193,14 +211,20 @@ bool Utf8MarcFileClass::ReadNextRecord(std::string& sRecord, bool /*bDebug*/) {
         start += static_cast<std::int64_t>(next);
         next = 0;
       }
+      if (next + 1 >= kLongestRecordRead) {
+        ++next;
+        break;
+      }
     }
     const bool atEnd = lookAhead(next + 1) <= next;
     if (damaged && (recordIndex_ > 0 || !atEnd)) {
       sRecord.assign(pending_.get() + pendingPos_, next);
       pendingPos_ += next;
+      const std::string at = std::to_string(start + static_cast<std::int64_t>(next));
       recordDamage_ = "No record length and leader at the record's start; read up to " +
-                      (atEnd ? std::string("the end of the file")
-                             : "the next record, at octet " + std::to_string(start + static_cast<std::int64_t>(next)));
+                      (atEnd                              ? std::string("the end of the file")
+                       : next == kLongestRecordRead ? "octet " + at + ", the most octets read as one record"
+                                                          : "the next record, at octet " + at);
       endOfFile_ = false;
       ++recordIndex_;
       recordOffset_ = start;
@@ -295,10 +319,12 @@ Utf8MarcFileClass::RecordStart Utf8MarcFileClass::startAt(std::size_t p) {
 std::size_t Utf8MarcFileClass::terminatorFrom(std::size_t from) {
   std::size_t have = lookAhead(from + 1);
   while (have > from) {
-    const void* at = std::memchr(pending_.get() + pendingPos_ + from, marc_record_internal::kEndOfRecord, have - from);
+    const std::size_t end = std::min(have, kLongestRecordRead);
+    const void* at = std::memchr(pending_.get() + pendingPos_ + from, marc_record_internal::kEndOfRecord, end - from);
     if (at) return static_cast<std::size_t>(static_cast<const char*>(at) - (pending_.get() + pendingPos_)) + 1;
+    if (end == kLongestRecordRead) return end;
     from = have;
-    have = lookAhead(2 * have);  // may move the buffer: index afresh
+    have = lookAhead(std::min(2 * have, kLongestRecordRead));  // may move the buffer: index afresh
   }
   return have;
 }

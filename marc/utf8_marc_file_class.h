@@ -6,11 +6,18 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 
 class Utf8MarcFileClass {
  public:
   // Detects one record string's character set; the first letter of its answer counts.
   using RecordDetector = std::function<std::string(const std::string& record)>;
+  // Asked before each further read from the file (at most every 64 KiB); true stops the reading.
+  using ReadWatch = std::function<bool()>;
+  // The most octets read as one record of a plain file that runs past its declared length
+  // without a terminator (or as one stretch of damaged octets): a file that never ends holds
+  // no more than this in memory.
+  static constexpr std::size_t kLongestRecordRead = std::size_t{1} << 24;
 
   Utf8MarcFileClass();
   ~Utf8MarcFileClass();
@@ -41,6 +48,11 @@ class Utf8MarcFileClass {
   bool ReadFailed() const { return readFailed_; }
   // Replaces the per-record detector used by the census.
   void setRecordDetector(RecordDetector detector);
+  // A watch that may stop the reading of an input that never ends (a device, a pipe): once it
+  // answers true, ReadNextRecord returns false with no record, as at the end of the file, and
+  // Stopped() is true until the next OpenFile. Null: no watch.
+  void setReadWatch(ReadWatch watch) { watch_ = std::move(watch); }
+  bool Stopped() const { return stopped_; }
   // Why the last record returned could not be read whole; empty for a record read whole.
   // Segmented files: its segments could not be followed (it holds what was collected; reading
   // went on at the next segment that starts a record). Plain files: octets that hold a
@@ -49,6 +61,8 @@ class Utf8MarcFileClass {
   const std::string& RecordDamage() const { return recordDamage_; }
 
  private:
+  // ReadNextRecord without the watch's stop.
+  bool ReadRecord(std::string& sRecord);
   bool TestForSegmentedFile();
   bool ReadNextSegmentedRecord(std::string& sRecord);
   // True when a record's first segment begins at the reading position (see the source).
@@ -87,7 +101,7 @@ class Utf8MarcFileClass {
   // declared length ends at a record terminator; `length` when there is none.
   std::size_t nextRecordWithin(std::size_t length);
   // Octets ahead up to and including the first record terminator at or after `from`; all the
-  // octets left in the file when there is none.
+  // octets left in the file when there is none, but no more than kLongestRecordRead.
   std::size_t terminatorFrom(std::size_t from);
 
   std::string marcFileName_;
@@ -97,6 +111,7 @@ class Utf8MarcFileClass {
   bool endOfFile_ = true;
   bool fileIsSegmented_ = false;
   bool readFailed_ = false;
+  bool stopped_ = false;
   // Octets read ahead: [pendingPos_, pendingEnd_) of a buffer that grows, read into without
   // being cleared first.
   std::unique_ptr<char[]> pending_;
@@ -109,4 +124,5 @@ class Utf8MarcFileClass {
   std::int64_t keepFrom_ = -1;
   std::string recordDamage_;
   RecordDetector detector_;
+  ReadWatch watch_;
 };

@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <functional>
+#include <iterator>
 #include <new>
 #include <stdexcept>
 #include <sstream>
@@ -442,6 +446,86 @@ TEST_F(BatchMainTest, AFullDiskIsSaidAndLeavesNoPartialReport) {
 // with status 1, the reason and the report's path on standard error; the report, made empty at
 // the start, says why and how far the run got. The run goes on in a child process, whose reports
 // folder this process names through the environment.
+// A report that was written into a file no longer in the reports folder (the folder removed or
+// moved during the run) is an error: no report is named, and the status is 1.
+TEST_F(BatchMainTest, AReportsFolderGoneDuringTheRunLeavesNoReportNamed) {
+  source(0, writeFile("ids.txt", "96000001\r\n96000002\r\n96000003\r\n"));
+  const std::string folder = reports.substr(0, reports.size() - 1);
+  const std::pair<const char*, std::function<void()>> cases[] = {
+      {"removed", [&] { std::filesystem::remove_all(folder); }},
+      {"moved", [&] { std::filesystem::rename(folder, folder + ".moved"); }},
+  };
+  for (const auto& [name, take] : cases) {
+    SCOPED_TRACE(name);
+    std::filesystem::remove_all(folder + ".moved");
+    nextRun();
+    const Headless h = run({"--batch"}, [&take = take](ProgramState& p) {
+      auto checks = std::make_unique<NotingChecks>();
+      checks->onRecord = [&take](BatchRun& run) {
+        if (run.Counts().recordsRead == 2) take();
+      };
+      p.recordChecks = std::move(checks);
+    });
+    EXPECT_EQ(h.status, 1) << h.err;
+    EXPECT_TRUE(has(h.err, "corvex: The report could not be written: Path/File access error: " + reports + "Corvex." +
+                               kStamp + ".Report.txt (" + std::string(kFileLeftItsPath) + ")\n"))
+        << h.err;
+    EXPECT_FALSE(has(h.err, "Report: ")) << h.err;
+    EXPECT_EQ(h.out, "");
+  }
+  std::filesystem::remove_all(folder + ".moved");
+}
+
+// The file-size limit fails the report's write as a full disk does (SIGXFSZ would end the
+// process, the test's with it); the report that could not be written whole is not left.
+TEST_F(BatchMainTest, TheFileSizeLimitIsAFullDisk) {
+  source(0, writeFile("ids.txt", "96000001\r\n96000002\r\n96000003\r\n"));
+  rlimit kept{};
+  ::getrlimit(RLIMIT_FSIZE, &kept);
+  const Headless h = run({"--batch"}, [&](ProgramState& p) {
+    auto checks = std::make_unique<NotingChecks>();
+    checks->onRecord = [&](BatchRun& run) {
+      if (run.Counts().recordsRead != 3) return;
+      rlimit small = kept;
+      small.rlim_cur = 16;
+      ::setrlimit(RLIMIT_FSIZE, &small);
+    };
+    p.recordChecks = std::move(checks);
+  });
+  ::setrlimit(RLIMIT_FSIZE, &kept);
+  EXPECT_EQ(h.status, 1) << h.err;
+  EXPECT_TRUE(has(h.err, "corvex: The report could not be written: Disk full: " + reports + "Corvex." + kStamp +
+                             ".Report.txt (" + std::strerror(EFBIG) + ")\n"))
+      << h.err;
+  EXPECT_FALSE(exists(".Report.txt"));
+}
+
+// The program's entry keeps the headless handling of signals to the end of the process: a
+// signal that comes after the run (while the program ends) asks for a stop and ends nothing; a
+// RunBatch alone puts back what it found.
+TEST_F(BatchMainTest, SignalsAfterTheRunEndNothingOnceTheHandlingIsKept) {
+  source(0, writeFile("ids.txt", "96000001\r\n"));
+  const int numbers[] = {SIGINT, SIGTERM, SIGHUP, SIGPIPE, SIGXFSZ};
+  struct sigaction saved[std::size(numbers)];
+  for (std::size_t i = 0; i < std::size(numbers); ++i) ::sigaction(numbers[i], nullptr, &saved[i]);
+  for (const int number : numbers) std::signal(number, SIG_DFL);
+  EXPECT_EQ(run({"--batch"}).status, 0);
+  for (const int number : numbers) {
+    struct sigaction now {};
+    ::sigaction(number, nullptr, &now);
+    EXPECT_EQ(now.sa_handler, SIG_DFL) << number;
+  }
+  KeepBatchSignalHandling();
+  EXPECT_EQ(run({"--batch"}).status, 0);
+  for (const int number : numbers) {
+    platform::clearStop();
+    std::raise(number);  // the test's process goes on
+    EXPECT_EQ(platform::stopRequested(), number != SIGPIPE && number != SIGXFSZ) << number;
+  }
+  platform::clearStop();
+  for (std::size_t i = 0; i < std::size(numbers); ++i) ::sigaction(numbers[i], &saved[i], nullptr);
+}
+
 TEST_F(BatchMainTest, AFrozenDatabaseEndsTheProcessWithATrueReport) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   constexpr const char* kFolderVariable = "CORVEX_TEST_FROZEN_RUN_REPORTS";

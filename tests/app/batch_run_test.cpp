@@ -15,6 +15,7 @@
 #include "batch_run_support.h"
 #include "corrections/group_run_context.h"
 #include "db/tolbiner_class7.h"
+#include "db/tolbiner_dll_class6.h"
 #include "platform/error_text.h"
 #include "platform/paths.h"
 
@@ -612,6 +613,30 @@ TEST_F(BatchRunTest, GuardsOfTheRecordChecks) {
   EXPECT_EQ(checks->ids.size(), 3u);
   EXPECT_EQ(outcome().status, RunOutcome::Status::EndedEarly);
   EXPECT_EQ(main->ExitStatus(), 1) << "the window's run ends the program with status 1";
+}
+
+// A look-up the database could not run during the verification reads as every other database
+// failure of a run, whatever the source: the driver's words, not the standard text of its number.
+TEST_F(BatchRunTest, ADatabaseFailureOfTheVerificationIsSaidInTheOneForm) {
+  // A statement that failed (the layer's number 1000).
+  const platform::Error failure(platform::comErrorNumber(1000), "TolbinDLL",
+                                "[SQLite]no such table: main.bib_index\nReturn: -1");
+  checks->onRecord = [&](BatchRun&) { GuardVerification([&] { throw failure; }); };
+  const std::string said = "Error from the library database: " + TolbinerDllClass6::ErrorText(failure);
+  struct Case {
+    const char* name;
+    int source;
+    std::string file;
+  } cases[] = {{"ID file", 0, writeFile("ids.txt", std::to_string(kNovelId) + "\r\n")},
+               {"MARC file", 1, writeFile("novels.mrc", sampleRecords())}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    nextRun();
+    perform(k.source, k.file);
+    EXPECT_NE(report().find("\r\n" + said + "\r\nRecord in hand, not checked: "), std::string::npos) << report();
+    EXPECT_EQ(report().find("Error during verification"), std::string::npos) << report();
+    EXPECT_EQ(outcome().status, RunOutcome::Status::EndedEarly);
+  }
 }
 
 TEST_F(BatchRunTest, CancelDuringSetUpIsNoticedAtTheFirstRecord) {

@@ -153,6 +153,37 @@ std::string book(const std::string& id, std::vector<std::pair<std::string, std::
   return sampledb::MakeRecord("00000nam a2200000 a 4500", fields);
 }
 
+// A file-size limit a test sets while a run goes on (SIGXFSZ ignored meanwhile, so a write past
+// it fails with EFBIG); lifted at the run's first message, which comes before its report, and
+// when the object goes.
+class FileSizeLimitForARun : public platform::RecordingMessageSink {
+ public:
+  FileSizeLimitForARun()
+      : previousSink_(platform::setMessageSink(this)), previousSignal_(std::signal(SIGXFSZ, SIG_IGN)) {
+    ::getrlimit(RLIMIT_FSIZE, &kept_);
+  }
+  ~FileSizeLimitForARun() override {
+    lift();
+    std::signal(SIGXFSZ, previousSignal_);
+    platform::setMessageSink(previousSink_);
+  }
+  void set(rlim_t octets) const {
+    rlimit small = kept_;
+    small.rlim_cur = octets;
+    ::setrlimit(RLIMIT_FSIZE, &small);
+  }
+  void lift() const { ::setrlimit(RLIMIT_FSIZE, &kept_); }
+  int show(const std::string& text, int style, const std::string& title) override {
+    lift();
+    return RecordingMessageSink::show(text, style, title);
+  }
+
+ private:
+  rlimit kept_{};
+  platform::MessageSink* previousSink_;
+  void (*previousSignal_)(int);
+};
+
 class RecordChecksTest : public BatchRunTest {
  protected:
   void SetUp() override {
@@ -274,31 +305,111 @@ TEST_F(RecordChecksTest, AProblemsFileOnAFullDiskIsSaidInTheReportAndInTheFile) 
 // A problems file that cannot take even the line saying where it was cut is removed, and the
 // report's error says so (the file size limit stands in for a disk without room for that line).
 TEST_F(RecordChecksTest, AProblemsFileThatCannotSayWhereItWasCutIsRemoved) {
-  struct LimitLiftedAtTheMessage : platform::RecordingMessageSink {
-    int show(const std::string& text, int style, const std::string& title) override {
-      ::setrlimit(RLIMIT_FSIZE, &kept);
-      return RecordingMessageSink::show(text, style, title);
-    }
-    rlimit kept{};
-  } messages;
-  ::getrlimit(RLIMIT_FSIZE, &messages.kept);
-  platform::MessageSink* previous = platform::setMessageSink(&messages);
-  const auto previousSignal = std::signal(SIGXFSZ, SIG_IGN);
+  FileSizeLimitForARun limit;
   c->scripts["r1"] = script({}, {"Message"});
-  c->scripts["r1"].validationFault = [&] {
-    rlimit small = messages.kept;
-    small.rlim_cur = 8;
-    ::setrlimit(RLIMIT_FSIZE, &small);
-  };
+  c->scripts["r1"].validationFault = [&] { limit.set(8); };
   runRecords({book("r1"), book("r2")});
-  ::setrlimit(RLIMIT_FSIZE, &messages.kept);
-  std::signal(SIGXFSZ, previousSignal);
-  platform::setMessageSink(previous);
+  limit.lift();
   EXPECT_FALSE(exists(".VerificationAndValidationProblems.txt"));
-  EXPECT_TRUE(reportHas("Error 75 (Corvex): Path/File access error: " + reports + "Corvex." + kStamp +
+  // The file-size limit is a full disk to the run.
+  EXPECT_TRUE(reportHas("Error 61 (Corvex): Disk full: " + reports + "Corvex." + kStamp +
                         ".VerificationAndValidationProblems.txt (" + std::strerror(EFBIG) +
                         "); the problems file was removed: the line saying where "
                         "it was cut could not be added"))
+      << report();
+  EXPECT_EQ(report().find("Problems file:"), std::string::npos) << report();
+  EXPECT_EQ(outcome().status, RunOutcome::Status::EndedEarly);
+}
+
+// A problems file without room for its cut line after the last whole block gives up whole
+// blocks from its end, one at a time, until the line fits, and is never removed while one of them
+// stays: the file-size limit (set while a record is checked) leaves the room of each case beyond
+// the blocks of the records before.
+TEST_F(RecordChecksTest, AProblemsFileGivesUpWholeBlocksForItsCutLine) {
+  const std::string ending = ".VerificationAndValidationProblems.txt";
+  const std::string error = "Disk full: " + reports + "Corvex." + kStamp + ending + " (" + std::strerror(EFBIG) + ")";
+  // The cut line's end after the error when the blocks after record `kept` were taken out.
+  const auto lineEnd = [](int kept, int dropped) -> std::string {
+    if (dropped == 0) return ". The records checked in full before that are above.";
+    const std::string blocks = dropped == 1 ? std::string("the block of the last record was")
+                                            : "the blocks of the last " + std::to_string(dropped) + " records were";
+    return ". To make room for this line, " + blocks + " taken out" +
+           (kept == 0 ? std::string(".")
+                      : "; the records checked in full up to record r" + std::to_string(kept) + " are above.");
+  };
+  struct Case {
+    const char* name;
+    std::size_t messageLength;  // 990: blocks of about 1000 octets, one of which makes room for the line
+    int limitAt;                // the record whose checks set the limit
+    std::size_t room;           // octets allowed beyond the file as it stands then
+    int blocksKept;             // -1: the most whose octets and cut line keep within the limit
+    std::string note;           // what the report's error adds
+  } cases[] = {
+      {"room for the line", 990, 4, 500, 3, ""},
+      {"no room: one block goes", 990, 4, 0, 2,
+       "; to make room in the problems file for the line saying where it was cut, the block of the last record "
+       "was taken out: it ends after the block of record r2"},
+      {"no room after one block: it goes", 990, 2, 0, 0,
+       "; to make room in the problems file for the line saying where it was cut, the block of the last record "
+       "was taken out: it holds no record's block"},
+      {"small blocks: several go", 60, 12, 0, -1, ""},
+  };
+  FileSizeLimitForARun fileSizeLimit;
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    nextRun();
+    const std::string message(k.messageLength, 'm');
+    const auto blocks = [&](int n) {
+      std::string text;
+      for (int i = 1; i <= n; ++i) text += "r" + std::to_string(i) + "\r\n\t" + message + "\r\n\r\n";
+      return text;
+    };
+    std::vector<std::string> records;
+    for (int n = 1; n <= 12; ++n) {
+      c->scripts["r" + std::to_string(n)] = script({}, {message});
+      records.push_back(book("r" + std::to_string(n)));
+    }
+    std::uintmax_t limit = 0;
+    c->scripts["r" + std::to_string(k.limitAt)].validationFault = [&] {
+      limit = std::filesystem::file_size(reports + "Corvex." + kStamp + ending) + k.room;
+      fileSizeLimit.set(limit);
+    };
+    runRecords(records);
+    fileSizeLimit.lift();
+    const int written = k.limitAt - 1;
+    const auto fileWith = [&](int n) {
+      return blocks(n) + "Cut short: " + error + lineEnd(n, written - n) + "\r\n";
+    };
+    int kept = k.blocksKept;
+    if (kept < 0)
+      for (kept = written; kept > 0 && fileWith(kept).size() > limit;) --kept;
+    if (k.blocksKept < 0) {
+      EXPECT_LT(kept, written - 1) << "the case takes out several blocks";
+      EXPECT_GT(kept, 0) << "and keeps some";
+    }
+    EXPECT_EQ(problems(), fileWith(kept));
+    const std::string note =
+        !k.note.empty() || kept == written
+            ? k.note
+            : "; to make room in the problems file for the line saying where it was cut, the blocks of the last " +
+                  std::to_string(written - kept) + " records were taken out: it ends after the block of record r" +
+                  std::to_string(kept);
+    EXPECT_TRUE(reportHas("Error 61 (Corvex): " + error + note)) << report();
+    EXPECT_TRUE(reportHas("Problems file: Corvex." + std::string(kStamp) + ending)) << report();
+    EXPECT_EQ(outcome().status, RunOutcome::Status::EndedEarly);
+  }
+}
+
+// A problems file removed during the run (or its folder moved) is not named in the report as
+// if it were there: the run ends with the error.
+TEST_F(RecordChecksTest, AProblemsFileRemovedDuringTheRunIsAnError) {
+  const std::string ending = ".VerificationAndValidationProblems.txt";
+  c->scripts["r1"] = script({}, {"Message"});
+  c->scripts["r2"] = script({}, {"Message"});
+  c->scripts["r2"].validationFault = [&] { std::filesystem::remove(reports + "Corvex." + kStamp + ending); };
+  runRecords({book("r1"), book("r2")});
+  EXPECT_TRUE(reportHas("Error 75 (Corvex): Path/File access error: " + reports + "Corvex." + kStamp + ending + " (" +
+                        std::string(kFileLeftItsPath) + ")"))
       << report();
   EXPECT_EQ(report().find("Problems file:"), std::string::npos) << report();
   EXPECT_EQ(outcome().status, RunOutcome::Status::EndedEarly);
@@ -357,6 +468,32 @@ TEST_F(RecordChecksTest, ARunAbandonedOnAFrozenDatabaseLeavesTrueFiles) {
         EndedEarlyLine("stopped by an error", 1) + "\r\n\r\n" + why + "\r\nRecord in hand, not checked: r2"})
     EXPECT_NE(reportLeft.find(line + "\r\n"), std::string::npos) << line << "\n" << reportLeft;
   EXPECT_EQ(AbandonRun(why), "") << "no run in progress";
+}
+
+// A run abandoned on a full disk: the problems file gives up its last block for the cut line,
+// and what it kept is handed back for standard error when the report cannot be written either.
+TEST_F(RecordChecksTest, ARunAbandonedWithoutRoomSaysWhatTheProblemsFileKept) {
+  const std::string why = "The database answers neither the statement nor its cancellation after the time limit";
+  const std::string message(300, 'm');
+  FileSizeLimitForARun limit;
+  c->scripts["r1"] = script({}, {message});
+  c->scripts["r2"] = script({}, {message});
+  c->scripts["r3"] = script({}, {"Not written"});
+  std::string reportPath = "not asked", note, problemsLeft;
+  c->scripts["r3"].validationFault = [&] {
+    limit.set(std::filesystem::file_size(reports + "Corvex." + kStamp + ".VerificationAndValidationProblems.txt"));
+    reportPath = AbandonRun(why, &note);
+    limit.lift();
+    problemsLeft = problems();
+  };
+  runRecords({book("r1"), book("r2"), book("r3")});
+  EXPECT_EQ(reportPath, "") << "the report does not fit either";
+  EXPECT_EQ(note,
+            "; to make room in the problems file for the line saying where it was cut, the block of the last record was "
+            "taken out: it ends after the block of record r1");
+  EXPECT_EQ(problemsLeft, "r1\r\n\t" + message + "\r\n\r\nCut short: " + why +
+                              ". To make room for this line, the block of the last record was taken out; the records "
+                              "checked in full up to record r1 are above.\r\n");
 }
 
 TEST_F(RecordChecksTest, RepeatedSubjectsReachTheValidationOnce) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -563,6 +564,72 @@ TEST_F(FileReaderTest, RecordsWithoutTheirTerminatorEndAtTheirLengthWhereARecord
     Utf8MarcFileClass three;
     three.OpenFile(write(a1 + b1 + c1));
     EXPECT_EQ(readAll(three), (std::vector<std::string>{a1, b1, c1}));
+  }
+}
+
+// A watch stops the reading: a file that never ends (a device) is left at once, and one that
+// does end keeps every record read whole before the stop; the census stops too.
+TEST_F(FileReaderTest, AWatchStopsTheReading) {
+  std::vector<std::string> made;
+  std::string content;
+  for (int i = 0; i < 3000; ++i) {
+    made.push_back(makeRecord("Title " + std::to_string(i)));
+    content += made.back();
+  }
+  const std::string file = write(content);
+  struct Case {
+    const char* name;
+    std::string path;
+    int answeredFalse;  // the watch's answers before it stops the reading
+  } cases[] = {{"a file", file, 1}, {"a file at once", file, 0}, {"a device that never ends", "/dev/zero", 50}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    int asked = 0;
+    Utf8MarcFileClass reader;
+    reader.setReadWatch([&] { return ++asked > k.answeredFalse; });
+    reader.OpenFile(k.path);
+    ASSERT_FALSE(reader.EndOfFile());
+    const std::vector<std::string> records = readAll(reader);
+    EXPECT_TRUE(reader.Stopped());
+    EXPECT_FALSE(reader.ReadFailed());
+    EXPECT_EQ(asked, k.answeredFalse + 1);
+    ASSERT_LT(records.size(), made.size());
+    EXPECT_TRUE(std::equal(records.begin(), records.end(), made.begin())) << "whole records only";
+    EXPECT_EQ(reader.RecordIndex(), static_cast<std::int32_t>(records.size()));
+    // The census of such a file ends too.
+    asked = 0;
+    reader.OpenFile(k.path);
+    EXPECT_FALSE(reader.Stopped());
+    EXPECT_EQ(reader.CharacterizeCharacterSet(), "M");
+  }
+}
+
+// A record that runs past its length without a terminator, and damaged octets that begin no
+// record, are read no further than the most octets read as one record; reading goes on there.
+TEST_F(FileReaderTest, ARecordThatNeverEndsIsCutAtTheMostReadAsOneRecord) {
+  constexpr std::size_t most = Utf8MarcFileClass::kLongestRecordRead;
+  const std::string after = makeRecord("after");
+  struct Case {
+    const char* name;
+    std::string start;
+    std::string damage;
+  } cases[] = {
+      {"a length that understates the record", "00100nam  2200000   4500", ""},
+      {"damaged octets", "\x1D", "No record length and leader at the record's start; read up to octet " +
+                                     std::to_string(most) + ", the most octets read as one record"},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    const std::string beyond = k.start + std::string(most + 1000 - k.start.size(), 'a');
+    Utf8MarcFileClass reader;
+    reader.OpenFile(write(beyond + after));
+    const auto records = readWithDamage(reader);
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(records[0].text.size(), most);
+    EXPECT_TRUE(records[0].text == beyond.substr(0, most));
+    EXPECT_EQ(records[0].damage, k.damage);
+    EXPECT_EQ(records[1].text, after);
+    EXPECT_EQ(records[1].offset, static_cast<std::int64_t>(beyond.size()));
   }
 }
 
