@@ -6,9 +6,13 @@
 #include <string>
 
 #include "common/utli_misc_non_utf8.h"
+#include "platform/events.h"
 #include "platform/runtime.h"
 
 namespace {
+
+// The longest line of an ID file kept: the rest of a longer line is read past.
+constexpr std::size_t kLongestIdLine = 4096;
 
 std::string twoDigits(std::int32_t n) { return (n < 10 ? "0" : "") + std::to_string(n); }
 
@@ -163,6 +167,9 @@ std::string IdFileTextFault(const std::string& path) {
   bool afterCr = false;
   char buffer[65536];
   for (std::size_t n; fault.empty() && (n = std::fread(buffer, 1, sizeof buffer, file)) > 0;) {
+    // An input that never ends (a device, a pipe) is read until a stop is asked.
+    platform::doEvents();
+    if (platform::stopRequested()) break;
     for (std::size_t i = 0; i < n; ++i) {
       const auto octet = static_cast<unsigned char>(buffer[i]);
       if (afterCr && octet != '\n') {
@@ -214,7 +221,8 @@ bool RecordIdFile::Next(std::string& id) {
     while ((c = std::fgetc(file_)) != EOF) {
       any = true;
       if (c == '\n') break;
-      line += static_cast<char>(c);
+      // No ID is this long: the rest of an endless line is read past, not held.
+      if (line.size() < kLongestIdLine) line += static_cast<char>(c);
     }
     if (!any) return false;
     if (!line.empty() && line.back() == '\r') line.pop_back();

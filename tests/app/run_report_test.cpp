@@ -8,6 +8,7 @@
 #include "app/run_report.h"
 #include "common/test_folder.h"
 #include "platform/error.h"
+#include "platform/events.h"
 
 namespace {
 
@@ -287,6 +288,24 @@ TEST_F(RecordIdFileTest, AByteOrderMarkAtTheStartIsNoPartOfTheFirstId) {
     for (std::string id; file.Next(id);) ids.push_back(id);
     EXPECT_EQ(ids, c.ids);
   }
+}
+
+// A line longer than any ID is listed by its beginning and costs no memory beyond it; the scan of
+// an ID file gives up on a stop request (an input that never ends).
+TEST_F(RecordIdFileTest, AnOverlongLineIsCutAndTheScanHeedsAStop) {
+  RecordIdFile file;
+  ASSERT_EQ(file.Open(writeFile("long.txt", std::string(100000, '1') + "\n7\n")), 0);
+  std::vector<std::string> ids;
+  for (std::string id; file.Next(id);) ids.push_back(id);
+  ASSERT_EQ(ids.size(), 2u);
+  EXPECT_EQ(ids[0], std::string(4096, '1'));
+  EXPECT_EQ(ids[1], "7");
+
+  const std::string bad = writeFile("bad.txt", std::string(200000, '1') + "\x01\n");
+  EXPECT_EQ(IdFileTextFault(bad), "line 1 holds the control character 0x01");
+  platform::requestStop();
+  EXPECT_EQ(IdFileTextFault(bad), "");
+  platform::clearStop();
 }
 
 }  // namespace
