@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -304,6 +305,8 @@ int makePostgres(const std::string& folder, const std::string& host, const std::
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A file-size limit fails the write (EFBIG), which is then said, instead of ending the program.
+  std::signal(SIGXFSZ, SIG_IGN);
   // --help or -h gives the usage; another lone option is no folder name (a folder "-x" is "./-x").
   if (argc == 2 && argv[1][0] == '-') {
     const std::string_view option = argv[1];

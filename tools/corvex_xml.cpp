@@ -19,6 +19,7 @@
 // holds no MARC record, or a document that is not saved (named with the system's reason and
 // removed, never left cut; the documents before it stay).
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -232,6 +233,8 @@ int run(std::int32_t form, const char* fileName, const std::filesystem::path& fo
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A file-size limit fails the write (EFBIG), which is then said, instead of ending the program.
+  std::signal(SIGXFSZ, SIG_IGN);
   if (argc < 4 || argc > 5) return usage();
   const std::string formText = argv[1];
   if (formText.size() != 1 || formText[0] < '0' || formText[0] > '5') {
