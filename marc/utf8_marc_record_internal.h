@@ -25,6 +25,10 @@ inline constexpr std::size_t npos = std::string::npos;
 
 inline bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
+// An indicator a data field stores as it is: a blank, a digit or a small letter (what MARC 21
+// and MARCXML admit); any other becomes a blank.
+inline bool isIndicatorChar(char c) { return c == ' ' || isDigit(c) || (c >= 'a' && c <= 'z'); }
+
 inline bool isMarc8Mark(unsigned char b) { return (b >= 0xE0 && b <= 0xFB) || b == 0xFE; }
 
 // Leader format codes of bibliographic records.
