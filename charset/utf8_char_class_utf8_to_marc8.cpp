@@ -330,6 +330,13 @@ bool heldUnder(std::string_view set, std::string_view character) {
 bool Utf8CharClass::AppendUtf82MarcComposition(std::string_view sCharacterSetOut, std::string_view sSequence,
                                                std::string& out) {
   if (sSequence.empty()) return false;
+  // The base taken apart first (its own marks come before the others), so that a precomposed
+  // base composes as its parts do.
+  std::string whole;
+  const std::size_t firstSize = std::min(sSequence.size(), leadOctetCount(static_cast<std::uint8_t>(sSequence[0])));
+  unicode_tables::appendCanonicalDecomposition(sSequence.substr(0, firstSize), whole);
+  whole.append(sSequence.substr(firstSize));
+  const std::string_view sequence = whole;
   // The marks after the base: where each begins, its class, and whether it was composed.
   struct Mark {
     std::size_t at;
@@ -338,11 +345,11 @@ bool Utf8CharClass::AppendUtf82MarcComposition(std::string_view sCharacterSetOut
     bool composed;
   };
   std::vector<Mark> marks;
-  const std::size_t baseSize = std::min(sSequence.size(), leadOctetCount(static_cast<std::uint8_t>(sSequence[0])));
-  for (std::size_t i = baseSize; i < sSequence.size();) {
-    const std::size_t n = std::min(sSequence.size() - i, leadOctetCount(static_cast<std::uint8_t>(sSequence[i])));
+  const std::size_t baseSize = std::min(sequence.size(), leadOctetCount(static_cast<std::uint8_t>(sequence[0])));
+  for (std::size_t i = baseSize; i < sequence.size();) {
+    const std::size_t n = std::min(sequence.size() - i, leadOctetCount(static_cast<std::uint8_t>(sequence[i])));
     char32_t cp = 0;
-    const std::uint8_t ccc = decodeOne(sSequence.substr(i, n), cp) ? unicode_tables::canonicalCombiningClass(cp) : 0;
+    const std::uint8_t ccc = decodeOne(sequence.substr(i, n), cp) ? unicode_tables::canonicalCombiningClass(cp) : 0;
     if (ccc == 0) return false;
     marks.push_back({i, n, ccc, false});
     i += n;
@@ -353,13 +360,13 @@ bool Utf8CharClass::AppendUtf82MarcComposition(std::string_view sCharacterSetOut
   std::stable_sort(order.begin(), order.end(), [&marks](std::size_t a, std::size_t b) { return marks[a].ccc < marks[b].ccc; });
 
   const std::vector<HeldComposition>& table = heldCompositions();
-  std::uint32_t base = packedOctets(sSequence.substr(0, baseSize));
-  std::string letter(sSequence.substr(0, baseSize));
+  std::uint32_t base = packedOctets(sequence.substr(0, baseSize));
+  std::string letter(sequence.substr(0, baseSize));
   bool composedAny = false;
   std::uint8_t blocking = 0;  // the class of the last mark left before, in canonical order
   for (const std::size_t k : order) {
     Mark& m = marks[k];
-    const std::string_view mark = sSequence.substr(m.at, m.size);
+    const std::string_view mark = sequence.substr(m.at, m.size);
     if (blocking < m.ccc && !heldUnder(sCharacterSetOut, mark)) {
       const std::uint32_t key = packedOctets(mark);
       const auto it = std::lower_bound(table.begin(), table.end(), std::pair(base, key),
@@ -381,6 +388,6 @@ bool Utf8CharClass::AppendUtf82MarcComposition(std::string_view sCharacterSetOut
   if (!composedAny) return false;
   out += letter;
   for (const Mark& m : marks)
-    if (!m.composed) out.append(sSequence.substr(m.at, m.size));
+    if (!m.composed) out.append(sequence.substr(m.at, m.size));
   return true;
 }
