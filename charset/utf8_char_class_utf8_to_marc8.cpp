@@ -288,6 +288,14 @@ std::string unpackedOctets(std::uint32_t packed) {
 
 std::size_t leadOctetCount(std::uint8_t lead) { return lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4; }
 
+// The canonical combining class of one whole character of two or more octets (0 for any other).
+std::uint8_t markClass(std::string_view character) {
+  if (character.size() < 2 || character.size() != leadOctetCount(static_cast<std::uint8_t>(character[0]))) return 0;
+  char32_t cp = static_cast<std::uint8_t>(character[0]) & (character.size() == 2 ? 0x1Fu : character.size() == 3 ? 0x0Fu : 0x07u);
+  for (std::size_t k = 1; k < character.size(); ++k) cp = cp << 6 | (static_cast<std::uint8_t>(character[k]) & 0x3Fu);
+  return unicode_tables::canonicalCombiningClass(cp);
+}
+
 // The characters some MARC-8 set holds whose mapping is a character and a mark of a class above
 // 0, by base and mark. They are all primary composites (none is excluded from composition).
 const std::vector<HeldComposition>& heldCompositions() {
@@ -300,8 +308,7 @@ const std::vector<HeldComposition>& heldCompositions() {
       const std::size_t n = parts.empty() ? 0 : leadOctetCount(static_cast<std::uint8_t>(parts[0]));
       if (n == 0 || n >= parts.size()) continue;
       const std::string_view mark = parts.substr(n);
-      char32_t cp = 0;
-      if (!decodeOne(mark, cp) || unicode_tables::canonicalCombiningClass(cp) == 0) continue;
+      if (markClass(mark) == 0) continue;
       const std::string composite = unpackedOctets(e.key);
       bool changed = false;
       bool error = false;
@@ -348,8 +355,7 @@ bool Utf8CharClass::AppendUtf82MarcComposition(std::string_view sCharacterSetOut
   const std::size_t baseSize = std::min(sequence.size(), leadOctetCount(static_cast<std::uint8_t>(sequence[0])));
   for (std::size_t i = baseSize; i < sequence.size();) {
     const std::size_t n = std::min(sequence.size() - i, leadOctetCount(static_cast<std::uint8_t>(sequence[i])));
-    char32_t cp = 0;
-    const std::uint8_t ccc = decodeOne(sequence.substr(i, n), cp) ? unicode_tables::canonicalCombiningClass(cp) : 0;
+    const std::uint8_t ccc = markClass(sequence.substr(i, n));
     if (ccc == 0) return false;
     marks.push_back({i, n, ccc, false});
     i += n;

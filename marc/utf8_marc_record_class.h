@@ -1430,7 +1430,7 @@ class Utf8MarcRecordClass {
   // (out, the codes and the queue left for the caller to put back) where a mark the set lacks
   // composes with its base into a letter the set holds: the subfield is to be walked again in
   // the form composeHeldLetters gives.
-  bool translateUtf82MarcSubfieldWalk(const std::string& tag, std::string_view chunk, std::string& out,
+  bool translateUtf82MarcSubfieldWalk(bool is880, std::string_view chunk, std::string& out,
                                       bool& bChanged, bool& bError, std::string& recordCodes, std::string& fieldCodes,
                                       bool composing);
   // Whether the mark at `at` of the chunk (text from textStart) composes with its base so.

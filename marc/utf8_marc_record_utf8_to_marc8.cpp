@@ -218,10 +218,15 @@ std::string Utf8MarcRecordClass::ShortCodesToDesignations(const std::string& cod
 void Utf8MarcRecordClass::TranslateUtf82MarcSubfield(const std::string& tag, std::string_view chunk, std::string& out,
                                                      bool& bChanged, bool& bError, std::string& recordCodes,
                                                      std::string& fieldCodes) {
+  const bool is880 = sameOctets(tag, "880");
+  if (xlatPlainAsciiFastPaths_ && xlatForwardSubfields_ && !is880) {
+    settleUtf82MarcCharacters();
+    if (translateUtf82MarcForward(chunk, out, bChanged)) return;
+  }
   const std::size_t outSize = out.size();
   const std::size_t recordCodesSize = recordCodes.size();
   const bool errorBefore = bError;
-  if (!translateUtf82MarcSubfieldWalk(tag, chunk, out, bChanged, bError, recordCodes, fieldCodes, true)) return;
+  if (!translateUtf82MarcSubfieldWalk(is880, chunk, out, bChanged, bError, recordCodes, fieldCodes, true)) return;
   // A base and marks the set lacks that make a letter it holds: written again through that letter.
   out.erase(outSize);
   recordCodes.erase(recordCodesSize);
@@ -231,17 +236,15 @@ void Utf8MarcRecordClass::TranslateUtf82MarcSubfield(const std::string& tag, std
   composed.clear();
   composeHeldLetters(chunk, !chunk.empty() && chunk[0] == kDelimiter ? std::min<std::size_t>(2, chunk.size()) : 0,
                      composed);
-  translateUtf82MarcSubfieldWalk(tag, composed, out, bChanged, bError, recordCodes, fieldCodes, false);
+  translateUtf82MarcSubfieldWalk(is880, composed, out, bChanged, bError, recordCodes, fieldCodes, false);
 }
 
-bool Utf8MarcRecordClass::translateUtf82MarcSubfieldWalk(const std::string& tag, std::string_view chunk,
+bool Utf8MarcRecordClass::translateUtf82MarcSubfieldWalk(bool is880, std::string_view chunk,
                                                          std::string& out, bool& bChanged, bool& bError,
                                                          std::string& recordCodes, std::string& fieldCodes,
                                                          bool composing) {
-  const bool is880 = tag == "880";
   const bool cached = xlatPlainAsciiFastPaths_;
   if (cached) settleUtf82MarcCharacters();
-  if (cached && xlatForwardSubfields_ && !is880 && translateUtf82MarcForward(chunk, out, bChanged)) return false;
   const bool hasHead = !chunk.empty() && chunk[0] == kDelimiter;
   // The subfield is written from its end, behind what out holds.
   const std::size_t start = out.size();
@@ -687,7 +690,7 @@ void Utf8MarcRecordClass::TranslateUtf82MarcOneField(std::string& sMarc8Characte
   result.reserve(n + n / 8 + 8);
   std::string fieldCodes;
   std::string& chunkOut = xlatScratch_;
-  const bool is880 = sTag == "880";
+  const bool is880 = sameOctets(sTag, "880");
   std::string& recordCodes = sMarc8CharacterSetCodes;
   const auto headLength = [&](std::size_t at) -> std::size_t {
     if (at >= n || text[at] != kDelimiter) return 0;
@@ -784,7 +787,7 @@ void Utf8MarcRecordClass::TranslateRecordUtf82Marc() {
     const FldEntry& f = fields_[static_cast<std::size_t>(i)];
     if (compareBytes(f.Tag, "000") >= 0 && compareBytes(f.Tag, "009") <= 0) continue;
     // A field of plain ASCII translates to itself and notes no set (an 880 notes the default).
-    if (xlatPlainAsciiFastPaths_ && f.Tag != "880" && fieldTextOctetsWithin(f, 0x1D, 0x7E)) {
+    if (xlatPlainAsciiFastPaths_ && !sameOctets(f.Tag, "880") && fieldTextOctetsWithin(f, 0x1D, 0x7E)) {
       combiningMarkQueue_.clear();
       continue;
     }
