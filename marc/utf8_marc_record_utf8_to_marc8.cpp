@@ -96,20 +96,20 @@ bool isPlainAsciiOctet(unsigned char c) { return c >= 0x1D && c <= 0x7E; }
 
 bool isPlainAsciiText(std::string_view text) { return skipPlainAscii(text, 0) == text.size(); }
 
-bool isContinuationOctet(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+bool continuesCharacter(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
 
 // Where the character that begins at i ends: its lead octet and the continuation octets after it.
 std::size_t characterEnd(std::string_view text, std::size_t i) {
-  for (++i; i < text.size() && isContinuationOctet(text[i]); ++i) {
+  for (++i; i < text.size() && continuesCharacter(text[i]); ++i) {
   }
   return i;
 }
 
-bool isAsciiLetter(unsigned char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+bool isLatinAsciiLetter(unsigned char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
 bool hasAsciiLetter(std::string_view text) {
   for (char c : text)
-    if (isAsciiLetter(static_cast<unsigned char>(c))) return true;
+    if (isLatinAsciiLetter(static_cast<unsigned char>(c))) return true;
   return false;
 }
 
@@ -340,7 +340,7 @@ bool Utf8MarcRecordClass::translateUtf82MarcSubfieldWalk(bool is880, std::string
         set = '1';
       }
       rb.put(static_cast<char>(b));
-      if (notesLetters && first >= textStart && isAsciiLetter(b)) noteLetterSet('1');
+      if (notesLetters && first >= textStart && isLatinAsciiLetter(b)) noteLetterSet('1');
       if (pending) marksBeforeBase();
       if (isPart) continue;
       // The rest of the ASCII run before it goes in as it is: the set stays the default one and
@@ -456,7 +456,7 @@ bool Utf8MarcRecordClass::markComposesAt(std::string_view chunk, std::size_t at,
   do {
     if (begin <= textStart) return false;
     const std::size_t end = begin;
-    for (--begin; begin > textStart && isContinuationOctet(chunk[begin]); --begin) {
+    for (--begin; begin > textStart && continuesCharacter(chunk[begin]); --begin) {
     }
     if (canonicalClassOf(chunk.substr(begin, end - begin)) == 0) break;
   } while (true);
