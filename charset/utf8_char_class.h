@@ -228,6 +228,13 @@ class Utf8CharClass {
   // out as it was, when some part is neither held nor decomposable.
   static bool AppendUtf82MarcDecomposition(std::string_view sCharacterSetOut, std::string_view sUtf8Character,
                                            std::string& out);
+  // Appends a base character and the combining marks after it (sSequence, each mark of a
+  // canonical combining class above 0) with every mark the set lacks composed into the base,
+  // taken in canonical order as canonical composition takes them, wherever the composed letter
+  // is one the set holds; the marks left follow in their order (o, U+0300, U+031B gives U+01A1,
+  // U+0300). False, out as it was, when no mark composes so.
+  static bool AppendUtf82MarcComposition(std::string_view sCharacterSetOut, std::string_view sSequence,
+                                         std::string& out);
   // Replacement MARC-8 can hold; makes the input current unless it has fewer than two octets.
   bool SubstituteUtf8Char(std::string_view sInputChar, std::string& sReturnChar);
   // Short code of the MARC-8 graphic set of the current character, "?" for none.
@@ -238,6 +245,9 @@ class Utf8CharClass {
   // General Category code of the current character: a Unicode value ("Lu", "Nd", ...), "ZZ"
   // for a compatibility character, "" without an entry. Computed once per current character.
   std::string Utf8CharCategory() const;
+  // Whether one UTF-8 character's General Category, as Utf8CharCategory gives it, is a letter's
+  // (Lu, Ll, Lt, Lm, Lo); nothing is made current.
+  static bool Utf8CharIsLetter(std::string_view sUtf8Character);
   // Simple lower- / upper-case form of the current character; the character itself without one.
   std::string Utf8CharLCase() const;
   std::string Utf8CharUCase() const;

@@ -17,6 +17,21 @@ std::string categoryIn(CategoryTable table, std::int64_t v) {
   return std::string(unicode_tables::findCategory(unicode_tables::categoryTable(table), v));
 }
 
+// The table of Utf8CharCategory's intervals that holds packed value v.
+CategoryTable categoryTableOf(std::int64_t v) {
+  if (v < 0x80) return CategoryTable::k0000;
+  if (v < 0xC880) return CategoryTable::k0080;
+  if (v < 0xE0A483) return CategoryTable::k0200;
+  if (v < 0xE1B880) return CategoryTable::k0903;
+  if (v < 0xE28080) return CategoryTable::k1E00;
+  if (v < 0xE2BC80) return CategoryTable::k2000;
+  if (v < 0xE38A80) return CategoryTable::k2F00;
+  if (v < 0xEA8EB3) return CategoryTable::k3280;
+  if (v < 0xEFB480) return CategoryTable::kA3B3;
+  if (v < 0xEFBC81) return CategoryTable::kFD00;
+  return CategoryTable::kFF01;
+}
+
 std::string foldIn(CompatFoldTable table, std::int32_t v) {
   const char* fold = unicode_tables::findMapping(unicode_tables::compatFoldTable(table), v);
   return fold ? std::string(fold) : std::string();
@@ -44,6 +59,12 @@ std::string Utf8CharClass::Utf8CharCategory() const {
     category_ = Utf8CharCategoryUpperRanges();
   }
   return category_;
+}
+
+bool Utf8CharClass::Utf8CharIsLetter(std::string_view sUtf8Character) {
+  const std::int64_t v = Utf8Asc(sUtf8Character);
+  const std::string_view code = unicode_tables::findCategory(unicode_tables::categoryTable(categoryTableOf(v)), v);
+  return !code.empty() && code[0] == 'L';
 }
 
 std::string Utf8CharClass::Utf8CharCategoryUpperRanges() const {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <initializer_list>
+#include <vector>
 
 #include "charset/eacc_table.h"
 #include "charset/unicode_property_tables.h"
@@ -260,4 +261,139 @@ bool Utf8CharClass::AppendUtf82MarcDecomposition(std::string_view sCharacterSetO
   if (appendHeldDecompositionParts(sCharacterSetOut, sUtf8Character, out, 0)) return true;
   out.erase(size);
   return false;
+}
+
+namespace {
+
+// A letter and the mark whose canonical decomposition mapping they are, as packed octets.
+struct HeldComposition {
+  std::uint32_t base;
+  std::uint32_t mark;
+  std::uint32_t composite;
+};
+
+std::uint32_t packedOctets(std::string_view character) {
+  std::uint32_t key = 0;
+  for (char c : character) key = key << 8 | static_cast<std::uint8_t>(c);
+  return key;
+}
+
+// The octets of a packed value (no leading zero octets: a character's lead is never 0).
+std::string unpackedOctets(std::uint32_t packed) {
+  std::string octets;
+  for (int shift = 24; shift >= 0; shift -= 8)
+    if (const auto b = static_cast<char>((packed >> shift) & 0xFF); b != 0 || !octets.empty()) octets += b;
+  return octets;
+}
+
+std::size_t leadOctetCount(std::uint8_t lead) { return lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4; }
+
+// The canonical combining class of one whole character of two or more octets (0 for any other).
+std::uint8_t markClass(std::string_view character) {
+  if (character.size() < 2 || character.size() != leadOctetCount(static_cast<std::uint8_t>(character[0]))) return 0;
+  char32_t cp = static_cast<std::uint8_t>(character[0]) & (character.size() == 2 ? 0x1Fu : character.size() == 3 ? 0x0Fu : 0x07u);
+  for (std::size_t k = 1; k < character.size(); ++k) cp = cp << 6 | (static_cast<std::uint8_t>(character[k]) & 0x3Fu);
+  return unicode_tables::canonicalCombiningClass(cp);
+}
+
+// The characters some MARC-8 set holds whose mapping is a character and a mark of a class above
+// 0, by base and mark. They are all primary composites (none is excluded from composition).
+const std::vector<HeldComposition>& heldCompositions() {
+  static const std::vector<HeldComposition> table = [] {
+    std::vector<HeldComposition> t;
+    std::string setCode;
+    std::string marc8;
+    for (const unicode_tables::MappingEntry& e : unicode_tables::canonicalMappingTable()) {
+      const std::string_view parts(e.value);
+      const std::size_t n = parts.empty() ? 0 : leadOctetCount(static_cast<std::uint8_t>(parts[0]));
+      if (n == 0 || n >= parts.size()) continue;
+      const std::string_view mark = parts.substr(n);
+      if (markClass(mark) == 0) continue;
+      const std::string composite = unpackedOctets(e.key);
+      bool changed = false;
+      bool error = false;
+      Utf8CharClass::TranslateUtf82MarcOneCharacter("M", setCode, composite, marc8, changed, error);
+      if (!error && !marc8.empty()) t.push_back({packedOctets(parts.substr(0, n)), packedOctets(mark), e.key});
+    }
+    std::sort(t.begin(), t.end(), [](const HeldComposition& a, const HeldComposition& b) {
+      return a.base != b.base ? a.base < b.base : a.mark < b.mark;
+    });
+    return t;
+  }();
+  return table;
+}
+
+bool heldUnder(std::string_view set, std::string_view character) {
+  std::string setCode;
+  std::string marc8;
+  bool changed = false;
+  bool error = false;
+  Utf8CharClass::TranslateUtf82MarcOneCharacter(set, setCode, character, marc8, changed, error);
+  return !error && !marc8.empty();
+}
+
+}  // namespace
+
+bool Utf8CharClass::AppendUtf82MarcComposition(std::string_view sCharacterSetOut, std::string_view sSequence,
+                                               std::string& out) {
+  if (sSequence.empty()) return false;
+  // The base taken apart first (its own marks come before the others), so that a precomposed
+  // base composes as its parts do.
+  std::string whole;
+  const std::size_t firstSize = std::min(sSequence.size(), leadOctetCount(static_cast<std::uint8_t>(sSequence[0])));
+  unicode_tables::appendCanonicalDecomposition(sSequence.substr(0, firstSize), whole);
+  whole.append(sSequence.substr(firstSize));
+  const std::string_view sequence = whole;
+  // The marks after the base: where each begins, its class, and whether it was composed.
+  struct Mark {
+    std::size_t at;
+    std::size_t size;
+    std::uint8_t ccc;
+    bool composed;
+  };
+  std::vector<Mark> marks;
+  const std::size_t baseSize = std::min(sequence.size(), leadOctetCount(static_cast<std::uint8_t>(sequence[0])));
+  for (std::size_t i = baseSize; i < sequence.size();) {
+    const std::size_t n = std::min(sequence.size() - i, leadOctetCount(static_cast<std::uint8_t>(sequence[i])));
+    const std::uint8_t ccc = markClass(sequence.substr(i, n));
+    if (ccc == 0) return false;
+    marks.push_back({i, n, ccc, false});
+    i += n;
+  }
+  // Canonical order: by class, marks of one class in their order.
+  std::vector<std::size_t> order(marks.size());
+  for (std::size_t k = 0; k < order.size(); ++k) order[k] = k;
+  std::stable_sort(order.begin(), order.end(), [&marks](std::size_t a, std::size_t b) { return marks[a].ccc < marks[b].ccc; });
+
+  const std::vector<HeldComposition>& table = heldCompositions();
+  std::uint32_t base = packedOctets(sequence.substr(0, baseSize));
+  std::string letter(sequence.substr(0, baseSize));
+  bool composedAny = false;
+  std::uint8_t blocking = 0;  // the class of the last mark left before, in canonical order
+  for (const std::size_t k : order) {
+    Mark& m = marks[k];
+    const std::string_view mark = sequence.substr(m.at, m.size);
+    if (blocking < m.ccc && !heldUnder(sCharacterSetOut, mark)) {
+      const std::uint32_t key = packedOctets(mark);
+      const auto it = std::lower_bound(table.begin(), table.end(), std::pair(base, key),
+                                       [](const HeldComposition& e, const std::pair<std::uint32_t, std::uint32_t>& v) {
+                                         return e.base != v.first ? e.base < v.first : e.mark < v.second;
+                                       });
+      if (it != table.end() && it->base == base && it->mark == key) {
+        std::string composite = unpackedOctets(it->composite);
+        if (heldUnder(sCharacterSetOut, composite)) {
+          base = it->composite;
+          letter = std::move(composite);
+          m.composed = composedAny = true;
+          continue;
+        }
+      }
+    }
+    blocking = m.ccc;
+  }
+  if (!composedAny) return false;
+  out += letter;
+  for (const Mark& m : marks)
+    if (!m.composed) out.append(sequence.substr(m.at, m.size));
+  return true;
 }

@@ -1429,6 +1429,19 @@ class Utf8MarcRecordClass {
   char utf82MarcCharacter(std::string_view character, bool cached, std::string& marc8, std::string& setCode,
                           bool& changed, bool& error);
   void settleUtf82MarcCharacters();
+  // The walk of one subfield from its end (TranslateUtf82MarcSubfield). With composing, true
+  // (out, the codes and the queue left for the caller to put back) where a mark the set lacks
+  // composes with its base into a letter the set holds: the subfield is to be walked again in
+  // the form composeHeldLetters gives.
+  bool translateUtf82MarcSubfieldWalk(bool is880, std::string_view chunk, std::string& out,
+                                      bool& bChanged, bool& bError, std::string& recordCodes, std::string& fieldCodes,
+                                      bool composing);
+  // Whether the mark at `at` of the chunk (text from textStart) composes with its base so.
+  bool markComposesAt(std::string_view chunk, std::size_t at, std::size_t textStart);
+  // Appends the chunk with every base and its marks written through the letters the set holds
+  // (Utf8CharClass::AppendUtf82MarcComposition).
+  void composeHeldLetters(std::string_view chunk, std::size_t textStart, std::string& out);
+  std::string xlatComposed_;  // a subfield in that form
   // MARC-8 -> UTF-8 of a field text without escapes read in the default sets, written straight
   // into out: plain ASCII, delimiters and codes, looked-up characters and single marks before a
   // plain ASCII base; false, out unspecified, for any other text (the piece loop reads it).

@@ -17,9 +17,7 @@ std::string twoIndicators(std::string ind) {
   return ind;
 }
 
-bool isIndicatorChar(char c) { return c == ' ' || isDigit(c); }
-
-// Indicators as a data field stores them: two characters, each a blank or a digit.
+// Indicators as a data field stores them: two characters, each one isIndicatorChar admits.
 std::string storedIndicators(std::string_view in) {
   char ind[2] = {' ', ' '};
   for (std::size_t i = 0; i < 2 && i < in.size(); ++i)

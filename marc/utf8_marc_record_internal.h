@@ -1,5 +1,6 @@
 #pragma once
 // Constants and small helpers shared by the record class's source files.
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -24,6 +25,17 @@ inline constexpr char kEscape = '\x1B';
 inline constexpr std::size_t npos = std::string::npos;
 
 inline bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+// An indicator a data field stores as it is: a blank, a digit or a small letter (what MARC 21
+// and MARCXML admit); any other becomes a blank. One look-up per octet: the loads ask per field.
+inline constexpr std::array<bool, 256> kIndicatorOctets = [] {
+  std::array<bool, 256> t{};
+  t[' '] = true;
+  for (int c = '0'; c <= '9'; ++c) t[static_cast<std::size_t>(c)] = true;
+  for (int c = 'a'; c <= 'z'; ++c) t[static_cast<std::size_t>(c)] = true;
+  return t;
+}();
+inline bool isIndicatorChar(char c) { return kIndicatorOctets[static_cast<unsigned char>(c)]; }
 
 inline bool isMarc8Mark(unsigned char b) { return (b >= 0xE0 && b <= 0xFB) || b == 0xFE; }
 

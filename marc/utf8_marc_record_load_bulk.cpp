@@ -177,7 +177,7 @@ bool Utf8MarcRecordClass::bulkAddDataField(const std::string& tag, std::string_v
   std::string& indicators = bulkIndicators_;
   if (indicators.size() != 2) indicators.assign(2, ' ');  // kept across fields: set in place
   for (std::size_t i = 0; i < 2; ++i)
-    indicators[i] = i < indicatorsIn.size() && (indicatorsIn[i] == ' ' || isDigit(indicatorsIn[i])) ? indicatorsIn[i] : ' ';
+    indicators[i] = i < indicatorsIn.size() && isIndicatorChar(indicatorsIn[i]) ? indicatorsIn[i] : ' ';
   const std::int16_t added = bulkAppendField(tag, false, key != nullptr ? *key : bulkOrderKey(tag, indicators, text));
   if (added < 0) return false;
 

@@ -62,7 +62,7 @@ bool Utf8MarcRecordClass::AddFieldConverting(LoadConversion& c, const std::strin
   std::string indicators(indicatorsIn);
   indicators.resize(2, ' ');
   for (char& ch : indicators)
-    if (ch != ' ' && !isDigit(ch)) ch = ' ';
+    if (!isIndicatorChar(ch)) ch = ' ';
   std::string& converted = c.converted;
   std::string convertedIndicators;
   bool changed = false;

@@ -4,10 +4,12 @@
 // character is reached. Also the rebuilt 066 field, the script of $6 in 880 fields and the
 // merging of escape sequences around neutral runs.
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstring>
 
 #include "charset/marc8_sets.h"
+#include "charset/unicode_property_tables.h"
 #include "charset/utf8_char_class.h"
 #include "marc/utf8_marc_record_class.h"
 #include "marc/utf8_marc_record_internal.h"
@@ -94,6 +96,23 @@ bool isPlainAsciiOctet(unsigned char c) { return c >= 0x1D && c <= 0x7E; }
 
 bool isPlainAsciiText(std::string_view text) { return skipPlainAscii(text, 0) == text.size(); }
 
+bool continuesCharacter(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+
+// Where the character that begins at i ends: its lead octet and the continuation octets after it.
+std::size_t characterEnd(std::string_view text, std::size_t i) {
+  for (++i; i < text.size() && continuesCharacter(text[i]); ++i) {
+  }
+  return i;
+}
+
+bool isLatinAsciiLetter(unsigned char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
+bool hasAsciiLetter(std::string_view text) {
+  for (char c : text)
+    if (isLatinAsciiLetter(static_cast<unsigned char>(c))) return true;
+  return false;
+}
+
 // The code point of one whole UTF-8 character.
 char32_t utf8CodePoint(std::string_view c) {
   if (c.empty()) return 0;
@@ -101,6 +120,11 @@ char32_t utf8CodePoint(std::string_view c) {
   char32_t cp = c.size() == 1 ? b : c.size() == 2 ? (b & 0x1Fu) : c.size() == 3 ? (b & 0x0Fu) : (b & 0x07u);
   for (std::size_t k = 1; k < c.size(); ++k) cp = (cp << 6) | (static_cast<unsigned char>(c[k]) & 0x3Fu);
   return cp;
+}
+
+// The canonical combining class of one whole UTF-8 character (0 for no mark).
+std::uint8_t canonicalClassOf(std::string_view character) {
+  return character.size() < 2 ? 0 : unicode_tables::canonicalCombiningClass(utf8CodePoint(character));
 }
 
 }  // namespace
@@ -194,18 +218,56 @@ std::string Utf8MarcRecordClass::ShortCodesToDesignations(const std::string& cod
 void Utf8MarcRecordClass::TranslateUtf82MarcSubfield(const std::string& tag, std::string_view chunk, std::string& out,
                                                      bool& bChanged, bool& bError, std::string& recordCodes,
                                                      std::string& fieldCodes) {
-  const bool is880 = tag == "880";
+  const bool is880 = sameOctets(tag, "880");
+  if (xlatPlainAsciiFastPaths_ && xlatForwardSubfields_ && !is880) {
+    settleUtf82MarcCharacters();
+    if (translateUtf82MarcForward(chunk, out, bChanged)) return;
+  }
+  const std::size_t outSize = out.size();
+  const std::size_t recordCodesSize = recordCodes.size();
+  const bool errorBefore = bError;
+  if (!translateUtf82MarcSubfieldWalk(is880, chunk, out, bChanged, bError, recordCodes, fieldCodes, true)) return;
+  // A base and marks the set lacks that make a letter it holds: written again through that letter.
+  out.erase(outSize);
+  recordCodes.erase(recordCodesSize);
+  bError = errorBefore;
+  combiningMarkQueue_.clear();
+  std::string& composed = xlatComposed_;
+  composed.clear();
+  composeHeldLetters(chunk, !chunk.empty() && chunk[0] == kDelimiter ? std::min<std::size_t>(2, chunk.size()) : 0,
+                     composed);
+  translateUtf82MarcSubfieldWalk(is880, composed, out, bChanged, bError, recordCodes, fieldCodes, false);
+}
+
+bool Utf8MarcRecordClass::translateUtf82MarcSubfieldWalk(bool is880, std::string_view chunk,
+                                                         std::string& out, bool& bChanged, bool& bError,
+                                                         std::string& recordCodes, std::string& fieldCodes,
+                                                         bool composing) {
   const bool cached = xlatPlainAsciiFastPaths_;
   if (cached) settleUtf82MarcCharacters();
-  if (cached && xlatForwardSubfields_ && !is880 && translateUtf82MarcForward(chunk, out, bChanged)) return;
   const bool hasHead = !chunk.empty() && chunk[0] == kDelimiter;
   // The subfield is written from its end, behind what out holds.
   const std::size_t start = out.size();
   BackFilledText rb(out, chunk.size() + 16);
   char set = 0;  // S: the short code of the text already written, 0 while none
   bool pending = false;
-  char scriptCode = 0;
   bool asciiNoted = false;
+  // In an 880, the sets that hold the subfield's letters (Latin ones as "1"), in text order of
+  // their first letter: the walk goes backwards, so a set met again moves to the front. The text
+  // of $6 names a script and holds none of the field's letters.
+  const bool notesLetters = is880 && !(hasHead && chunk.size() > 1 && chunk[1] == '6');
+  std::array<char, 12> letterSets{};
+  std::size_t letterSetCount = 0;
+  const auto noteLetterSet = [&letterSets, &letterSetCount](char code) {
+    std::size_t at = 0;
+    while (at < letterSetCount && letterSets[at] != code) ++at;
+    if (at == letterSetCount) {
+      if (letterSetCount == letterSets.size()) return;
+      ++letterSetCount;
+    }
+    for (; at > 0; --at) letterSets[at] = letterSets[at - 1];
+    letterSets[0] = code;
+  };
   std::string setCode;
   std::string marc8;
   // Extended Cyrillic and Arabic are designated to G0 (ESC ( Q, ESC ( 4) and written in its
@@ -278,6 +340,7 @@ void Utf8MarcRecordClass::TranslateUtf82MarcSubfield(const std::string& tag, std
         set = '1';
       }
       rb.put(static_cast<char>(b));
+      if (notesLetters && first >= textStart && isLatinAsciiLetter(b)) noteLetterSet('1');
       if (pending) marksBeforeBase();
       if (isPart) continue;
       // The rest of the ASCII run before it goes in as it is: the set stays the default one and
@@ -293,6 +356,9 @@ void Utf8MarcRecordClass::TranslateUtf82MarcSubfield(const std::string& tag, std
         set = '1';
       }
       rb.put(chunk.substr(runStart, pos - runStart));
+      if (const std::size_t from = std::max(runStart, textStart);
+          notesLetters && from < pos && hasAsciiLetter(chunk.substr(from, pos - from)))
+        noteLetterSet('1');
       pos = runStart;
       continue;
     }
@@ -309,6 +375,8 @@ void Utf8MarcRecordClass::TranslateUtf82MarcSubfield(const std::string& tag, std
         parts = held;
         continue;
       }
+      if (composing && !isPart && canonicalClassOf(character) != 0 && markComposesAt(chunk, first, textStart))
+        return true;
       // The text changed: the whole-record pass must store the reference.
       bError = true;
       bChanged = true;
@@ -348,7 +416,7 @@ void Utf8MarcRecordClass::TranslateUtf82MarcSubfield(const std::string& tag, std
     if (is880) {
       const char entry[3] = {' ', code, ' '};
       if (recordCodes.find(std::string_view(entry, 3)) == std::string::npos) recordCodes.append(entry, 3);
-      if (code < '1' || code > '4') scriptCode = code;
+      if (notesLetters && Utf8CharClass::Utf8CharIsLetter(character)) noteLetterSet(code);
     }
     if (code != set) {
       rb.put(escapeOf(set, code));
@@ -360,10 +428,9 @@ void Utf8MarcRecordClass::TranslateUtf82MarcSubfield(const std::string& tag, std
   }
   if (pending) marksBeforeBase();
   if (set != 0 && set != '1') rb.put(escapeOf(set, 0));
-  if (scriptCode != 0) {
-    fieldCodes += ' ';
-    fieldCodes += scriptCode;
-    fieldCodes += ' ';
+  for (std::size_t k = 0; k < letterSetCount; ++k) {
+    const char entry[3] = {' ', letterSets[k], ' '};
+    if (fieldCodes.find(std::string_view(entry, 3)) == std::string::npos) fieldCodes.append(entry, 3);
   }
   rb.done();
 
@@ -378,6 +445,43 @@ void Utf8MarcRecordClass::TranslateUtf82MarcSubfield(const std::string& tag, std
       out += kEscape;
       out += final;
     }
+  }
+  return false;
+}
+
+// The base is the character before the marks the mark stands among; the sequence ends at the
+// first character after it that is no mark.
+bool Utf8MarcRecordClass::markComposesAt(std::string_view chunk, std::size_t at, std::size_t textStart) {
+  std::size_t begin = at;
+  do {
+    if (begin <= textStart) return false;
+    const std::size_t end = begin;
+    for (--begin; begin > textStart && continuesCharacter(chunk[begin]); --begin) {
+    }
+    if (canonicalClassOf(chunk.substr(begin, end - begin)) == 0) break;
+  } while (true);
+  std::size_t end = characterEnd(chunk, at);
+  while (end < chunk.size() && canonicalClassOf(chunk.substr(end, characterEnd(chunk, end) - end)) != 0)
+    end = characterEnd(chunk, end);
+  std::string& scratch = xlatDecomposed_;
+  scratch.clear();
+  return Utf8CharClass::AppendUtf82MarcComposition(characterSetOut_, chunk.substr(begin, end - begin), scratch);
+}
+
+void Utf8MarcRecordClass::composeHeldLetters(std::string_view chunk, std::size_t textStart, std::string& out) {
+  out.append(chunk.substr(0, textStart));
+  for (std::size_t i = textStart; i < chunk.size();) {
+    const std::size_t e = characterEnd(chunk, i);
+    std::size_t j = e;
+    while (j < chunk.size() && canonicalClassOf(chunk.substr(j, characterEnd(chunk, j) - j)) != 0)
+      j = characterEnd(chunk, j);
+    if (j > e && canonicalClassOf(chunk.substr(i, e - i)) == 0 &&
+        Utf8CharClass::AppendUtf82MarcComposition(characterSetOut_, chunk.substr(i, j - i), out)) {
+      i = j;
+      continue;
+    }
+    out.append(chunk.substr(i, e - i));
+    i = e;
   }
 }
 
@@ -586,7 +690,7 @@ void Utf8MarcRecordClass::TranslateUtf82MarcOneField(std::string& sMarc8Characte
   result.reserve(n + n / 8 + 8);
   std::string fieldCodes;
   std::string& chunkOut = xlatScratch_;
-  const bool is880 = sTag == "880";
+  const bool is880 = sameOctets(sTag, "880");
   std::string& recordCodes = sMarc8CharacterSetCodes;
   const auto headLength = [&](std::size_t at) -> std::size_t {
     if (at >= n || text[at] != kDelimiter) return 0;
@@ -603,8 +707,12 @@ void Utf8MarcRecordClass::TranslateUtf82MarcOneField(std::string& sMarc8Characte
     if (next == std::string_view::npos) next = n;
     const std::string_view chunk = text.substr(pos, next - pos);
     if (xlatPlainAsciiFastPaths_ && isPlainAsciiText(chunk)) {
-      // A subfield of plain ASCII stays as it is; in an 880 it notes the default set.
+      // A subfield of plain ASCII stays as it is; in an 880 it notes the default set, and
+      // outside $6 its Latin letters.
       if (is880 && recordCodes.find(" 1 ") == std::string::npos) recordCodes += " 1 ";
+      if (is880 && !(head > 1 && text[pos + 1] == '6') && hasAsciiLetter(chunk.substr(head)) &&
+          fieldCodes.find(" 1 ") == std::string::npos)
+        fieldCodes += " 1 ";
       result += chunk;
       pos = next;
       continue;
@@ -618,18 +726,27 @@ void Utf8MarcRecordClass::TranslateUtf82MarcOneField(std::string& sMarc8Characte
     pos = next;
   }
 
-  // Script identification in $6 (none without a script noted).
+  // Script identification in $6: the script of the field's letters. The record's own code stays
+  // where the field holds letters of its script; otherwise the first set holding a letter names
+  // it. Sets used only for signs, digits or blanks name none (nor does Latin, the default).
   const std::string designations =
       fieldCodes.empty() ? std::string() : ShortCodesToDesignations(fieldCodes, "/", true);
   const std::size_t six = designations.empty() ? std::string::npos : result.find(std::string(kLinkageMarker));
   if (!designations.empty() && six != std::string::npos) {
-    std::string script = designations.substr(1);
-    script = script.substr(0, script.find('/'));
     const std::size_t begin = six + 2;
     std::size_t end = result.find(kDelimiter, begin);
     if (end == std::string::npos) end = result.size();
     std::string linkage = result.substr(begin, end - begin);
-    linkage = linkage.substr(0, linkage.find('/'));
+    const std::size_t slash = linkage.find('/');
+    std::string script = designations.substr(1, 2);
+    if (slash != std::string::npos) {
+      const std::string_view own = std::string_view(linkage).substr(slash + 1, linkage.find('/', slash + 1) - slash - 1);
+      bool held = own == "(B" && fieldCodes.find(" 1 ") != std::string::npos;
+      for (std::size_t d = 1; !held && own.size() == 2 && d + 2 <= designations.size(); d += 3)
+        held = designations.compare(d, 2, own) == 0;
+      if (held) script = own;
+      linkage.erase(slash);
+    }
     linkage += "/" + script;
     if (script == "(3" || script == "(2") linkage += "/r";
     result.replace(begin, end - begin, linkage);
@@ -670,7 +787,7 @@ void Utf8MarcRecordClass::TranslateRecordUtf82Marc() {
     const FldEntry& f = fields_[static_cast<std::size_t>(i)];
     if (compareBytes(f.Tag, "000") >= 0 && compareBytes(f.Tag, "009") <= 0) continue;
     // A field of plain ASCII translates to itself and notes no set (an 880 notes the default).
-    if (xlatPlainAsciiFastPaths_ && f.Tag != "880" && fieldTextOctetsWithin(f, 0x1D, 0x7E)) {
+    if (xlatPlainAsciiFastPaths_ && !sameOctets(f.Tag, "880") && fieldTextOctetsWithin(f, 0x1D, 0x7E)) {
       combiningMarkQueue_.clear();
       continue;
     }

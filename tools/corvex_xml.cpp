@@ -13,7 +13,8 @@
 // and MADS: bibliographic and authority records; Dublin Core: bibliographic records) is named on
 // standard error with its number, octet offset and why, and is not written; the others are. A
 // MARCXML document of a record whose indicator octets the record keeps as blanks (other than a
-// digit or a blank) is written with blanks there, and the record is named with each of them.
+// digit, a small letter or a blank, which MARCXML holds) is written with blanks there, and the
+// record is named with each of them.
 // Exit status: 0, 2 when any record was not written for such a reason, 1 for a FORM outside 0
 // to 5 or an unknown CHARACTER-SET (before anything is read), a file that cannot be read or
 // holds no MARC record, or a document that is not saved (named with the system's reason and
@@ -102,7 +103,8 @@ bool removeEarlierDocuments(const std::filesystem::path& folder, const char* mar
 }
 
 // The indicator octets of the record's data fields that the record keeps as blanks (any other
-// than a digit or a blank), each as "field TAG indicator N (0xHH)", from the record's own directory.
+// than a digit, a small letter or a blank), each as "field TAG indicator N (0xHH)", from the
+// record's own directory.
 std::vector<std::string> blankedIndicators(const std::string& record) {
   std::vector<std::string> found;
   auto number = [&record](std::size_t at, std::size_t n) -> long {
@@ -122,7 +124,7 @@ std::vector<std::string> blankedIndicators(const std::string& record) {
     const auto at = static_cast<std::size_t>(base + start);
     for (std::size_t i = 0; i < 2 && at + i < record.size(); ++i) {
       const auto o = static_cast<unsigned char>(record[at + i]);
-      if (o == ' ' || (o >= '0' && o <= '9')) continue;
+      if (o == ' ' || (o >= '0' && o <= '9') || (o >= 'a' && o <= 'z')) continue;
       char hex[8];
       std::snprintf(hex, sizeof hex, "0x%02X", o);
       found.push_back("field " + tag + " indicator " + std::to_string(i + 1) + " (" + hex + ")");

@@ -79,6 +79,17 @@ TEST(Utf8CharCategory, EveryBmpCodePointMatchesTheOracle) {
   EXPECT_EQ(mismatches, 0);
 }
 
+TEST(Utf8CharCategory, ALetterIsWhatTheCategoryOfTheCharacterCallsOne) {
+  int mismatches = 0;
+  for (char32_t cp = 0; cp <= 0xFFFF; ++cp) {
+    const std::string expected = oracle::categoryOf(cp);
+    if (Utf8CharClass::Utf8CharIsLetter(u8(cp)) != (!expected.empty() && expected[0] == 'L') && ++mismatches <= 20)
+      ADD_FAILURE() << "U+" << std::hex << static_cast<unsigned>(cp) << ": " << expected;
+  }
+  EXPECT_EQ(mismatches, 0);
+  EXPECT_FALSE(Utf8CharClass::Utf8CharIsLetter(u8(0x20000)));  // no entry beyond the BMP
+}
+
 TEST(Utf8CharCategory, CoveredAndCompatibilityCountsOfTheLowerTables) {
   const auto& tables = oracle::lowerTables();
   const std::array<std::size_t, 5> covered = {128, 384, 1564, 3188, 495};

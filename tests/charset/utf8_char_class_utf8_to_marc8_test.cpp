@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <vector>
 
 #include "charset/utf8_char_class.h"
 #include "codec_test_support.h"
@@ -140,6 +141,44 @@ TEST(Utf8CharClassUtf8ToMarc8, DecompositionTheSetHolds) {
     const bool held = Utf8CharClass::AppendUtf82MarcDecomposition(c.set, codec_test::utf8(c.ucs), out);
     EXPECT_EQ(held, *c.parts != '\0');
     EXPECT_EQ(hex(out), held ? "78 " + std::string(c.parts) : "78");
+  }
+}
+
+// A base and marks the set lacks go through the letter it holds: the marks composed in canonical
+// order, the others left in their order; false when no mark the set lacks composes so.
+TEST(Utf8CharClassUtf8ToMarc8, CompositionTheSetHolds) {
+  struct Case {
+    const char* set;
+    std::vector<char32_t> sequence;
+    const char* composed;  // hexadecimal UTF-8; "" when none
+  };
+  const Case cases[] = {
+      {"M", {'o', 0x31B}, "C6 A1"},                    // o with horn
+      {"M", {'U', 0x31B}, "C6 AF"},                    // capital U with horn
+      {"M", {'o', 0x31B, 0x300}, "C6 A1 CC 80"},       // the grave the set holds stays
+      {"M", {'o', 0x300, 0x31B}, "C6 A1 CC 80"},       // across mark order: horn (216) before grave (230)
+      {"M", {'u', 0x323, 0x31B}, "C6 B0 CC A3"},       // horn (216) before dot below (220)
+      {"M", {0xFA, 0x31B}, "C6 B0 CC 81"},             // a precomposed base composes as its parts
+      {"V", {'u', 0x31B, 0x309}, "C6 B0 CC 89"},       {"O", {'o', 0x31B}, "C6 A1"},
+      {"M", {0x627, 0x653}, "D8 A2"},                  // alef with madda above
+      {"M", {0x648, 0x654}, "D8 A4"},                  // waw with hamza above
+      {"M", {0x627, 0x655}, "D8 A5"},                  // alef with hamza below
+      {"M", {0x304B, 0x3099}, "E3 81 8C"},             // hiragana ga
+      {"M", {0x30CF, 0x309A}, "E3 83 91"},             // katakana pa
+      {"M", {'e', 0x31B}, ""},                         // no e with horn
+      {"M", {'o', 0x31B, 0x31B}, "C6 A1 CC 9B"},       // one horn composes; the second is blocked
+      {"M", {0x438, 0x306}, ""},                       // the set holds the breve: nothing composed
+      {"M", {'o', 0x301}, ""},                         {"M", {'o'}, ""},
+      {"M", {'o', 'x'}, ""},                           // no mark after the base
+  };
+  for (const Case& c : cases) {
+    std::string sequence;
+    for (char32_t cp : c.sequence) sequence += codec_test::utf8(cp);
+    SCOPED_TRACE(hex(sequence) + " " + c.set);
+    std::string out = "x";
+    const bool composed = Utf8CharClass::AppendUtf82MarcComposition(c.set, sequence, out);
+    EXPECT_EQ(composed, *c.composed != '\0');
+    EXPECT_EQ(hex(out), composed ? "78 " + std::string(c.composed) : "78");
   }
 }
 

@@ -26,7 +26,8 @@ TEST(FldAdd, TidiesIndicatorsAndText) {
   } cases[] = {
       {"245", "10", "Title", "10", sf("$aTitle")},
       {"245", "1", sf("$aTitle"), "1 ", sf("$aTitle")},
-      {"245", "1x", sf("$aTitle"), "1 ", sf("$aTitle")},
+      {"245", "1x", sf("$aTitle"), "1x", sf("$aTitle")},
+      {"245", "X\xB2", sf("$aTitle"), "  ", sf("$aTitle")},
       {"245", "123", sf("$aTitle"), "12", sf("$aTitle")},
       {"001", "12", sf("$aocm1"), "", "ocm1"},
       {"500", "  ", "", "  ", ""},
@@ -127,7 +128,7 @@ TEST(FldInsert, AfterAndBeforeByNeighbourKeys) {
   r.FldInsertBefore("010", "  ", "123");
   EXPECT_EQ(liveTags(r), "010 100 245 500 504 650");
   EXPECT_EQ(r.FldPointer(), r.FldFirst());
-  r.FldInsertBefore("245", "1x", "Bad");  // bad indicators: nothing
+  r.FldInsertBefore("245", "1X", "Bad");  // bad indicators: nothing
   EXPECT_EQ(r.FldCount(), 6);
 }
 

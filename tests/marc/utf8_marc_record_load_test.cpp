@@ -82,6 +82,40 @@ TEST(RecordLoad, Utf8RecordWritesBackWhatItLoaded) {
   }
 }
 
+
+TEST(RecordLoad, SmallLetterIndicatorsAreKeptOthersBecomeBlanks) {
+  // Every load path keeps a blank, a digit or a small letter; a capital or an 8-bit octet is a blank.
+  const std::vector<IsoField> in = {
+      {"001", "1"}, {"019", "x $a1"}, {"245", "1\xB2$aT"}, {"246", "X1$aU"}, {"650", "a0$aArt."}};
+  const std::vector<IsoField> kept = {
+      {"001", "1"}, {"019", "x $a1"}, {"245", "1 $aT"}, {"246", " 1$aU"}, {"650", "a0$aArt."}};
+  const struct {
+    const char* name;
+    const char* out;
+    bool bulk;
+    bool convertAtLoad;
+  } cases[] = {
+      {"bulk load", "M", true, true},
+      {"field by field", "M", false, true},
+      {"converting load", "U", true, true},
+      {"load then retranslation", "U", true, false},
+  };
+  for (const auto& c : cases) {
+    Utf8MarcRecordClass r;
+    Utf8MarcRecordClassTestAccess::SetBulkLoad(r, c.bulk);
+    Utf8MarcRecordClassTestAccess::SetConvertAtLoad(r, c.convertAtLoad);
+    r.setCharacterSetIn("M");
+    r.setCharacterSetOut(c.out);
+    r.setMarcRecordIn(isoRecord(marc_test::kBookLeader8Bit, in));
+    std::string indicators;
+    r.FldMoveTop();
+    while (r.FldMoveNext(true)) indicators += r.FldInd() + "|";
+    EXPECT_EQ(indicators, "|x |1 | 1|a0|") << c.name;
+    if (std::string(c.out) == "M") {
+      EXPECT_EQ(r.MarcRecordOut(), isoRecord(marc_test::kBookLeader8Bit, kept)) << c.name;
+    }
+  }
+}
 TEST(RecordWrite, ALongerLeaderIsWrittenAsItsFirst24) {
   Utf8MarcRecordClass r;
   r.setMarcRecordIn(orderedBook());

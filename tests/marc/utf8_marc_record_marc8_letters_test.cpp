@@ -3,7 +3,12 @@
 // MARC-8 lacks as a numeric character reference; the vendor sets keep their substitutes.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <array>
+#include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -102,6 +107,18 @@ INSTANTIATE_TEST_SUITE_P(
         LetterCase{"RomanianCommaBelow", utf8Of(0x0219) + "i", kCommaBelow + "si", "s" + utf8Of(0x326) + "i"},
         LetterCase{"GreekTonos", utf8Of(0x03AC), kAcute + kEsc + "(Sa" + kEsc + "(B", utf8Of({0x3B1, 0x301})},
         LetterCase{"CyrillicGrave", utf8Of(0x0450), kGrave + kEsc + "(NE" + kEsc + "(B", utf8Of({0x435, 0x300})},
+        // A base and a mark MARC-8 lacks go through the letter it holds, other marks before it.
+        LetterCase{"VietnameseDecomposedHorns", "ng" + utf8Of({'u', 0x31B, 'o', 0x31B, 0x300}) + "i",
+                   "ng\xBD" + kGrave + "\xBC" "i", "ng" + utf8Of({0x1B0, 0x1A1, 0x300}) + "i"},
+        LetterCase{"HornAcrossMarkOrder", utf8Of({'o', 0x300, 0x31B, 'u', 0x323, 0x31B}),
+                   kGrave + "\xBC" + kDotBelow + "\xBD", utf8Of({0x1A1, 0x300, 0x1B0, 0x323})},
+        LetterCase{"CapitalHorn", utf8Of({'U', 0x31B}) + "c", "\xAD" "c", utf8Of(0x1AF) + "c"},
+        LetterCase{"ArabicMaddaAbove", utf8Of({0x627, 0x653}), kEsc + "(3B" + kEsc + "(B", utf8Of(0x622)},
+        LetterCase{"KanaVoicedMark", utf8Of({0x304B, 0x3099}), kEsc + "$1i$," + kEsc + "(B", utf8Of(0x304C)},
+        // A mark the set holds stays a mark; a base and mark with no letter held stay references.
+        LetterCase{"CyrillicShortIDecomposed", utf8Of({0x438, 0x306}), "\xE6" + kEsc + "(NI" + kEsc + "(B",
+                   utf8Of({0x438, 0x306})},
+        LetterCase{"HornWithoutLetter", utf8Of({'e', 0x31B}), "e&#x031b;", utf8Of({'e', 0x31B})},
         // Characters MARC-8 lacks: references, never the placeholder.
         LetterCase{"NoBreakSpace", "a" + utf8Of(0xA0) + "b", "a&#x00a0;b", "a" + utf8Of(0xA0) + "b"},
         LetterCase{"SoftHyphenAndSpacingMarks", utf8Of({0xAD, 0xB4, 0xA8}), "&#x00ad;&#x00b4;&#x00a8;",
@@ -215,6 +232,52 @@ TEST(Marc8LettersSweep, LatinBlocksReadBackWithoutPlaceholder) {
     ASSERT_TRUE(static_cast<bool>(got >> g));
     EXPECT_EQ(g, w) << "U+" << std::hex << cp;
   }
+}
+
+// A record written into MARC-8 whose 880 script codes and composed letters yaz-marcdump reads back:
+// each field as its line ("TAG II $c text ..."), in UTF-8.
+TEST(Marc8LettersPeer, YazReadsScriptCodesAndComposedLettersBack) {
+  const char* yaz = "/usr/bin/yaz-marcdump";
+  if (!std::filesystem::exists(yaz)) GTEST_SKIP() << "yaz-marcdump is not installed (package yaz)";
+  const std::string voina = utf8Of({0x412, 0x43E, 0x439, 0x43D, 0x430});
+  const std::string quoted = utf8Of(0x201C) + voina + utf8Of(0x201D);
+  const std::string zhongwen = utf8Of({0x201C, 0x4E2D, 0x6587, 0x201D});
+  const std::string guillemets = utf8Of(0xAB) + voina + utf8Of(0xBB);
+  const struct {
+    std::string tag, field, line;  // the UTF-8 field (indicators, $ for the delimiter) and yaz's line
+  } cases[] = {
+      {"880", "10$6245-01/(N$a" + quoted, "880 10 $6 245-01/(N $a " + quoted},
+      {"880", "10$6245-02/$1$a" + zhongwen, "880 10 $6 245-02/$1 $a " + zhongwen},
+      {"880", "10$6245-03$a" + guillemets, "880 10 $6 245-03/(N $a " + guillemets},
+      {"500", "  $ang" + utf8Of({'u', 0x31B, 'o', 0x31B, 0x300}) + "i",
+       "500    $a ng" + utf8Of({0x1B0, 0x1A1, 0x300}) + "i"},
+      {"500", "  $a" + utf8Of({'o', 0x300, 0x31B, ' ', 'U', 0x31B}), "500    $a " + utf8Of({0x1A1, 0x300, ' ', 0x1AF})},
+      {"500", "  $a" + utf8Of({0x627, 0x653, ' ', 0x304B, 0x3099}), "500    $a " + utf8Of({0x622, ' ', 0x304C})},
+  };
+  std::vector<marc_test::IsoField> fields = {{"001", "1"}};
+  for (const auto& c : cases) {
+    std::string field = c.field;
+    std::replace(field.begin(), field.end(), '$', kDelim[0]);
+    fields.push_back({c.tag, field});
+  }
+  Utf8MarcRecordClass r;
+  r.setPreferenceReader(&noPreference);
+  r.setCharacterSetIn("U");
+  r.setCharacterSetOut("M");
+  r.setMarcRecordIn(marc_test::isoRecord(marc_test::kBookLeader, fields));
+  const std::filesystem::path file =
+      std::filesystem::temp_directory_path() / ("corvex-yaz-" + std::to_string(::getpid()) + ".mrc");
+  std::ofstream(file, std::ios::binary) << r.MarcRecordOut();
+  std::string lines;
+  if (std::FILE* pipe = ::popen(("'" + std::string(yaz) + "' -f MARC-8 -t UTF-8 '" + file.string() + "' 2>&1").c_str(), "r")) {
+    std::array<char, 4096> buffer{};
+    for (std::size_t n = 0; (n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0;) lines.append(buffer.data(), n);
+    ::pclose(pipe);
+  }
+  std::filesystem::remove(file);
+  for (const auto& c : cases) EXPECT_NE(lines.find("\n" + c.line + "\n"), std::string::npos) << c.line << "\n" << lines;
+  // 066 still names every set the 880 fields designate, punctuation's too.
+  EXPECT_NE(lines.find("\n066    $c (3 $c (N $c $1 $c (S\n"), std::string::npos) << lines;
 }
 
 }  // namespace

@@ -371,6 +371,35 @@ TEST_F(Utf8ToMarc8Field, ScriptIdentificationInLinkage) {
   for (const U2M& c : cases) check(c);
 }
 
+// The script code names the script of the field's letters: the record's own code where the field
+// holds letters of its script, else the first set holding a letter; a set used only for signs
+// (the quotation marks of the Arabic set, the guillemets of the Greek set) never names it.
+TEST_F(Utf8ToMarc8Field, ScriptCodeFromTheLettersNotTheSigns) {
+  const std::string voina = u(0x412) + u(0x43E) + u(0x439) + u(0x43D) + u(0x430);  // wOJNA
+  const std::string quoted = u(0x201C) + voina + u(0x201D);                           // Arabic-set quotes
+  const std::string guillemets = u(0xAB) + voina + u(0xBB);                           // Greek-set guillemets
+  const std::string zhongwen = u(0x4E2D) + u(0x6587);
+  const std::string kitab = u(0x643) + u(0x62A) + u(0x627) + u(0x628);
+  const U2M cases[] = {
+      {"880", t("$6245-01/(N$a") + quoted, t("$6245-01/(N$a^(3z^(NwOJNA^(3y^(B"), true, false},
+      {"880", t("$6245-01$a") + quoted, t("$6245-01/(N$a^(3z^(NwOJNA^(3y^(B"), true, false},
+      {"880", t("$6245-01/{24}1$a") + u(0x201C) + zhongwen + u(0x201D),
+       t("$6245-01/{24}1$a^(3z^$1!04!BX^(3y^(B"), true, false},
+      {"880", t("$6245-01$a") + guillemets, t("$6245-01/(N$a^(S0^(NwOJNA^(S1^(B"), true, false},
+      // A code naming a script the field does not hold: the first set holding a letter.
+      {"880", t("$6245-01/(S$a") + guillemets, t("$6245-01/(N$a^(S0^(NwOJNA^(S1^(B"), true, false},
+      {"880", t("$6245-01/(3/r$a") + quoted, t("$6245-01/(N$a^(3z^(NwOJNA^(3y^(B"), true, false},
+      // The record's code stays where the field holds its script, first or not.
+      {"880", t("$6245-01/(N$a") + zhongwen + " " + voina, t("$6245-01/(N$a^$1!04!BX^(B ^(NwOJNA^(B"), true, false},
+      {"880", t("$6245-01/(B$aMoscow : ") + voina, t("$6245-01/(B$aMoscow : ^(NwOJNA^(B"), true, false},
+      {"880", t("$6245-01/(3$a") + u(0x201C) + "x" + u(0x201D) + " " + kitab,
+       t("$6245-01/(3/r$a^(3z^(Bx^(3y cJGH^(B"), true, false},
+      // No letter outside Latin: the linkage stays as it is.
+      {"880", t("$6245-01/(2$a") + u(0xAB) + "1999" + u(0xBB), t("$6245-01/(2$a^(S0^(B1999^(S1^(B"), true, false},
+  };
+  for (const U2M& c : cases) check(c);
+}
+
 TEST_F(Utf8ToMarc8Field, EscapesMergeAroundNeutralRunsIn880) {
   const std::string shalom = u(0x5E9) + u(0x5DC) + u(0x5D5) + u(0x5DD);  // y l e m in MARC-8
   const std::string olam = u(0x5E2) + u(0x5D5) + u(0x5DC) + u(0x5DD);    // r e l m

@@ -212,11 +212,13 @@ TEST(XmlExport, ASegmentedRecordThatCannotBeFollowedIsNamedOnce) {
   std::filesystem::remove_all(folder);
 }
 
-TEST(XmlExport, IndicatorsKeptAsBlanksAreNamedWithTheRecord) {
-  // MARCXML holds digits, small letters and blanks; the record keeps digits and blanks only.
+TEST(XmlExport, IndicatorsMarcxmlCannotHoldAreBlankedAndNamedWithTheRecord) {
+  // MARCXML holds digits, small letters and blanks, and so does the record; any other indicator
+  // octet is kept as a blank and named.
   const auto folder = xml_test::tempFolder();
-  const std::string odd =
-      marc_test::isoRecord(marc_test::kBookLeader, {{"001", "o"}, {"245", "1\xB2$aOdd."}, {"650", "a0$aArt."}});
+  const std::string odd = marc_test::isoRecord(
+      marc_test::kBookLeader,
+      {{"001", "o"}, {"019", "x $a1"}, {"245", "1\xB2$aOdd."}, {"246", "X1$aOther."}, {"650", "a0$aArt."}});
   const std::string good = marc_test::isoRecord(marc_test::kBookLeader, {{"001", "g"}, {"245", "10$aGood."}});
   const std::string file = (folder / "indicators.mrc").string();
   xml_test::writeFile(file, good + odd);
@@ -225,12 +227,19 @@ TEST(XmlExport, IndicatorsKeptAsBlanksAreNamedWithTheRecord) {
   const std::string at = "corvex-xml: record 2 at octet " + std::to_string(good.size()) + ": ";
   EXPECT_NE(result.output.find(at + "field 245 indicator 2 (0xB2) written as a blank\n"), std::string::npos)
       << result.output;
-  EXPECT_NE(result.output.find(at + "field 650 indicator 1 (0x61) written as a blank\n"), std::string::npos)
+  EXPECT_NE(result.output.find(at + "field 246 indicator 1 (0x58) written as a blank\n"), std::string::npos)
       << result.output;
-  EXPECT_EQ(result.output.find("record 1"), std::string::npos) << result.output;
+  // Only those two: the small letters are written as they are.
+  std::size_t named = 0;
+  for (std::size_t p = result.output.find("as a blank"); p != std::string::npos; p = result.output.find("as a blank", p + 1))
+    ++named;
+  EXPECT_EQ(named, 2u) << result.output;
   const auto documents = documentsIn(folder / "out");
   ASSERT_EQ(documents.size(), 2u);
-  EXPECT_NE(xml_test::readFile(documents[1]).find("tag=\"245\" ind1=\"1\" ind2=\" \""), std::string::npos);
+  const std::string document = xml_test::readFile(documents[1]);
+  for (const char* element : {"tag=\"019\" ind1=\"x\" ind2=\" \"", "tag=\"245\" ind1=\"1\" ind2=\" \"",
+                              "tag=\"246\" ind1=\" \" ind2=\"1\"", "tag=\"650\" ind1=\"a\" ind2=\"0\""})
+    EXPECT_NE(document.find(element), std::string::npos) << element;
   EXPECT_EQ(lintMessages(documents[1]), "");
   std::filesystem::remove_all(folder);
 }
