@@ -18,16 +18,6 @@ std::string f008(char thesaurus) {
   return s;
 }
 
-// Every message the schema gives for a document (none is expected).
-std::vector<std::string> unexpectedSchemaMessages(const std::string& document) {
-  const auto check = xml_test::xmllintText(document, "mads-1-0.xsd");
-  std::vector<std::string> messages;
-  std::istringstream lines(check.output);
-  for (std::string line; std::getline(lines, line);)
-    if (!line.empty() && line.find(" validates") == std::string::npos) messages.push_back(line);
-  return messages;
-}
-
 void load(Utf8MarcRecordClass& r, const std::vector<IsoField>& fields) {
   xml_test::load(r, fields, "U", kMadsAuthorityLeader);
 }
@@ -99,7 +89,7 @@ TEST(XmlMads, GoldensMatchAreInTheMadsNamespaceAndPassTheSchema) {
     for (std::int32_t form : {2, 4}) EXPECT_EQ(render(record.fields, form), "") << record.golden << form;
     EXPECT_EQ(document, xml_test::golden(record.golden, document)) << record.golden;
     if (!xml_test::haveXmllint()) continue;
-    EXPECT_EQ(unexpectedSchemaMessages(document), std::vector<std::string>{}) << record.golden;
+    EXPECT_EQ(xml_test::unexpectedSchemaMessages(document, "mads-1-0.xsd"), std::vector<std::string>{}) << record.golden;
     const std::filesystem::path file = xml_test::tempFolder() / "mads.xml";
     xml_test::writeFile(file, document);
     const auto root = xml_test::run("/usr/bin/xmllint --nonet --xpath 'namespace-uri(/*)' " +
@@ -143,36 +133,36 @@ void checkCases(const std::vector<MadsCase>& cases) {
   }
 }
 
-const IsoField k001 = {"001", "a1"};
+const IsoField kAuthority001 = {"001", "a1"};
 
 TEST(XmlMads, HeadingAuthorityCode) {
   const IsoField name = {"100", "1 $aSmith, John"};
   const std::string personal = "<authority>\r\n<name type=\"personal\"";
   checkCases({
-      {"name authority: naf whatever 008/11 holds", {k001, {"008", f008('a')}, name}, {personal + " authority=\"naf\">"}},
-      {"150 with 008/11 a", {k001, {"008", f008('a')}, {"150", "  $aA"}}, {"<authority>\r\n<topic authority=\"lcsh\">A</topic>"}},
-      {"155 with 008/11 s", {k001, {"008", f008('s')}, {"155", "  $aG"}}, {"<authority>\r\n<genre authority=\"sears\">G</genre>"}},
-      {"550 makes a name record a subject authority", {k001, {"008", f008('k')}, name, {"550", "  $aA"}},
+      {"name authority: naf whatever 008/11 holds", {kAuthority001, {"008", f008('a')}, name}, {personal + " authority=\"naf\">"}},
+      {"150 with 008/11 a", {kAuthority001, {"008", f008('a')}, {"150", "  $aA"}}, {"<authority>\r\n<topic authority=\"lcsh\">A</topic>"}},
+      {"155 with 008/11 s", {kAuthority001, {"008", f008('s')}, {"155", "  $aG"}}, {"<authority>\r\n<genre authority=\"sears\">G</genre>"}},
+      {"550 makes a name record a subject authority", {kAuthority001, {"008", f008('k')}, name, {"550", "  $aA"}},
        {personal + " authority=\"csh\">"}},
       {"008/11 z with a 040 $f: that code unchanged",
-       {k001, {"008", f008('z')}, {"040", "  $aX$fgnd & <x>"}, {"150", "  $aA"}},
+       {kAuthority001, {"008", f008('z')}, {"040", "  $aX$fgnd & <x>"}, {"150", "  $aA"}},
        {"<topic authority=\"gnd &amp; &lt;x&gt;\">A</topic>"}},
-      {"008/11 z without 040 $f: no attribute", {k001, {"008", f008('z')}, {"040", "  $aX"}, {"150", "  $aA"}},
+      {"008/11 z without 040 $f: no attribute", {kAuthority001, {"008", f008('z')}, {"040", "  $aX"}, {"150", "  $aA"}},
        {"<authority>\r\n<topic>A</topic>"}},
-      {"no 008 and no 040: no attribute", {k001, {"150", "  $aA"}}, {"<authority>\r\n<topic>A</topic>"}},
+      {"no 008 and no 040: no attribute", {kAuthority001, {"150", "  $aA"}}, {"<authority>\r\n<topic>A</topic>"}},
       {"a current field with $z makes a subject authority",
-       {k001, {"008", f008('a')}, name, {"451", "  $aX$zY"}},
+       {kAuthority001, {"008", f008('a')}, name, {"451", "  $aX$zY"}},
        {personal + " authority=\"lcsh\">"}, {}, "451"},
       {"a current field without subdivisions leaves a name authority",
-       {k001, {"008", f008('a')}, name, {"451", "  $aX"}},
+       {kAuthority001, {"008", f008('a')}, name, {"451", "  $aX"}},
        {personal + " authority=\"naf\">"}, {}, "451"},
       {"the heading's own subdivisions count when it is current",
-       {k001, {"008", f008('a')}, {"100", "1 $aSmith, John$xCriticism"}},
+       {kAuthority001, {"008", f008('a')}, {"100", "1 $aSmith, John$xCriticism"}},
        {personal + " authority=\"lcsh\">", "<topic>Criticism</topic>\r\n\t\t</authority>"}, {}, "100"},
       {"the heading's own subdivisions do not count when it is not current",
-       {k001, {"008", f008('a')}, {"100", "1 $aSmith, John$xCriticism"}},
+       {kAuthority001, {"008", f008('a')}, {"100", "1 $aSmith, John$xCriticism"}},
        {personal + " authority=\"naf\">"}},
-      {"related headings carry no code", {k001, {"008", f008('a')}, {"150", "  $aA"}, {"550", "  $aB"}},
+      {"related headings carry no code", {kAuthority001, {"008", f008('a')}, {"150", "  $aA"}, {"550", "  $aB"}},
        {"<related type=\"other\">\r\n<topic>B</topic>\r\n\t\t</related>"}},
   });
 }
@@ -181,7 +171,7 @@ TEST(XmlMads, RelatedLinkingAndVariantHeadings) {
   const IsoField heading = {"150", "  $aA"};
   checkCases({
       {"5XX types from $w",
-       {k001, heading,
+       {kAuthority001, heading,
         {"550", "  $wg$aBroad"},
         {"500", "1 $aOther"},
         {"500", "1 $w$aEquivalent"},
@@ -201,7 +191,7 @@ TEST(XmlMads, RelatedLinkingAndVariantHeadings) {
        "",
        false},
       {"linking headings from the second indicator",
-       {k001, heading,
+       {kAuthority001, heading,
         {"750", " 0$aLcsh"},
         {"750", " 4$aSource not specified"},
         {"781", " 0$zGeo"},
@@ -218,7 +208,7 @@ TEST(XmlMads, RelatedLinkingAndVariantHeadings) {
        "",
        false},
       {"variants",
-       {k001, heading, {"450", "  $wd$aAcr"}, {"410", "2 $aNo w"}, {"450", "  $wa$aOther w"}, {"482", "  $aUnhandled"}},
+       {kAuthority001, heading, {"450", "  $wd$aAcr"}, {"410", "2 $aNo w"}, {"450", "  $wa$aOther w"}, {"482", "  $aUnhandled"}},
        {"\r\n\t\t<variant type=\"acronym\">\r\n<topic>Acr</topic>\r\n\t\t</variant>",
         "<variant type=\"other\">\r\n<name type=\"corporate\"><namePart>No w</namePart></name>",
         "<variant type=\"other\">\r\n<topic>Other w</topic>"},
@@ -226,11 +216,11 @@ TEST(XmlMads, RelatedLinkingAndVariantHeadings) {
        "",
        false},
       {"order: authority, related, linking, variants, identifiers, record information",
-       {k001, {"010", "  $an1"}, heading, {"450", "  $aV"}, {"550", "  $aR"}, {"750", " 0$aL"}},
+       {kAuthority001, {"010", "  $an1"}, heading, {"450", "  $aV"}, {"550", "  $aR"}, {"750", " 0$aL"}},
        {"<authority>", "<related type=", "<related >", "<variant ", "<identifier ", "<recordInfo>"}},
-      {"856 gives nothing", {k001, heading, {"856", "4 $uhttp://example.org$zSite"}}, {"<recordInfo>"},
+      {"856 gives nothing", {kAuthority001, heading, {"856", "4 $uhttp://example.org$zSite"}}, {"<recordInfo>"},
        {"example.org", "url"}},
-      {"a 180 heading is its subdivisions", {k001, {"180", "  $xA"}}, {"<authority>\r\n<topic>A</topic>", "<recordInfo>"}},
+      {"a 180 heading is its subdivisions", {kAuthority001, {"180", "  $xA"}}, {"<authority>\r\n<topic>A</topic>", "<recordInfo>"}},
   });
 }
 
@@ -238,19 +228,19 @@ TEST(XmlMads, IdentifiersAndRecordInformation) {
   const IsoField heading = {"100", "1 $aN"};
   checkCases({
       {"010 $a, 020 and 022",
-       {k001, {"010", "  $an 1&2$zold"}, {"020", "  $a0786808772$cpbk"}, {"022", "  $a1234-5679"}, {"024", "  $ax"},
+       {kAuthority001, {"010", "  $an 1&2$zold"}, {"020", "  $a0786808772$cpbk"}, {"022", "  $a1234-5679"}, {"024", "  $ax"},
         heading},
        {"\r\n\t\t\t<identifier type=\"lccn\">n 1&amp;2</identifier>",
         "\r\n\t\t\t<identifier type=\"isbn\">0786808772</identifier>",
         "\r\n\t\t\t<identifier type=\"issn\">1234-5679</identifier>"},
        {"old", ">x<"}},
       {"010 without $a beside a (DNLM) 035: no control number",
-       {k001, {"010", "  $zn 1"}, {"035", "  $a(DNLM)D1"}, heading}, {"<recordInfo>"}, {"<identifier"}},
+       {kAuthority001, {"010", "  $zn 1"}, {"035", "  $a(DNLM)D1"}, heading}, {"<recordInfo>"}, {"<identifier"}},
       {"without 010 the first (DNLM) 035, prefix kept",
-       {k001, {"035", "  $a(OCoLC)1"}, {"035", "  $a(DNLM)D1"}, {"035", "  $a(DNLM)D2"}, heading},
+       {kAuthority001, {"035", "  $a(OCoLC)1"}, {"035", "  $a(DNLM)D1"}, {"035", "  $a(DNLM)D2"}, heading},
        {"<identifier type=\"dnlm\">(DNLM)D1</identifier>"}, {"(OCoLC)", "D2"}},
       {"(DNLM) only in the first subfield counts",
-       {k001, {"035", "  $z(OCoLC)1$a(DNLM)D1"}, heading}, {"<recordInfo>"}, {"<identifier"}},
+       {kAuthority001, {"035", "  $z(OCoLC)1$a(DNLM)D1"}, heading}, {"<recordInfo>"}, {"<identifier"}},
       {"no 040: the creation date comes first, indented like the others; no 003: no source",
        {{"001", "a<1>"}, {"005", "20050215&0"}, {"008", "02<&>5n| azannaabn          |a aaa      "}, heading},
        {"\r\n\t\t<recordInfo>\r\n\t\t\t<mods:recordCreationDate encoding=\"marc\">02&lt;&amp;&gt;5</mods:recordCreationDate>"
@@ -258,7 +248,7 @@ TEST(XmlMads, IdentifiersAndRecordInformation) {
         "\r\n\t\t\t<mods:recordIdentifier>a&lt;1&gt;</mods:recordIdentifier>\r\n\t\t</recordInfo>\r\n\t</mads>"},
        {"recordContentSource", "languageOfCataloging"}},
       {"040 $a and $b, 003 source",
-       {k001, {"003", "D&C"}, {"008", f008('z')}, {"040", "  $aDLC$beng"}, heading},
+       {kAuthority001, {"003", "D&C"}, {"008", f008('z')}, {"040", "  $aDLC$beng"}, heading},
        {"<mods:recordContentSource authority=\"marcorg\">DLC</mods:recordContentSource>",
         "<mods:recordCreationDate encoding=\"marc\">020805</mods:recordCreationDate>",
         "<mods:recordIdentifier source=\"D&amp;C\">a1</mods:recordIdentifier>",
@@ -266,5 +256,5 @@ TEST(XmlMads, IdentifiersAndRecordInformation) {
         "</mods:languageOfCataloging>"}},
   });
   // MADS holds exactly one authority: a record without a heading gives no document.
-  EXPECT_EQ(render(std::vector<IsoField>{k001, {"670", "  $aSource."}}), "");
+  EXPECT_EQ(render(std::vector<IsoField>{kAuthority001, {"670", "  $aSource."}}), "");
 }

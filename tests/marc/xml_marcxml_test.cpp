@@ -13,11 +13,11 @@ using marc_test::IsoField;
 
 namespace {
 
-const std::string kSamples = std::string(CORVEX_DATA_DIR) + "/samples/";
+const std::string kSampleRecords = std::string(CORVEX_DATA_DIR) + "/samples/";
 
 std::vector<std::string> readSampleFile(const std::string& name) {
   Utf8MarcFileClass reader;
-  reader.OpenFile(kSamples + name);
+  reader.OpenFile(kSampleRecords + name);
   std::vector<std::string> records;
   std::string record;
   while (reader.ReadNextRecord(record)) records.push_back(record);
@@ -79,7 +79,7 @@ TEST(XmlMarcXml, CommandLineEntryRendersEverySampleRecordAndTheSlimSchemaAccepts
   const auto folder = xml_test::tempFolder();
   for (const std::string file : {"ansel-test-records.marc8.mrc", "ansel-test-records.utf8.mrc", "two-novels.mrc"}) {
     const auto out = folder / file;
-    const auto result = xml_test::renderFile(0, kSamples + file, out);
+    const auto result = xml_test::renderFile(0, kSampleRecords + file, out);
     ASSERT_EQ(result.status, 0) << result.output;
     int documents = 0;
     for (const auto& entry : std::filesystem::directory_iterator(out)) {

@@ -115,6 +115,16 @@ inline CommandResult xmllintText(const std::string& document, const std::string&
   return result;
 }
 
+// Every message the schema gives for a document (none is expected).
+inline std::vector<std::string> unexpectedSchemaMessages(const std::string& document, const std::string& schema) {
+  const auto check = xmllintText(document, schema);
+  std::vector<std::string> messages;
+  std::istringstream lines(check.output);
+  for (std::string line; std::getline(lines, line);)
+    if (!line.empty() && line.find(" validates") == std::string::npos) messages.push_back(line);
+  return messages;
+}
+
 // The command-line entry: renders every record of a MARC file into a folder.
 inline CommandResult renderFile(int form, const std::string& marcFile, const std::filesystem::path& folder) {
   return run(quoted(CORVEX_XML_TOOL) + " " + std::to_string(form) + " " + quoted(marcFile) + " " +
