@@ -1,6 +1,7 @@
 #include "platform/call_watch.h"
 
 #include <atomic>
+#include <system_error>
 
 #include "platform/events.h"
 
@@ -86,8 +87,17 @@ void CallWatchdog::run() {
         if (!stop && !(watch->limited_ && now >= watch->deadline_)) continue;
         watch->outcome_ = stop ? CallWatch::Outcome::Stopped : CallWatch::Outcome::TimedOut;
         watch->cancelledAt_ = now;
-        watch->cancel_(watch->context_);
-      } else if (!watch->reported_ && now - watch->cancelledAt_ >= timings_.grace) {
+        if (watch->cancel_) {
+          try {
+            watch->canceller_ = std::thread(watch->cancel_, watch->context_);
+          } catch (const std::system_error&) {
+            watch->cancel_(watch->context_);  // no thread to be had: here, as a last resort
+          }
+        }
+      }
+      // A call that cannot be cancelled has nothing to wait for.
+      const auto grace = watch->cancel_ ? timings_.grace : std::chrono::milliseconds(0);
+      if (!watch->reported_ && now - watch->cancelledAt_ >= grace) {
         watch->reported_ = true;
         if (unanswered_) {
           unanswered_(watch->outcome_ == CallWatch::Outcome::Stopped ? watch->texts_.afterStop
@@ -109,8 +119,9 @@ CallWatch::~CallWatch() { Finish(); }
 
 CallWatch::Outcome CallWatch::Finish() {
   if (watched_) {
-    watchdog_.remove(this);
+    watchdog_.remove(this);  // no cancel action starts after this
     watched_ = false;
+    if (canceller_.joinable()) canceller_.join();
   }
   return outcome_;
 }

@@ -1,7 +1,8 @@
 #pragma once
 // Watched calls that wait on an outside server: a watchdog thread cancels a call whose time is up
 // or whose run a signal (interrupt, termination) asked to stop, and reports a cancelled call
-// that does not come back.
+// that does not come back. A call that cannot be cancelled (a sign-on, a sign-off) is reported at
+// once instead.
 
 #include <chrono>
 #include <condition_variable>
@@ -59,24 +60,27 @@ class CallWatchdog {
   bool ending_ = false;
 };
 
-// Watches one call from construction to Finish (or destruction). The cancel action runs on the
-// watchdog's thread under its lock, so the watch cannot end while it runs.
+// Watches one call from construction to Finish (or destruction). The cancel action runs once, on
+// a thread of its own, so that a cancel the server does not answer either never stops the
+// watchdog's clock; Finish waits for it, so the watch's context outlives it. A watch without a
+// cancel action is told to the unanswered handler as soon as its time is up or a stop is asked.
 class CallWatch {
  public:
   enum class Outcome { Answered, TimedOut, Stopped };
   using Cancel = void (*)(void* context);
-  // Reported to the unanswered handler, by outcome.
+  // Reported to the unanswered handler, by outcome; the texts live as long as the watch.
   struct UnansweredTexts {
     const char* afterTimeLimit;
     const char* afterStop;
   };
-  // A zero limit waits without one (a stop by signal still cancels).
+  // A zero limit waits without one (a stop by signal still cancels). A null cancel: the call
+  // cannot be cancelled.
   CallWatch(Cancel cancel, void* context, std::chrono::milliseconds limit, UnansweredTexts texts,
             CallWatchdog& watchdog = CallWatchdog::process());
   ~CallWatch();
   CallWatch(const CallWatch&) = delete;
   CallWatch& operator=(const CallWatch&) = delete;
-  // Ends the watch (once) and tells why the call came back.
+  // Ends the watch (once), waits for a cancel action under way, and tells why the call came back.
   Outcome Finish();
 
  private:
@@ -89,6 +93,7 @@ class CallWatch {
   std::chrono::steady_clock::time_point deadline_;
   Outcome outcome_ = Outcome::Answered;
   std::chrono::steady_clock::time_point cancelledAt_;
+  std::thread canceller_;
   bool reported_ = false;
   bool watched_ = true;
 };

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -94,14 +95,94 @@ TEST(CallWatch, CancelledCallNotBackAfterTheGraceIsReportedOnce) {
   CallWatchdog watchdog(kQuick);
   watchdog.setUnansweredHandler(recordUnanswered);
   Cancels cancels;
+  const auto started = std::chrono::steady_clock::now();
   CallWatch watch(Cancels::cancel, &cancels, 1ms, kTexts, watchdog);
   ASSERT_TRUE(eventually([&] { return gUnansweredCalls.load() > 0; }));
   EXPECT_EQ(gUnansweredText, kTexts.afterTimeLimit);
-  EXPECT_GE(gUnansweredAt - cancels.at, kQuick.grace);
+  EXPECT_GE(gUnansweredAt - started, kQuick.grace);
   std::this_thread::sleep_for(20ms);
   EXPECT_EQ(watch.Finish(), CallWatch::Outcome::TimedOut);
   EXPECT_EQ(gUnansweredCalls.load(), 1);
   EXPECT_EQ(cancels.count.load(), 1);
+}
+
+// A cancel that does not come back either (a server that takes the cancel's connection and
+// never answers it) keeps neither the watchdog from reporting the call after the grace nor a
+// later call from being watched; Finish waits for the cancel to end.
+TEST(CallWatch, ACancelThatHangsStopsNeitherTheReportNorOtherWatches) {
+  CallWatchdog watchdog(kQuick);
+  gUnansweredCalls = 0;
+  watchdog.setUnansweredHandler(recordUnanswered);
+  struct HangingCancel {
+    std::atomic<bool> entered{false};
+    std::atomic<bool> release{false};
+    static void cancel(void* self) {
+      auto* hang = static_cast<HangingCancel*>(self);
+      hang->entered = true;
+      while (!hang->release) std::this_thread::sleep_for(1ms);
+    }
+  } hang;
+  std::optional<CallWatch> hung;
+  struct ReleasedAtTheEnd {  // a failed assertion still lets the cancel, and so the watch, end
+    HangingCancel& hang;
+    ~ReleasedAtTheEnd() { hang.release = true; }
+  } releasedAtTheEnd{hang};
+  hung.emplace(HangingCancel::cancel, &hang, 1ms, kTexts, watchdog);
+  ASSERT_TRUE(eventually([&] { return hang.entered.load(); }));
+  ASSERT_TRUE(eventually([&] { return gUnansweredCalls.load() > 0; }));
+  EXPECT_EQ(gUnansweredText, kTexts.afterTimeLimit);
+  Cancels cancels;
+  {
+    CallWatch other(Cancels::cancel, &cancels, 1ms, kTexts, watchdog);
+    EXPECT_TRUE(eventually([&] { return cancels.count.load() > 0; }));
+  }
+  std::thread releaser([&] {
+    std::this_thread::sleep_for(30ms);
+    hang.release = true;
+  });
+  const auto finishing = std::chrono::steady_clock::now();
+  EXPECT_EQ(hung->Finish(), CallWatch::Outcome::TimedOut);
+  EXPECT_TRUE(hang.release.load()) << "Finish came back before the cancel ended";
+  EXPECT_GE(std::chrono::steady_clock::now() - finishing, 20ms);
+  releaser.join();
+  hung.reset();
+}
+
+// A call that cannot be cancelled (no cancel action) is reported at once when its time is up or a
+// signal asks the run to stop; the window's Cancel leaves it waiting.
+TEST(CallWatch, ACallWithoutCancelIsReportedAtOnce) {
+  struct Case {
+    const char* name;
+    std::chrono::milliseconds limit;
+    platform::StopCause stop;
+    CallWatch::Outcome outcome;
+    const char* text;
+  } cases[] = {
+      {"time limit", 20ms, platform::StopCause::None, CallWatch::Outcome::TimedOut, kTexts.afterTimeLimit},
+      {"termination", 0ms, platform::StopCause::Termination, CallWatch::Outcome::Stopped, kTexts.afterStop},
+      {"interrupt", 0ms, platform::StopCause::Interrupt, CallWatch::Outcome::Stopped, kTexts.afterStop},
+      {"window's Cancel", 0ms, platform::StopCause::Cancel, CallWatch::Outcome::Answered, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CallWatchdog watchdog(kQuick);
+    gUnansweredCalls = 0;
+    watchdog.setUnansweredHandler(recordUnanswered);
+    const auto started = std::chrono::steady_clock::now();
+    CallWatch watch(nullptr, nullptr, c.limit, kTexts, watchdog);
+    if (c.stop != platform::StopCause::None) platform::requestStop(c.stop);
+    if (c.text) {
+      ASSERT_TRUE(eventually([&] { return gUnansweredCalls.load() > 0; }));
+      EXPECT_EQ(gUnansweredText, c.text);
+      EXPECT_LT(gUnansweredAt - started, kQuick.grace) << "no grace for a call that cannot be cancelled";
+      EXPECT_GE(gUnansweredAt - started, c.limit);
+    } else {
+      std::this_thread::sleep_for(30ms);
+      EXPECT_EQ(gUnansweredCalls.load(), 0);
+    }
+    platform::clearStop();
+    EXPECT_EQ(watch.Finish(), c.outcome);
+  }
 }
 
 TEST(CallWatch, DefaultTimeLimit) {
