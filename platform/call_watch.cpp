@@ -81,9 +81,11 @@ void CallWatchdog::run() {
     const auto now = WatchClock::now();
     if (called_ || !calls_.empty()) lastSeen = now;
     called_ = false;
-    const bool stop = stopBySignal();
+    const bool stopBySignalAsked = stopBySignal();
     for (CallWatch* watch : calls_) {
       if (watch->outcome_ == CallWatch::Outcome::Answered) {
+        const bool stop =
+            stopBySignalAsked && (!watch->laterStopsOnly_ || stopRequests() != watch->stopsBefore_);
         if (!stop && !(watch->limited_ && now >= watch->deadline_)) continue;
         watch->outcome_ = stop ? CallWatch::Outcome::Stopped : CallWatch::Outcome::TimedOut;
         watch->cancelledAt_ = now;
@@ -95,8 +97,10 @@ void CallWatchdog::run() {
           }
         }
       }
-      // A call that cannot be cancelled has nothing to wait for.
-      const auto grace = watch->cancel_ ? timings_.grace : std::chrono::milliseconds(0);
+      // A call past its time gets the grace (a driver's own limit may still end it); one that
+      // cannot be cancelled has nothing to wait for after a stop request.
+      const bool atOnce = !watch->cancel_ && watch->outcome_ == CallWatch::Outcome::Stopped;
+      const auto grace = atOnce ? std::chrono::milliseconds(0) : timings_.grace;
       if (!watch->reported_ && now - watch->cancelledAt_ >= grace) {
         watch->reported_ = true;
         if (unanswered_) {
@@ -109,13 +113,21 @@ void CallWatchdog::run() {
 }
 
 CallWatch::CallWatch(Cancel cancel, void* context, std::chrono::milliseconds limit, UnansweredTexts texts,
-                     CallWatchdog& watchdog)
-    : watchdog_(watchdog), cancel_(cancel), context_(context), texts_(texts), limited_(limit.count() > 0) {
+                     CallWatchdog& watchdog, Stops stops)
+    : watchdog_(watchdog),
+      cancel_(cancel),
+      context_(context),
+      texts_(texts),
+      limited_(limit.count() > 0),
+      laterStopsOnly_(stops == Stops::LaterOnly),
+      stopsBefore_(stopRequests()) {
   if (limited_) deadline_ = WatchClock::now() + limit;
   watchdog_.add(this);
 }
 
 CallWatch::~CallWatch() { Finish(); }
+
+bool CallWatch::PastLimit() const { return limited_ && WatchClock::now() >= deadline_; }
 
 CallWatch::Outcome CallWatch::Finish() {
   if (watched_) {

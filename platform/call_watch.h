@@ -2,7 +2,7 @@
 // Watched calls that wait on an outside server: a watchdog thread cancels a call whose time is up
 // or whose run a signal (interrupt, termination) asked to stop, and reports a cancelled call
 // that does not come back. A call that cannot be cancelled (a sign-on, a sign-off) is reported at
-// once instead.
+// once on a stop request.
 
 #include <chrono>
 #include <condition_variable>
@@ -63,7 +63,8 @@ class CallWatchdog {
 // Watches one call from construction to Finish (or destruction). The cancel action runs once, on
 // a thread of its own, so that a cancel the server does not answer either never stops the
 // watchdog's clock; Finish waits for it, so the watch's context outlives it. A watch without a
-// cancel action is told to the unanswered handler as soon as its time is up or a stop is asked.
+// cancel action is told to the unanswered handler the grace after its time is up, as a cancelled
+// one, and at once when a stop is asked.
 class CallWatch {
  public:
   enum class Outcome { Answered, TimedOut, Stopped };
@@ -73,15 +74,20 @@ class CallWatch {
     const char* afterTimeLimit;
     const char* afterStop;
   };
+  // Which stop requests by signal end the call: any, or only those made after it began (a call
+  // that ends a run already stopped).
+  enum class Stops { Any, LaterOnly };
   // A zero limit waits without one (a stop by signal still cancels). A null cancel: the call
   // cannot be cancelled.
   CallWatch(Cancel cancel, void* context, std::chrono::milliseconds limit, UnansweredTexts texts,
-            CallWatchdog& watchdog = CallWatchdog::process());
+            CallWatchdog& watchdog = CallWatchdog::process(), Stops stops = Stops::Any);
   ~CallWatch();
   CallWatch(const CallWatch&) = delete;
   CallWatch& operator=(const CallWatch&) = delete;
   // Ends the watch (once), waits for a cancel action under way, and tells why the call came back.
   Outcome Finish();
+  // Whether the time limit has passed (a call that came back after it, before the watchdog looked).
+  bool PastLimit() const;
 
  private:
   friend class CallWatchdog;
@@ -90,6 +96,8 @@ class CallWatch {
   void* const context_;
   const UnansweredTexts texts_;
   const bool limited_;
+  const bool laterStopsOnly_;
+  const unsigned stopsBefore_;  // stop requests made before the call began
   std::chrono::steady_clock::time_point deadline_;
   Outcome outcome_ = Outcome::Answered;
   std::chrono::steady_clock::time_point cancelledAt_;

@@ -344,7 +344,7 @@ TEST_F(RecordChecksTest, ARunAbandonedOnAFrozenDatabaseLeavesTrueFiles) {
   std::string reportPath, problemsLeft, reportLeft;
   c->scripts["r2"].validationFault = [&] {
     // As the watchdog's handler does while the run waits in the frozen call.
-    reportPath = AbandonRun(why);
+    reportPath = AbandonRun(why).value_or("none");
     problemsLeft = problems();
     reportLeft = report();
   };
@@ -356,7 +356,7 @@ TEST_F(RecordChecksTest, ARunAbandonedOnAFrozenDatabaseLeavesTrueFiles) {
        {std::string("       1 records read"), std::string("       1 distinct bibs with problems reported"),
         EndedEarlyLine("stopped by an error", 1) + "\r\n\r\n" + why + "\r\nRecord in hand, not checked: r2"})
     EXPECT_NE(reportLeft.find(line + "\r\n"), std::string::npos) << line << "\n" << reportLeft;
-  EXPECT_EQ(AbandonRun(why), "") << "no run in progress";
+  EXPECT_FALSE(AbandonRun(why).has_value()) << "no run in progress";
 }
 
 TEST_F(RecordChecksTest, RepeatedSubjectsReachTheValidationOnce) {

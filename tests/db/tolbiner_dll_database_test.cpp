@@ -3,8 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -101,6 +103,34 @@ TEST_P(OnDatabase, BadStatementRaisesWithHandleTextAndReturnCode) {
   EXPECT_EQ(e.description().substr(0, head.size()), head);
   EXPECT_NE(e.description().find(" Native error: "), std::string::npos);
   EXPECT_EQ(e.description().substr(e.description().size() - 11), "\nReturn: -1");
+  // What a person reads starts at the statement: no handle, which changes from run to run.
+  const std::string text = TolbinerDllClass6::ErrorText(e);
+  EXPECT_EQ(text.substr(0, sql.size() + 3), sql + " : ") << text;
+  EXPECT_EQ(text.find(handle), std::string::npos) << text;
+}
+
+// The text of an error for a report: one line, without the closing return code, and without the
+// statement handle that starts a failed statement's description (only that one).
+TEST(TolbinerDllErrorText, OneLineWithoutReturnCodeOrStatementHandle) {
+  const struct {
+    const char* source;
+    const char* description;
+    const char* text;
+  } cases[] = {
+      {"179546496 TolbinDLL", "179546496 : SELECT 1 : no such table Native error: 1\nReturn: -1",
+       "SELECT 1 : no such table Native error: 1"},
+      {"179546496 TolbinDLL", "179546496 : SELECT 1 : first line\nsecond line\nReturn: -1",
+       "SELECT 1 : first line; second line"},
+      {"TolbinDLL", "12 : a text that starts with a number", "12 : a text that starts with a number"},
+      {"17 TolbinDLL", "170 : another handle's text", "170 : another handle's text"},
+      {"17 Other", "17 : another source", "17 : another source"},
+      {"TolbinDLL", "Could not establish a database connection to X\n\nno server", "Could not establish a database "
+                                                                                    "connection to X; no server"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.description);
+    EXPECT_EQ(TolbinerDllClass6::ErrorText(platform::Error(kBase + 0x3E8, c.source, c.description)), c.text);
+  }
 }
 
 // A statement with parameters on a missing table: the driver's words, wherever it finds the
@@ -472,14 +502,61 @@ TEST(TolbinerDllLending, FailedRetrievalStatementRaises) {
   SQLFreeHandle(SQL_HANDLE_ENV, env);
 }
 
-// --- The prepare step under the call watch (SQLite; PostgreSQL's driver sends the text to the
-// server only when it runs, a step watched as well)
+// --- Calls under the call watch on SQLite, whose driver waits out another session's lock (a
+// server that does not answer, without a server). PostgreSQL's driver sends a prepared text to
+// the server only when it runs, a step watched as well.
 
-// A prepare that waits on the server (SQLite reading its schema under another session's
-// exclusive lock) is watched as an execution is: past the time limit, or on a stop request, it
-// raises the time-limit or stop error, not the driver's words; nothing was executed, and the
-// text runs once the lock is gone. (SQLite's driver ends its wait only at its own busy limit, 2
-// seconds here, whatever the cancel.)
+// Seconds since a start.
+double secondsSince(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// The writing session's lock, given back after a while on a thread of its own (a call that waits
+// without a limit then comes back) or when the test is done.
+class ExclusiveLock {
+ public:
+  explicit ExclusiveLock(TolbinerDllClass6& writer) : writer_(writer) { run(writer_, "BEGIN EXCLUSIVE"); }
+  ~ExclusiveLock() {
+    if (releaser_.joinable()) releaser_.join();
+    if (held_) run(writer_, "COMMIT");
+  }
+  void releaseAfter(std::chrono::milliseconds wait) {
+    releaser_ = std::thread([this, wait] {
+      std::this_thread::sleep_for(wait);
+      run(writer_, "COMMIT");
+      held_ = false;
+    });
+  }
+
+ private:
+  TolbinerDllClass6& writer_;
+  std::thread releaser_;
+  bool held_ = true;
+};
+
+// A stop request by signal after a while, from a thread of its own; cleared when the test is done.
+class StopLater {
+ public:
+  explicit StopLater(std::chrono::milliseconds wait)
+      : thread_([wait] {
+          std::this_thread::sleep_for(wait);
+          platform::requestStop(platform::StopCause::Termination);
+        }) {}
+  ~StopLater() {
+    thread_.join();
+    platform::clearStop();
+  }
+
+ private:
+  std::thread thread_;
+};
+
+// A prepare that waits on the server (SQLite looking again at a schema that changed since the
+// sign-on, under another session's exclusive lock) is watched as an execution is: past the time
+// limit, or on a stop request, it raises the time-limit or stop error, not the driver's words;
+// nothing was executed, and the text runs once the lock is gone. The driver waits out the lock
+// for the time limit and a second, which the cancel does not end, and without limit for Timeout 0
+// (the lock is then given back after the stop).
 TEST(TolbinerDllWatch, APrepareThatWaitsOnTheServerEndsAsAnExecutionDoes) {
   const struct {
     const char* name;
@@ -493,37 +570,128 @@ TEST(TolbinerDllWatch, APrepareThatWaitsOnTheServerEndsAsAnExecutionDoes) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    auto db = makeSqliteSample(2000);
+    auto db = makeSqliteSample();
     auto reader = db->makeReader();
     reader->setQueryTimeout(c.timeout);
-    run(db->writer(), "BEGIN EXCLUSIVE");
-    reader->ConnectToVoyager();  // before the lock, it would read the schema here
-    std::thread stopper;
-    if (c.stop) {
-      stopper = std::thread([] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        platform::requestStop(platform::StopCause::Termination);
-      });
+    reader->ConnectToVoyager();
+    run(db->writer(), "CREATE TABLE " + db->prefix() + "LATER_TABLE (X INTEGER)");
+    platform::Error e(0, "", "");
+    const std::string sql = "SELECT COUNT(*) FROM " + db->prefix() + "LATER_TABLE WHERE X = ?";
+    {
+      ExclusiveLock lock(db->writer());
+      std::optional<StopLater> stop;
+      if (c.stop) {
+        stop.emplace(std::chrono::milliseconds(300));
+        lock.releaseAfter(std::chrono::milliseconds(1500));
+      }
+      reader->setSQLString(sql);
+      reader->BindInputInteger(1, 1);
+      const auto start = std::chrono::steady_clock::now();
+      e = raised([&] { reader->ExecuteSQL(0); });
+      EXPECT_LT(secondsSince(start), 2.9) << "ended at the time limit's busy wait, or when the lock went";
     }
-    const std::string sql = "SELECT COUNT(*) FROM " + db->prefix() + "BIB_MASTER WHERE BIB_ID = ?";
-    reader->setSQLString(sql);
-    reader->BindInputInteger(1, 1);
-    const auto e = raised([&] { reader->ExecuteSQL(0); });
-    if (stopper.joinable()) stopper.join();
-    platform::clearStop();
     EXPECT_EQ(e.number(), c.error);
     EXPECT_TRUE(TolbinerDllClass6::IsDatabaseError(e));
     EXPECT_NE(e.description().find(c.words), std::string::npos) << e.description();
     EXPECT_NE(e.description().find(sql), std::string::npos) << e.description();
     EXPECT_EQ(reader->StatementsPrepared(), 1);
     EXPECT_EQ(reader->StatementsExecuted(), 0);
-    run(db->writer(), "COMMIT");
     reader->setSQLString(sql);
     reader->BindInputInteger(1, 1);
     reader->ExecuteSQL(1);
     EXPECT_EQ(rowsOf(*reader, 1), (Rows{{"0"}}));
     EXPECT_EQ(reader->StatementsPrepared(), 2);
   }
+}
+
+// A statement under another session's lock ends at the time limit, with the time-limit error,
+// whatever busy time the data source gives (10 seconds here): the sign-on bounds the driver's wait
+// by the limit (and a second), so the call comes back within the watch's grace.
+TEST(TolbinerDllWatch, ALockedSqliteDatabaseEndsAStatementAtTheTimeLimit) {
+  for (const std::int32_t timeout : {1, 2}) {
+    SCOPED_TRACE(timeout);
+    auto db = makeSqliteSample();
+    auto reader = db->makeReader();
+    reader->setQueryTimeout(timeout);
+    reader->ConnectToVoyager();
+    const std::string sql = "SELECT COUNT(*) FROM " + db->prefix() + "BIB_MASTER";
+    ExclusiveLock lock(db->writer());
+    const auto start = std::chrono::steady_clock::now();
+    const platform::Error e = raised([&] { run(*reader, sql); });
+    const double seconds = secondsSince(start);
+    EXPECT_GE(seconds, timeout);
+    EXPECT_LT(seconds, timeout + 2.5);
+    EXPECT_EQ(e.number(), TolbinerDllClass6::kErrTimeout);
+    EXPECT_NE(e.description().find("The database did not answer within " + std::to_string(timeout) +
+                                   " seconds (the time limit); the statement was cancelled: " + sql),
+              std::string::npos)
+        << e.description();
+  }
+}
+
+std::atomic<int> gUnansweredSignOns{0};
+std::string gUnansweredSignOnText;  // written before the count, on the watchdog's thread
+std::chrono::steady_clock::time_point gUnansweredSignOnAt;
+
+void recordUnansweredSignOn(const char* text) {
+  gUnansweredSignOnText = text;
+  gUnansweredSignOnAt = std::chrono::steady_clock::now();
+  ++gUnansweredSignOns;
+}
+
+// A sign-on that waits on the server (SQLite reading its schema under another session's lock)
+// cannot be cancelled. The driver waits out the lock for the time limit, and the sign-on, back
+// then, raises the time-limit error, although the driver connected: nothing else hears of it. A
+// stop request is told to the unanswered handler at once (the batch program ends there), and the
+// sign-on, back once the lock is given up, raises the stop error. The reader is not connected.
+TEST(TolbinerDllWatch, ASignOnPastItsLimitOrStoppedRaisesAndAStopIsToldAtOnce) {
+  const struct {
+    const char* name;
+    std::int32_t timeout;
+    bool stop;
+    double toldAfter;  // negative: not told
+    double backAfter;
+    std::int32_t error;
+    const char* words;
+  } cases[] = {
+      {"time limit", 1, false, -1, 1.0, TolbinerDllClass6::kErrTimeout,
+       "The database did not answer the sign-on within 1 seconds (the time limit)"},
+      {"stop request", 0, true, 0.3, 1.5, TolbinerDllClass6::kErrCancelled,
+       "The database had not answered the sign-on when the run was asked to stop"},
+  };
+  TolbinerDllClass6::setUnansweredHandler(recordUnansweredSignOn);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    gUnansweredSignOns = 0;
+    auto db = makeSqliteSample();
+    auto reader = db->makeReader();
+    reader->setQueryTimeout(c.timeout);
+    ExclusiveLock lock(db->writer());
+    std::optional<StopLater> stop;
+    if (c.stop) {
+      stop.emplace(std::chrono::milliseconds(300));
+      lock.releaseAfter(std::chrono::milliseconds(1500));
+    }
+    const auto start = std::chrono::steady_clock::now();
+    const platform::Error e = raised([&] { reader->ConnectToVoyager(); });
+    const double back = secondsSince(start);
+    EXPECT_GE(back, c.backAfter - 0.1);
+    EXPECT_LT(back, c.backAfter + 0.5);
+    if (c.toldAfter >= 0) {
+      ASSERT_EQ(gUnansweredSignOns.load(), 1);
+      EXPECT_EQ(gUnansweredSignOnText, c.words);
+      const double told = std::chrono::duration<double>(gUnansweredSignOnAt - start).count();
+      EXPECT_GE(told, c.toldAfter);
+      EXPECT_LT(told, c.toldAfter + 0.5);
+    } else {
+      EXPECT_EQ(gUnansweredSignOns.load(), 0);
+    }
+    EXPECT_EQ(e.number(), c.error);
+    EXPECT_EQ(e.description(), c.words);
+    EXPECT_TRUE(TolbinerDllClass6::IsDatabaseError(e));
+    EXPECT_FALSE(reader->Connected());
+  }
+  TolbinerDllClass6::setUnansweredHandler(nullptr);
 }
 
 }  // namespace

@@ -148,20 +148,23 @@ TEST(CallWatch, ACancelThatHangsStopsNeitherTheReportNorOtherWatches) {
   hung.reset();
 }
 
-// A call that cannot be cancelled (no cancel action) is reported at once when its time is up or a
-// signal asks the run to stop; the window's Cancel leaves it waiting.
-TEST(CallWatch, ACallWithoutCancelIsReportedAtOnce) {
+// A call that cannot be cancelled (no cancel action) is reported at once when a signal asks the
+// run to stop, and the grace after its time is up (its driver's own limit may end it); the
+// window's Cancel leaves it waiting.
+TEST(CallWatch, ACallWithoutCancelIsReportedAtOnceOnAStop) {
   struct Case {
     const char* name;
     std::chrono::milliseconds limit;
     platform::StopCause stop;
     CallWatch::Outcome outcome;
     const char* text;
+    std::chrono::milliseconds after;
   } cases[] = {
-      {"time limit", 20ms, platform::StopCause::None, CallWatch::Outcome::TimedOut, kTexts.afterTimeLimit},
-      {"termination", 0ms, platform::StopCause::Termination, CallWatch::Outcome::Stopped, kTexts.afterStop},
-      {"interrupt", 0ms, platform::StopCause::Interrupt, CallWatch::Outcome::Stopped, kTexts.afterStop},
-      {"window's Cancel", 0ms, platform::StopCause::Cancel, CallWatch::Outcome::Answered, nullptr},
+      {"time limit", 20ms, platform::StopCause::None, CallWatch::Outcome::TimedOut, kTexts.afterTimeLimit,
+       20ms + kQuick.grace},
+      {"termination", 0ms, platform::StopCause::Termination, CallWatch::Outcome::Stopped, kTexts.afterStop, 0ms},
+      {"interrupt", 0ms, platform::StopCause::Interrupt, CallWatch::Outcome::Stopped, kTexts.afterStop, 0ms},
+      {"window's Cancel", 0ms, platform::StopCause::Cancel, CallWatch::Outcome::Answered, nullptr, 0ms},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -174,8 +177,8 @@ TEST(CallWatch, ACallWithoutCancelIsReportedAtOnce) {
     if (c.text) {
       ASSERT_TRUE(eventually([&] { return gUnansweredCalls.load() > 0; }));
       EXPECT_EQ(gUnansweredText, c.text);
-      EXPECT_LT(gUnansweredAt - started, kQuick.grace) << "no grace for a call that cannot be cancelled";
-      EXPECT_GE(gUnansweredAt - started, c.limit);
+      EXPECT_GE(gUnansweredAt - started, c.after);
+      EXPECT_LT(gUnansweredAt - started, c.after + 40ms);
     } else {
       std::this_thread::sleep_for(30ms);
       EXPECT_EQ(gUnansweredCalls.load(), 0);
@@ -183,6 +186,23 @@ TEST(CallWatch, ACallWithoutCancelIsReportedAtOnce) {
     platform::clearStop();
     EXPECT_EQ(watch.Finish(), c.outcome);
   }
+}
+
+// A call that ends a run already stopped (its sign-off) passes over the stop made before it began;
+// a further request while it waits ends it.
+TEST(CallWatch, ACallOfLaterStopsOnlyTakesOnlyAStopMadeAfterItBegan) {
+  CallWatchdog watchdog(kQuick);
+  gUnansweredCalls = 0;
+  watchdog.setUnansweredHandler(recordUnanswered);
+  platform::requestStop(platform::StopCause::Termination);
+  CallWatch watch(nullptr, nullptr, 0ms, kTexts, watchdog, CallWatch::Stops::LaterOnly);
+  std::this_thread::sleep_for(30ms);
+  EXPECT_EQ(gUnansweredCalls.load(), 0) << "the stop came before the call";
+  platform::requestStop(platform::StopCause::Termination);
+  EXPECT_TRUE(eventually([&] { return gUnansweredCalls.load() > 0; }));
+  EXPECT_EQ(gUnansweredText, kTexts.afterStop);
+  platform::clearStop();
+  EXPECT_EQ(watch.Finish(), CallWatch::Outcome::Stopped);
 }
 
 TEST(CallWatch, DefaultTimeLimit) {
