@@ -297,6 +297,8 @@ std::optional<std::string> AbandonRun(const std::string& why) {
 
 std::string BatchRun::Abandon(const std::string& why) {
   checks_.CutShort(why);
+  // A selection cut short leaves no list of its own; Scratch.$$$ stays the last one put in place.
+  if (!runStamp_.empty() && source_ == Source::Criteria) std::remove(OutputPath(".Scratch.$$$").c_str());
   // A report written whole (the run waits in its sign-off) stands.
   if (!outcome_.reportPath.empty()) return outcome_.reportPath;
   // A run that waits before its first file (its sign-on) makes its report now.

@@ -211,6 +211,10 @@ class TolbinerDllClass6 {
   void RaiseFetchError(SQLRETURN rc);
   void AddPendingRecord(std::int16_t iSequence);
   void ReleaseOwnConnection();
+  // SQLite's driver, called back by SQLite, waits out another session's lock for its busy time
+  // and then tries the statement once more, a second full wait; without the callback its own
+  // loop waits once. A connection of its own to SQLite drops the callback.
+  void WaitOutLocksOnce();
   // SQL_CLOSE on a statement, watched (a driver that keeps a cursor on the server closes it there).
   void CloseCursor(SQLHANDLE statement, const std::string& what);
 

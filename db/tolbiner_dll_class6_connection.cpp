@@ -129,6 +129,7 @@ void TolbinerDllClass6::ConnectToVoyager() {
     if (!TraceOn_) {
       SQLSetConnectAttr(DatabaseHandle_, SQL_ATTR_TRACE, reinterpret_cast<SQLPOINTER>(SQL_OPT_TRACE_OFF), 0);
     }
+    WaitOutLocksOnce();
   }
   SQLHANDLE statement = SQL_NULL_HANDLE;
   const SQLRETURN rc = SQLAllocHandle(SQL_HANDLE_STMT, DatabaseHandle_, &statement);
@@ -172,6 +173,19 @@ void TolbinerDllClass6::Disconnect() {
   ResultSets_.at(0).ColumnDataTypes.redim(0, 1);
   Connected_ = false;
   RaiseIfUnanswered(outcome, QueryTimeout(), kSignOff);
+}
+
+void TolbinerDllClass6::WaitOutLocksOnce() {
+  char name[16] = {};
+  SQLSMALLINT length = 0;
+  if (!succeeded(SQLGetInfo(DatabaseHandle_, SQL_DBMS_NAME, name, sizeof name, &length)) ||
+      std::string_view(name) != "SQLite")
+    return;
+  SQLHANDLE statement = SQL_NULL_HANDLE;
+  if (!succeeded(SQLAllocHandle(SQL_HANDLE_STMT, DatabaseHandle_, &statement))) return;
+  static constexpr char kNoBusyHandler[] = "PRAGMA busy_timeout = 0";
+  SQLExecDirect(statement, reinterpret_cast<SQLCHAR*>(const_cast<char*>(kNoBusyHandler)), SQL_NTS);
+  SQLFreeHandle(SQL_HANDLE_STMT, statement);
 }
 
 void TolbinerDllClass6::setEnvironmentHandle(SQLHANDLE h) {

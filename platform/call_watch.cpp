@@ -97,10 +97,12 @@ void CallWatchdog::run() {
           }
         }
       }
-      // A call past its time gets the grace (a driver's own limit may still end it); one that
-      // cannot be cancelled has nothing to wait for after a stop request.
-      const bool atOnce = !watch->cancel_ && watch->outcome_ == CallWatch::Outcome::Stopped;
-      const auto grace = atOnce ? std::chrono::milliseconds(0) : timings_.grace;
+      // A call past its time gets the grace (a driver's own limit may still end it); after a stop
+      // request a cancelled call gets the shorter one, and one that cannot be cancelled none.
+      const bool stopped = watch->outcome_ == CallWatch::Outcome::Stopped;
+      const auto grace = !stopped        ? timings_.grace
+                         : watch->cancel_ ? timings_.stopGrace
+                                          : std::chrono::milliseconds(0);
       if (!watch->reported_ && now - watch->cancelledAt_ >= grace) {
         watch->reported_ = true;
         if (unanswered_) {

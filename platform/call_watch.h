@@ -28,10 +28,13 @@ class CallWatch;
 // calls come and sleeps after an idle period without any (the next watch wakes it).
 class CallWatchdog {
  public:
+  // grace: how long a call cancelled at its time limit may take to come back; stopGrace: the
+  // same after a stop request (the run ends either way, so it waits less).
   struct Timings {
     std::chrono::milliseconds interval{100};
     std::chrono::milliseconds grace{3000};
     std::chrono::milliseconds idle{5000};
+    std::chrono::milliseconds stopGrace{1000};
   };
   explicit CallWatchdog(Timings timings);
   // Ends and joins the thread; no watch may be left.

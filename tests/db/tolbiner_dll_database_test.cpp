@@ -551,92 +551,107 @@ class StopLater {
   std::thread thread_;
 };
 
-// A prepare that waits on the server (SQLite looking again at a schema that changed since the
-// sign-on, under another session's exclusive lock) is watched as an execution is: past the time
-// limit, or on a stop request, it raises the time-limit or stop error, not the driver's words;
-// nothing was executed, and the text runs once the lock is gone. The driver waits out the lock
-// for the time limit and a second, which the cancel does not end, and without limit for Timeout 0
-// (the lock is then given back after the stop).
-TEST(TolbinerDllWatch, APrepareThatWaitsOnTheServerEndsAsAnExecutionDoes) {
+// A prepare that needs the server (SQLite looking again at a schema that changed since the
+// sign-on) under another session's exclusive lock: SQLite's driver waits out a lock in its own
+// loop, which a statement's execution runs and a prepare does not, so the prepare fails at once
+// with the driver's words (SQLite, unable to read the new schema, names the table missing), a
+// database error; nothing was executed, and the text prepares again and runs once the lock is
+// gone. (A prepare that waits is watched as an execution is; no SQLite prepare waits.)
+TEST(TolbinerDllWatch, APrepareRefusedUnderALockPreparesAgainOnceItIsGone) {
+  auto db = makeSqliteSample();
+  auto reader = db->makeReader();
+  reader->setQueryTimeout(5);
+  reader->ConnectToVoyager();
+  run(db->writer(), "CREATE TABLE " + db->prefix() + "LATER_TABLE (X INTEGER)");
+  platform::Error e(0, "", "");
+  const std::string sql = "SELECT COUNT(*) FROM " + db->prefix() + "LATER_TABLE WHERE X = ?";
+  {
+    ExclusiveLock lock(db->writer());
+    reader->setSQLString(sql);
+    reader->BindInputInteger(1, 1);
+    const auto start = std::chrono::steady_clock::now();
+    e = raised([&] { reader->ExecuteSQL(0); });
+    EXPECT_LT(secondsSince(start), 1.0);
+  }
+  EXPECT_EQ(e.number(), kBase + 0x3E8);
+  EXPECT_TRUE(TolbinerDllClass6::IsDatabaseError(e));
+  EXPECT_NE(e.description().find("no such table: main.LATER_TABLE"), std::string::npos) << e.description();
+  EXPECT_NE(e.description().find(sql), std::string::npos) << e.description();
+  EXPECT_EQ(reader->StatementsPrepared(), 1);
+  EXPECT_EQ(reader->StatementsExecuted(), 0);
+  reader->setSQLString(sql);
+  reader->BindInputInteger(1, 1);
+  reader->ExecuteSQL(1);
+  EXPECT_EQ(rowsOf(*reader, 1), (Rows{{"0"}}));
+  EXPECT_EQ(reader->StatementsPrepared(), 2);
+}
+
+std::atomic<int> gUnansweredCalls{0};
+std::string gUnansweredText;  // written before the count, on the watchdog's thread
+std::chrono::steady_clock::time_point gUnansweredAt;
+
+void recordUnanswered(const char* text) {
+  gUnansweredText = text;
+  gUnansweredAt = std::chrono::steady_clock::now();
+  ++gUnansweredCalls;
+}
+
+// A statement under another session's lock ends at the time limit, with the time-limit error,
+// whatever busy time the data source gives (10 seconds here): the sign-on gives the driver the
+// limit as its busy time, which it waits once, and the call, failed after the limit, is the
+// limit's. With no limit it waits until the lock goes; a stop request is told to the unanswered
+// handler a second later (the cancel does not end the wait; the batch program ends there), and
+// the call, back when the lock goes, raises the stop error.
+TEST(TolbinerDllWatch, ALockedSqliteDatabaseEndsAStatementAtTheTimeLimit) {
   const struct {
     const char* name;
     std::int32_t timeout;
     bool stop;
+    double backAfter;
+    double toldAfter;  // negative: not told
     std::int32_t error;
     const char* words;
   } cases[] = {
-      {"time limit", 1, false, TolbinerDllClass6::kErrTimeout, "The database did not answer within 1 seconds"},
-      {"stop request", 0, true, TolbinerDllClass6::kErrCancelled, "The statement was cancelled by a stop request"},
+      {"time limit 1", 1, false, 1.0, -1, TolbinerDllClass6::kErrTimeout,
+       "The database did not answer within 1 seconds (the time limit); the statement was cancelled: "},
+      {"time limit 2", 2, false, 2.0, -1, TolbinerDllClass6::kErrTimeout,
+       "The database did not answer within 2 seconds (the time limit); the statement was cancelled: "},
+      {"stop request without limit", 0, true, 1.8, 1.3, TolbinerDllClass6::kErrCancelled,
+       "The statement was cancelled by a stop request: "},
   };
+  TolbinerDllClass6::setUnansweredHandler(recordUnanswered);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
+    gUnansweredCalls = 0;
     auto db = makeSqliteSample();
     auto reader = db->makeReader();
     reader->setQueryTimeout(c.timeout);
     reader->ConnectToVoyager();
-    run(db->writer(), "CREATE TABLE " + db->prefix() + "LATER_TABLE (X INTEGER)");
-    platform::Error e(0, "", "");
-    const std::string sql = "SELECT COUNT(*) FROM " + db->prefix() + "LATER_TABLE WHERE X = ?";
-    {
-      ExclusiveLock lock(db->writer());
-      std::optional<StopLater> stop;
-      if (c.stop) {
-        stop.emplace(std::chrono::milliseconds(300));
-        lock.releaseAfter(std::chrono::milliseconds(1500));
-      }
-      reader->setSQLString(sql);
-      reader->BindInputInteger(1, 1);
-      const auto start = std::chrono::steady_clock::now();
-      e = raised([&] { reader->ExecuteSQL(0); });
-      EXPECT_LT(secondsSince(start), 2.9) << "ended at the time limit's busy wait, or when the lock went";
-    }
-    EXPECT_EQ(e.number(), c.error);
-    EXPECT_TRUE(TolbinerDllClass6::IsDatabaseError(e));
-    EXPECT_NE(e.description().find(c.words), std::string::npos) << e.description();
-    EXPECT_NE(e.description().find(sql), std::string::npos) << e.description();
-    EXPECT_EQ(reader->StatementsPrepared(), 1);
-    EXPECT_EQ(reader->StatementsExecuted(), 0);
-    reader->setSQLString(sql);
-    reader->BindInputInteger(1, 1);
-    reader->ExecuteSQL(1);
-    EXPECT_EQ(rowsOf(*reader, 1), (Rows{{"0"}}));
-    EXPECT_EQ(reader->StatementsPrepared(), 2);
-  }
-}
-
-// A statement under another session's lock ends at the time limit, with the time-limit error,
-// whatever busy time the data source gives (10 seconds here): the sign-on bounds the driver's wait
-// by the limit (and a second), so the call comes back within the watch's grace.
-TEST(TolbinerDllWatch, ALockedSqliteDatabaseEndsAStatementAtTheTimeLimit) {
-  for (const std::int32_t timeout : {1, 2}) {
-    SCOPED_TRACE(timeout);
-    auto db = makeSqliteSample();
-    auto reader = db->makeReader();
-    reader->setQueryTimeout(timeout);
-    reader->ConnectToVoyager();
     const std::string sql = "SELECT COUNT(*) FROM " + db->prefix() + "BIB_MASTER";
     ExclusiveLock lock(db->writer());
+    std::optional<StopLater> stop;
+    if (c.stop) {
+      stop.emplace(std::chrono::milliseconds(300));
+      lock.releaseAfter(std::chrono::milliseconds(1800));
+    }
     const auto start = std::chrono::steady_clock::now();
     const platform::Error e = raised([&] { run(*reader, sql); });
     const double seconds = secondsSince(start);
-    EXPECT_GE(seconds, timeout);
-    EXPECT_LT(seconds, timeout + 2.5);
-    EXPECT_EQ(e.number(), TolbinerDllClass6::kErrTimeout);
-    EXPECT_NE(e.description().find("The database did not answer within " + std::to_string(timeout) +
-                                   " seconds (the time limit); the statement was cancelled: " + sql),
-              std::string::npos)
-        << e.description();
+    EXPECT_GE(seconds, c.backAfter - 0.05);
+    EXPECT_LT(seconds, c.backAfter + 0.5);
+    EXPECT_EQ(e.number(), c.error);
+    EXPECT_NE(e.description().find(c.words + sql), std::string::npos) << e.description();
+    if (c.toldAfter >= 0) {
+      ASSERT_EQ(gUnansweredCalls.load(), 1);
+      EXPECT_EQ(gUnansweredText, "The database answers neither the statement nor its cancellation after a stop request");
+      const double told = std::chrono::duration<double>(gUnansweredAt - start).count();
+      EXPECT_GE(told, c.toldAfter);
+      EXPECT_LT(told, c.toldAfter + 0.3);
+    } else {
+      EXPECT_EQ(gUnansweredCalls.load(), 0);
+    }
   }
-}
-
-std::atomic<int> gUnansweredSignOns{0};
-std::string gUnansweredSignOnText;  // written before the count, on the watchdog's thread
-std::chrono::steady_clock::time_point gUnansweredSignOnAt;
-
-void recordUnansweredSignOn(const char* text) {
-  gUnansweredSignOnText = text;
-  gUnansweredSignOnAt = std::chrono::steady_clock::now();
-  ++gUnansweredSignOns;
+  TolbinerDllClass6::setUnansweredHandler(nullptr);
 }
 
 // A sign-on that waits on the server (SQLite reading its schema under another session's lock)
@@ -659,10 +674,10 @@ TEST(TolbinerDllWatch, ASignOnPastItsLimitOrStoppedRaisesAndAStopIsToldAtOnce) {
       {"stop request", 0, true, 0.3, 1.5, TolbinerDllClass6::kErrCancelled,
        "The database had not answered the sign-on when the run was asked to stop"},
   };
-  TolbinerDllClass6::setUnansweredHandler(recordUnansweredSignOn);
+  TolbinerDllClass6::setUnansweredHandler(recordUnanswered);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    gUnansweredSignOns = 0;
+    gUnansweredCalls = 0;
     auto db = makeSqliteSample();
     auto reader = db->makeReader();
     reader->setQueryTimeout(c.timeout);
@@ -678,13 +693,13 @@ TEST(TolbinerDllWatch, ASignOnPastItsLimitOrStoppedRaisesAndAStopIsToldAtOnce) {
     EXPECT_GE(back, c.backAfter - 0.1);
     EXPECT_LT(back, c.backAfter + 0.5);
     if (c.toldAfter >= 0) {
-      ASSERT_EQ(gUnansweredSignOns.load(), 1);
-      EXPECT_EQ(gUnansweredSignOnText, c.words);
-      const double told = std::chrono::duration<double>(gUnansweredSignOnAt - start).count();
+      ASSERT_EQ(gUnansweredCalls.load(), 1);
+      EXPECT_EQ(gUnansweredText, c.words);
+      const double told = std::chrono::duration<double>(gUnansweredAt - start).count();
       EXPECT_GE(told, c.toldAfter);
       EXPECT_LT(told, c.toldAfter + 0.5);
     } else {
-      EXPECT_EQ(gUnansweredSignOns.load(), 0);
+      EXPECT_EQ(gUnansweredCalls.load(), 0);
     }
     EXPECT_EQ(e.number(), c.error);
     EXPECT_EQ(e.description(), c.words);

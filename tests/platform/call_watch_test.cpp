@@ -16,7 +16,7 @@ using namespace std::chrono_literals;
 using platform::CallWatch;
 using platform::CallWatchdog;
 
-constexpr CallWatchdog::Timings kQuick{5ms, 60ms, 1s};
+constexpr CallWatchdog::Timings kQuick{5ms, 60ms, 1s, 30ms};
 constexpr CallWatch::UnansweredTexts kTexts{"no answer after the limit", "no answer after a stop"};
 
 struct Cancels {
@@ -91,19 +91,39 @@ void recordUnanswered(const char* text) {
   ++gUnansweredCalls;
 }
 
+// A cancelled call not back after the grace is reported once: the grace of the time limit, or the
+// shorter one of a stop request.
 TEST(CallWatch, CancelledCallNotBackAfterTheGraceIsReportedOnce) {
-  CallWatchdog watchdog(kQuick);
-  watchdog.setUnansweredHandler(recordUnanswered);
-  Cancels cancels;
-  const auto started = std::chrono::steady_clock::now();
-  CallWatch watch(Cancels::cancel, &cancels, 1ms, kTexts, watchdog);
-  ASSERT_TRUE(eventually([&] { return gUnansweredCalls.load() > 0; }));
-  EXPECT_EQ(gUnansweredText, kTexts.afterTimeLimit);
-  EXPECT_GE(gUnansweredAt - started, kQuick.grace);
-  std::this_thread::sleep_for(20ms);
-  EXPECT_EQ(watch.Finish(), CallWatch::Outcome::TimedOut);
-  EXPECT_EQ(gUnansweredCalls.load(), 1);
-  EXPECT_EQ(cancels.count.load(), 1);
+  struct Case {
+    const char* name;
+    std::chrono::milliseconds limit;
+    bool stop;
+    std::chrono::milliseconds grace;
+    const char* text;
+    CallWatch::Outcome outcome;
+  } cases[] = {
+      {"time limit", 1ms, false, kQuick.grace, kTexts.afterTimeLimit, CallWatch::Outcome::TimedOut},
+      {"stop request", 0ms, true, kQuick.stopGrace, kTexts.afterStop, CallWatch::Outcome::Stopped},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CallWatchdog watchdog(kQuick);
+    gUnansweredCalls = 0;
+    watchdog.setUnansweredHandler(recordUnanswered);
+    Cancels cancels;
+    const auto started = std::chrono::steady_clock::now();
+    CallWatch watch(Cancels::cancel, &cancels, c.limit, kTexts, watchdog);
+    if (c.stop) platform::requestStop(platform::StopCause::Interrupt);
+    ASSERT_TRUE(eventually([&] { return gUnansweredCalls.load() > 0; }));
+    EXPECT_EQ(gUnansweredText, c.text);
+    EXPECT_GE(gUnansweredAt - started, c.grace);
+    EXPECT_LT(gUnansweredAt - started, c.grace + 40ms);
+    std::this_thread::sleep_for(20ms);
+    platform::clearStop();
+    EXPECT_EQ(watch.Finish(), c.outcome);
+    EXPECT_EQ(gUnansweredCalls.load(), 1);
+    EXPECT_EQ(cancels.count.load(), 1);
+  }
 }
 
 // A cancel that does not come back either (a server that takes the cancel's connection and
