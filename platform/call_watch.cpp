@@ -91,18 +91,25 @@ void CallWatchdog::run() {
         watch->cancelledAt_ = now;
         if (watch->cancel_) {
           try {
-            watch->canceller_ = std::thread(watch->cancel_, watch->context_);
+            watch->canceller_ = std::thread([watch] {
+              watch->cancel_(watch->context_);
+              watch->cancelBack_ = true;
+            });
           } catch (const std::system_error&) {
             watch->cancel_(watch->context_);  // no thread to be had: here, as a last resort
+            watch->cancelBack_ = true;
           }
         }
       }
-      // A call past its time gets the grace (a driver's own limit may still end it); after a stop
-      // request a cancelled call gets the shorter one, and one that cannot be cancelled none.
+      // A call past its time gets the grace (a driver's own limit may still end it); the shorter
+      // one after a stop request, or while its cancel has not come back either; a call that
+      // cannot be cancelled none after a stop request.
       const bool stopped = watch->outcome_ == CallWatch::Outcome::Stopped;
-      const auto grace = !stopped        ? timings_.grace
-                         : watch->cancel_ ? timings_.stopGrace
-                                          : std::chrono::milliseconds(0);
+      const bool cancelHangs = watch->cancel_ && !watch->cancelBack_;
+      const auto grace = !watch->cancel_ ? (stopped ? std::chrono::milliseconds(0) : timings_.grace)
+                         : stopped || (cancelHangs && now - watch->cancelledAt_ >= timings_.shortGrace)
+                             ? timings_.shortGrace
+                             : timings_.grace;
       if (!watch->reported_ && now - watch->cancelledAt_ >= grace) {
         watch->reported_ = true;
         if (unanswered_) {

@@ -4,6 +4,7 @@
 // that does not come back. A call that cannot be cancelled (a sign-on, a sign-off) is reported at
 // once on a stop request.
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -28,13 +29,14 @@ class CallWatch;
 // calls come and sleeps after an idle period without any (the next watch wakes it).
 class CallWatchdog {
  public:
-  // grace: how long a call cancelled at its time limit may take to come back; stopGrace: the
-  // same after a stop request (the run ends either way, so it waits less).
+  // grace: how long a call cancelled at its time limit may take to come back; shortGrace: the
+  // same after a stop request (the run ends either way), or while the cancel itself has not come
+  // back (a server that answers nothing).
   struct Timings {
     std::chrono::milliseconds interval{100};
     std::chrono::milliseconds grace{3000};
     std::chrono::milliseconds idle{5000};
-    std::chrono::milliseconds stopGrace{1000};
+    std::chrono::milliseconds shortGrace{1000};
   };
   explicit CallWatchdog(Timings timings);
   // Ends and joins the thread; no watch may be left.
@@ -105,6 +107,7 @@ class CallWatch {
   Outcome outcome_ = Outcome::Answered;
   std::chrono::steady_clock::time_point cancelledAt_;
   std::thread canceller_;
+  std::atomic<bool> cancelBack_{false};  // the cancel action has come back
   bool reported_ = false;
   bool watched_ = true;
 };

@@ -103,7 +103,7 @@ TEST(CallWatch, CancelledCallNotBackAfterTheGraceIsReportedOnce) {
     CallWatch::Outcome outcome;
   } cases[] = {
       {"time limit", 1ms, false, kQuick.grace, kTexts.afterTimeLimit, CallWatch::Outcome::TimedOut},
-      {"stop request", 0ms, true, kQuick.stopGrace, kTexts.afterStop, CallWatch::Outcome::Stopped},
+      {"stop request", 0ms, true, kQuick.shortGrace, kTexts.afterStop, CallWatch::Outcome::Stopped},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -127,8 +127,8 @@ TEST(CallWatch, CancelledCallNotBackAfterTheGraceIsReportedOnce) {
 }
 
 // A cancel that does not come back either (a server that takes the cancel's connection and
-// never answers it) keeps neither the watchdog from reporting the call after the grace nor a
-// later call from being watched; Finish waits for the cancel to end.
+// never answers it) keeps neither the watchdog from reporting the call, after the short grace,
+// nor a later call from being watched; Finish waits for the cancel to end.
 TEST(CallWatch, ACancelThatHangsStopsNeitherTheReportNorOtherWatches) {
   CallWatchdog watchdog(kQuick);
   gUnansweredCalls = 0;
@@ -147,10 +147,13 @@ TEST(CallWatch, ACancelThatHangsStopsNeitherTheReportNorOtherWatches) {
     HangingCancel& hang;
     ~ReleasedAtTheEnd() { hang.release = true; }
   } releasedAtTheEnd{hang};
+  const auto started = std::chrono::steady_clock::now();
   hung.emplace(HangingCancel::cancel, &hang, 1ms, kTexts, watchdog);
   ASSERT_TRUE(eventually([&] { return hang.entered.load(); }));
   ASSERT_TRUE(eventually([&] { return gUnansweredCalls.load() > 0; }));
   EXPECT_EQ(gUnansweredText, kTexts.afterTimeLimit);
+  EXPECT_GE(gUnansweredAt - started, kQuick.shortGrace);
+  EXPECT_LT(gUnansweredAt - started, kQuick.grace);
   Cancels cancels;
   {
     CallWatch other(Cancels::cancel, &cancels, 1ms, kTexts, watchdog);
