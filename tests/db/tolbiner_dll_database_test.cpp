@@ -596,82 +596,35 @@ void recordUnanswered(const char* text) {
   ++gUnansweredCalls;
 }
 
-// A statement under another session's lock ends at the time limit, with the time-limit error,
+// A call under another session's lock (SQLite) ends at the time limit with the time-limit error,
 // whatever busy time the data source gives (10 seconds here): the sign-on gives the driver the
-// limit as its busy time, which it waits once, and the call, failed after the limit, is the
-// limit's. With no limit it waits until the lock goes; a stop request is told to the unanswered
-// handler a second later (the cancel does not end the wait; the batch program ends there), and
-// the call, back when the lock goes, raises the stop error.
-TEST(TolbinerDllWatch, ALockedSqliteDatabaseEndsAStatementAtTheTimeLimit) {
+// limit as its busy time, which it waits once, and a call back after the limit is the limit's (a
+// statement that failed; a sign-on even though the driver connected), nothing told to the
+// unanswered handler. With no limit a call waits until the lock goes; a stop request is told to
+// the handler (the batch program ends there), at once during a sign-on, which cannot be
+// cancelled, and a second later during a statement, whose cancel does not end the wait; the
+// call, back when the lock goes, raises the stop error. A sign-on given up leaves the reader
+// unconnected.
+TEST(TolbinerDllWatch, ALockedSqliteDatabaseEndsACallAtItsLimitOrOnAStop) {
   const struct {
     const char* name;
+    bool signOn;
     std::int32_t timeout;
-    bool stop;
+    bool stop;        // a termination 0.3 s in, the lock given back 1.5 s in
     double backAfter;
     double toldAfter;  // negative: not told
     std::int32_t error;
     const char* words;
   } cases[] = {
-      {"time limit 1", 1, false, 1.0, -1, TolbinerDllClass6::kErrTimeout,
+      {"statement, time limit 1", false, 1, false, 1.0, -1, TolbinerDllClass6::kErrTimeout,
        "The database did not answer within 1 seconds (the time limit); the statement was cancelled: "},
-      {"time limit 2", 2, false, 2.0, -1, TolbinerDllClass6::kErrTimeout,
+      {"statement, time limit 2", false, 2, false, 2.0, -1, TolbinerDllClass6::kErrTimeout,
        "The database did not answer within 2 seconds (the time limit); the statement was cancelled: "},
-      {"stop request without limit", 0, true, 1.8, 1.3, TolbinerDllClass6::kErrCancelled,
+      {"statement, stop request", false, 0, true, 1.5, 1.3, TolbinerDllClass6::kErrCancelled,
        "The statement was cancelled by a stop request: "},
-  };
-  TolbinerDllClass6::setUnansweredHandler(recordUnanswered);
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    gUnansweredCalls = 0;
-    auto db = makeSqliteSample();
-    auto reader = db->makeReader();
-    reader->setQueryTimeout(c.timeout);
-    reader->ConnectToVoyager();
-    const std::string sql = "SELECT COUNT(*) FROM " + db->prefix() + "BIB_MASTER";
-    ExclusiveLock lock(db->writer());
-    std::optional<StopLater> stop;
-    if (c.stop) {
-      stop.emplace(std::chrono::milliseconds(300));
-      lock.releaseAfter(std::chrono::milliseconds(1800));
-    }
-    const auto start = std::chrono::steady_clock::now();
-    const platform::Error e = raised([&] { run(*reader, sql); });
-    const double seconds = secondsSince(start);
-    EXPECT_GE(seconds, c.backAfter - 0.05);
-    EXPECT_LT(seconds, c.backAfter + 0.5);
-    EXPECT_EQ(e.number(), c.error);
-    EXPECT_NE(e.description().find(c.words + sql), std::string::npos) << e.description();
-    if (c.toldAfter >= 0) {
-      ASSERT_EQ(gUnansweredCalls.load(), 1);
-      EXPECT_EQ(gUnansweredText, "The database answers neither the statement nor its cancellation after a stop request");
-      const double told = std::chrono::duration<double>(gUnansweredAt - start).count();
-      EXPECT_GE(told, c.toldAfter);
-      EXPECT_LT(told, c.toldAfter + 0.3);
-    } else {
-      EXPECT_EQ(gUnansweredCalls.load(), 0);
-    }
-  }
-  TolbinerDllClass6::setUnansweredHandler(nullptr);
-}
-
-// A sign-on that waits on the server (SQLite reading its schema under another session's lock)
-// cannot be cancelled. The driver waits out the lock for the time limit, and the sign-on, back
-// then, raises the time-limit error, although the driver connected: nothing else hears of it. A
-// stop request is told to the unanswered handler at once (the batch program ends there), and the
-// sign-on, back once the lock is given up, raises the stop error. The reader is not connected.
-TEST(TolbinerDllWatch, ASignOnPastItsLimitOrStoppedRaisesAndAStopIsToldAtOnce) {
-  const struct {
-    const char* name;
-    std::int32_t timeout;
-    bool stop;
-    double toldAfter;  // negative: not told
-    double backAfter;
-    std::int32_t error;
-    const char* words;
-  } cases[] = {
-      {"time limit", 1, false, -1, 1.0, TolbinerDllClass6::kErrTimeout,
+      {"sign-on, time limit", true, 1, false, 1.0, -1, TolbinerDllClass6::kErrTimeout,
        "The database did not answer the sign-on within 1 seconds (the time limit)"},
-      {"stop request", 0, true, 0.3, 1.5, TolbinerDllClass6::kErrCancelled,
+      {"sign-on, stop request", true, 0, true, 1.5, 0.3, TolbinerDllClass6::kErrCancelled,
        "The database had not answered the sign-on when the run was asked to stop"},
   };
   TolbinerDllClass6::setUnansweredHandler(recordUnanswered);
@@ -681,6 +634,8 @@ TEST(TolbinerDllWatch, ASignOnPastItsLimitOrStoppedRaisesAndAStopIsToldAtOnce) {
     auto db = makeSqliteSample();
     auto reader = db->makeReader();
     reader->setQueryTimeout(c.timeout);
+    if (!c.signOn) reader->ConnectToVoyager();
+    const std::string sql = "SELECT COUNT(*) FROM " + db->prefix() + "BIB_MASTER";
     ExclusiveLock lock(db->writer());
     std::optional<StopLater> stop;
     if (c.stop) {
@@ -688,23 +643,34 @@ TEST(TolbinerDllWatch, ASignOnPastItsLimitOrStoppedRaisesAndAStopIsToldAtOnce) {
       lock.releaseAfter(std::chrono::milliseconds(1500));
     }
     const auto start = std::chrono::steady_clock::now();
-    const platform::Error e = raised([&] { reader->ConnectToVoyager(); });
-    const double back = secondsSince(start);
-    EXPECT_GE(back, c.backAfter - 0.1);
-    EXPECT_LT(back, c.backAfter + 0.5);
+    const platform::Error e = raised([&] {
+      if (c.signOn)
+        reader->ConnectToVoyager();
+      else
+        run(*reader, sql);
+    });
+    const double seconds = secondsSince(start);
+    EXPECT_GE(seconds, c.backAfter - 0.05);
+    EXPECT_LT(seconds, c.backAfter + 0.5);
+    EXPECT_EQ(e.number(), c.error);
+    EXPECT_TRUE(TolbinerDllClass6::IsDatabaseError(e));
+    if (c.signOn) {
+      EXPECT_EQ(e.description(), c.words);
+      EXPECT_FALSE(reader->Connected());
+    } else {
+      EXPECT_NE(e.description().find(c.words + sql), std::string::npos) << e.description();
+    }
     if (c.toldAfter >= 0) {
       ASSERT_EQ(gUnansweredCalls.load(), 1);
-      EXPECT_EQ(gUnansweredText, c.words);
+      EXPECT_EQ(gUnansweredText, c.signOn ? std::string(c.words)
+                                          : "The database answers neither the statement nor its cancellation "
+                                            "after a stop request");
       const double told = std::chrono::duration<double>(gUnansweredAt - start).count();
       EXPECT_GE(told, c.toldAfter);
-      EXPECT_LT(told, c.toldAfter + 0.5);
+      EXPECT_LT(told, c.toldAfter + 0.3);
     } else {
       EXPECT_EQ(gUnansweredCalls.load(), 0);
     }
-    EXPECT_EQ(e.number(), c.error);
-    EXPECT_EQ(e.description(), c.words);
-    EXPECT_TRUE(TolbinerDllClass6::IsDatabaseError(e));
-    EXPECT_FALSE(reader->Connected());
   }
   TolbinerDllClass6::setUnansweredHandler(nullptr);
 }
