@@ -511,8 +511,11 @@ TEST_F(BatchMainTest, ATerminationDuringAHungSignOnEndsTheProcessAtOnceWithItsRe
   sampledb::RunScript(db->writer(), "BEGIN EXCLUSIVE;");
   EXPECT_EXIT(
       {
-        std::thread([this, ownFolder] {
-          std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        const std::string madeBeforeTheSignOn = folder + "Corvex." + kStamp + ".Authority.mrc";
+        std::thread([this, ownFolder, madeBeforeTheSignOn] {
+          for (int wait = 0; wait < 100 && !std::filesystem::exists(madeBeforeTheSignOn); ++wait)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+          std::this_thread::sleep_for(std::chrono::milliseconds(300));
           std::filesystem::remove_all(ownFolder);  // the child's own folder: it ends without its tear-down
           std::raise(SIGTERM);
           // A sign-on that did not take the stop fails the test rather than wait for ever.
