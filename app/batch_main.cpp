@@ -8,6 +8,7 @@
 #include <exception>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <utility>
 
 #include "app/batch_run.h"
@@ -61,16 +62,17 @@ extern "C" void onInterrupt(int signal) {
   platform::requestStop(signal == SIGINT ? platform::StopCause::Interrupt : platform::StopCause::Termination);
 }
 
-// A database that answers neither a statement nor its cancellation: the batch program cannot
-// end its run in order, so it ends the run's files as they stand and the process with the reason
-// (exit status 1).
+// A database that answers neither a statement nor its cancellation, or a sign-on or sign-off
+// given up: the batch program cannot end its run in order, so it ends the run's files as they
+// stand and the process with the reason (exit status 1).
 extern "C" void onUnansweredDatabase(const char* text) {
   std::string problems;
-  const std::string report = AbandonRun(text, &problems);
+  const std::optional<std::string> report = AbandonRun(text, &problems);
   // Without a report, what became of the problems file is said here.
   const std::string line = std::string("corvex: ") + text +
-                           (report.empty() ? problems + "; the run ends without its report.\n"
-                                           : "; the run ends at once.\ncorvex: Report: " + report + "\n");
+                           (!report          ? "; the program ends.\n"
+                            : report->empty() ? problems + "; the run ends without its report.\n"
+                                              : "; the run ends at once.\ncorvex: Report: " + *report + "\n");
   [[maybe_unused]] const auto written = ::write(STDERR_FILENO, line.data(), line.size());
   std::_Exit(1);
 }
@@ -316,13 +318,14 @@ int runBatchJob(const std::vector<std::string>& arguments, std::ostream& err,
     return 1;
   }
 
+  // The handler outlives the program's state, whose readers sign off when it ends.
+  UnansweredHandlerInstalled unanswered;
   ProgramState program;
   const bool forceMarc8 =
       program.SharedRecord().IsTrue(Ini::ReadIniKeyOrEmpty(settingsPath, kBatchSection, kForceMarc8Key, 20));
   StandardErrorSink sink(err, forceMarc8);
   SinkInstalled installed(&sink);
   SignalHandlers signals;
-  UnansweredHandlerInstalled unanswered;
   ProgressPrinter progress(err);
   program.progressWindowShown = [&progress](frmTamberSplash& splash) { progress.attach(splash); };
   progress.attach(program.ProgressWindow());

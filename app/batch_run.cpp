@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <mutex>
+#include <optional>
 #include <system_error>
 #include <utility>
 
@@ -115,6 +116,24 @@ std::string causeOf(const platform::Error& error, const std::string& standardTex
       text.compare(standardText.size(), 2, ": ") == 0)
     text.erase(0, standardText.size() + 2);
   return text == standardText ? std::string() : text;
+}
+
+// The setting an empty connection value of the reader's refusal came from ("No UID supplied"
+// and the like); "" for any other error.
+std::string_view emptyConnectionSetting(const platform::Error& error) {
+  if (error.source() != "Tolbin") return {};
+  switch (error.number()) {
+    case platform::comErrorNumber(1061):
+      return "[Connection] TNP";
+    case platform::comErrorNumber(1063):
+      return "[Connection] DSN";
+    case platform::comErrorNumber(1064):
+      return "[Read] UID";
+    case platform::comErrorNumber(1065):
+      return "[Read] PWD";
+    default:
+      return {};
+  }
 }
 
 // How a stop request ended the run, as the report says it.
@@ -277,15 +296,28 @@ struct ActiveRun {
 
 }  // namespace
 
-std::string AbandonRun(const std::string& why, std::string* problemsNote) {
+std::optional<std::string> AbandonRun(const std::string& why, std::string* problemsNote) {
   std::lock_guard<std::mutex> lock(gActiveRunMutex);
-  return gActiveRun ? gActiveRun->Abandon(why, problemsNote) : std::string();
+  if (!gActiveRun) return std::nullopt;
+  return gActiveRun->Abandon(why, problemsNote);
 }
 
 std::string BatchRun::Abandon(const std::string& why, std::string* problemsNote) {
   const std::string note = checks_.CutShort(why);
   if (problemsNote) *problemsNote = note;
-  if (!reportFile_) return {};  // no file of the run made yet, or the report already written
+  // A selection cut short leaves no list of its own; Scratch.$$$ stays the last one put in place.
+  if (!runStamp_.empty() && source_ == Source::Criteria) std::remove(OutputPath(".Scratch.$$$").c_str());
+  // A report written whole (the run waits in its sign-off) stands.
+  if (!outcome_.reportPath.empty()) return outcome_.reportPath;
+  // A run that waits before its first file (its sign-on) makes its report now.
+  if (!reportFile_ && !reportTried_ && !runStamp_.empty()) {
+    try {
+      ClaimStamp();
+    } catch (const std::exception&) {
+      return {};
+    }
+  }
+  if (!reportFile_) return {};  // no stamp yet, or the report's write failed
   RunReport report = report_;
   std::string error = why + note;
   if (recordInHand_) {
@@ -323,9 +355,12 @@ void BatchRun::Perform() {
   } catch (const std::exception& e) {
     EndOnError(RecordErrorOf(e), disconnect);
   }
-  if (outcome_.status == RunOutcome::Status::NotRun || endedEarly_ || noRecordFound_)
+  if (outcome_.status == RunOutcome::Status::NotRun || endedEarly_ || noRecordFound_ || !signOffError_.empty())
     outcome_.status = RunOutcome::Status::EndedEarly;
   outcome_.runErrorText = report_.runErrorText;
+  // A sign-off that failed after the report is said where the run's end is shown.
+  if (!signOffError_.empty())
+    outcome_.runErrorText += (outcome_.runErrorText.empty() ? "" : "\r\n") + signOffError_;
   outcome_.runErrorShown = runErrorShown_;
   outcome_.endNote = report_.endNote;
 }
@@ -348,17 +383,15 @@ void BatchRun::EndOnError(const platform::Error& e, bool disconnect) {
   report_.runErrorText = TolbinerDllClass6::IsDatabaseError(e)
                              ? "Error from the library database: " + TolbinerDllClass6::ErrorText(e)
                              : UnhandledErrorLine(e);
+  // An empty connection value is named as the setting, as the other refusals of the settings are.
+  if (const std::string_view setting = emptyConnectionSetting(e); !setting.empty())
+    report_.runErrorText += ": the setting " + std::string(setting) + " of " +
+                            platform::resolveSettingsFile(program_.settings.settingsFileName) + " is empty";
   platform::MsgBox(report_.runErrorText, platform::kOkOnly, std::string(kProgramTitle));
   runErrorShown_ = true;
   if (runStamp_.empty()) return;
   try {
-    if (disconnect) {
-      try {
-        program_.Reader().Disconnect();
-      } catch (const std::exception&) {
-      }
-    }
-    EndRun(false);
+    EndRun(disconnect);
   } catch (const std::exception& again) {
     platform::MsgBox("The report could not be written: " + RecordErrorOf(again).description(), platform::kOkOnly,
                      std::string(kProgramTitle));
@@ -850,7 +883,6 @@ void BatchRun::ShowRead() {
 }
 
 void BatchRun::EndRun(bool disconnect) {
-  if (disconnect) program_.Reader().Disconnect();
   frmTamberSplash& splash = program_.ProgressWindow();
   splash_ = &splash;
   splash.setLabel(splash.lblProcessingStepText, "Preparing report");
@@ -875,6 +907,18 @@ void BatchRun::EndRun(bool disconnect) {
   outcome_.reportPath = path;
   outcome_.status = !report_.severeFormatList.empty() ? RunOutcome::Status::NormalWithBadRecords
                                                       : RunOutcome::Status::Normal;
+  // The sign-off comes after the report, which a server that answers nothing more cannot hold.
+  if (disconnect) SignOff();
+}
+
+void BatchRun::SignOff() {
+  try {
+    program_.Reader().Disconnect();
+  } catch (const platform::Error& e) {
+    signOffError_ = TolbinerDllClass6::IsDatabaseError(e)
+                        ? "Error from the library database: " + TolbinerDllClass6::ErrorText(e)
+                        : UnhandledErrorLine(e);
+  }
 }
 
 std::string BatchRun::OwningLibrariesLine() const {

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -102,8 +103,11 @@ class BatchRun {
   void RecordLoop();
   bool NextRecord();  // false: the source is exhausted
   bool FetchRecord();  // false: the record was passed over
+  // End steps: the report, then (disconnect) the sign-off.
   void EndRun(bool disconnect);
   void EndOnError(const platform::Error& error, bool disconnect);
+  // The reader's sign-off after the report: a failure ends the run early without changing it.
+  void SignOff();
   void ListRecord(std::string& list, std::int64_t& count);
   void ListSevereFormat(const platform::Error& error);
   // Ends the loop on an error met while a record was in hand: uncounted, named in the report.
@@ -156,16 +160,19 @@ class BatchRun {
   bool characterSetTaken_ = false;  // the run's character set was read (the database reached)
   bool lengthFault_ = false;    // the record read is listed for its length (loadFailure_ says why)
   bool runErrorShown_ = false;  // the error that ended the run was shown as a message
+  std::string signOffError_;    // why the sign-off after the report failed
 };
 
 // The run in progress ends at once, its process with it: a database that answers neither a
-// statement nor its cancellation (`why`). Called from any thread while the run waits in that
-// call. The problems file keeps the records checked in full and says that it was cut there; the
-// report, still empty, says why and how far the run got (the record in hand not counted), or is
-// removed when it cannot be written. Returns the report's path; "" when none was left. What the
-// report says of a problems file that had to give up blocks (or was removed) goes to
-// *problemsNote too (ProblemsCut::Note), for a run left without its report.
-std::string AbandonRun(const std::string& why, std::string* problemsNote = nullptr);
+// statement nor its cancellation, or a sign-on or sign-off given up (`why`). Called from any
+// thread while the run waits in that call. The problems file keeps the records checked in full
+// and says that it was cut there; the report, still empty (made now when the run waits in its
+// sign-on), says why and how far the run got (the record in hand not counted), or is removed when
+// it cannot be written; a report already written whole stands. Returns the report's path, "" when
+// none was left, nothing when no run is in progress. What the report says of a problems file that
+// had to give up blocks (or was removed) goes to *problemsNote too (ProblemsCut::Note), for a run
+// left without its report.
+std::optional<std::string> AbandonRun(const std::string& why, std::string* problemsNote = nullptr);
 
 namespace TamberMyCode {
 

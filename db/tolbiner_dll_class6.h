@@ -94,20 +94,24 @@ class TolbinerDllClass6 {
   void setTraceFileName(std::string v) { TraceFileName_ = std::move(v); }
   std::string Version() const;
 
-  // --- Time limits. A prepare, statement or fetch that the server has not answered within QueryTimeout
-  // seconds is cancelled and raises kErrTimeout; the sign-on waits as long (login timeout). A
-  // stop requested by a signal (interrupt, termination) cancels the call at once (kErrCancelled).
-  // 0 waits without limit. A layer whose own limit was never set follows DefaultTimeout (60
-  // unless set).
+  // --- Time limits. A prepare, statement, fetch or cursor close that the server has not answered
+  // within QueryTimeout seconds is cancelled and raises kErrTimeout, as does one that failed after
+  // the limit (a driver that gave up waiting there). A stop requested by a signal (interrupt,
+  // termination) cancels the call at once (kErrCancelled). The sign-on and the sign-off
+  // (Disconnect) are watched as well: they cannot be cancelled, and come back with the same
+  // errors (a sign-on after its limit, connected or not, with kErrTimeout). The sign-on gives the
+  // driver the limit as its login timeout and as SQLite's busy time. 0 waits without limit. A
+  // layer whose own limit was never set follows DefaultTimeout (60 unless set).
   static constexpr std::int32_t kErrTimeout = platform::comErrorNumber(1037);  // 0x8004040D
   static constexpr std::int32_t kErrCancelled = platform::comErrorNumber(1038);  // 0x8004040E
   static std::int32_t DefaultTimeout();
   static void setDefaultTimeout(std::int32_t seconds);
   std::int32_t QueryTimeout() const { return QueryTimeout_ >= 0 ? QueryTimeout_ : DefaultTimeout(); }
   void setQueryTimeout(std::int32_t seconds) { QueryTimeout_ = seconds < 0 ? 0 : seconds; }
-  // Called on the watchdog's thread when a cancelled call has still not come back after a few
-  // seconds (a server that answers nothing, not even the cancel); the text says so. The batch
-  // program ends the process there; without a handler the call goes on waiting.
+  // Called on the watchdog's thread when a call has still not come back a few seconds after its
+  // cancel or its time limit (a server that answers nothing, not even the cancel), or at once
+  // when a stop is requested during a sign-on or sign-off; the text says so. The batch program
+  // ends the process there; without a handler the call goes on waiting.
   using UnansweredHandler = void (*)(const char* text);
   static void setUnansweredHandler(UnansweredHandler handler);
   // True for an error of the database itself, as this layer raises it: a failed connection,
@@ -207,6 +211,12 @@ class TolbinerDllClass6 {
   void RaiseFetchError(SQLRETURN rc);
   void AddPendingRecord(std::int16_t iSequence);
   void ReleaseOwnConnection();
+  // SQLite's driver, called back by SQLite, waits out another session's lock for its busy time
+  // and then tries the statement once more, a second full wait; without the callback its own
+  // loop waits once. A connection of its own to SQLite drops the callback.
+  void WaitOutLocksOnce();
+  // SQL_CLOSE on a statement, watched (a driver that keeps a cursor on the server closes it there).
+  void CloseCursor(SQLHANDLE statement, const std::string& what);
 
   // Handles and connection values
   SQLHANDLE EnvironmentHandle_ = SQL_NULL_HANDLE;

@@ -1,12 +1,46 @@
 // TolbinerDllClass6: construction, connection, handle lending, result sets and the set stack.
 
+#include <algorithm>
+#include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "db/tolbiner_dll_class6.h"
 #include "db/tolbiner_dll_errors.h"
 #include "platform/error.h"
 
 using namespace tolbin_dll;
+
+namespace {
+
+constexpr std::string_view kSignOn = "sign-on";
+constexpr std::string_view kSignOff = "sign-off";
+
+// A value of a connection string: as it stands, or in braces (a closing brace doubled) when it
+// holds a character that ends or opens one, or blanks at an end.
+std::string connectionValue(const std::string& value) {
+  if (value.find_first_of(";{}") == std::string::npos && (value.empty() || (value.front() != ' ' && value.back() != ' ')))
+    return value;
+  std::string braced = "{";
+  for (const char c : value) {
+    braced += c;
+    if (c == '}') braced += '}';
+  }
+  return braced + '}';
+}
+
+// The sign-on's connection string: the data source, the user and the password, and SQLite's
+// driver's busy time ("Timeout", milliseconds: how long it waits out another session's lock, a
+// wait its cancel does not end): the time limit, so that a call comes back failed once the limit
+// has passed (read as the time limit's), or no limit for 0. Other drivers pass over the key.
+std::string signOnString(const std::string& dsn, const std::string& uid, const std::string& pwd,
+                         std::int32_t timeoutSeconds) {
+  const std::int64_t busy = timeoutSeconds > 0 ? std::int64_t{timeoutSeconds} * 1000 : INT32_MAX;
+  return "DSN=" + connectionValue(dsn) + ";UID=" + connectionValue(uid) + ";PWD=" + connectionValue(pwd) +
+         ";Timeout=" + std::to_string(std::min<std::int64_t>(busy, INT32_MAX));
+}
+
+}  // namespace
 
 TolbinerDllClass6::TolbinerDllClass6() {
   ResultSets_.redim(0, 1);
@@ -64,14 +98,28 @@ void TolbinerDllClass6::ConnectToVoyager() {
       SQLSetConnectAttr(DatabaseHandle_, SQL_ATTR_TRACEFILE, sqlText(TraceFileName_), SQL_NTS);
       SQLSetConnectAttr(DatabaseHandle_, SQL_ATTR_TRACE, reinterpret_cast<SQLPOINTER>(SQL_OPT_TRACE_ON), 0);
     }
-    // The sign-on waits no longer than a statement may.
+    // The sign-on waits no longer than a statement may: it is watched, and where no handler ends
+    // it at the limit the driver's own login timeout does.
     if (QueryTimeout() > 0) {
       const auto seconds = reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(QueryTimeout()));
       SQLSetConnectAttr(DatabaseHandle_, SQL_ATTR_LOGIN_TIMEOUT, seconds, 0);
       SQLSetConnectAttr(DatabaseHandle_, SQL_ATTR_CONNECTION_TIMEOUT, seconds, 0);
     }
-    rc = SQLConnect(DatabaseHandle_, sqlText(DSN_), static_cast<SQLSMALLINT>(DSN_.size()), sqlText(uID_),
-                    static_cast<SQLSMALLINT>(uID_.size()), sqlText(PWD_), static_cast<SQLSMALLINT>(PWD_.size()));
+    CallWatch::Outcome outcome = CallWatch::Outcome::Answered;
+    {
+      ConnectionWatch watch(kSignOn, QueryTimeout(), platform::CallWatch::Stops::Any);
+      const std::string signOn = signOnString(DSN_, uID_, PWD_, QueryTimeout());
+      rc = SQLDriverConnect(DatabaseHandle_, nullptr, sqlText(signOn), SQL_NTS,
+                            nullptr, 0, nullptr, SQL_DRIVER_NOPROMPT);
+      outcome = watch.Finish();
+      // A sign-on that came back after its limit (a driver that waited that long itself) is the
+      // limit's, connected or not.
+      if (outcome == CallWatch::Outcome::Answered && watch.PastLimit()) outcome = CallWatch::Outcome::TimedOut;
+    }
+    if (outcome != CallWatch::Outcome::Answered) {
+      ReleaseOwnConnection();
+      RaiseIfUnanswered(outcome, QueryTimeout(), kSignOn);
+    }
     if (!succeeded(rc)) {
       DiagnosticTextSafe(SQL_NULL_HANDLE);
       ReleaseOwnConnection();
@@ -81,6 +129,7 @@ void TolbinerDllClass6::ConnectToVoyager() {
     if (!TraceOn_) {
       SQLSetConnectAttr(DatabaseHandle_, SQL_ATTR_TRACE, reinterpret_cast<SQLPOINTER>(SQL_OPT_TRACE_OFF), 0);
     }
+    WaitOutLocksOnce();
   }
   SQLHANDLE statement = SQL_NULL_HANDLE;
   const SQLRETURN rc = SQLAllocHandle(SQL_HANDLE_STMT, DatabaseHandle_, &statement);
@@ -99,21 +148,44 @@ void TolbinerDllClass6::ConnectToVoyager() {
 void TolbinerDllClass6::Disconnect() {
   if (HandlesLent_) return;
   if (!Connected_) return;
-  for (std::int16_t n = 0; n <= SetCount_; ++n) {
-    ResultSetInfo& rs = set(n);
-    if (rs.Statement != SQL_NULL_HANDLE) {
-      SQLFreeStmt(rs.Statement, SQL_CLOSE);
-      SQLFreeHandle(SQL_HANDLE_STMT, rs.Statement);
+  CallWatch::Outcome outcome = CallWatch::Outcome::Answered;
+  {
+    ConnectionWatch watch(kSignOff, QueryTimeout(), platform::CallWatch::Stops::LaterOnly);
+    // The driver releases the statements with the connection, without asking the server to drop
+    // them one by one (a server that answers nothing more would hold each release); a driver that
+    // wants them released first (SQLite's) has them released and is asked again.
+    const bool statementsReleased = succeeded(SQLDisconnect(DatabaseHandle_));
+    for (std::int16_t n = 0; n <= SetCount_; ++n) {
+      ResultSetInfo& rs = set(n);
+      if (rs.Statement != SQL_NULL_HANDLE && !statementsReleased) {
+        SQLFreeStmt(rs.Statement, SQL_CLOSE);
+        SQLFreeHandle(SQL_HANDLE_STMT, rs.Statement);
+      }
+      rs.Statement = SQL_NULL_HANDLE;
     }
-    rs.Statement = SQL_NULL_HANDLE;
+    // Released handles are never used again: the fields are cleared, so a later connect starts afresh.
+    ReleaseOwnConnection();
+    outcome = watch.Finish();
   }
   RetrieveStatement_ = SQL_NULL_HANDLE;
   SetCount_ = 0;
   ResultSets_.redim(0, 0);
   ResultSets_.at(0).ColumnDataTypes.redim(0, 1);
-  // Released handles are never used again: the fields are cleared, so a later connect starts afresh.
-  ReleaseOwnConnection();
   Connected_ = false;
+  RaiseIfUnanswered(outcome, QueryTimeout(), kSignOff);
+}
+
+void TolbinerDllClass6::WaitOutLocksOnce() {
+  char name[16] = {};
+  SQLSMALLINT length = 0;
+  if (!succeeded(SQLGetInfo(DatabaseHandle_, SQL_DBMS_NAME, name, sizeof name, &length)) ||
+      std::string_view(name) != "SQLite")
+    return;
+  SQLHANDLE statement = SQL_NULL_HANDLE;
+  if (!succeeded(SQLAllocHandle(SQL_HANDLE_STMT, DatabaseHandle_, &statement))) return;
+  static constexpr char kNoBusyHandler[] = "PRAGMA busy_timeout = 0";
+  SQLExecDirect(statement, reinterpret_cast<SQLCHAR*>(const_cast<char*>(kNoBusyHandler)), SQL_NTS);
+  SQLFreeHandle(SQL_HANDLE_STMT, statement);
 }
 
 void TolbinerDllClass6::setEnvironmentHandle(SQLHANDLE h) {

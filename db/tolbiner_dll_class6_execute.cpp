@@ -67,7 +67,7 @@ void TolbinerDllClass6::ExecuteSQL(std::int16_t ixSet) {
   rs.Scrollable = PendingScrollable_;
   PendingScrollable_ = false;
 
-  SQLFreeStmt(stmt, SQL_CLOSE);
+  CloseCursor(stmt, PendingSQL_);
   SQLFreeStmt(stmt, SQL_RESET_PARAMS);
   if (rs.BlockBound && rs.RowsPerFetch < 2) ResetBlockBinding(rs);
   if (rs.Scrollable) {
@@ -90,7 +90,7 @@ void TolbinerDllClass6::ExecuteSQL(std::int16_t ixSet) {
       ++StatementsPrepared_;
       CallWatch watch(stmt, QueryTimeout());
       prepared = SQLPrepare(stmt, sqlText(rs.SQLString), SQL_NTS);
-      prepareOutcome = watch.Finish();
+      prepareOutcome = watch.Finish(prepared);
     }
     rs.ParameterCount = PendingParameterCount_;
     // The set keeps its parameter storage while the capacity stays (the statement's bindings
@@ -136,7 +136,7 @@ void TolbinerDllClass6::MyExecuteSQL(const std::string& sSql, SQLHANDLE lStmt, b
   rs.BlockRowIndex = 0;
   rs.BlockRowCount = 0;
   rs.BlockRows.clear();
-  if (!bCameHereFromInternalExecuteSql) SQLFreeStmt(lStmt, SQL_CLOSE);
+  if (!bCameHereFromInternalExecuteSql) CloseCursor(lStmt, sSql);
   if (rs.BlockBound && rs.RowsPerFetch < 2) ResetBlockBinding(rs);
 
   SQLRETURN rc;
@@ -145,7 +145,7 @@ void TolbinerDllClass6::MyExecuteSQL(const std::string& sSql, SQLHANDLE lStmt, b
   {
     CallWatch watch(lStmt, QueryTimeout());
     rc = rs.Prepared ? SQLExecute(lStmt) : SQLExecDirect(lStmt, sqlText(sSql), static_cast<SQLINTEGER>(sSql.size()));
-    if (const CallWatch::Outcome outcome = watch.Finish(); outcome != CallWatch::Outcome::Answered) {
+    if (const CallWatch::Outcome outcome = watch.Finish(rc); outcome != CallWatch::Outcome::Answered) {
       SQLFreeStmt(lStmt, SQL_CLOSE);
       RaiseIfCancelled(outcome, QueryTimeout(), sSql);
     }
@@ -169,7 +169,13 @@ void TolbinerDllClass6::RaiseStatementError(SQLHANDLE statement, const std::stri
                   handle + " : " + sql + " : " + LastMessage_ + "\nReturn: " + std::to_string(rc));
 }
 
-void TolbinerDllClass6::FreeStatement(SQLHANDLE lStmt) { SQLFreeStmt(lStmt, SQL_CLOSE); }
+void TolbinerDllClass6::FreeStatement(SQLHANDLE lStmt) { CloseCursor(lStmt, set(CurrentSet_).SQLString); }
+
+void TolbinerDllClass6::CloseCursor(SQLHANDLE statement, const std::string& what) {
+  CallWatch watch(statement, QueryTimeout());
+  const SQLRETURN rc = SQLFreeStmt(statement, SQL_CLOSE);
+  RaiseIfCancelled(watch.Finish(rc), QueryTimeout(), what);
+}
 
 // --- Column labels and counts
 

@@ -75,7 +75,7 @@ void TolbinerDllClass6::FetchIntoSet(ResultSetInfo& rs, SQLHANDLE lStmt, bool sc
   } else {
     rc = SQLFetchScroll(lStmt, static_cast<SQLSMALLINT>(direction), offset);
   }
-  RaiseIfCancelled(watch.Finish(), QueryTimeout(), rs.SQLString);
+  RaiseIfCancelled(watch.Finish(rc), QueryTimeout(), rs.SQLString);
   if (succeeded(rc)) {
     ReadColumns(rs, lStmt);
     return;
@@ -268,7 +268,7 @@ void TolbinerDllClass6::ServeBlockRow(ResultSetInfo& rs) {
     RowsFetched_ = 0;
     CallWatch watch(rs.Statement, QueryTimeout());
     const SQLRETURN rc = SQLFetch(rs.Statement);
-    RaiseIfCancelled(watch.Finish(), QueryTimeout(), rs.SQLString);
+    RaiseIfCancelled(watch.Finish(rc), QueryTimeout(), rs.SQLString);
     if (rc == SQL_ERROR || rc == SQL_INVALID_HANDLE) {
       DiagnosticText(rs.Statement);
       rs.BlockRowCount = 0;

@@ -40,14 +40,19 @@ inline SQLCHAR* sqlText(const std::string& text) {
 // A handle's value in decimal.
 inline std::string handleText(SQLHANDLE h) { return std::to_string(reinterpret_cast<std::uintptr_t>(h)); }
 
-// Watches one call that waits on the server (prepare, execution, fetch): when its time is up, or
-// a stop is requested by a signal, the process's call watchdog cancels it (SQLCancel).
+// Watches one call that waits on the server (prepare, execution, fetch, cursor close): when its
+// time is up, or a stop is requested by a signal, the process's call watchdog cancels it
+// (SQLCancel).
 class CallWatch {
  public:
   using Outcome = platform::CallWatch::Outcome;
   CallWatch(SQLHANDLE statement, std::int32_t timeoutSeconds);
-  // Ends the watch (once) and tells why the call came back.
-  Outcome Finish() { return watch_.Finish(); }
+  // Ends the watch (once) and tells why the call came back: a call that failed after its time
+  // limit (a driver that gave up waiting there itself) came back for the time limit.
+  Outcome Finish(SQLRETURN rc) {
+    const Outcome outcome = watch_.Finish();
+    return outcome == Outcome::Answered && rc == SQL_ERROR && watch_.PastLimit() ? Outcome::TimedOut : outcome;
+  }
 
  private:
   platform::CallWatch watch_;
@@ -55,5 +60,27 @@ class CallWatch {
 
 // Raises the time-limit or stop error for a cancelled call; nothing for one that answered.
 void RaiseIfCancelled(CallWatch::Outcome outcome, std::int32_t timeoutSeconds, const std::string& what);
+
+// Watches a sign-on or a sign-off, which cannot be cancelled: the unanswered handler is told at
+// once when a stop is requested by a signal, and a few seconds after its time is up (the driver's
+// own limit may end it first). `step` names it ("sign-on"); a sign-off, which ends runs that were
+// stopped too, takes only a stop requested while it waits.
+class ConnectionWatch {
+ public:
+  ConnectionWatch(std::string_view step, std::int32_t timeoutSeconds, platform::CallWatch::Stops stops);
+  // Ends the watch (once) and tells why the call came back.
+  CallWatch::Outcome Finish() { return watch_.Finish(); }
+  // Whether the time limit has passed (a sign-on that came back after it is the limit's).
+  bool PastLimit() const { return watch_.PastLimit(); }
+
+ private:
+  const std::string afterTimeLimit_;
+  const std::string afterStop_;
+  platform::CallWatch watch_;
+};
+
+// Raises the time-limit or stop error for a sign-on or sign-off that came back only after the
+// watch gave up on it; nothing for one that answered in time.
+void RaiseIfUnanswered(CallWatch::Outcome outcome, std::int32_t timeoutSeconds, std::string_view step);
 
 }  // namespace tolbin_dll

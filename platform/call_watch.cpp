@@ -1,6 +1,7 @@
 #include "platform/call_watch.h"
 
 #include <atomic>
+#include <system_error>
 
 #include "platform/events.h"
 
@@ -80,14 +81,36 @@ void CallWatchdog::run() {
     const auto now = WatchClock::now();
     if (called_ || !calls_.empty()) lastSeen = now;
     called_ = false;
-    const bool stop = stopBySignal();
+    const bool stopBySignalAsked = stopBySignal();
     for (CallWatch* watch : calls_) {
       if (watch->outcome_ == CallWatch::Outcome::Answered) {
+        const bool stop =
+            stopBySignalAsked && (!watch->laterStopsOnly_ || stopRequests() != watch->stopsBefore_);
         if (!stop && !(watch->limited_ && now >= watch->deadline_)) continue;
         watch->outcome_ = stop ? CallWatch::Outcome::Stopped : CallWatch::Outcome::TimedOut;
         watch->cancelledAt_ = now;
-        watch->cancel_(watch->context_);
-      } else if (!watch->reported_ && now - watch->cancelledAt_ >= timings_.grace) {
+        if (watch->cancel_) {
+          try {
+            watch->canceller_ = std::thread([watch] {
+              watch->cancel_(watch->context_);
+              watch->cancelBack_ = true;
+            });
+          } catch (const std::system_error&) {
+            watch->cancel_(watch->context_);  // no thread to be had: here, as a last resort
+            watch->cancelBack_ = true;
+          }
+        }
+      }
+      // A call past its time gets the grace (a driver's own limit may still end it); the shorter
+      // one after a stop request, or while its cancel has not come back either; a call that
+      // cannot be cancelled none after a stop request.
+      const bool stopped = watch->outcome_ == CallWatch::Outcome::Stopped;
+      const bool cancelHangs = watch->cancel_ && !watch->cancelBack_;
+      const auto grace = !watch->cancel_ ? (stopped ? std::chrono::milliseconds(0) : timings_.grace)
+                         : stopped || (cancelHangs && now - watch->cancelledAt_ >= timings_.shortGrace)
+                             ? timings_.shortGrace
+                             : timings_.grace;
+      if (!watch->reported_ && now - watch->cancelledAt_ >= grace) {
         watch->reported_ = true;
         if (unanswered_) {
           unanswered_(watch->outcome_ == CallWatch::Outcome::Stopped ? watch->texts_.afterStop
@@ -99,18 +122,27 @@ void CallWatchdog::run() {
 }
 
 CallWatch::CallWatch(Cancel cancel, void* context, std::chrono::milliseconds limit, UnansweredTexts texts,
-                     CallWatchdog& watchdog)
-    : watchdog_(watchdog), cancel_(cancel), context_(context), texts_(texts), limited_(limit.count() > 0) {
+                     CallWatchdog& watchdog, Stops stops)
+    : watchdog_(watchdog),
+      cancel_(cancel),
+      context_(context),
+      texts_(texts),
+      limited_(limit.count() > 0),
+      laterStopsOnly_(stops == Stops::LaterOnly),
+      stopsBefore_(stopRequests()) {
   if (limited_) deadline_ = WatchClock::now() + limit;
   watchdog_.add(this);
 }
 
 CallWatch::~CallWatch() { Finish(); }
 
+bool CallWatch::PastLimit() const { return limited_ && WatchClock::now() >= deadline_; }
+
 CallWatch::Outcome CallWatch::Finish() {
   if (watched_) {
-    watchdog_.remove(this);
+    watchdog_.remove(this);  // no cancel action starts after this
     watched_ = false;
+    if (canceller_.joinable()) canceller_.join();
   }
   return outcome_;
 }

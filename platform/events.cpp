@@ -11,7 +11,9 @@ std::function<void()>& eventHook() {
 }
 std::atomic<bool> stopFlag{false};
 std::atomic<int> stopCauseValue{0};
+std::atomic<unsigned> stopRequestCount{0};
 static_assert(std::atomic<int>::is_always_lock_free, "requestStop runs in signal handlers");
+static_assert(std::atomic<unsigned>::is_always_lock_free, "requestStop runs in signal handlers");
 }  // namespace
 
 void doEvents() {
@@ -27,6 +29,7 @@ void requestStop(StopCause cause) {
   int none = 0;
   stopCauseValue.compare_exchange_strong(none, static_cast<int>(cause));
   stopFlag.store(true, std::memory_order_relaxed);
+  stopRequestCount.fetch_add(1);
 }
 void clearStop() {
   stopFlag.store(false, std::memory_order_relaxed);
@@ -34,5 +37,6 @@ void clearStop() {
 }
 StopCause stopCause() { return static_cast<StopCause>(stopCauseValue.load()); }
 bool stopRequested() { return stopFlag.load(std::memory_order_relaxed); }
+unsigned stopRequests() { return stopRequestCount.load(); }
 
 }  // namespace platform

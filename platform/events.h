@@ -20,5 +20,8 @@ void requestStop(StopCause cause = StopCause::Cancel);
 void clearStop();
 bool stopRequested();
 StopCause stopCause();
+// How many stops were requested so far (never lowered): a request made after a moment tells
+// itself apart from those before it.
+unsigned stopRequests();
 
 }  // namespace platform

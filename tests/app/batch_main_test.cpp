@@ -361,6 +361,21 @@ TEST_F(BatchMainTest, ErrorsNameTheirCauseOnce) {
   EXPECT_EQ(occurrences(h.err, "Invalid value for ConnectionDSN property"), 1u) << h.err;
   EXPECT_TRUE(has(h.err, "the setting [Connection] DSN of " + path("CorvexBasic.INI") + " is empty")) << h.err;
 
+  // An empty sign-on or password is named as the setting.
+  for (const auto& [key, words] : {std::pair{"UID", "No UID supplied"}, std::pair{"PWD", "No PWD supplied"}}) {
+    SCOPED_TRACE(key);
+    nextRun();
+    setKey("Connection", "DSN", dsn);
+    setKey("Read", key, "");
+    h = run({"--batch"});
+    setKey("Read", key, std::string(key) == "UID" ? "reader" : "dummy");
+    EXPECT_EQ(h.status, 1) << h.err;
+    EXPECT_TRUE(has(h.err, std::string(words) + ": the setting [Read] " + key + " of " + path("CorvexBasic.INI") +
+                               " is empty\n"))
+        << h.err;
+    EXPECT_TRUE(has(report(), std::string(words) + ": the setting [Read] " + key)) << report();
+  }
+
   // A data source that does not exist: its error once, with its name.
   nextRun();
   setKey("Connection", "DSN", "NoSuchSource");
@@ -559,6 +574,47 @@ TEST_F(BatchMainTest, AFrozenDatabaseEndsTheProcessWithATrueReport) {
   EXPECT_TRUE(has(text, EndedEarlyLine("stopped by an error", 1) + "\r\n\r\n" + why +
                             "\r\nRecord in hand, not checked: 96000002\r\n"))
       << text;
+}
+
+// A termination while the sign-on waits (the library database locked by another session, no
+// time limit): the sign-on cannot be cancelled, so the process ends at once, status 1, with the
+// reason and the report's path on standard error; the report, made then, says how the run ended.
+// The run goes on in a child process, whose reports folder this process names through the
+// environment.
+TEST_F(BatchMainTest, ATerminationDuringAHungSignOnEndsTheProcessAtOnceWithItsReport) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  constexpr const char* kFolderVariable = "CORVEX_TEST_HUNG_SIGN_ON_REPORTS";
+  if (std::getenv(kFolderVariable) == nullptr) ::setenv(kFolderVariable, reports.c_str(), 1);
+  const std::string folder = std::getenv(kFolderVariable);
+  source(0, writeFile("ids.txt", "96000001\r\n"));
+  setKey("Folders", "FolderForReports", folder);
+  setKey("Connection", "Timeout", "0");
+  const std::string why = "The database had not answered the sign-on when the run was asked to stop";
+  const std::string ownFolder = path("");
+  sampledb::RunScript(db->writer(), "BEGIN EXCLUSIVE;");
+  EXPECT_EXIT(
+      {
+        const std::string madeBeforeTheSignOn = folder + "Corvex." + kStamp + ".Authority.mrc";
+        std::thread([this, ownFolder, madeBeforeTheSignOn] {
+          for (int wait = 0; wait < 100 && !std::filesystem::exists(madeBeforeTheSignOn); ++wait)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+          std::this_thread::sleep_for(std::chrono::milliseconds(300));
+          std::filesystem::remove_all(ownFolder);  // the child's own folder: it ends without its tear-down
+          std::raise(SIGTERM);
+          // A sign-on that did not take the stop fails the test rather than wait for ever.
+          std::this_thread::sleep_for(std::chrono::seconds(5));
+          sampledb::RunScript(db->writer(), "COMMIT;");
+        }).detach();
+        run({"--batch"});
+      },
+      ::testing::ExitedWithCode(1),
+      "corvex: " + why + "; the run ends at once.\ncorvex: Report: " + folder + "Corvex\\." + kStamp +
+          "\\.Report\\.txt\n");
+  sampledb::RunScript(db->writer(), "COMMIT;");
+  ::unsetenv(kFolderVariable);
+  const std::string text = report();
+  EXPECT_TRUE(has(text, "       0 records read\r\n")) << text;
+  EXPECT_TRUE(has(text, EndedEarlyLine("terminated", 0) + "\r\n\r\n" + why + "\r\n")) << text;
 }
 
 TEST_F(BatchMainTest, WhateverEscapesEndsWithAMessageAndStatusOne) {

@@ -2,12 +2,14 @@
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -660,6 +662,81 @@ TEST_F(BatchRunTest, AnUnguardedErrorStillWritesTheReport) {
       << report();
   EXPECT_EQ(outcome().status, RunOutcome::Status::EndedEarly);
   EXPECT_EQ(main->ExitStatus(), 1);
+}
+
+// The report is whole on disk before the reader signs off (a server that stops answering after
+// the last statement cannot hold it), after a run to its end and after one an error ended. The
+// sign-off is seen from the event turns the reader gives after it: the reader's connection gone.
+TEST_F(BatchRunTest, TheReportIsWholeBeforeTheSignOff) {
+  for (const bool error : {false, true}) {
+    SCOPED_TRACE(error ? "an error ended the run" : "a run to its end");
+    nextRun();
+    checks->onRecord = [error](BatchRun& run) {
+      if (error && run.RecordIdText() == "96000002") platform::raise(11, "Matchel", "Division by zero");
+    };
+    TolbinerClass7* reader = nullptr;  // the run's, once it is set up
+    checks->onSetUp = [&](BatchRun& run) { reader = &run.Program().Reader(); };
+    bool connected = false;
+    std::optional<std::string> atSignOff;
+    const auto previous = platform::setEventHook([&] {
+      if (!reader) return;
+      const bool now = reader->DatabaseHandle() != nullptr;
+      if (connected && !now && !atSignOff) atSignOff = report();
+      connected = now;
+    });
+    runIds("96000001\r\n96000002\r\n96000003\r\n");
+    platform::setEventHook(previous);
+    ASSERT_TRUE(atSignOff.has_value()) << "no sign-off seen";
+    EXPECT_FALSE(atSignOff->empty());
+    EXPECT_EQ(*atSignOff, report());
+    EXPECT_EQ(outcome().status, error ? RunOutcome::Status::EndedEarly : RunOutcome::Status::Normal);
+  }
+}
+
+// A locked SQLite database (another session's exclusive transaction) ends the run at the time
+// limit, as a server that does not answer does: at the sign-on, or at a record's look-up (the
+// record in hand named), with "did not answer within N seconds (the time limit)", never later
+// than a second after the limit, whatever busy time the data source gives (10 seconds).
+TEST_F(BatchRunTest, ALockedSqliteDatabaseEndsTheRunAtTheTimeLimit) {
+  const struct {
+    const char* stage;
+    bool beforeTheRun;
+    const char* error;
+    const char* read;
+  } cases[] = {
+      {"sign-on", true, "Error from the library database: The database did not answer the sign-on within 1 seconds "
+                        "(the time limit)\r\n",
+       "       0 records read\r\n"},
+      {"a record's look-up", false, "Error from the library database: The database did not answer within 1 seconds "
+                                    "(the time limit); the statement was cancelled: SELECT ",
+       "       1 records read\r\n"},
+  };
+  setKey("Connection", "Timeout", "1");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.stage);
+    nextRun();
+    bool locked = false;
+    auto lock = [&] {
+      sampledb::RunScript(db->writer(), "BEGIN EXCLUSIVE;");
+      locked = true;
+    };
+    checks->onRecord = [&](BatchRun&) {
+      if (!locked) lock();
+    };
+    if (c.beforeTheRun) lock();
+    const auto start = std::chrono::steady_clock::now();
+    runIds("96000001\r\n96000002\r\n");
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    sampledb::RunScript(db->writer(), "COMMIT;");
+    const std::string text = report();
+    EXPECT_NE(text.find(c.error), std::string::npos) << text;
+    EXPECT_NE(text.find(c.read), std::string::npos) << text;
+    if (!c.beforeTheRun) {
+      EXPECT_NE(text.find("\r\nRecord in hand, not checked: 96000002\r\n"), std::string::npos) << text;
+    }
+    EXPECT_LT(seconds, 2.0);
+    EXPECT_EQ(RunExitStatus(outcome()), 1);
+  }
 }
 
 // Record checks that leave no room for any more octets in a file when they close, as a full

@@ -455,7 +455,7 @@ TEST_F(RecordChecksTest, ARunAbandonedOnAFrozenDatabaseLeavesTrueFiles) {
   std::string reportPath, problemsLeft, reportLeft;
   c->scripts["r2"].validationFault = [&] {
     // As the watchdog's handler does while the run waits in the frozen call.
-    reportPath = AbandonRun(why);
+    reportPath = AbandonRun(why).value_or("none");
     problemsLeft = problems();
     reportLeft = report();
   };
@@ -467,7 +467,7 @@ TEST_F(RecordChecksTest, ARunAbandonedOnAFrozenDatabaseLeavesTrueFiles) {
        {std::string("       1 records read"), std::string("       1 distinct bibs with problems reported"),
         EndedEarlyLine("stopped by an error", 1) + "\r\n\r\n" + why + "\r\nRecord in hand, not checked: r2"})
     EXPECT_NE(reportLeft.find(line + "\r\n"), std::string::npos) << line << "\n" << reportLeft;
-  EXPECT_EQ(AbandonRun(why), "") << "no run in progress";
+  EXPECT_FALSE(AbandonRun(why).has_value()) << "no run in progress";
 }
 
 // A run abandoned on a full disk: the problems file gives up its last block for the cut line,
@@ -482,7 +482,7 @@ TEST_F(RecordChecksTest, ARunAbandonedWithoutRoomSaysWhatTheProblemsFileKept) {
   std::string reportPath = "not asked", note, problemsLeft;
   c->scripts["r3"].validationFault = [&] {
     limit.set(std::filesystem::file_size(reports + "Corvex." + kStamp + ".VerificationAndValidationProblems.txt"));
-    reportPath = AbandonRun(why, &note);
+    reportPath = AbandonRun(why, &note).value_or("none");
     limit.lift();
     problemsLeft = problems();
   };

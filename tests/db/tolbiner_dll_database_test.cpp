@@ -3,8 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -101,6 +103,34 @@ TEST_P(OnDatabase, BadStatementRaisesWithHandleTextAndReturnCode) {
   EXPECT_EQ(e.description().substr(0, head.size()), head);
   EXPECT_NE(e.description().find(" Native error: "), std::string::npos);
   EXPECT_EQ(e.description().substr(e.description().size() - 11), "\nReturn: -1");
+  // What a person reads starts at the statement: no handle, which changes from run to run.
+  const std::string text = TolbinerDllClass6::ErrorText(e);
+  EXPECT_EQ(text.substr(0, sql.size() + 3), sql + " : ") << text;
+  EXPECT_EQ(text.find(handle), std::string::npos) << text;
+}
+
+// The text of an error for a report: one line, without the closing return code, and without the
+// statement handle that starts a failed statement's description (only that one).
+TEST(TolbinerDllErrorText, OneLineWithoutReturnCodeOrStatementHandle) {
+  const struct {
+    const char* source;
+    const char* description;
+    const char* text;
+  } cases[] = {
+      {"179546496 TolbinDLL", "179546496 : SELECT 1 : no such table Native error: 1\nReturn: -1",
+       "SELECT 1 : no such table Native error: 1"},
+      {"179546496 TolbinDLL", "179546496 : SELECT 1 : first line\nsecond line\nReturn: -1",
+       "SELECT 1 : first line; second line"},
+      {"TolbinDLL", "12 : a text that starts with a number", "12 : a text that starts with a number"},
+      {"17 TolbinDLL", "170 : another handle's text", "170 : another handle's text"},
+      {"17 Other", "17 : another source", "17 : another source"},
+      {"TolbinDLL", "Could not establish a database connection to X\n\nno server", "Could not establish a database "
+                                                                                    "connection to X; no server"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.description);
+    EXPECT_EQ(TolbinerDllClass6::ErrorText(platform::Error(kBase + 0x3E8, c.source, c.description)), c.text);
+  }
 }
 
 // A statement with parameters on a missing table: the driver's words, wherever it finds the
@@ -472,58 +502,177 @@ TEST(TolbinerDllLending, FailedRetrievalStatementRaises) {
   SQLFreeHandle(SQL_HANDLE_ENV, env);
 }
 
-// --- The prepare step under the call watch (SQLite; PostgreSQL's driver sends the text to the
-// server only when it runs, a step watched as well)
+// --- Calls under the call watch on SQLite, whose driver waits out another session's lock (a
+// server that does not answer, without a server). PostgreSQL's driver sends a prepared text to
+// the server only when it runs, a step watched as well.
 
-// A prepare that waits on the server (SQLite reading its schema under another session's
-// exclusive lock) is watched as an execution is: past the time limit, or on a stop request, it
-// raises the time-limit or stop error, not the driver's words; nothing was executed, and the
-// text runs once the lock is gone. (SQLite's driver ends its wait only at its own busy limit, 2
-// seconds here, whatever the cancel.)
-TEST(TolbinerDllWatch, APrepareThatWaitsOnTheServerEndsAsAnExecutionDoes) {
+// Seconds since a start.
+double secondsSince(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// The writing session's lock, given back after a while on a thread of its own (a call that waits
+// without a limit then comes back) or when the test is done.
+class ExclusiveLock {
+ public:
+  explicit ExclusiveLock(TolbinerDllClass6& writer) : writer_(writer) { run(writer_, "BEGIN EXCLUSIVE"); }
+  ~ExclusiveLock() {
+    if (releaser_.joinable()) releaser_.join();
+    if (held_) run(writer_, "COMMIT");
+  }
+  void releaseAfter(std::chrono::milliseconds wait) {
+    releaser_ = std::thread([this, wait] {
+      std::this_thread::sleep_for(wait);
+      run(writer_, "COMMIT");
+      held_ = false;
+    });
+  }
+
+ private:
+  TolbinerDllClass6& writer_;
+  std::thread releaser_;
+  bool held_ = true;
+};
+
+// A stop request by signal after a while, from a thread of its own; cleared when the test is done.
+class StopLater {
+ public:
+  explicit StopLater(std::chrono::milliseconds wait)
+      : thread_([wait] {
+          std::this_thread::sleep_for(wait);
+          platform::requestStop(platform::StopCause::Termination);
+        }) {}
+  ~StopLater() {
+    thread_.join();
+    platform::clearStop();
+  }
+
+ private:
+  std::thread thread_;
+};
+
+// A prepare that needs the server (SQLite looking again at a schema that changed since the
+// sign-on) under another session's exclusive lock: SQLite's driver waits out a lock in its own
+// loop, which a statement's execution runs and a prepare does not, so the prepare fails at once
+// with the driver's words (SQLite, unable to read the new schema, names the table missing), a
+// database error; nothing was executed, and the text prepares again and runs once the lock is
+// gone. (A prepare that waits is watched as an execution is; no SQLite prepare waits.)
+TEST(TolbinerDllWatch, APrepareRefusedUnderALockPreparesAgainOnceItIsGone) {
+  auto db = makeSqliteSample();
+  auto reader = db->makeReader();
+  reader->setQueryTimeout(5);
+  reader->ConnectToVoyager();
+  run(db->writer(), "CREATE TABLE " + db->prefix() + "LATER_TABLE (X INTEGER)");
+  platform::Error e(0, "", "");
+  const std::string sql = "SELECT COUNT(*) FROM " + db->prefix() + "LATER_TABLE WHERE X = ?";
+  {
+    ExclusiveLock lock(db->writer());
+    reader->setSQLString(sql);
+    reader->BindInputInteger(1, 1);
+    const auto start = std::chrono::steady_clock::now();
+    e = raised([&] { reader->ExecuteSQL(0); });
+    EXPECT_LT(secondsSince(start), 1.0);
+  }
+  EXPECT_EQ(e.number(), kBase + 0x3E8);
+  EXPECT_TRUE(TolbinerDllClass6::IsDatabaseError(e));
+  EXPECT_NE(e.description().find("no such table: main.LATER_TABLE"), std::string::npos) << e.description();
+  EXPECT_NE(e.description().find(sql), std::string::npos) << e.description();
+  EXPECT_EQ(reader->StatementsPrepared(), 1);
+  EXPECT_EQ(reader->StatementsExecuted(), 0);
+  reader->setSQLString(sql);
+  reader->BindInputInteger(1, 1);
+  reader->ExecuteSQL(1);
+  EXPECT_EQ(rowsOf(*reader, 1), (Rows{{"0"}}));
+  EXPECT_EQ(reader->StatementsPrepared(), 2);
+}
+
+std::atomic<int> gUnansweredCalls{0};
+std::string gUnansweredText;  // written before the count, on the watchdog's thread
+std::chrono::steady_clock::time_point gUnansweredAt;
+
+void recordUnanswered(const char* text) {
+  gUnansweredText = text;
+  gUnansweredAt = std::chrono::steady_clock::now();
+  ++gUnansweredCalls;
+}
+
+// A call under another session's lock (SQLite) ends at the time limit with the time-limit error,
+// whatever busy time the data source gives (10 seconds here): the sign-on gives the driver the
+// limit as its busy time, which it waits once, and a call back after the limit is the limit's (a
+// statement that failed; a sign-on even though the driver connected), nothing told to the
+// unanswered handler. With no limit a call waits until the lock goes; a stop request is told to
+// the handler (the batch program ends there), at once during a sign-on, which cannot be
+// cancelled, and a second later during a statement, whose cancel does not end the wait; the
+// call, back when the lock goes, raises the stop error. A sign-on given up leaves the reader
+// unconnected.
+TEST(TolbinerDllWatch, ALockedSqliteDatabaseEndsACallAtItsLimitOrOnAStop) {
   const struct {
     const char* name;
+    bool signOn;
     std::int32_t timeout;
-    bool stop;
+    bool stop;        // a termination 0.3 s in, the lock given back 1.5 s in
+    double backAfter;
+    double toldAfter;  // negative: not told
     std::int32_t error;
     const char* words;
   } cases[] = {
-      {"time limit", 1, false, TolbinerDllClass6::kErrTimeout, "The database did not answer within 1 seconds"},
-      {"stop request", 0, true, TolbinerDllClass6::kErrCancelled, "The statement was cancelled by a stop request"},
+      {"statement, time limit 1", false, 1, false, 1.0, -1, TolbinerDllClass6::kErrTimeout,
+       "The database did not answer within 1 seconds (the time limit); the statement was cancelled: "},
+      {"statement, time limit 2", false, 2, false, 2.0, -1, TolbinerDllClass6::kErrTimeout,
+       "The database did not answer within 2 seconds (the time limit); the statement was cancelled: "},
+      {"statement, stop request", false, 0, true, 1.5, 1.3, TolbinerDllClass6::kErrCancelled,
+       "The statement was cancelled by a stop request: "},
+      {"sign-on, time limit", true, 1, false, 1.0, -1, TolbinerDllClass6::kErrTimeout,
+       "The database did not answer the sign-on within 1 seconds (the time limit)"},
+      {"sign-on, stop request", true, 0, true, 1.5, 0.3, TolbinerDllClass6::kErrCancelled,
+       "The database had not answered the sign-on when the run was asked to stop"},
   };
+  TolbinerDllClass6::setUnansweredHandler(recordUnanswered);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    auto db = makeSqliteSample(2000);
+    gUnansweredCalls = 0;
+    auto db = makeSqliteSample();
     auto reader = db->makeReader();
     reader->setQueryTimeout(c.timeout);
-    run(db->writer(), "BEGIN EXCLUSIVE");
-    reader->ConnectToVoyager();  // before the lock, it would read the schema here
-    std::thread stopper;
+    if (!c.signOn) reader->ConnectToVoyager();
+    const std::string sql = "SELECT COUNT(*) FROM " + db->prefix() + "BIB_MASTER";
+    ExclusiveLock lock(db->writer());
+    std::optional<StopLater> stop;
     if (c.stop) {
-      stopper = std::thread([] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        platform::requestStop(platform::StopCause::Termination);
-      });
+      stop.emplace(std::chrono::milliseconds(300));
+      lock.releaseAfter(std::chrono::milliseconds(1500));
     }
-    const std::string sql = "SELECT COUNT(*) FROM " + db->prefix() + "BIB_MASTER WHERE BIB_ID = ?";
-    reader->setSQLString(sql);
-    reader->BindInputInteger(1, 1);
-    const auto e = raised([&] { reader->ExecuteSQL(0); });
-    if (stopper.joinable()) stopper.join();
-    platform::clearStop();
+    const auto start = std::chrono::steady_clock::now();
+    const platform::Error e = raised([&] {
+      if (c.signOn)
+        reader->ConnectToVoyager();
+      else
+        run(*reader, sql);
+    });
+    const double seconds = secondsSince(start);
+    EXPECT_GE(seconds, c.backAfter - 0.05);
+    EXPECT_LT(seconds, c.backAfter + 0.5);
     EXPECT_EQ(e.number(), c.error);
     EXPECT_TRUE(TolbinerDllClass6::IsDatabaseError(e));
-    EXPECT_NE(e.description().find(c.words), std::string::npos) << e.description();
-    EXPECT_NE(e.description().find(sql), std::string::npos) << e.description();
-    EXPECT_EQ(reader->StatementsPrepared(), 1);
-    EXPECT_EQ(reader->StatementsExecuted(), 0);
-    run(db->writer(), "COMMIT");
-    reader->setSQLString(sql);
-    reader->BindInputInteger(1, 1);
-    reader->ExecuteSQL(1);
-    EXPECT_EQ(rowsOf(*reader, 1), (Rows{{"0"}}));
-    EXPECT_EQ(reader->StatementsPrepared(), 2);
+    if (c.signOn) {
+      EXPECT_EQ(e.description(), c.words);
+      EXPECT_FALSE(reader->Connected());
+    } else {
+      EXPECT_NE(e.description().find(c.words + sql), std::string::npos) << e.description();
+    }
+    if (c.toldAfter >= 0) {
+      ASSERT_EQ(gUnansweredCalls.load(), 1);
+      EXPECT_EQ(gUnansweredText, c.signOn ? std::string(c.words)
+                                          : "The database answers neither the statement nor its cancellation "
+                                            "after a stop request");
+      const double told = std::chrono::duration<double>(gUnansweredAt - start).count();
+      EXPECT_GE(told, c.toldAfter);
+      EXPECT_LT(told, c.toldAfter + 0.3);
+    } else {
+      EXPECT_EQ(gUnansweredCalls.load(), 0);
+    }
   }
+  TolbinerDllClass6::setUnansweredHandler(nullptr);
 }
 
 }  // namespace

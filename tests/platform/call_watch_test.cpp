@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -15,7 +16,7 @@ using namespace std::chrono_literals;
 using platform::CallWatch;
 using platform::CallWatchdog;
 
-constexpr CallWatchdog::Timings kQuick{5ms, 60ms, 1s};
+constexpr CallWatchdog::Timings kQuick{5ms, 60ms, 1s, 30ms};
 constexpr CallWatch::UnansweredTexts kTexts{"no answer after the limit", "no answer after a stop"};
 
 struct Cancels {
@@ -90,18 +91,141 @@ void recordUnanswered(const char* text) {
   ++gUnansweredCalls;
 }
 
+// A cancelled call not back after the grace is reported once: the grace of the time limit, or the
+// shorter one of a stop request.
 TEST(CallWatch, CancelledCallNotBackAfterTheGraceIsReportedOnce) {
+  struct Case {
+    const char* name;
+    std::chrono::milliseconds limit;
+    bool stop;
+    std::chrono::milliseconds grace;
+    const char* text;
+    CallWatch::Outcome outcome;
+  } cases[] = {
+      {"time limit", 1ms, false, kQuick.grace, kTexts.afterTimeLimit, CallWatch::Outcome::TimedOut},
+      {"stop request", 0ms, true, kQuick.shortGrace, kTexts.afterStop, CallWatch::Outcome::Stopped},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CallWatchdog watchdog(kQuick);
+    gUnansweredCalls = 0;
+    watchdog.setUnansweredHandler(recordUnanswered);
+    Cancels cancels;
+    const auto started = std::chrono::steady_clock::now();
+    CallWatch watch(Cancels::cancel, &cancels, c.limit, kTexts, watchdog);
+    if (c.stop) platform::requestStop(platform::StopCause::Interrupt);
+    ASSERT_TRUE(eventually([&] { return gUnansweredCalls.load() > 0; }));
+    EXPECT_EQ(gUnansweredText, c.text);
+    EXPECT_GE(gUnansweredAt - started, c.grace);
+    EXPECT_LT(gUnansweredAt - started, c.grace + 40ms);
+    std::this_thread::sleep_for(20ms);
+    platform::clearStop();
+    EXPECT_EQ(watch.Finish(), c.outcome);
+    EXPECT_EQ(gUnansweredCalls.load(), 1);
+    EXPECT_EQ(cancels.count.load(), 1);
+  }
+}
+
+// A cancel that does not come back either (a server that takes the cancel's connection and
+// never answers it) keeps neither the watchdog from reporting the call, after the short grace,
+// nor a later call from being watched; Finish waits for the cancel to end.
+TEST(CallWatch, ACancelThatHangsStopsNeitherTheReportNorOtherWatches) {
   CallWatchdog watchdog(kQuick);
+  gUnansweredCalls = 0;
   watchdog.setUnansweredHandler(recordUnanswered);
-  Cancels cancels;
-  CallWatch watch(Cancels::cancel, &cancels, 1ms, kTexts, watchdog);
+  struct HangingCancel {
+    std::atomic<bool> entered{false};
+    std::atomic<bool> release{false};
+    static void cancel(void* self) {
+      auto* hang = static_cast<HangingCancel*>(self);
+      hang->entered = true;
+      while (!hang->release) std::this_thread::sleep_for(1ms);
+    }
+  } hang;
+  std::optional<CallWatch> hung;
+  struct ReleasedAtTheEnd {  // a failed assertion still lets the cancel, and so the watch, end
+    HangingCancel& hang;
+    ~ReleasedAtTheEnd() { hang.release = true; }
+  } releasedAtTheEnd{hang};
+  const auto started = std::chrono::steady_clock::now();
+  hung.emplace(HangingCancel::cancel, &hang, 1ms, kTexts, watchdog);
+  ASSERT_TRUE(eventually([&] { return hang.entered.load(); }));
   ASSERT_TRUE(eventually([&] { return gUnansweredCalls.load() > 0; }));
   EXPECT_EQ(gUnansweredText, kTexts.afterTimeLimit);
-  EXPECT_GE(gUnansweredAt - cancels.at, kQuick.grace);
-  std::this_thread::sleep_for(20ms);
-  EXPECT_EQ(watch.Finish(), CallWatch::Outcome::TimedOut);
-  EXPECT_EQ(gUnansweredCalls.load(), 1);
-  EXPECT_EQ(cancels.count.load(), 1);
+  EXPECT_GE(gUnansweredAt - started, kQuick.shortGrace);
+  EXPECT_LT(gUnansweredAt - started, kQuick.grace);
+  Cancels cancels;
+  {
+    CallWatch other(Cancels::cancel, &cancels, 1ms, kTexts, watchdog);
+    EXPECT_TRUE(eventually([&] { return cancels.count.load() > 0; }));
+  }
+  std::thread releaser([&] {
+    std::this_thread::sleep_for(30ms);
+    hang.release = true;
+  });
+  const auto finishing = std::chrono::steady_clock::now();
+  EXPECT_EQ(hung->Finish(), CallWatch::Outcome::TimedOut);
+  EXPECT_TRUE(hang.release.load()) << "Finish came back before the cancel ended";
+  EXPECT_GE(std::chrono::steady_clock::now() - finishing, 20ms);
+  releaser.join();
+  hung.reset();
+}
+
+// A call that cannot be cancelled (no cancel action) is reported at once when a signal asks the
+// run to stop, and the grace after its time is up (its driver's own limit may end it); the
+// window's Cancel leaves it waiting.
+TEST(CallWatch, ACallWithoutCancelIsReportedAtOnceOnAStop) {
+  struct Case {
+    const char* name;
+    std::chrono::milliseconds limit;
+    platform::StopCause stop;
+    CallWatch::Outcome outcome;
+    const char* text;
+    std::chrono::milliseconds after;
+  } cases[] = {
+      {"time limit", 20ms, platform::StopCause::None, CallWatch::Outcome::TimedOut, kTexts.afterTimeLimit,
+       20ms + kQuick.grace},
+      {"termination", 0ms, platform::StopCause::Termination, CallWatch::Outcome::Stopped, kTexts.afterStop, 0ms},
+      {"interrupt", 0ms, platform::StopCause::Interrupt, CallWatch::Outcome::Stopped, kTexts.afterStop, 0ms},
+      {"window's Cancel", 0ms, platform::StopCause::Cancel, CallWatch::Outcome::Answered, nullptr, 0ms},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CallWatchdog watchdog(kQuick);
+    gUnansweredCalls = 0;
+    watchdog.setUnansweredHandler(recordUnanswered);
+    const auto started = std::chrono::steady_clock::now();
+    CallWatch watch(nullptr, nullptr, c.limit, kTexts, watchdog);
+    if (c.stop != platform::StopCause::None) platform::requestStop(c.stop);
+    if (c.text) {
+      ASSERT_TRUE(eventually([&] { return gUnansweredCalls.load() > 0; }));
+      EXPECT_EQ(gUnansweredText, c.text);
+      EXPECT_GE(gUnansweredAt - started, c.after);
+      EXPECT_LT(gUnansweredAt - started, c.after + 40ms);
+    } else {
+      std::this_thread::sleep_for(30ms);
+      EXPECT_EQ(gUnansweredCalls.load(), 0);
+    }
+    platform::clearStop();
+    EXPECT_EQ(watch.Finish(), c.outcome);
+  }
+}
+
+// A call that ends a run already stopped (its sign-off) passes over the stop made before it began;
+// a further request while it waits ends it.
+TEST(CallWatch, ACallOfLaterStopsOnlyTakesOnlyAStopMadeAfterItBegan) {
+  CallWatchdog watchdog(kQuick);
+  gUnansweredCalls = 0;
+  watchdog.setUnansweredHandler(recordUnanswered);
+  platform::requestStop(platform::StopCause::Termination);
+  CallWatch watch(nullptr, nullptr, 0ms, kTexts, watchdog, CallWatch::Stops::LaterOnly);
+  std::this_thread::sleep_for(30ms);
+  EXPECT_EQ(gUnansweredCalls.load(), 0) << "the stop came before the call";
+  platform::requestStop(platform::StopCause::Termination);
+  EXPECT_TRUE(eventually([&] { return gUnansweredCalls.load() > 0; }));
+  EXPECT_EQ(gUnansweredText, kTexts.afterStop);
+  platform::clearStop();
+  EXPECT_EQ(watch.Finish(), CallWatch::Outcome::Stopped);
 }
 
 TEST(CallWatch, DefaultTimeLimit) {
