@@ -18,7 +18,7 @@ std::string BalanceExcerpt(Utf8MarcRecordClass& record, const std::string& text,
   std::string plain = record.RemoveDelimiters(text, "");
   if (utf8) {
     bool changed = false;
-    std::string decomposed = validation::marc8Decomposition(plain, changed);
+    std::string decomposed = validation::decomposeFormlessCharacters(plain, changed);
     if (changed) plain = std::move(decomposed);
   }
   return validation::excerpt(record.NormString(plain, true), 20, utf8);
