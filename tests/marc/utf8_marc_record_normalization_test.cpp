@@ -176,6 +176,21 @@ TEST(NormForms, KeysOfAUtf8RecordHeldInMarc8AreThoseOfTheVendorSets) {
                                  std::string("600 whole: OBRIEN PAT 1950 BIOGRAPHY"),
                                  std::string("700 $a: SMITH JOHN | SMITH, JOHN"), std::string("700 $t: WORKS | WORKS")})
     EXPECT_NE(std::find(marc8.begin(), marc8.end(), key), marc8.end()) << key;
+  // Held in MARC-8 and moved into a vendor set, the record holds the texts of a load into it.
+  for (const char* vendor : {"V", "O"}) {
+    Utf8MarcRecordClass moved, loaded;
+    moved.setCharacterSetIn("U");
+    moved.setCharacterSetOut("M");
+    moved.setMarcRecordIn(record);
+    moved.setCharacterSetOut(vendor);
+    loaded.setCharacterSetIn("U");
+    loaded.setCharacterSetOut(vendor);
+    loaded.setMarcRecordIn(record);
+    for (const char* tag : {"100", "600", "700"}) {
+      ASSERT_TRUE(moved.FldFindFirst(tag, "") && loaded.FldFindFirst(tag, ""));
+      EXPECT_EQ(moved.FldText(), loaded.FldText()) << vendor << " " << tag;
+    }
+  }
 }
 
 TEST(NormForms, Windows1252TextTakesTheUtf8Path) {
