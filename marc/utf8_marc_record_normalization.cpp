@@ -263,16 +263,21 @@ void Utf8MarcRecordClass::appendNormForms(std::string& out, std::string_view tex
     // The 8-bit sets: an octet outside a Greek-symbol run that is neither a delimiter, an escape
     // nor the start of a reference is its form from the table.
     const std::array<std::string, 256>& forms = *w.byteForms;
-    for (std::size_t i = 0; i < text.size();) {
-      if (w.greek || text[i] == kDelimiter || text[i] == kEscape || text[i] == '&') {
+    static constexpr std::array<bool, 256> kUnitStarts = [] {
+      std::array<bool, 256> starts{};
+      for (const char c : {kDelimiter, kEscape, '&'}) starts[static_cast<unsigned char>(c)] = true;
+      return starts;
+    }();
+    const std::size_t n = text.size();
+    for (std::size_t i = 0; i < n;) {
+      if (w.greek || kUnitStarts[static_cast<unsigned char>(text[i])]) {
         i = appendNormFormsUnit(w, out, text, i);
         continue;
       }
-      std::size_t end = i;
-      while (end < text.size() && text[end] != kDelimiter && text[end] != kEscape && text[end] != '&') ++end;
+      // The run up to the next unit, in one pass; room for one octet per octet of the rest.
       std::size_t at = out.size();
-      out.resize(at + (end - i));
-      for (; i < end; ++i) {
+      out.resize(at + (n - i));
+      for (; i < n && !kUnitStarts[static_cast<unsigned char>(text[i])]; ++i) {
         const std::string& form = forms[static_cast<unsigned char>(text[i])];
         if (form.size() == 1) {
           out[at++] = form[0];
@@ -280,7 +285,7 @@ void Utf8MarcRecordClass::appendNormForms(std::string& out, std::string_view tex
           out.resize(at);
           out += form;
           at = out.size();
-          out.resize(at + (end - i - 1));
+          out.resize(at + (n - i - 1));
         }
       }
       out.resize(at);

@@ -98,12 +98,12 @@ bool vendorAsciiSubstitute(char32_t cp, std::string& substitute) {
          std::all_of(substitute.begin(), substitute.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
-// Appends an ASCII-set run as appendPerOctet does. Into a vendor set, whose readers know no
-// character references, a reference is written as the set writes its character: its ASCII
-// substitute, where it has one.
-void appendAsciiRun(const Table& table, std::string_view text, std::string& out, bool& changed, bool intoVendorSet) {
+// Appends an ASCII-set run as appendPerOctet does. With references (into a vendor set, whose
+// readers know no character references) a reference is written as the set writes its
+// character: its ASCII substitute, where it has one.
+void appendAsciiRun(const Table& table, std::string_view text, std::string& out, bool& changed, bool references) {
   std::size_t from = 0;
-  if (intoVendorSet) {
+  if (references) {
     std::string substitute;
     for (std::size_t amp = text.find('&'); amp != std::string_view::npos; amp = text.find('&', amp + 1)) {
       std::size_t length = 0;
@@ -151,16 +151,16 @@ std::size_t foreignRunEnd(std::string_view text, std::size_t at) {
 }
 
 // Per-octet translation (V2M, V2O, M2O, O2M): escape sequences stay; foreign runs are copied.
-bool translatePerOctet(const Table& table, std::string_view text, std::string& out, bool intoVendorSet) {
+bool translatePerOctet(const Table& table, std::string_view text, std::string& out, bool references) {
   bool changed = false;
   std::size_t i = 0;
   while (i < text.size()) {
     const std::size_t e = text.find(kEscape, i);
     if (e == std::string_view::npos) {
-      appendAsciiRun(table, text.substr(i), out, changed, intoVendorSet);
+      appendAsciiRun(table, text.substr(i), out, changed, references);
       break;
     }
-    appendAsciiRun(table, text.substr(i, e - i), out, changed, intoVendorSet);
+    appendAsciiRun(table, text.substr(i, e - i), out, changed, references);
     std::size_t length = 0;
     if (escapeKind(text, e, length) == EscapeKind::Other) {
       const std::size_t end = foreignRunEnd(text, e);
@@ -177,17 +177,17 @@ bool translatePerOctet(const Table& table, std::string_view text, std::string& o
 // Escape-aware translation into the Voyager set (M2V, O2V): Greek, subscript and superscript
 // runs become single octets, their escapes dropped; a run ends at the next escape or subfield
 // delimiter. ESC s and ESC ( B are dropped too, except where they end a foreign run.
-bool translateIntoVoyager(const Table& table, std::string_view text, std::string& out) {
+bool translateIntoVoyager(const Table& table, std::string_view text, std::string& out, bool references) {
   bool changed = false;
   bool foreign = false;  // a copied foreign run is in force: the escape that ends it stays
   std::size_t i = 0;
   while (i < text.size()) {
     const std::size_t e = text.find(kEscape, i);
     if (e == std::string_view::npos) {
-      appendAsciiRun(table, text.substr(i), out, changed, true);
+      appendAsciiRun(table, text.substr(i), out, changed, references);
       break;
     }
-    appendAsciiRun(table, text.substr(i, e - i), out, changed, true);
+    appendAsciiRun(table, text.substr(i, e - i), out, changed, references);
     std::size_t length = 0;
     const EscapeKind kind = escapeKind(text, e, length);
     if (kind == EscapeKind::Other) {
@@ -204,7 +204,7 @@ bool translateIntoVoyager(const Table& table, std::string_view text, std::string
     const std::string_view run = text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
     switch (kind) {
       case EscapeKind::Ascii:
-        appendAsciiRun(table, run, out, changed, true);
+        appendAsciiRun(table, run, out, changed, references);
         break;
       case EscapeKind::Greek:
         for (char c : run)
@@ -253,19 +253,23 @@ void Utf8MarcRecordClass::TranslateTextThroughTable(std::string& sText, bool& bC
   if (translationTable_ == nullptr) return;
   const Table& table = *translationTable_;
   const bool intoVoyager = name == "M2V" || name == "O2V";
-  const bool intoVendorSet = intoVoyager || name == "M2O" || name == "V2O";
-  bool work = false;
-  for (char c : sText) {
-    if (c == kEscape || !table[static_cast<unsigned char>(c)].empty() || (intoVendorSet && c == '&')) {
-      work = true;
-      break;
+  // Into a vendor set, a text that may hold a character reference is looked at for them.
+  const bool references =
+      (intoVoyager || name == "M2O" || name == "V2O") && sText.find("&#") != std::string::npos;
+  bool work = references;
+  if (!work) {
+    for (char c : sText) {
+      if (c == kEscape || !table[static_cast<unsigned char>(c)].empty()) {
+        work = true;
+        break;
+      }
     }
   }
   if (!work) return;
   std::string out;
   out.reserve(sText.size() + sText.size() / 4);
-  const bool changed = intoVoyager ? translateIntoVoyager(table, sText, out)
-                                   : translatePerOctet(table, sText, out, intoVendorSet);
+  const bool changed = intoVoyager ? translateIntoVoyager(table, sText, out, references)
+                                   : translatePerOctet(table, sText, out, references);
   if (changed) {
     sText = std::move(out);
     bChanged = true;
