@@ -6,6 +6,7 @@
 #include <iostream>
 
 #include "db/sample_headings.h"
+#include "db/sample_library.h"
 #include "marc/utf8_marc_record_class.h"
 #include "reader_test_support.h"
 
