@@ -274,10 +274,11 @@ void Utf8MarcRecordClass::appendNormForms(std::string& out, std::string_view tex
         i = appendNormFormsUnit(w, out, text, i);
         continue;
       }
-      // The run up to the next unit, in one pass; room for one octet per octet of the rest.
+      std::size_t end = i + 1;
+      while (end < n && !kUnitStarts[static_cast<unsigned char>(text[end])]) ++end;
       std::size_t at = out.size();
-      out.resize(at + (n - i));
-      for (; i < n && !kUnitStarts[static_cast<unsigned char>(text[i])]; ++i) {
+      out.resize(at + (end - i));
+      for (; i < end; ++i) {
         const std::string& form = forms[static_cast<unsigned char>(text[i])];
         if (form.size() == 1) {
           out[at++] = form[0];
@@ -285,7 +286,7 @@ void Utf8MarcRecordClass::appendNormForms(std::string& out, std::string_view tex
           out.resize(at);
           out += form;
           at = out.size();
-          out.resize(at + (n - i - 1));
+          out.resize(at + (end - i - 1));
         }
       }
       out.resize(at);
