@@ -328,7 +328,7 @@ std::string BatchRun::Abandon(const std::string& why, std::string* problemsNote)
   const std::string_view how = platform::stopRequested() ? stopWording(platform::stopCause()) : "stopped by an error";
   report.endNote = EndedEarlyLine(how, report.counts.recordsRead);
   report.runErrorText = readable_.Utf8(error, "U");
-  report.characterSet = characterSetTaken_ && report.counts.recordsRead > 0 ? readCharacterSet_ : std::string();
+  report.characterSet = characterSetTaken_ && report.counts.recordsRead > 0 ? heldCharacterSet_ : std::string();
   const std::string path = OutputPath(".Report.txt");
   reportTried_ = true;
   try {
@@ -499,7 +499,7 @@ bool BatchRun::SetUp() {
   }
   record.setCharacterSetIn(characterSet);
   record.setCharacterSetOut(characterSet);
-  readCharacterSet_ = characterSet;
+  heldCharacterSet_ = characterSet;
   record.setNormalizationScheme("V");
   PrimeCorrectionObjects(characterSet);
   checks_.TakeRunCharacterSet(*this, source_ == Source::MarcFile ? characterSet : std::string());
@@ -849,7 +849,7 @@ void BatchRun::Load(const std::string& record) {
   validatedRecordWaiting_ = false;
   Utf8MarcRecordClass& shared = program_.SharedRecord();
   GuardSevereFormat([&] { shared.setMarcRecordIn(record); });
-  readCharacterSet_ = shared.CharacterSetIn();
+  heldCharacterSet_ = shared.CharacterSetOut();
   // The record object raises nothing for a malformed string; its reason names the record if a
   // later load or hand-over fails.
   loadFailure_ = record.empty() ? std::string() : shared.IsMarcErrorText();
@@ -891,12 +891,13 @@ void BatchRun::EndRun(bool disconnect) {
   report_.endTime = timesNow().text;
   checks_.Close(*this);
   program_.GroupRun().replacementLog.Close();
-  // The set the records were read in (a record the validation handed back in another set does
-  // not change it); a run that read no record, or never learnt the set, names none.
+  // The set the records were held in (a UTF-8 file forced to MARC-8 is held in MARC-8; a record
+  // the validation handed back in another set does not change it); a run that read no record, or
+  // never learnt the set, names none.
   if (!characterSetTaken_ || report_.counts.recordsRead == 0) {
     report_.characterSet.clear();
   } else {
-    report_.characterSet = readCharacterSet_.empty() ? Record().CharacterSetIn() : readCharacterSet_;
+    report_.characterSet = heldCharacterSet_.empty() ? Record().CharacterSetOut() : heldCharacterSet_;
   }
   report_.endNote = EndNote();
   report_.runErrorText = readable_.Utf8(report_.runErrorText, "U");

@@ -142,7 +142,7 @@ class BatchRun {
   RunCounts countsBeforeRecord_;  // the counts before the record in hand was read
   bool recordInHand_ = false;     // a record was read and its turn of the loop has not ended
   std::string loadFailure_;      // why the run's load of the record failed its structure test
-  std::string readCharacterSet_;  // the set the records were read in (the last read's load)
+  std::string heldCharacterSet_;  // the set the records are held in (the last read's load)
   std::string recordDamage_;     // why the file reader could not follow the record's segments
   std::string validatedRecord_;  // see TakeValidatedRecord
   bool validatedRecordWaiting_ = false;

@@ -642,6 +642,7 @@ class Utf8MarcRecordClass {
       std::size_t start;       // in the text
       std::size_t formsStart;  // in forms
       bool greek;
+      bool g0Ascii;
     };
     const char* base = nullptr;
     std::size_t from = 0;
@@ -980,9 +981,12 @@ class Utf8MarcRecordClass {
     bool windows1252 = false;
     const std::array<std::string, 256>* byteForms = nullptr;  // the 8-bit sets
     bool greek = false;                                       // inside a Greek-symbol run
+    bool g0Ascii = true;  // 8-bit sets: G0 holds ASCII (or EACC), where a character reference is text
   };
   NormWalk beginNormWalk();
   std::size_t appendNormFormsUnit(NormWalk& w, std::string& out, std::string_view text, std::size_t i);
+  // The form of a character reference in 8-bit text (see the definition).
+  static void appendReferenceForm(const std::array<std::string, 256>& byteForms, std::string& out, char32_t cp);
   // Comparison forms of the ASCII characters under each scheme, taken once from CharObject.
   std::array<std::array<std::string, 128>, 2> asciiNormForms_;
   std::array<bool, 2> asciiNormFormsReady_{};

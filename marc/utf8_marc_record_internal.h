@@ -197,6 +197,20 @@ inline bool hexReferenceCodePoint(std::string_view digits, char32_t& cp) {
   return true;
 }
 
+// A character reference at the start of text: "&#x" (also "&#X" when upperX), up to nine hex
+// digits and ";", naming a character a reference may stand for; length receives its octets.
+inline bool hexReferenceAt(std::string_view text, bool upperX, std::size_t& length, char32_t& cp) {
+  if (text.size() < 5 || text[0] != '&' || text[1] != '#' || (text[2] != 'x' && !(upperX && text[2] == 'X')))
+    return false;
+  const auto hex = [](char c) { return (c >= '0' && c <= '9') || ((c | 0x20) >= 'a' && (c | 0x20) <= 'f'); };
+  std::size_t k = 0;
+  while (3 + k < text.size() && k < 9 && hex(text[3 + k])) ++k;
+  if (3 + k >= text.size() || text[3 + k] != ';') return false;
+  if (!hexReferenceCodePoint(text.substr(3, k), cp) || !referencedCharacter(cp)) return false;
+  length = 3 + k + 1;
+  return true;
+}
+
 // Whether a nonfiling table of any format names the tag (utf8_marc_record_nonfiling.cpp); a tag
 // that is not three digits may be named.
 bool mayHaveNonfilingCount(std::string_view tag);

@@ -152,14 +152,9 @@ void appendHexBytes(std::string& out, std::string_view bytes) {
 // A reference "&#x" + hex digits + ";" at the start of text: 1 to 6 digits name a code point
 // (surrogates and 0 excluded), 8 digits a surrogate pair. Anything else is text.
 bool readReference(std::string_view text, std::size_t& length, std::string& character) {
-  if (text.size() < 5 || text[0] != '&' || text[1] != '#' || text[2] != 'x') return false;
-  std::size_t k = 0;
-  while (3 + k < text.size() && k < 9 && hexValue(text[3 + k]) >= 0) ++k;
-  if (3 + k >= text.size() || text[3 + k] != ';') return false;
   char32_t cp = 0;
-  if (!hexReferenceCodePoint(text.substr(3, k), cp) || !referencedCharacter(cp)) return false;
+  if (!hexReferenceAt(text, false, length, cp)) return false;
   character = Utf8CharClass::Utf8Of(cp);
-  length = 3 + k + 1;
   return true;
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "charset/unicode_property_tables.h"
 #include "marc/utf8_marc_record_class.h"
 #include "marc/utf8_marc_record_internal.h"
 #include "platform/error.h"
@@ -114,6 +115,22 @@ bool tagIn(std::string_view tag, std::initializer_list<std::string_view> tags) {
 
 constexpr const char* kAllLowercaseCodes = "abcdefghijklmnopqrstuvwxyz";
 
+// Whether G0 holds ASCII (or EACC, where earlier writers put references) after the escape at
+// esc, as the translation into UTF-8 reads the designations: a G1 designation or an escape that
+// begins no sequence leaves it as it was.
+bool normG0AsciiAfterEscape(std::string_view text, std::size_t esc, bool before) {
+  const auto at = [text, esc](std::size_t k) { return esc + k < text.size() ? text[esc + k] : '\0'; };
+  const char c = at(1);
+  if (c == 's' || c == 'g' || c == 'b' || c == 'p') return c == 's';
+  if (c != '(' && c != ')' && c != '$') return before;
+  const bool second = at(2) == '!' || (c == '$' && (at(2) == '(' || at(2) == ')' || at(2) == ',' || at(2) == '-'));
+  const char final = at(second ? 3 : 2);
+  if (final < 0x21 || final > 0x7E) return before;
+  if (c == '$') return final == '1' && (!second || at(2) == ',');  // a multibyte set names both registers
+  if (c == ')') return before;
+  return !second && final == 'B';
+}
+
 // At most this many UTF-8 character forms are kept per record object.
 constexpr std::size_t kUtf8NormFormsKept = 8192;
 
@@ -174,6 +191,7 @@ std::size_t Utf8MarcRecordClass::appendNormFormsUnit(NormWalk& w, std::string& o
     // escape sequence or a delimiter ends it.
     if (c == kEscape) {
       w.greek = false;
+      w.g0Ascii = normG0AsciiAfterEscape(text, i, w.g0Ascii);
       return i + 2;
     }
     if (c != kDelimiter) {
@@ -184,32 +202,80 @@ std::size_t Utf8MarcRecordClass::appendNormFormsUnit(NormWalk& w, std::string& o
     }
     w.greek = false;
   }
-  if (c == kDelimiter) {  // the delimiter and its code become one blank
+  if (c == kDelimiter) {  // the delimiter and its code become one blank; a subfield starts in ASCII
     out += ' ';
+    w.g0Ascii = true;
     return i + 2;
   }
   if (c == kEscape) {
     w.greek = i + 1 < text.size() && text[i + 1] == 'g';
+    w.g0Ascii = normG0AsciiAfterEscape(text, i, w.g0Ascii);
     return i + 2;
+  }
+  if (c == '&' && w.g0Ascii) {
+    std::size_t length = 0;
+    char32_t cp = 0;
+    if (hexReferenceAt(text.substr(i), true, length, cp)) {
+      appendReferenceForm(*w.byteForms, out, cp);
+      return i + length;
+    }
   }
   out += (*w.byteForms)[b];
   return i + 1;
+}
+
+// A reference stands for its character. An 8-bit set reads that character as the vendor sets
+// write it (the substitute of a character MARC-8 lacks, else the character), canonically
+// decomposed: an ASCII character by the set's table, any other by its comparison form where that
+// is ASCII, else as nothing. So a key is the same whether the record's text holds the character's
+// reference or the vendor set's form of it.
+void Utf8MarcRecordClass::appendReferenceForm(const std::array<std::string, 256>& byteForms, std::string& out,
+                                              char32_t cp) {
+  if (cp < 0x80) {
+    out += byteForms[cp];
+    return;
+  }
+  Utf8CharClass character;
+  std::string written;
+  if (!character.SubstituteUtf8Char(Utf8CharClass::Utf8Of(cp), written)) written = Utf8CharClass::Utf8Of(cp);
+  std::string decomposed;
+  unicode_tables::appendCanonicalDecomposition(written, decomposed);
+  for (std::size_t i = 0; i < decomposed.size();) {
+    const auto b = static_cast<unsigned char>(decomposed[i]);
+    if (b < 0x80) {
+      out += byteForms[b];
+      ++i;
+      continue;
+    }
+    const std::size_t n = wholeCharacterOctets(decomposed, i, b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4);
+    character.setUtf8Char(std::string_view(decomposed).substr(i, n));
+    const std::string form = character.Utf8CharNorm();
+    if (std::all_of(form.begin(), form.end(), [](char f) { return static_cast<unsigned char>(f) < 0x80; }))
+      out += form;
+    i += n;
+  }
 }
 
 void Utf8MarcRecordClass::appendNormForms(std::string& out, std::string_view text) {
   NormWalk w = beginNormWalk();
   const std::size_t scheme = w.ascii == &asciiNormForms_[1] ? 1 : 0;
   if (w.byteForms != nullptr) {
-    // The 8-bit sets: an octet outside a Greek-symbol run that is neither a delimiter nor an
-    // escape is its form from the table.
+    // The 8-bit sets: an octet outside a Greek-symbol run that is neither a delimiter, an escape
+    // nor the start of a reference is its form from the table.
     const std::array<std::string, 256>& forms = *w.byteForms;
-    for (std::size_t i = 0; i < text.size();) {
-      if (w.greek || text[i] == kDelimiter || text[i] == kEscape) {
+    static constexpr std::array<bool, 256> kUnitStarts = [] {
+      std::array<bool, 256> starts{};
+      for (const char c : {kDelimiter, kEscape, '&'}) starts[static_cast<unsigned char>(c)] = true;
+      return starts;
+    }();
+    const std::size_t n = text.size();
+    for (std::size_t i = 0; i < n;) {
+      if (w.greek || kUnitStarts[static_cast<unsigned char>(text[i])]) {
         i = appendNormFormsUnit(w, out, text, i);
         continue;
       }
-      std::size_t end = i;
-      while (end < text.size() && text[end] != kDelimiter && text[end] != kEscape) ++end;
+      std::size_t end = i + 1;
+      while (end < n && !kUnitStarts[static_cast<unsigned char>(text[end])]) ++end;
       std::size_t at = out.size();
       out.resize(at + (end - i));
       for (; i < end; ++i) {

@@ -104,7 +104,7 @@ void Utf8MarcRecordClass::StretchFormsBefore(std::string_view text, std::size_t 
   NormWalk walk = beginNormWalk();
   const std::string_view stretch = text.substr(0, to);
   for (std::size_t i = from; i < to;) {
-    c.units.push_back({i, c.forms.size(), walk.greek});
+    c.units.push_back({i, c.forms.size(), walk.greek, walk.g0Ascii});
     i = appendNormFormsUnit(walk, c.forms, stretch, i);
   }
 }
@@ -124,6 +124,7 @@ std::vector<std::string> Utf8MarcRecordClass::LastNormalizedWords(std::string_vi
                                        [](std::size_t at, const StretchForms::Unit& u) { return at < u.start; }) - 1;
     NormWalk walk = beginNormWalk();
     walk.greek = unit->greek;
+    walk.g0Ascii = unit->g0Ascii;
     tail.clear();
     const std::string_view cut = text.substr(0, to);
     for (std::size_t i = unit->start; i < to;) i = appendNormFormsUnit(walk, tail, cut, i);

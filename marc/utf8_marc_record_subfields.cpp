@@ -216,7 +216,7 @@ bool Utf8MarcRecordClass::sfdNormSurelyNotEmpty(const FldEntry& f, const SfdEntr
   if (asciiForms && !asciiNormFormsReady_[scheme]) return false;
   const std::array<std::string, 128>* forms = asciiForms ? &asciiNormForms_[scheme] : nullptr;
   // An ASCII form that begins with a non-blank; in the 8-bit sets every ASCII letter and digit
-  // stands for itself.
+  // stands for itself, outside a character reference (whose form is passed over as unsure).
   const auto shows = [forms](char c) {
     const auto b = static_cast<unsigned char>(c);
     if (b >= 0x80) return false;
@@ -227,13 +227,22 @@ bool Utf8MarcRecordClass::sfdNormSurelyNotEmpty(const FldEntry& f, const SfdEntr
   const std::string& text = n.Path != 2 && n.HasRaw ? s.Norm : s.Text;
   const auto walkShows = [&text, forms, &shows](std::size_t from) {
     if (forms != nullptr) return std::any_of(text.begin() + static_cast<std::ptrdiff_t>(from), text.end(), shows);
-    for (std::size_t i = from; i < text.size() && text[i] != kEscape; i += text[i] == kDelimiter ? 2 : 1)
+    std::size_t reference = 0;
+    char32_t cp = 0;
+    for (std::size_t i = from; i < text.size() && text[i] != kEscape; i += text[i] == kDelimiter ? 2 : 1) {
+      if (text[i] == '&' && hexReferenceAt(std::string_view(text).substr(i), true, reference, cp)) {
+        i += reference - 1;
+        continue;
+      }
       if (shows(text[i])) return true;
+    }
     return false;
   };
   if (n.Path != 2 || s.Code.size() != 1 || s.Code[0] != 'a') return walkShows(0);
   if (sfdTextHoldsSortStop(text, n.Utf8)) return false;
   if (!mayHaveNonfilingCount(f.Tag)) return walkShows(0);
+  // A reference the cut below may fall into is left to the walk.
+  if (forms == nullptr && text.find("&#") != std::string::npos) return false;
   std::size_t cut = 0;
   for (int k = 0; k < 9 && cut < text.size(); ++k)
     cut += n.Utf8 ? sfdUtf8AnnouncedOctets(static_cast<unsigned char>(text[cut])) : 1;

@@ -3,11 +3,13 @@
 //
 // An octet without an entry is copied unchanged. A run under an escape other than ESC s,
 // ESC ( B, ESC g, ESC b and ESC p (another graphic set, a G1 designation, the East Asian set)
-// is copied unchanged with its escape sequence in every direction.
+// is copied unchanged with its escape sequence in every direction. Into a vendor set a character
+// reference becomes the vendor set's ASCII substitute of its character, where it has one.
 #include <algorithm>
 #include <array>
 #include <string_view>
 
+#include "charset/utf8_char_class.h"
 #include "marc/utf8_marc_record_class.h"
 #include "marc/utf8_marc_record_internal.h"
 
@@ -87,6 +89,36 @@ void appendPerOctet(const Table& table, std::string_view text, std::string& out,
   }
 }
 
+// The ASCII text the vendor sets write for a character they lack, where their substitute is
+// ASCII text ("-" for an en dash, "'" for a quotation mark); false for any other character.
+bool vendorAsciiSubstitute(char32_t cp, std::string& substitute) {
+  if (cp < 0x80) return false;
+  Utf8CharClass character;
+  return character.SubstituteUtf8Char(Utf8CharClass::Utf8Of(cp), substitute) && !substitute.empty() &&
+         std::all_of(substitute.begin(), substitute.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+// Appends an ASCII-set run as appendPerOctet does. With references (into a vendor set, whose
+// readers know no character references) a reference is written as the set writes its
+// character: its ASCII substitute, where it has one.
+void appendAsciiRun(const Table& table, std::string_view text, std::string& out, bool& changed, bool references) {
+  std::size_t from = 0;
+  if (references) {
+    std::string substitute;
+    for (std::size_t amp = text.find('&'); amp != std::string_view::npos; amp = text.find('&', amp + 1)) {
+      std::size_t length = 0;
+      char32_t cp = 0;
+      if (!hexReferenceAt(text.substr(amp), true, length, cp) || !vendorAsciiSubstitute(cp, substitute)) continue;
+      appendPerOctet(table, text.substr(from, amp - from), out, changed);
+      appendPerOctet(table, substitute, out, changed);
+      changed = true;
+      from = amp + length;
+      amp = from - 1;
+    }
+  }
+  appendPerOctet(table, text.substr(from), out, changed);
+}
+
 enum class EscapeKind { Ascii, Greek, Subscript, Superscript, Other };
 
 // Kind of the escape at text[at] and the length of its sequence.
@@ -119,16 +151,16 @@ std::size_t foreignRunEnd(std::string_view text, std::size_t at) {
 }
 
 // Per-octet translation (V2M, V2O, M2O, O2M): escape sequences stay; foreign runs are copied.
-bool translatePerOctet(const Table& table, std::string_view text, std::string& out) {
+bool translatePerOctet(const Table& table, std::string_view text, std::string& out, bool references) {
   bool changed = false;
   std::size_t i = 0;
   while (i < text.size()) {
     const std::size_t e = text.find(kEscape, i);
     if (e == std::string_view::npos) {
-      appendPerOctet(table, text.substr(i), out, changed);
+      appendAsciiRun(table, text.substr(i), out, changed, references);
       break;
     }
-    appendPerOctet(table, text.substr(i, e - i), out, changed);
+    appendAsciiRun(table, text.substr(i, e - i), out, changed, references);
     std::size_t length = 0;
     if (escapeKind(text, e, length) == EscapeKind::Other) {
       const std::size_t end = foreignRunEnd(text, e);
@@ -145,17 +177,17 @@ bool translatePerOctet(const Table& table, std::string_view text, std::string& o
 // Escape-aware translation into the Voyager set (M2V, O2V): Greek, subscript and superscript
 // runs become single octets, their escapes dropped; a run ends at the next escape or subfield
 // delimiter. ESC s and ESC ( B are dropped too, except where they end a foreign run.
-bool translateIntoVoyager(const Table& table, std::string_view text, std::string& out) {
+bool translateIntoVoyager(const Table& table, std::string_view text, std::string& out, bool references) {
   bool changed = false;
   bool foreign = false;  // a copied foreign run is in force: the escape that ends it stays
   std::size_t i = 0;
   while (i < text.size()) {
     const std::size_t e = text.find(kEscape, i);
     if (e == std::string_view::npos) {
-      appendPerOctet(table, text.substr(i), out, changed);
+      appendAsciiRun(table, text.substr(i), out, changed, references);
       break;
     }
-    appendPerOctet(table, text.substr(i, e - i), out, changed);
+    appendAsciiRun(table, text.substr(i, e - i), out, changed, references);
     std::size_t length = 0;
     const EscapeKind kind = escapeKind(text, e, length);
     if (kind == EscapeKind::Other) {
@@ -172,7 +204,7 @@ bool translateIntoVoyager(const Table& table, std::string_view text, std::string
     const std::string_view run = text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
     switch (kind) {
       case EscapeKind::Ascii:
-        appendPerOctet(table, run, out, changed);
+        appendAsciiRun(table, run, out, changed, references);
         break;
       case EscapeKind::Greek:
         for (char c : run)
@@ -220,19 +252,24 @@ void Utf8MarcRecordClass::TranslateTextThroughTable(std::string& sText, bool& bC
   }
   if (translationTable_ == nullptr) return;
   const Table& table = *translationTable_;
-  bool work = false;
-  for (char c : sText) {
-    if (c == kEscape || !table[static_cast<unsigned char>(c)].empty()) {
-      work = true;
-      break;
+  const bool intoVoyager = name == "M2V" || name == "O2V";
+  // Into a vendor set, a text that may hold a character reference is looked at for them.
+  const bool references =
+      (intoVoyager || name == "M2O" || name == "V2O") && sText.find("&#") != std::string::npos;
+  bool work = references;
+  if (!work) {
+    for (char c : sText) {
+      if (c == kEscape || !table[static_cast<unsigned char>(c)].empty()) {
+        work = true;
+        break;
+      }
     }
   }
   if (!work) return;
   std::string out;
   out.reserve(sText.size() + sText.size() / 4);
-  const bool intoVoyager = name == "M2V" || name == "O2V";
-  const bool changed =
-      intoVoyager ? translateIntoVoyager(table, sText, out) : translatePerOctet(table, sText, out);
+  const bool changed = intoVoyager ? translateIntoVoyager(table, sText, out, references)
+                                   : translatePerOctet(table, sText, out, references);
   if (changed) {
     sText = std::move(out);
     bChanged = true;

@@ -796,25 +796,92 @@ TEST_F(Marc8FileRunTest, AMarc8FileGivesTheProblemsOfARunToldItIsMarc8) {
   EXPECT_EQ(runFile(file), census);
 }
 
-// The report names the set the records were read in, whether the validation (which works in
-// UTF-8) runs or not, and with or without the forced MARC-8.
-TEST_F(Marc8FileRunTest, TheReportNamesTheSetTheRecordsWereReadIn) {
-  const std::string file = sampledb::MakeRecord(
+// The report names the set the records were held in, whether the validation (which works in
+// UTF-8) runs or not: a MARC-8 file's records are held in MARC-8 with or without the forced
+// MARC-8, a UTF-8 file's in UTF-8 unless MARC-8 is forced.
+TEST_F(Marc8FileRunTest, TheReportNamesTheSetTheRecordsWereHeldIn) {
+  const std::string marc8 = sampledb::MakeRecord(
       "00000nam  2200000 a 4500", {{"001", "c1"},
                                    {"008", "950612s1995    fr            000 0 eng d"},
                                    {"245", std::string("10") + kDelimiter + "aCaf\xE2" "e at 20\xC0."}});
-  for (const char* booleans : {"TTTFFFFF", "TFTFFFFF", "FTTFFFFF"}) {
-    for (const char* force : {"No", "Yes"}) {
-      SCOPED_TRACE(std::string(booleans) + " " + force);
+  const std::string utf8 = sampledb::MakeRecord(
+      "00000nam a2200000 a 4500", {{"001", "c2"},
+                                   {"008", "950612s1995    fr            000 0 eng d"},
+                                   {"245", std::string("10") + kDelimiter + "aCafe\xCC\x81 at 20\xC2\xB0."}});
+  struct Case {
+    const std::string* file;
+    const char* force;
+    const char* set;
+  };
+  for (const Case& c : {Case{&marc8, "No", "M"}, Case{&marc8, "Yes", "M"}, Case{&utf8, "No", "U"},
+                        Case{&utf8, "Yes", "M"}}) {
+    for (const char* booleans : {"TTTFFFFF", "TFTFFFFF", "FTTFFFFF"}) {
+      SCOPED_TRACE(std::string(booleans) + " " + c.force + " " + c.set);
       setKey("Booleans", "DefaultTrue", booleans);
       platform::RecordingMessageSink sink;
-      sink.answer = std::string(force) == "Yes" ? platform::kAnswerYes : platform::kAnswerNo;
+      sink.answer = std::string(c.force) == "Yes" ? platform::kAnswerYes : platform::kAnswerNo;
       platform::setMessageSink(&sink);
-      runFile(file);
+      runFile(*c.file);
       platform::setMessageSink(nullptr);
-      EXPECT_NE(report().find("Character set: M\r\n"), std::string::npos) << report();
+      EXPECT_NE(report().find(std::string("Character set: ") + c.set + "\r\n"), std::string::npos) << report();
     }
   }
+}
+
+// A UTF-8 file read with and without the forced MARC-8 gives the same heading lines: under MARC-8
+// the dashes and quotation marks MARC-8 lacks are held as character references, which the heading
+// keys read as the characters they stand for.
+TEST_F(Marc8FileRunTest, AUtf8FileForcedToMarc8GivesTheHeadingsOfItsUtf8Run) {
+  const std::string endash = "\xE2\x80\x93", emdash = "\xE2\x80\x94", rsquo = "\xE2\x80\x99",
+                    lsquo = "\xE2\x80\x98", ellipsis = "\xE2\x80\xA6", bdquo = "\xE2\x80\x9E";
+  const std::string d(1, kDelimiter);
+  // The authority headings, written with hyphens and an apostrophe.
+  const auto authority = [&d](const std::string& id, const std::string& heading) {
+    return sampledb::MakeRecord("00000nz  a2200000n  4500",
+                                {{"001", id}, {"008", "850101n| acannaaba           a aaa     c"}, {"100", "1 " + d + heading}});
+  };
+  dbtest::storeWithHeadings(*db, {authority("8800001", "aBrown, Mary," + d + "d1900-1980"),
+                                  authority("8800002", "aSmith, John," + d + "d1950-"),
+                                  authority("8800003", "aO'Brien, Pat," + d + "d1950-")});
+  const std::string file =
+      sampledb::MakeRecord("00000nam a2200000 a 4500",
+                           {{"001", "q1"},
+                            {"008", "950612s1995    xxu           000 0 eng d"},
+                            {"100", "1 " + d + "aBrown, Mary," + d + "d1900" + endash + "1980."},
+                            {"245", "10" + d + "aLife " + lsquo + "and" + rsquo + " times" + ellipsis + " /" + d + "cM. B."},
+                            {"600", "10" + d + "aSmith, John," + d + "d1950" + endash},
+                            {"700", "1 " + d + "aO" + rsquo + "Brien, Pat," + d + "d1950" + emdash}}) +
+      sampledb::MakeRecord("00000nam a2200000 a 4500",
+                           {{"001", "q2"},
+                            {"008", "950612s1995    xxu           000 0 eng d"},
+                            {"100", "1 " + d + "a" + bdquo + "Smith, John" + ellipsis + "," + d + "d1950-"},
+                            {"245", "10" + d + "aWorks."},
+                            {"700", "1 " + d + "aBrown, Mary," + d + "d1900" + emdash + "1980."}});
+  // The record and heading lines of a run's problems file.
+  const auto headingLines = [](const std::string& problems) {
+    std::string lines;
+    std::istringstream in(problems);
+    for (std::string line; std::getline(in, line);)
+      if (line.rfind("q", 0) == 0 || line.find(" 100:") != std::string::npos || line.find(" 245:") != std::string::npos ||
+          line.find(" 600:") != std::string::npos || line.find(" 700:") != std::string::npos)
+        lines += line + "\n";
+    return lines;
+  };
+  std::string runs[2];
+  for (bool force : {false, true}) {
+    platform::RecordingMessageSink sink;
+    sink.answer = force ? platform::kAnswerYes : platform::kAnswerNo;
+    platform::setMessageSink(&sink);
+    runs[force ? 1 : 0] = headingLines(runFile(file));
+    platform::setMessageSink(nullptr);
+  }
+  EXPECT_EQ(runs[1], runs[0]);
+  // Found: an en dash written as the hyphen of the authority heading is the same text; an em dash
+  // ("--"), quotation marks and an ellipsis make the text differ.
+  for (const char* line : {"\t+c:0 100:brown mary 1900 1980\r", "\t+c:0 600:smith john 1950\r",
+                           "\t$c:0 700:OBRIEN PAT 1950\r", "\t$c:0 100:SMITH JOHN 1950\r",
+                           "\t$c:0 700:BROWN MARY 1900 1980\r"})
+    EXPECT_NE(runs[1].find(line), std::string::npos) << line << "\n" << runs[1];
 }
 
 TEST_F(Marc8FileRunTest, TheVerificationReadsTheHeadingsOfAMarc8FileAsMarc8) {

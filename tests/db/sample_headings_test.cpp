@@ -6,6 +6,7 @@
 #include <iostream>
 
 #include "db/sample_headings.h"
+#include "db/sample_library.h"
 #include "marc/utf8_marc_record_class.h"
 #include "reader_test_support.h"
 
@@ -243,6 +244,24 @@ TEST_P(SampleHeadings, AMarc8SetGivesItsKeysUnderM) {
   const std::string keysSql = "SELECT NORMAL_HEADING, INDEX_TYPE, HEADING_TYPE FROM ";
   EXPECT_EQ(query(marc8->writer(), keysSql + marc8->prefix() + "HEADING ORDER BY HEADING_ID"),
             select(keysSql + "@P@HEADING ORDER BY HEADING_ID"));
+}
+
+// A heading held in MARC-8 with character references (dashes and quotation marks MARC-8 lacks)
+// is keyed as the vendor sets key the same heading: the references read as their characters.
+TEST_P(SampleHeadings, CharacterReferencesOfAMarc8SetAreKeyedAsTheirCharacters) {
+  auto marc8 = makeSample(GetParam());
+  ASSERT_TRUE(marc8);
+  const std::string d = "\x1F";
+  const auto authority = [&d](const std::string& id, const std::string& heading) {
+    return sampledb::MakeRecord("00000nz   2200000n  4500",
+                                {{"001", id}, {"008", "850101n| acannaaba           a aaa     c"}, {"100", "1 " + d + heading}});
+  };
+  loadWithHeadings(*marc8,
+                   {authority("8800001", "aBrown, Mary," + d + "d1900&#x2013;1980"),
+                    authority("8800002", "aO&#x2019;Brien, Pat," + d + "d1950&#x2014;")},
+                   "M");
+  EXPECT_EQ(query(marc8->writer(), "SELECT NORMAL_HEADING FROM " + marc8->prefix() + "HEADING ORDER BY HEADING_ID"),
+            (Rows{{"BROWN MARY 1900 1980"}, {"OBRIEN PAT 1950"}}));
 }
 
 TEST_P(SampleHeadings, GeneratedRecordsAreTheSameForTheSameSeed) {

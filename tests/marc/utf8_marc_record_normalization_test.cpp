@@ -2,12 +2,14 @@
 // nonfiling characters.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "marc/utf8_marc_record_class.h"
 #include "platform/error.h"
+#include "tests/marc/iso_record_builder.h"
 #include "tests/marc/record_test_support.h"
 #include "tests/marc/charsets_test_support.h"
 
@@ -95,6 +97,102 @@ TEST(NormForms, EscapeSequencesIn8BitText) {
   for (const Case& c : cases) EXPECT_EQ(m.r.NormString(c.text, true), c.expected) << c.text;
 }
 
+// A character reference ("&#x" or "&#X", hex digits, ";") in 8-bit text reads as the character it
+// stands for, as the vendor sets write it; a malformed one, or one in another G0 set, is text.
+TEST(NormForms, CharacterReferencesIn8BitTextReadAsTheirCharacters) {
+  struct Case {
+    std::string text;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"1900&#x2013;1980", "1900 1980"},           // en dash: its substitute, a hyphen
+      {"A&#x2014;B", "A B"},                       // em dash: two hyphens
+      {"O&#x2019;Brien", "OBRIEN"},                // right quotation mark: an apostrophe
+      {"&#x2018;Q&#x2019;", "Q"},                  // left quotation mark
+      {"Etc&#x2026;", "ETC"},                      // ellipsis: three full stops
+      {"&#x201e;Z&#x201c;", "Z"},                  // low and left double quotation marks
+      {"&#X2019;s &#x201E;", "S"},                 // capital X and hex digits
+      {"&#x41;b&#x26;", "AB&"},                    // ASCII by the set's table
+      {"Nguy&#x1ec5;n", "NGUYEN"},                 // a precomposed letter: its base letter
+      {"x&#x263a;y a&#xD801DC00;b", "XY AB"},      // no ASCII form: nothing
+      // Malformed references stay text.
+      {"&#x2013 1980", "&#X2013 1980"},
+      {"&#x;", "&#X"},
+      {"&#x0;", "&#X0"},
+      {"&#x85;", "&#X85"},
+      {"&#xD800;", "&#XD800"},
+      {"&#x110000;", "&#X110000"},
+      {"&#x0000002013;", "&#X0000002013"},
+      {"&#2013;", "&#2013"},
+      // Only where G0 holds ASCII (or EACC); a delimiter returns to ASCII.
+      {kEsc + "(N&#x41;", "N&#X41"},
+      {kEsc + "(Nx" + kEsc + "s&#x41;", "NXA"},
+      {kEsc + ")N&#x41;", "NA"},
+      {kEsc + "$1&#x41;", "1A"},
+      {kEsc + "(N" + D + "a&#x41;", "N A"},
+  };
+  for (const char* set : {"M", "O", "V"}) {
+    NormRecord rec(set);
+    for (const Case& c : cases) EXPECT_EQ(rec.r.NormString(c.text, true), c.expected) << set << " " << c.text;
+  }
+}
+
+// The keys of a UTF-8 record held in MARC-8 (which writes references for the dashes and quotation
+// marks) are those of the same record held in the vendor sets (which write their substitutes).
+TEST(NormForms, KeysOfAUtf8RecordHeldInMarc8AreThoseOfTheVendorSets) {
+  using marc_test::u8;
+  const std::string endash = u8(0x2013), emdash = u8(0x2014), rsquo = u8(0x2019), lsquo = u8(0x2018),
+                    ellipsis = u8(0x2026), bdquo = u8(0x201E);
+  const std::vector<marc_test::IsoField> fields = {
+      {"001", "1"},
+      {"100", "1 $aBrown, Mary,$d1900" + endash + "1980."},
+      {"600", "10$aO" + rsquo + "Brien, Pat,$d1950" + emdash + "$xBiography."},
+      {"700", "1 $a" + lsquo + "Smith" + rsquo + ", John" + ellipsis + "$t" + bdquo + "Works" + ellipsis},
+  };
+  const std::string record = marc_test::isoRecord(marc_test::kBookLeader, fields);
+  // Each key as "tag kind: form".
+  auto keysIn = [&record](const char* set) {
+    Utf8MarcRecordClass r;
+    r.setCharacterSetIn("U");
+    r.setCharacterSetOut(set);
+    r.setMarcRecordIn(record);
+    std::vector<std::string> keys;
+    std::string interest;
+    for (const std::string tag : {"100", "600", "700"}) {
+      EXPECT_TRUE(r.FldFindFirst(tag, "")) << set << tag;
+      keys.push_back(tag + " norm: " + r.FldNorm());
+      keys.push_back(tag + " naco: " + r.FldNormNACO());
+      keys.push_back(tag + " raw naco: " + r.GenerateNacoFormFromRaw(tag, r.FldText()));
+      keys.push_back(tag + " whole: " + r.NormalizeWholeField("V", "A", tag, r.FldInd(), r.FldText(), interest));
+      for (bool more = r.SfdMoveFirst(); more; more = r.SfdMoveNext())
+        keys.push_back(tag + " $" + r.SfdCode() + ": " + r.SfdNorm() + " | " + r.SfdNormNaco());
+    }
+    return keys;
+  };
+  const std::vector<std::string> marc8 = keysIn("M");
+  EXPECT_EQ(marc8, keysIn("V"));
+  EXPECT_EQ(marc8, keysIn("O"));
+  for (const std::string& key : {std::string("100 norm: BROWN MARY 1900 1980"), "100 naco: " + sf("$aBROWN, MARY$d1900 1980"),
+                                 std::string("600 whole: OBRIEN PAT 1950 BIOGRAPHY"),
+                                 std::string("700 $a: SMITH JOHN | SMITH, JOHN"), std::string("700 $t: WORKS | WORKS")})
+    EXPECT_NE(std::find(marc8.begin(), marc8.end(), key), marc8.end()) << key;
+  // Held in MARC-8 and moved into a vendor set, the record holds the texts of a load into it.
+  for (const char* vendor : {"V", "O"}) {
+    Utf8MarcRecordClass moved, loaded;
+    moved.setCharacterSetIn("U");
+    moved.setCharacterSetOut("M");
+    moved.setMarcRecordIn(record);
+    moved.setCharacterSetOut(vendor);
+    loaded.setCharacterSetIn("U");
+    loaded.setCharacterSetOut(vendor);
+    loaded.setMarcRecordIn(record);
+    for (const char* tag : {"100", "600", "700"}) {
+      ASSERT_TRUE(moved.FldFindFirst(tag, "") && loaded.FldFindFirst(tag, ""));
+      EXPECT_EQ(moved.FldText(), loaded.FldText()) << vendor << " " << tag;
+    }
+  }
+}
+
 TEST(NormForms, Windows1252TextTakesTheUtf8Path) {
   NormRecord rec("L");
   EXPECT_EQ(rec.r.NormString("Stra\xDF" "e \x80 \x9Cuvre", true), "STRASSE OEUVRE");
@@ -109,7 +207,8 @@ TEST(NormForms, RunsAndKeptFormsAgreeWithTheUnitWalk) {
       "a", "Z", " ", "  ", ",", "-", "(", "[", "'", "_", "~", "0", "\x01", "\x1F", "\x1F" "a", "\x1B", "\x1Bg",
       marc_test::u8(0xE9), marc_test::u8(0x301), marc_test::u8(0x2018), marc_test::u8(0xA9), marc_test::u8(0x3008),
       marc_test::u8(0xFF21), marc_test::u8(0x1D400), marc_test::u8(0x131), marc_test::u8(0xDF), marc_test::u8(0x2070),
-      "\x80", "\xE2\x82", "\xC3", "\xFF", "\xF0\x9F", "\x9C", "\xA4", "\xB5"};
+      "\x80", "\xE2\x82", "\xC3", "\xFF", "\xF0\x9F", "\x9C", "\xA4", "\xB5", "&#x2019;", "&#X41;", "&",
+      "&#x", "\x1B(N", "\x1B(B", "\x1B$1", "\x1B)N"};
   std::mt19937 rng(82);
   for (const char* set : {"U", "L", "M", "V"}) {
     for (const char* scheme : {"V", "P"}) {

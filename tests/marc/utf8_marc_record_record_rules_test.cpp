@@ -202,12 +202,13 @@ TEST(RecordLevelTests, EmptySubfieldTestPutsTheCursorsBack) {
 }
 
 // Seeded fields of blanks, punctuation, letters, digits, nonsort marks, delimiters, multi-octet
-// and malformed characters, with nonfiling counts, under both sets, schemes and load modes: the
+// and malformed characters, character references, with nonfiling counts, under both sets, schemes and load modes: the
 // look at the octets leaves every finding as the walk of each subfield gives it.
 TEST(RecordLevelTests, EmptySubfieldsByOctetsMatchTheWalk) {
   const std::vector<std::string> pieces = {" ", ".", ",", "-", "a", "Z", "7", "The ", "\xC2\x98", "\xC2\x9C",
                                            "\x88", "\x89", "\xC3\xA9", "\xCC\x81", "\xE2", "\xF0" "a", "$", "$a",
-                                           "$6", "\x1B", "\x1Bg", "\xC2\xB1", "'", "(", "\xE2\x80\x9C"};
+                                           "$6", "\x1B", "\x1Bg", "\xC2\xB1", "'", "(", "\xE2\x80\x9C",
+                                           "&#x2019;", "&#X41;", "&#x"};
   const std::vector<std::string> tags = {"100", "130", "240", "245", "440", "500", "630", "650", "730", "830"};
   std::mt19937 random(82);
   const auto pick = [&random](std::size_t n) { return static_cast<std::size_t>(random() % n); };

@@ -62,6 +62,18 @@ TEST(RecordTranslationTables, TextThroughEachTable) {
       // Script small l between MARC-8 and OCLC.
       {0, bytes({0xC1, 0xBE}), bytes({0xBE, 0xBE}), true},
       {2, bytes({0xBE, 0xC1}), bytes({0xC1, 0xC1}), true},
+      // Into a vendor set a character reference becomes the set's ASCII substitute of its
+      // character, as the set writes the character; any other reference, a malformed one, one
+      // in a copied run and one into MARC-8 stay.
+      {1, "1900&#x2013;1980", "1900-1980", true},
+      {0, "O&#X2019;Brien&#x2014;", "O'Brien--", true},
+      {1, "x" + E + "(B&#x2026;" + E + "gb" + E + "s&#x201e;", "x..." + bytes({0xBE}) + "\"", true},
+      {3, "&#x2018;a&#x2019;", "'a'", true},
+      {5, "&#x2013;", "-", true},
+      {1, "&#x263a;&#x41;&#x2013 &#2013;", "&#x263a;&#x41;&#x2013 &#2013;", false},
+      {1, E + "(N&#x2013;" + kDelim + "a&#x2013;", E + "(N&#x2013;" + kDelim + "a-", true},
+      {4, "&#x2013;", "&#x2013;", false},
+      {2, "&#x2013;", "&#x2013;", false},
   };
   for (const Case& c : cases) {
     Utf8MarcRecordClass r;

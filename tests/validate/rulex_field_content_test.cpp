@@ -730,6 +730,8 @@ TEST_F(DiacriticTest, MessageStartFromTheLeadingSubfields) {
   load(kBook, {{"245", "10$aT"}});
   ASSERT_TRUE(A::record(r_).FldFindFirst("245", ""));
   EXPECT_EQ(A::diacriticMessageStart(r_, "\x1F" "aCaf\xC3\xA9 noir"), "CAFE NOIR");
+  EXPECT_EQ(A::diacriticMessageStart(r_, "\x1F" "aNguy\xE1\xBB\x85n Tr\xC3\xA3i \xE1\xBB\x9F H\xC3\xA0 N\xE1\xBB\x99i"),
+            "NGUYEN TRAI O HA NOI");
 }
 
 // ---- URL subfields ---------------------------------------------------------------------------------

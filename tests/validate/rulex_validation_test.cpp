@@ -654,15 +654,26 @@ TEST_F(ValidationTest, BalanceOfBrackets) {
   EXPECT_EQ(errors(r_)[0].text.rfind("100 (", 0), 0u);
   EXPECT_NE(errors(r_)[0].text.find(") contains unbalanced (), [] or {}"), std::string::npos);
   {
-    // In a UTF-8 record a precomposed letter of the excerpt keeps its base letter.
+    // In a UTF-8 record a precomposed letter of the excerpt keeps its base letter, whatever its
+    // code point (Greek too), as the heading keys fold it; a letter with a form of its own (kana,
+    // Hangul) stays as it is.
     RulexClassUtf8 u;
     u.setCharacterSetOut("U");
     u.setMarcRecordIn(isoRecord(kBook, {{"008", k008}}));
-    for (const std::string& text : {std::string("\x1F" "aCaf\xC3\xA9 (noir"), std::string("\x1F" "aCafe\xCC\x81 (noir")}) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"Caf\xC3\xA9 (noir", "CAFE NOIR"},
+        {"Cafe\xCC\x81 (noir", "CAFE NOIR"},
+        {"Nguy\xE1\xBB\x85n Tr\xC3\xA3i \xE1\xBB\x9F H\xC3\xA0 N\xE1\xBB\x99i (", "NGUYEN TRAI O HA NOI"},
+        {"Nguye\xCC\x82\xCC\x83n Tra\xCC\x83i o\xCC\x9B\xCC\x89 Ha\xCC\x80 No\xCC\xA3\xCC\x82i (", "NGUYEN TRAI O HA NOI"},
+        {"NGUY\xE1\xBB\x84N (", "NGUYEN"},
+        {"\xE1\xB8\xA4" "ad\xC4\xAB\xE1\xB9\xAF (", "HADIT"},
+        {"\xE3\x81\x8C \xED\x95\x9C \xE1\xBC\x80 (", "\xE3\x81\x8C \xED\x95\x9C \xCE\x91"},
+    };
+    for (const auto& [text, excerpt] : cases) {
       A::clearMessages(u);
-      A::checkBalance(u, "245", text);
-      ASSERT_EQ(u.ErrorMessageCount(), 1);
-      EXPECT_EQ(errors(u)[0].text, "245 (CAFE NOIR) contains unbalanced (), [] or {}");
+      A::checkBalance(u, "245", "\x1F" "a" + text);
+      ASSERT_EQ(u.ErrorMessageCount(), 1) << text;
+      EXPECT_EQ(errors(u)[0].text, "245 (" + excerpt + ") contains unbalanced (), [] or {}") << text;
     }
   }
 

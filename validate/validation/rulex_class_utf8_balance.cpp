@@ -13,12 +13,12 @@
 namespace {
 
 // The messages' excerpt: the first 20 octets (whole characters in UTF-8) of the field's normalized
-// form. UTF-8 text is decomposed first, so a precomposed letter keeps its base letter.
+// form. In UTF-8 text a precomposed letter keeps its base letter, as the heading keys fold it.
 std::string BalanceExcerpt(Utf8MarcRecordClass& record, const std::string& text, bool utf8) {
   std::string plain = record.RemoveDelimiters(text, "");
   if (utf8) {
     bool changed = false;
-    std::string decomposed = record.DecomposeUnicodeCharactersInString(plain, changed);
+    std::string decomposed = validation::decomposeFormlessCharacters(plain, changed);
     if (changed) plain = std::move(decomposed);
   }
   return validation::excerpt(record.NormString(plain, true), 20, utf8);

@@ -764,7 +764,7 @@ std::string RulexClassUtf8::DiacriticMessageStart(const std::string& fieldText) 
   if (m_oMarcRecord.IsUtf8() && at >= 0 && static_cast<std::size_t>(at) < entries.size()) {
     // Precomposed letters (a text the load did not decompose) keep their base letters.
     bool changed = false;
-    const std::string decomposed = m_oMarcRecord.DecomposeUnicodeCharactersInString(fieldText, changed);
+    const std::string decomposed = validation::decomposeFormlessCharacters(fieldText, changed);
     if (changed) {
       const Utf8MarcRecordClass::FldEntry& e = entries[static_cast<std::size_t>(at)];
       std::string unused;

@@ -1,5 +1,8 @@
 #include "validate/validation/validation_helpers.h"
 
+#include "charset/unicode_property_tables.h"
+#include "charset/utf8_char_class.h"
+
 namespace validation {
 
 bool readsAsNumber(std::string_view text) {
@@ -41,6 +44,35 @@ std::string excerpt(const std::string& text, std::size_t n, bool utf8) {
   if (utf8)
     while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
   return text.substr(0, cut);
+}
+
+std::string decomposeFormlessCharacters(const std::string& text, bool& changed) {
+  std::string out;
+  out.reserve(text.size() + text.size() / 2);
+  Utf8CharClass character;
+  std::string decomposed;
+  for (std::size_t i = 0; i < text.size();) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    std::size_t n = lead < 0xC2 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : lead < 0xF5 ? 4 : 1;
+    for (std::size_t k = 1; k < n; ++k)
+      if (i + k >= text.size() || (static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) n = 1;
+    const std::string_view one(text.data() + i, n);
+    i += n;
+    if (n > 1) {
+      decomposed.clear();
+      unicode_tables::appendCanonicalDecomposition(one, decomposed);
+      if (decomposed != one) {
+        character.setUtf8Char(one);
+        if (character.Utf8CharNorm().empty()) {
+          out += decomposed;
+          changed = true;
+          continue;
+        }
+      }
+    }
+    out.append(one);
+  }
+  return out;
 }
 
 std::string isbnDigits(const std::string& number) {

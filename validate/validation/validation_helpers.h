@@ -19,6 +19,11 @@ std::int32_t leadingNumber(std::string_view text);
 // At most n octets of the text; in UTF-8 the cut backs off to a character boundary.
 std::string excerpt(const std::string& text, std::size_t n, bool utf8);
 
+// UTF-8 text with each character that has a canonical decomposition but no comparison form of
+// its own (a precomposed letter, whatever its code point) replaced by that decomposition, so its
+// base letter counts as in the heading keys. changed tells whether any was replaced.
+std::string decomposeFormlessCharacters(const std::string& text, bool& changed);
+
 // An ISBN without hyphens, blanks and qualifier: the leading run of digits, "X", hyphens and
 // blanks with the hyphens and blanks taken out; the text unchanged when that leaves nothing.
 std::string isbnDigits(const std::string& number);
