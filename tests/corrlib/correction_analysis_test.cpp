@@ -82,7 +82,7 @@ TEST_F(FendrixTest, SubjectModeOfA150Heading) {
   const std::vector<std::tuple<std::string, std::string, bool>> cases = {
       {"n", "n", false}, {"c", "a", true}, {"n", "a", true}};
   for (const auto& [descCat, subjectCode, subjectsOnly] : cases) {
-    onFreshThread([&] {
+    onFreshThread([&, &descCat = descCat, &subjectCode = subjectCode, &subjectsOnly = subjectsOnly] {
       SCOPED_TRACE(descCat + "/" + subjectCode);
       FendrixClassUtf8 object;
       setRequest(object, {0, "150", " 0", "$aDogs", "150", " 0", "$aCanines"});
@@ -97,7 +97,7 @@ TEST_F(FendrixTest, SubjectModeOfA150Heading) {
 TEST_F(FendrixTest, AddedEntryForDroppedMainEntryNeedsAnOldTitleAndNoNewOne) {
   const std::vector<std::pair<std::string, bool>> cases = {{"$aDoe, John", true}, {"$aDoe, John$tWorks", false}};
   for (const auto& [newField, kept] : cases) {
-    onFreshThread([&] {
+    onFreshThread([&, &newField = newField, &kept = kept] {
       FendrixClassUtf8 object;
       setRequest(object, {0, "100", "1 ", "$aDoe, J.$tWorks", "100", "1 ", newField});
       object.setCreateAddedEntryForDroppedMainEntry(true);
@@ -153,7 +153,7 @@ TEST_F(FendrixTest, PatternAnalysedForTwoRecordsHoldsItsTokensOnce) {
 TEST_F(FendrixTest, SubjectSystemChangeNeedsASourceInSubfield2) {
   const std::vector<std::pair<std::string, bool>> cases = {{"c", false}, {"zfast", true}};
   for (const auto& [newCode, change] : cases) {
-    onFreshThread([&] {
+    onFreshThread([&, &newCode = newCode, &change = change] {
       FendrixClassUtf8 object;
       setRequest(object, {0, "150", " 0", "$aDogs", "150", " 0", "$aCanines"});
       object.setAuthorityDescCatCode("n");

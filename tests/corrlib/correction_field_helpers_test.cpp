@@ -125,7 +125,7 @@ TEST_F(FendrixTest, EnsureTerminalPeriod) {
       {"$6880-01", "$6880-01"},
   };
   for (const auto& [text, expected] : cases) {
-    onFreshThread([&] {
+    onFreshThread([&, &text = text, &expected = expected] {
       SCOPED_TRACE(text);
       FendrixClassUtf8 object;
       EXPECT_EQ(CorrectionEngine::EnsureTerminalPeriod(d(text)), d(expected));

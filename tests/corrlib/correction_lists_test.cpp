@@ -205,7 +205,7 @@ TEST_F(FendrixTest, CaptionPairsAreCheckedAndHeldOnce) {
              {"=vol.", "Invalid value (=vol.) for volume caption equivalent (nothing to left of equals sign)"},
              {"v.=", "Invalid value (v.=) for volume caption equivalent (nothing to right of equals sign)"},
              {"v.", "Invalid value (v.) for volume caption equivalent (no equals sign)"}}) {
-      const RaisedError e = raisedBy([&] { object.AddVolumeCaptionEquivalent(value); });
+      const RaisedError e = raisedBy([&, &value = value] { object.AddVolumeCaptionEquivalent(value); });
       EXPECT_EQ(e.number, 380);
       EXPECT_EQ(e.source, "Fendrix DLL");
       EXPECT_EQ(e.description, error);
@@ -326,7 +326,7 @@ TEST_F(FendrixTest, ExtensionRulesAreCheckedAndSplitFromTheirPattern) {
         {{"651", " 0", "abc"}, "Invalid value for Field in AddMultipleExtension: must begin with delimiter"},
     };
     for (const auto& [args, error] : errors) {
-      const RaisedError e = raisedBy([&] { object.AddMultipleExtension(args[0], args[1], args[2]); });
+      const RaisedError e = raisedBy([&, &args = args] { object.AddMultipleExtension(args[0], args[1], args[2]); });
       EXPECT_EQ(e.number, 380);
       EXPECT_EQ(e.source, "Fendrix DLL");
       EXPECT_EQ(e.description, error);

@@ -19,6 +19,7 @@
 #include "app/frm_wend_valid.h"
 #include "app/group_hooks.h"
 #include "app/result_windows.h"
+#include "gui/main_window_view.h"
 #include "gui/result_window_views.h"
 #include "gui/text.h"
 #include "gui/widgets.h"

@@ -316,7 +316,9 @@ std::int16_t RulexClassUtf8::SearchFormHolds(std::string_view text, std::string_
   if (search.empty() || search.find(' ') != std::string_view::npos || !SettleCharacterSearchForms()) return -1;
   // A search of no blanks lies within a run of non-blanks, and the form's runs of non-blanks are
   // those of the forms put one after another as they are: the blanks need no collapsing.
-  return SearchFormFound(m_sSearchFieldForm.data(), SearchFormInto(text), search) ? 1 : 0;
+  // The form first: it may move the buffer that is read next.
+  const std::size_t size = SearchFormInto(text);
+  return SearchFormFound(m_sSearchFieldForm.data(), size, search) ? 1 : 0;
 }
 
 std::int16_t RulexClassUtf8::SearchFormHoldsInField(const Utf8MarcRecordClass::FldEntry& field,
