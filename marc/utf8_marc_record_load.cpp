@@ -16,6 +16,9 @@ using marc_record_internal::numberField;
 
 namespace {
 
+// The field and record terminators.
+constexpr std::string_view kTerminators("\x1E\x1D", 2);
+
 // U+02BE (CA BE) becomes U+02BC (CA BC) in place from position from on; lengths do not change.
 void replaceRightHalfRing(std::string& text, std::size_t from = 0) {
   for (std::size_t i = text.find("\xCA\xBE", from); i != std::string::npos; i = text.find("\xCA\xBE", i + 2))
@@ -200,10 +203,12 @@ void Utf8MarcRecordClass::ParseDirectory(const std::string* convertTo) {
     std::string_view field =
         start < recordData_.size() ? std::string_view(recordData_).substr(start, length - 1) : std::string_view();
 
+    // An entry whose length runs past its field (over later fields): the field ends at its
+    // terminator, so that no field holds one.
+    if (const std::size_t end = field.find_first_of(kTerminators); end != std::string_view::npos)
+      field = field.substr(0, end);
     const std::int16_t before = FldCount();
     if (tag.size() >= 2 && tag[0] == '0' && tag[1] == '0') {
-      // An entry whose length runs past its field: a control field ends at its terminator.
-      field = field.substr(0, field.find(kEndOfField));
       setKept(text, field);
       if (!bulkLoad_ || !bulkAddControlField(tag, text)) fieldAdd(tag, {}, text, false, nullptr, true);
       if (tag == "008") fld008Length_ = static_cast<std::int16_t>(field.size());

@@ -218,6 +218,8 @@ bool Utf8MarcRecordClass::bulkAddDataField(const std::string& tag, std::string_v
     if (code == 't') seenT = true;
   }
   splittingField_ = false;
+  // Keyed by the text as stored where the split trimmed or moved what the key reads.
+  if (key == nullptr && rekeyFromStoredText(added, indicators, text)) placeAgain(added, false, false);
   return true;
 }
 
