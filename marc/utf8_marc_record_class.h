@@ -524,9 +524,12 @@ class Utf8MarcRecordClass {
   // in RDF, 4 OAI Dublin Core, 5 MODS for an image collection; "" for another form or format.
   // The record, its character sets and both cursors are as before on every exit, octet for
   // octet; "" when no record is loaded, and form 0 gives "" for a record that MARCXML cannot
-  // hold (a leader, tag, indicator or subfield code outside its patterns)
+  // hold (a leader, indicator or subfield code outside its patterns)
   // (utf8_marc_record_xml_out.cpp).
   std::string XMLRecordOut(const std::int32_t& form);
+  // The fields the last call's document left out because MARCXML holds no such field (a tag of
+  // mixed case, a control field of letters), in list order: "field TAG left out: why" each.
+  const std::vector<std::string>& XmlFieldsLeftOut() const { return xmlFieldsLeftOut_; }
   // Element helpers (utf8_marc_record_xml_helpers.cpp). AddQuotes escapes its text.
   std::string AddQuotes(const std::string& text) const;
   std::string XmlTags(const std::string& specification, const std::string& text) const;
@@ -603,6 +606,7 @@ class Utf8MarcRecordClass {
   std::string XmlModsAssembleSubject(const std::string& sAuthority);
   std::string handleBaseUrl_;
   bool handleBaseUrlSet_ = false;
+  std::vector<std::string> xmlFieldsLeftOut_;
 
  public:
   // ---- Field-text helpers (utf8_marc_record_field_text.cpp) -------------------------------------

@@ -27,8 +27,6 @@ std::string storedIndicators(std::string_view in) {
   return std::string(ind, 2);
 }
 
-bool isControlTag(std::string_view tag) { return tag.size() >= 2 && tag[0] == '0' && tag[1] == '0'; }
-
 }  // namespace
 
 void Utf8MarcRecordClass::unlinkField(std::int16_t i) {
@@ -118,7 +116,7 @@ void Utf8MarcRecordClass::fieldAdd(const std::string& tagIn, const std::string& 
   }
   if (!isFieldTag(tag) || FldCount() >= kMaxFields) return;
 
-  const bool control = isControlTag(tag);
+  const bool control = isControlField(tag, indicatorsIn, textIn);
   std::string indicators;
   if (!control) indicators = storedIndicators(indicatorsIn);
   // The key is that of the indicators as stored, so a written record loads in the same order.
@@ -444,7 +442,7 @@ bool Utf8MarcRecordClass::fieldInsert(bool after, const std::string& tag, const 
   if (!isFieldTag(tag) || FldCount() >= kMaxFields) return false;
   std::string indicators = indicatorsIn;
   std::string text = textIn;
-  const bool control = startsWith(tag, "00");
+  const bool control = isControlField(tag, indicatorsIn, textIn);
   if (control) {
     indicators.clear();
     if (!text.empty() && text[0] == kDelimiter) text.erase(0, 2);
@@ -555,7 +553,7 @@ void Utf8MarcRecordClass::ReplaceCurrentField(const std::string& tagIn, const st
     ++fldListEdits_;
     f.OrderKey = k;
     noteOrderKey(k);
-    f.IsControl = startsWith(tag, "00");
+    f.IsControl = isControlField(tag, indicators, newText);
     f.Indicators = f.IsControl ? std::string() : twoIndicators(indicators);
     if (tag == "008" && !f.Deleted)
       fld008Index_ = index;
@@ -571,7 +569,7 @@ void Utf8MarcRecordClass::ReplaceCurrentField(const std::string& tagIn, const st
         placeAgain(index, false, sameOctets(tag, "880") && Paired880(marcRecordFormat_));
     }
   } else {
-    const bool oldControl = startsWith(f.Tag, "00");
+    const bool oldControl = f.IsControl;
     FldDelete();
     FldAdd(tag, oldControl ? std::string() : indicators, newText, false);
     setFldPointer(static_cast<std::int16_t>(FldCount() - 1));
@@ -627,7 +625,7 @@ void Utf8MarcRecordClass::setFldText(const std::string& value) {
     return;
   }
   std::string text = value;
-  if (text[0] != kDelimiter && !startsWith(cur().Tag, "00")) text = kDelimiter + std::string("a") + text;
+  if (text[0] != kDelimiter && !cur().IsControl) text = kDelimiter + std::string("a") + text;
   ReplaceCurrentField(FldTag(), FldInd(), text);
 }
 

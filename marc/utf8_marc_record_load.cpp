@@ -29,7 +29,7 @@ void replaceRightHalfRing(std::string& text, std::size_t from = 0) {
 // code and text of each subfield that is not deleted; 0 when the field is not written (no
 // text, or a link past the slots in use).
 std::size_t writtenTextLength(const Utf8MarcRecordClass::FldEntry& f) {
-  if (f.Tag[0] == '0' && f.Tag[1] == '0')
+  if (f.IsControl)
     return f.FirstSfd < 0 ? 0 : f.Subfields[static_cast<std::size_t>(f.FirstSfd)].Text.size();
   std::size_t length = 0;
   for (std::int16_t i = f.FirstSfd; i >= 0;) {
@@ -47,7 +47,7 @@ char* writeFieldText(char* at, const Utf8MarcRecordClass::FldEntry& f) {
     std::memcpy(at, octets.data(), octets.size());
     at += octets.size();
   };
-  if (f.Tag[0] == '0' && f.Tag[1] == '0') {
+  if (f.IsControl) {
     put(f.Subfields[static_cast<std::size_t>(f.FirstSfd)].Text);
     return at;
   }
@@ -208,7 +208,10 @@ void Utf8MarcRecordClass::ParseDirectory(const std::string* convertTo) {
     if (const std::size_t end = field.find_first_of(kTerminators); end != std::string_view::npos)
       field = field.substr(0, end);
     const std::int16_t before = FldCount();
-    if (tag.size() >= 2 && tag[0] == '0' && tag[1] == '0') {
+    // A field of letters whose octets hold no delimiter came as a control field.
+    if ((tag.size() >= 2 && tag[0] == '0' && tag[1] == '0') ||
+        (marc_record_internal::isAlphabeticTag(tag) &&
+         field.find(marc_record_internal::kDelimiter) == std::string_view::npos)) {
       setKept(text, field);
       if (!bulkLoad_ || !bulkAddControlField(tag, text)) fieldAdd(tag, {}, text, false, nullptr, true);
       if (tag == "008") fld008Length_ = static_cast<std::int16_t>(field.size());

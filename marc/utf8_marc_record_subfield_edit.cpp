@@ -204,7 +204,7 @@ void Utf8MarcRecordClass::subfieldAdd(std::string_view codeIn, std::string_view 
   std::string_view code = codeIn;
   if (code == " " || code.size() != 1) {
     code = "9";
-    if (!startsWith(cur().Tag, "00")) marcRecordModified_ = true;
+    if (!cur().IsControl) marcRecordModified_ = true;
   }
   FldEntry& f = cur();
   // A control field's single subfield always carries the code "9".

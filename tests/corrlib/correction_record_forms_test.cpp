@@ -77,8 +77,9 @@ TEST_F(FendrixTest, UntouchedFieldsKeepTheirOrder) {
   });
 }
 
-// Fields with tags of letters (a library system's own: CAT, SYS, LKR, lkr) come back with every
-// changed record, octet for octet, after the fields of digits in the order they came in.
+// Fields with tags of letters (a library system's own: CAT, SYS, LKR, lkr, Cat, and FMT and SYS
+// as control fields) come back with every changed record, octet for octet, after the fields of
+// digits in the order they came in.
 TEST_F(FendrixTest, FieldsWithTagsOfLettersComeBackOctetForOctet) {
   struct Case {
     const char* name;
@@ -101,7 +102,8 @@ TEST_F(FendrixTest, FieldsWithTagsOfLettersComeBackOctetForOctet) {
     return std::vector<marc_test::IsoField>{{"SYS", "  $a000123456"},    {"245", "10$aDogs."},
                                             {"CAT", "  $aBATCH$b00$lUSM01"}, {"650", " 0$aCats."},
                                             {"LKR", "  $aUP$b000012345"}, {"cat", "  $a" + resume + " local"},
-                                            {"500", "  $a A note. "}};
+                                            {"500", "  $a A note. "},     {"Cat", "  $aMixed " + resume},
+                                            {"FMT", "BK"},                {"SYS", "000123456"}};
   };
   const Case cases[] = {
       {"a 100 replaced, four CAT fields", "U", marc_test::kBookLeader,

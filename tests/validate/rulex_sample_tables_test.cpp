@@ -132,9 +132,9 @@ TEST_F(SampleTablesTest, LocalUseTagsAreDefinedInEveryFormat) {
     for (const char* tag : {"090", "590", "699", "949", "999"}) EXPECT_EQ(t.find(tag), std::string::npos) << t;
 }
 
-// Fields with tags of letters (a library system's own, one linked to an 880) pass as local
-// fields: a record with them draws the messages it draws without them, no more, and comes back
-// with them.
+// Fields with tags of letters (a library system's own, one linked to an 880, one of mixed case,
+// two without a delimiter: control fields) pass as local fields: a record with them draws the
+// messages it draws without them, no more, and comes back with them.
 TEST_F(SampleTablesTest, FieldsWithTagsOfLettersDrawNoMessage) {
   const std::vector<IsoField> plain = {
       {"020", "  $a0306406153"}, {"100", "1 $aAuthor, An."}, {"245", "10$aTitle"}, {"650", " 0$aDogs."}};
@@ -146,14 +146,18 @@ TEST_F(SampleTablesTest, FieldsWithTagsOfLettersDrawNoMessage) {
                                      {"SYS", "  $a000123456"},
                                      {"LKR", "  $6880-01$aUP$b000012345$lUSM01"},
                                      {"cat", "  $aLOCAL"},
-                                     {"FMT", "  $aBK"}};
+                                     {"FMT", "  $aBK"},
+                                     {"Cat", "  $aMIXED"},
+                                     {"FMT", "BK"},
+                                     {"SYS", "000123456"}};
   lettered.insert(lettered.end(), own.begin(), own.end());
   EXPECT_EQ(errors(lettered), without);
   Utf8MarcRecordClass back;
   back.setMarcRecordIn(r_.MarcRecordOut());
   std::string tags;
-  for (const auto& f : back.FieldEntries()) tags += " " + f.Tag;
-  EXPECT_EQ(tags, " 001 008 020 100 245 650 880 CAT SYS LKR cat FMT");
+  // A control field of letters shown with its text.
+  for (const auto& f : back.FieldEntries()) tags += " " + f.Tag + (f.IsControl && f.Tag[0] != '0' ? "=" + f.Subfields[0].Text : "");
+  EXPECT_EQ(tags, " 001 008 020 100 245 650 880 CAT SYS LKR cat FMT Cat FMT=BK SYS=000123456");
 }
 
 TEST_F(SampleTablesTest, GeographicAreaCodes) {
