@@ -16,8 +16,14 @@ using marc_record_internal::numberField;
 
 namespace {
 
-// The field and record terminators.
-constexpr std::string_view kTerminators("\x1E\x1D", 2);
+// The text of a field that starts at `start` of the data, up to its first field terminator or
+// the data's first record terminator (at recordEnd, npos for none).
+std::string_view beforeTerminator(std::string_view text, std::size_t start, std::size_t recordEnd) {
+  if (const void* at = std::memchr(text.data(), kEndOfField, text.size()); at != nullptr)
+    text = text.substr(0, static_cast<std::size_t>(static_cast<const char*>(at) - text.data()));
+  if (recordEnd >= start && recordEnd - start < text.size()) text = text.substr(0, recordEnd - start);
+  return text;
+}
 
 // U+02BE (CA BE) becomes U+02BC (CA BC) in place from position from on; lengths do not change.
 void replaceRightHalfRing(std::string& text, std::size_t from = 0) {
@@ -187,6 +193,8 @@ void Utf8MarcRecordClass::ParseDirectory(const std::string* convertTo) {
   std::string& indicators = loadIndicators_;
   std::string& text = loadText_;
   const std::string_view directory = directory_;
+  // A record terminator within the data ends every field that holds it.
+  const std::size_t recordEnd = recordData_.find(kEndOfRecord);
   for (std::size_t at = 0; at < directory.size(); at += 12) {
     const std::string_view entry = directory.substr(at, 12);
     std::size_t length = 0;
@@ -205,12 +213,12 @@ void Utf8MarcRecordClass::ParseDirectory(const std::string* convertTo) {
 
     // An entry whose length runs past its field (over later fields): the field ends at its
     // terminator, so that no field holds one.
-    if (const std::size_t end = field.find_first_of(kTerminators); end != std::string_view::npos)
-      field = field.substr(0, end);
+    field = beforeTerminator(field, start, recordEnd);
     const std::int16_t before = FldCount();
     // A field of letters whose octets hold no delimiter came as a control field.
     if ((tag.size() >= 2 && tag[0] == '0' && tag[1] == '0') ||
-        (marc_record_internal::isAlphabeticTag(tag) &&
+        ((field.size() < 3 || field[2] != marc_record_internal::kDelimiter) &&
+         marc_record_internal::isAlphabeticTag(tag) &&
          field.find(marc_record_internal::kDelimiter) == std::string_view::npos)) {
       setKept(text, field);
       if (!bulkLoad_ || !bulkAddControlField(tag, text)) fieldAdd(tag, {}, text, false, nullptr, true);
