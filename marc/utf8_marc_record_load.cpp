@@ -17,11 +17,11 @@ using marc_record_internal::numberField;
 namespace {
 
 // The text of a field that starts at `start` of the data, up to its first field terminator or
-// the data's first record terminator (at recordEnd, npos for none).
+// the first record terminator at or after start (at recordEnd, npos for none).
 std::string_view beforeTerminator(std::string_view text, std::size_t start, std::size_t recordEnd) {
   if (const void* at = std::memchr(text.data(), kEndOfField, text.size()); at != nullptr)
     text = text.substr(0, static_cast<std::size_t>(static_cast<const char*>(at) - text.data()));
-  if (recordEnd >= start && recordEnd - start < text.size()) text = text.substr(0, recordEnd - start);
+  if (recordEnd != std::string::npos && recordEnd - start < text.size()) text = text.substr(0, recordEnd - start);
   return text;
 }
 
@@ -193,8 +193,10 @@ void Utf8MarcRecordClass::ParseDirectory(const std::string* convertTo) {
   std::string& indicators = loadIndicators_;
   std::string& text = loadText_;
   const std::string_view directory = directory_;
-  // A record terminator within the data ends every field that holds it.
-  const std::size_t recordEnd = recordData_.find(kEndOfRecord);
+  // A record terminator within the data ends every field that holds it: the first one at or
+  // after searchedFrom, looked for again only for a field that starts outside that stretch.
+  std::size_t searchedFrom = 0;
+  std::size_t recordEnd = recordData_.find(kEndOfRecord);
   for (std::size_t at = 0; at < directory.size(); at += 12) {
     const std::string_view entry = directory.substr(at, 12);
     std::size_t length = 0;
@@ -213,6 +215,10 @@ void Utf8MarcRecordClass::ParseDirectory(const std::string* convertTo) {
 
     // An entry whose length runs past its field (over later fields): the field ends at its
     // terminator, so that no field holds one.
+    if (start < searchedFrom || (recordEnd != std::string::npos && start > recordEnd)) {
+      searchedFrom = start;
+      recordEnd = recordData_.find(kEndOfRecord, start);
+    }
     field = beforeTerminator(field, start, recordEnd);
     const std::int16_t before = FldCount();
     // A field of letters whose octets hold no delimiter came as a control field.
