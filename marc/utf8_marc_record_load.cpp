@@ -19,6 +19,7 @@ namespace {
 // The text of a field that starts at `start` of the data, up to its first field terminator or
 // the first record terminator at or after start (at recordEnd, npos for none).
 std::string_view beforeTerminator(std::string_view text, std::size_t start, std::size_t recordEnd) {
+  if (text.empty()) return text;
   if (const void* at = std::memchr(text.data(), kEndOfField, text.size()); at != nullptr)
     text = text.substr(0, static_cast<std::size_t>(static_cast<const char*>(at) - text.data()));
   if (recordEnd != std::string::npos && recordEnd - start < text.size()) text = text.substr(0, recordEnd - start);
