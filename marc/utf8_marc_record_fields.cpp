@@ -195,7 +195,6 @@ void Utf8MarcRecordClass::placeAgain(std::int16_t field, bool forceToFirst, bool
   placeAddedField(field, forceToFirst, paired);
 }
 
-
 void Utf8MarcRecordClass::placeAddedField(std::int16_t added, bool forceToFirst, bool paired) {
   const std::string& k = fields_[static_cast<std::size_t>(added)].OrderKey;
   const std::string& s = fields_[static_cast<std::size_t>(added)].OrderKey6;
