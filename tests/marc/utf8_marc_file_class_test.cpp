@@ -187,6 +187,13 @@ std::vector<ReadRecord> readWithDamage(Utf8MarcFileClass& reader) {
   return records;
 }
 
+// Opens a file that must be segmented and reads it whole, as readWithDamage.
+std::vector<ReadRecord> readSegmentedFile(Utf8MarcFileClass& reader, const std::string& path) {
+  reader.OpenFile(path);
+  EXPECT_TRUE(reader.FileIsSegmented());
+  return readWithDamage(reader);
+}
+
 TEST_F(FileReaderTest, ASegmentedRecordCutByTheEndOfTheFileIsReadOnceAsDamaged) {
   // The cut record is one damaged record at its first segment; the end of the file is a clean end.
   const std::string a = makeRecord("Segmented record"), b = makeRecord("Whole");
@@ -206,9 +213,7 @@ TEST_F(FileReaderTest, ASegmentedRecordCutByTheEndOfTheFileIsReadOnceAsDamaged) 
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);
     Utf8MarcFileClass reader;
-    reader.OpenFile(write(first + k.tail));
-    ASSERT_TRUE(reader.FileIsSegmented());
-    const auto records = readWithDamage(reader);
+    const auto records = readSegmentedFile(reader, write(first + k.tail));
     ASSERT_EQ(records.size(), 2u);
     EXPECT_EQ(records[0].text, a);
     EXPECT_EQ(records[0].damage, "");
@@ -254,9 +259,7 @@ TEST_F(FileReaderTest, LineEndsNulsAndBlanksAfterSegmentedRecordsAreNoRecord) {
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);
     Utf8MarcFileClass reader;
-    reader.OpenFile(write(k.content));
-    ASSERT_TRUE(reader.FileIsSegmented());
-    const auto records = readWithDamage(reader);
+    const auto records = readSegmentedFile(reader, write(k.content));
     ASSERT_EQ(records.size(), 2u);
     EXPECT_EQ(records[0].text, a);
     EXPECT_EQ(records[1].text, b);
@@ -340,9 +343,7 @@ TEST_F(FileReaderTest, SegmentsThatCannotBeFollowed) {
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);
     Utf8MarcFileClass reader;
-    reader.OpenFile(write(k.content));
-    ASSERT_TRUE(reader.FileIsSegmented());
-    const auto records = readWithDamage(reader);
+    const auto records = readSegmentedFile(reader, write(k.content));
     std::vector<std::int64_t> offsets;
     std::vector<bool> damaged;
     for (const ReadRecord& r : records) {
