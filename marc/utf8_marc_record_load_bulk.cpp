@@ -188,12 +188,13 @@ bool Utf8MarcRecordClass::bulkAddDataField(const std::string& tag, std::string_v
   FldEntry& f = fields_[static_cast<std::size_t>(added)];
   BulkOrder order;
   if (!ignoreSfdOrder_) bulkSettleOrder(order);
+  const std::size_t count = subs.size();
   // A subfield text stored without its outer blanks.
-  const bool trimmed = kept + 2 * subs.size() != size;
+  const bool trimmed = kept + 2 * count != size;
   bool seenT = false;
   bool moved = false;  // a subfield the order test moved
   splittingField_ = true;
-  for (std::size_t i = 0; i < subs.size(); ++i) {
+  for (std::size_t i = 0; i < count; ++i) {
     const char code = subs[i].code;
     const std::string_view t = all.substr(subs[i].from, subs[i].length);
     const std::int16_t point = f.LastSfd;
