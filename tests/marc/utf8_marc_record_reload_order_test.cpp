@@ -29,7 +29,8 @@ std::string reloadOrderFields(Utf8MarcRecordClass& r) {
   return out;
 }
 
-// Every live field whose text holds a terminator, or whose keys are not those of its text as the record holds it, one line each.
+// Every live field whose text holds a terminator, or whose keys are not those of its text as the
+// record holds it, one line each.
 std::string fieldsKeyedOtherwiseOrCut(Utf8MarcRecordClass& r) {
   std::string out;
   const auto& entries = r.FieldEntries();
@@ -48,7 +49,7 @@ std::string fieldsKeyedOtherwiseOrCut(Utf8MarcRecordClass& r) {
 struct ReloadOrderCase {
   const char* name;
   std::string record;
-  const char* set;           // input set declared; the output set is the same
+  const char* set;           // input set declared; output the same, but "U" after "M" (translated)
   std::string firstFields;   // the fields of the first load, one line each ($ for the delimiter)
 };
 
