@@ -29,7 +29,7 @@ long keptDigits(std::string_view s) {
 bool writtenText(const Utf8MarcRecordClass::FldEntry& f, std::string& out) {
   out.clear();
   if (f.Deleted || f.Tag.size() != 3) return false;
-  if (f.Tag[0] == '0' && f.Tag[1] == '0') {
+  if (f.IsControl) {
     if (f.FirstSfd < 0) return false;
     out = f.Subfields[static_cast<std::size_t>(f.FirstSfd)].Text;
     return !out.empty();

@@ -1,6 +1,6 @@
 #pragma once
 // Which tags a field may carry: three digits, or a tag of letters as library systems write their
-// own fields (CAT, SYS, LKR, lkr).
+// own fields (CAT, SYS, LKR, lkr, Cat).
 #include <string_view>
 
 namespace marc_tags {
@@ -10,20 +10,17 @@ inline bool isDigitTag(std::string_view tag) {
          tag[2] <= '9';
 }
 
-// Three ASCII letters and digits, at least one letter, the letters all upper or all lower case.
+// Three ASCII letters and digits, at least one letter (of either case, mixed too: Cat).
 inline bool isTagOfLetters(std::string_view tag) {
   if (tag.size() != 3) return false;
-  bool upper = false;
-  bool lower = false;
+  bool letter = false;
   for (const char c : tag) {
-    if (c >= 'A' && c <= 'Z')
-      upper = true;
-    else if (c >= 'a' && c <= 'z')
-      lower = true;
+    if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'))
+      letter = true;
     else if (c < '0' || c > '9')
       return false;
   }
-  return upper != lower;
+  return letter;
 }
 
 // A tag a field may be stored under.

@@ -454,7 +454,9 @@ bool Utf8MarcFileClass::ReadNextSegmentedRecord(std::string& sRecord) {
   std::int64_t start = -1;
   for (;;) {
     int c;
-    while ((c = getOctet()) == ' ') {
+    // Blanks stand between segments; before a record also line ends and NULs, as after the last
+    // record of a file.
+    while ((c = getOctet()) == ' ' || (start < 0 && (c == '\r' || c == '\n' || c == '\0' || c == '\x1A'))) {
     }
     const std::int64_t segment = pendingBase_ + static_cast<std::int64_t>(pendingPos_) - 1;
     if (c == EOF) {
@@ -469,7 +471,11 @@ bool Utf8MarcFileClass::ReadNextSegmentedRecord(std::string& sRecord) {
     std::string header;
     if (!readOctets(header, 4)) {
       if (std::ferror(file_)) return keepFrom_ = -1, fail(), false;
-      return CutRecord(sRecord, data, start < 0 ? segment : start);
+      if (start >= 0) return CutRecord(sRecord, data, start);
+      // A header cut before any record began holds no octet of a record: the file ends here.
+      keepFrom_ = -1;
+      CloseFile();
+      return false;
     }
     const bool startsRecord = code == 0 || code == 1;
     if (!followableHeader(c, header) || !FollowsOn(start >= 0, code, leadingNumber(header), data)) {

@@ -320,6 +320,7 @@ void Utf8MarcRecordClass::applySubfieldTextsChanges(std::vector<SubfieldTextsCha
       }
       change.Text = joinedSlotTexts(cur(), change.FirstText);
     }
+    const bool replacing = replacingConvertedTexts_;
     replacingConvertedTexts_ = true;
     if (translated) {
       const std::string tag = cur().Tag;
@@ -329,7 +330,7 @@ void Utf8MarcRecordClass::applySubfieldTextsChanges(std::vector<SubfieldTextsCha
     } else {
       setFldText(change.Text);
     }
-    replacingConvertedTexts_ = false;
+    replacingConvertedTexts_ = replacing;
   }
   slotTextsUsed_ = 0;
 }
@@ -381,11 +382,16 @@ std::string Utf8MarcRecordClass::CharacterSetsAfterFormatTest(const std::string&
 
 void Utf8MarcRecordClass::CharacterSetsAfterParse(const std::string& callerOutputSet) {
   // The load moves the cursor afterwards: the walks below may store texts in place.
+  // Every field text a step replaces is a converted text of the load (in whichever direction).
   struct InPlaceScope {
     Utf8MarcRecordClass& r;
-    explicit InPlaceScope(Utf8MarcRecordClass& record) : r(record) { r.textsInPlaceAtLoad_ = r.replaceTextsInPlace_; }
+    explicit InPlaceScope(Utf8MarcRecordClass& record) : r(record) {
+      r.textsInPlaceAtLoad_ = r.replaceTextsInPlace_;
+      r.replacingConvertedTexts_ = true;
+    }
     ~InPlaceScope() {
       r.textsInPlaceAtLoad_ = false;
+      r.replacingConvertedTexts_ = false;
       r.slotTextsUsed_ = 0;
     }
   } scope(*this);

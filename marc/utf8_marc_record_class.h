@@ -526,9 +526,12 @@ class Utf8MarcRecordClass {
   // in RDF, 4 OAI Dublin Core, 5 MODS for an image collection; "" for another form or format.
   // The record, its character sets and both cursors are as before on every exit, octet for
   // octet; "" when no record is loaded, and form 0 gives "" for a record that MARCXML cannot
-  // hold (a leader, tag, indicator or subfield code outside its patterns)
+  // hold (a leader, indicator or subfield code outside its patterns)
   // (utf8_marc_record_xml_out.cpp).
   std::string XMLRecordOut(const std::int32_t& form);
+  // The fields the last call's document left out because MARCXML holds no such field (a tag of
+  // mixed case, a control field of letters), in list order: "field TAG left out: why" each.
+  const std::vector<std::string>& XmlFieldsLeftOut() const { return xmlFieldsLeftOut_; }
   // Element helpers (utf8_marc_record_xml_helpers.cpp). AddQuotes escapes its text.
   std::string AddQuotes(const std::string& text) const;
   std::string XmlTags(const std::string& specification, const std::string& text) const;
@@ -605,6 +608,7 @@ class Utf8MarcRecordClass {
   std::string XmlModsAssembleSubject(const std::string& sAuthority);
   std::string handleBaseUrl_;
   bool handleBaseUrlSet_ = false;
+  std::vector<std::string> xmlFieldsLeftOut_;
 
  public:
   // ---- Field-text helpers (utf8_marc_record_field_text.cpp) -------------------------------------
@@ -921,6 +925,13 @@ class Utf8MarcRecordClass {
   // is the caller's own, no part of the record, and is split where it is when it needs no change.
   void fieldAdd(const std::string& tag, const std::string& indicators, const std::string& text, bool forceToFirst,
                 const std::string* key, bool textInPlace = false);
+  // Places an added field by its keys: at the end of the list, then by the walk its keys choose.
+  void placeAddedField(std::int16_t added, bool forceToFirst, bool paired);
+  // The keys of the field's text as stored, where they may differ from those of the text keyed
+  // (the split trims, drops or moves subfields): true when the field took other keys.
+  bool rekeyFromStoredText(std::int16_t field, const std::string& indicators, std::string_view keyed);
+  // Takes the field out of the list and places it again by its keys.
+  void placeAgain(std::int16_t field, bool forceToFirst, bool paired);
   // Appends an empty entry with subfield storage from the pool; returns its index.
   std::int16_t appendEntry();
   bool fieldInsert(bool after, const std::string& tag, const std::string& indicators, const std::string& text);
@@ -1057,8 +1068,8 @@ class Utf8MarcRecordClass {
   // The changes in order: texts in place, else the whole field replaced (translated: the
   // retranslation's replace, else the decomposition's).
   void applySubfieldTextsChanges(std::vector<SubfieldTextsChange>& changes, bool translated);
-  // While a load's character-set step stores changed texts: a field whose link part changes is
-  // placed again, as a load of the changed text places it.
+  // While a load's character-set steps store changed texts: a field whose key, link part or
+  // stored tag changes is added again, as a load of the changed text adds it.
   bool replacingConvertedTexts_ = false;
   // Set when such a field was added again: the load then adds every field again.
   bool linkChangedAtLoad_ = false;

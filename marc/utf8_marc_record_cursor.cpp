@@ -521,7 +521,7 @@ std::string Utf8MarcRecordClass::FldPrevTag() const {
 std::string Utf8MarcRecordClass::FldTag() const { return hasField() ? cur().Tag : std::string(); }
 
 std::string Utf8MarcRecordClass::FldInd() const {
-  if (!hasField() || cur().IsControl || startsWith(cur().Tag, "00")) return {};
+  if (!hasField() || cur().IsControl) return {};
   return cur().Indicators;
 }
 
@@ -536,7 +536,7 @@ std::string Utf8MarcRecordClass::FldInd2() const {
 }
 
 bool Utf8MarcRecordClass::appendFieldText(std::string& out, const FldEntry& f) const {
-  if (startsWith(f.Tag, "00")) {
+  if (f.IsControl) {
     if (f.FirstSfd < 0) return false;
     const std::string& text = f.Subfields[static_cast<std::size_t>(f.FirstSfd)].Text;
     out += text;
@@ -584,7 +584,7 @@ std::string Utf8MarcRecordClass::FldText() const { return hasField() ? fieldText
 bool Utf8MarcRecordClass::FieldTextEquals(std::int16_t index, std::string_view text) const {
   if (index < 0 || static_cast<std::size_t>(index) >= fields_.size()) return false;
   const FldEntry& f = fields_[static_cast<std::size_t>(index)];
-  if (startsWith(f.Tag, "00"))
+  if (f.IsControl)
     return f.FirstSfd >= 0 ? sameOctets(f.Subfields[static_cast<std::size_t>(f.FirstSfd)].Text, text) : text.empty();
   std::size_t at = 0;
   for (std::int16_t i = f.FirstSfd; i >= 0;) {
@@ -627,7 +627,7 @@ void Utf8MarcRecordClass::FldLoadInfo(std::string& tag, std::string& indicators,
     for (std::size_t i = 0; i < from.size(); ++i) out[i] = from[i];
   };
   copy(tag, f.Tag);
-  if (f.IsControl || startsWith(f.Tag, "00"))
+  if (f.IsControl)
     indicators.clear();
   else
     copy(indicators, f.Indicators);
@@ -655,7 +655,7 @@ std::string Utf8MarcRecordClass::FldNormNACO() {
 std::string Utf8MarcRecordClass::FldTextNormalizable() const {
   if (!hasField()) return {};
   const FldEntry& f = cur();
-  if (startsWith(f.Tag, "00"))
+  if (f.IsControl)
     return f.FirstSfd >= 0 ? f.Subfields[static_cast<std::size_t>(f.FirstSfd)].Text : std::string();
   const std::string codes = ListSubfieldsForNormalization(marcRecordFormat_, f.Tag);
   std::string text;

@@ -25,8 +25,6 @@ std::string storedIndicators(std::string_view in) {
   return std::string(ind, 2);
 }
 
-bool isControlTag(std::string_view tag) { return tag.size() >= 2 && tag[0] == '0' && tag[1] == '0'; }
-
 }  // namespace
 
 void Utf8MarcRecordClass::unlinkField(std::int16_t i) {
@@ -116,7 +114,7 @@ void Utf8MarcRecordClass::fieldAdd(const std::string& tagIn, const std::string& 
   }
   if (!isFieldTag(tag) || FldCount() >= kMaxFields) return;
 
-  const bool control = isControlTag(tag);
+  const bool control = isControlField(tag, indicatorsIn, textIn);
   std::string indicators;
   if (!control) indicators = storedIndicators(indicatorsIn);
   // The key is that of the indicators as stored, so a written record loads in the same order.
@@ -153,11 +151,51 @@ void Utf8MarcRecordClass::fieldAdd(const std::string& tagIn, const std::string& 
     entry.OrderKey6 = std::move(orderKey6);
     entry.Changed = true;
   }
-  const std::string& k = fields_[static_cast<std::size_t>(added)].OrderKey;
-  const std::string& s = fields_[static_cast<std::size_t>(added)].OrderKey6;
   setFldPointer(added);
   if (is008) fld008Index_ = added;
 
+  const bool modified = marcRecordModified_;
+  const bool outOfOrder = fldsOutOfOrder_;
+  placeAddedField(added, forceToFirst, paired);
+  if (textEmpty) return;
+  SplitFieldIntoSubfields(added, *split);
+  // The key read the text as passed; a written record is keyed from the text as stored. (A
+  // caller's key is that of a text the split stores as it stands.)
+  if (key == nullptr &&
+      rekeyFromStoredText(added, control ? indicatorsIn : fields_[static_cast<std::size_t>(added)].Indicators, textIn)) {
+    marcRecordModified_ = modified;
+    fldsOutOfOrder_ = outOfOrder;
+    placeAgain(added, forceToFirst, paired);
+  }
+}
+
+bool Utf8MarcRecordClass::rekeyFromStoredText(std::int16_t field, const std::string& indicators, std::string_view keyed) {
+  FldEntry& f = fields_[static_cast<std::size_t>(field)];
+  if (!orderKeyReadsText(f.Tag, indicators, keyed.find(kLinkageMarker) != std::string_view::npos) ||
+      FieldTextEquals(field, keyed))
+    return false;
+  std::string k;
+  std::string s;
+  splitKey(FldOrderKey(f.Tag, indicators, fieldText(f)), k, s);
+  if (sameOctets(k, f.OrderKey) && sameOctets(s, f.OrderKey6)) return false;
+  f.OrderKey = std::move(k);
+  f.OrderKey6 = std::move(s);
+  ++fldListEdits_;
+  return true;
+}
+
+void Utf8MarcRecordClass::placeAgain(std::int16_t field, bool forceToFirst, bool paired) {
+  unlinkField(field);
+  // The load's indexes noted the field where it stood: the walks decide from here on.
+  loadIndexValid_ = linkedIndexValid_ = bulkNotedValid_ = false;
+  firstFieldOfKey_.clear();
+  firstFieldOfLink_.clear();
+  placeAddedField(field, forceToFirst, paired);
+}
+
+void Utf8MarcRecordClass::placeAddedField(std::int16_t added, bool forceToFirst, bool paired) {
+  const std::string& k = fields_[static_cast<std::size_t>(added)].OrderKey;
+  const std::string& s = fields_[static_cast<std::size_t>(added)].OrderKey6;
   // Place the field: it goes to the end of the list first, then one walk decides.
   if (fldLast_ < 0) {
     fldFirst_ = fldLast_ = added;
@@ -274,7 +312,6 @@ void Utf8MarcRecordClass::fieldAdd(const std::string& tagIn, const std::string& 
   }
   noteOrderKey(k);
   if (loadIndexValid_) noteLoadPlacement(added);
-  if (!textEmpty) SplitFieldIntoSubfields(added, *split);
 }
 
 bool Utf8MarcRecordClass::passedInLoad(std::int16_t q, const std::string& k, const std::string& s) const {
@@ -402,7 +439,7 @@ bool Utf8MarcRecordClass::fieldInsert(bool after, const std::string& tag, const 
   if (!isFieldTag(tag) || FldCount() >= kMaxFields) return false;
   std::string indicators = indicatorsIn;
   std::string text = textIn;
-  const bool control = startsWith(tag, "00");
+  const bool control = isControlField(tag, indicatorsIn, textIn);
   if (control) {
     indicators.clear();
     if (!text.empty() && text[0] == kDelimiter) text.erase(0, 2);
@@ -491,9 +528,10 @@ void Utf8MarcRecordClass::ReplaceCurrentField(const std::string& tagIn, const st
 
   FldEntry& f = cur();
   bool stays = false;
-  if (replacingConvertedTexts_ && (s != f.OrderKey6 || !sameOctets(storedFieldTag(tag, newText), tag))) {
-    // A translation that changes the field's link (or makes it name the field's own tag): added
-    // again, placed and tagged as a load of the translated text places and tags it.
+  if (replacingConvertedTexts_ &&
+      (k != f.OrderKey || s != f.OrderKey6 || !sameOctets(storedFieldTag(tag, newText), tag))) {
+    // A translation that changes the field's key or link (or makes it name the field's own tag):
+    // added again, placed and tagged as a load of the translated text places and tags it.
     linkChangedAtLoad_ = true;
   } else if (newText.find(kLinkageMarker) != std::string::npos) {
     f.OrderKey6 = s;
@@ -512,15 +550,23 @@ void Utf8MarcRecordClass::ReplaceCurrentField(const std::string& tagIn, const st
     ++fldListEdits_;
     f.OrderKey = k;
     noteOrderKey(k);
-    f.IsControl = startsWith(tag, "00");
+    f.IsControl = isControlField(tag, indicators, newText);
     f.Indicators = f.IsControl ? std::string() : twoIndicators(indicators);
     if (tag == "008" && !f.Deleted)
       fld008Index_ = index;
     else if (was008 && fld008Index_ == index)
       fld008Index_ = -1;
     SplitFieldIntoSubfields(index, newText);
+    if (rekeyFromStoredText(index, f.IsControl ? indicators : f.Indicators, newText)) {
+      // Keyed by the text as stored: during a load's translation every field is added again at
+      // its end, otherwise the field is placed again.
+      if (replacingConvertedTexts_)
+        linkChangedAtLoad_ = true;
+      else
+        placeAgain(index, false, sameOctets(tag, "880") && Paired880(marcRecordFormat_));
+    }
   } else {
-    const bool oldControl = startsWith(f.Tag, "00");
+    const bool oldControl = f.IsControl;
     FldDelete();
     FldAdd(tag, oldControl ? std::string() : indicators, newText, false);
     setFldPointer(static_cast<std::int16_t>(FldCount() - 1));
@@ -576,7 +622,7 @@ void Utf8MarcRecordClass::setFldText(const std::string& value) {
     return;
   }
   std::string text = value;
-  if (text[0] != kDelimiter && !startsWith(cur().Tag, "00")) text = kDelimiter + std::string("a") + text;
+  if (text[0] != kDelimiter && !cur().IsControl) text = kDelimiter + std::string("a") + text;
   ReplaceCurrentField(FldTag(), FldInd(), text);
 }
 

@@ -78,6 +78,14 @@ inline bool isAlphabeticTag(std::string_view tag) { return marc_tags::isTagOfLet
 // A tag a field may be stored under: three digits or a tag of letters.
 inline bool isFieldTag(std::string_view tag) { return marc_tags::isFieldTag(tag); }
 
+// Whether a field is stored as a control field (one text, no indicators): a tag beginning "00",
+// or a tag of letters given without indicators and with a text that holds no delimiter, as
+// library systems write such fields (FMT BK, SYS 000123456).
+inline bool isControlField(std::string_view tag, std::string_view indicators, std::string_view text) {
+  if (tag.size() >= 2 && tag[0] == '0' && tag[1] == '0') return true;
+  return indicators.empty() && isAlphabeticTag(tag) && text.find('\x1F') == std::string_view::npos;
+}
+
 // The text without blanks (0x20 only) at either end.
 inline std::string_view blankTrimmed(std::string_view text) {
   const std::size_t from = text.find_first_not_of(' ');

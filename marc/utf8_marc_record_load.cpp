@@ -16,6 +16,16 @@ using marc_record_internal::numberField;
 
 namespace {
 
+// The text of a field that starts at `start` of the data, up to its first field terminator or
+// the first record terminator at or after start (at recordEnd, npos for none).
+std::string_view beforeTerminator(std::string_view text, std::size_t start, std::size_t recordEnd) {
+  if (text.empty()) return text;
+  if (const void* at = std::memchr(text.data(), kEndOfField, text.size()); at != nullptr)
+    text = text.substr(0, static_cast<std::size_t>(static_cast<const char*>(at) - text.data()));
+  if (recordEnd != std::string::npos && recordEnd - start < text.size()) text = text.substr(0, recordEnd - start);
+  return text;
+}
+
 // U+02BE (CA BE) becomes U+02BC (CA BC) in place from position from on; lengths do not change.
 void replaceRightHalfRing(std::string& text, std::size_t from = 0) {
   for (std::size_t i = text.find("\xCA\xBE", from); i != std::string::npos; i = text.find("\xCA\xBE", i + 2))
@@ -26,7 +36,7 @@ void replaceRightHalfRing(std::string& text, std::size_t from = 0) {
 // code and text of each subfield that is not deleted; 0 when the field is not written (no
 // text, or a link past the slots in use).
 std::size_t writtenTextLength(const Utf8MarcRecordClass::FldEntry& f) {
-  if (f.Tag[0] == '0' && f.Tag[1] == '0')
+  if (f.IsControl)
     return f.FirstSfd < 0 ? 0 : f.Subfields[static_cast<std::size_t>(f.FirstSfd)].Text.size();
   std::size_t length = 0;
   for (std::int16_t i = f.FirstSfd; i >= 0;) {
@@ -44,7 +54,7 @@ char* writeFieldText(char* at, const Utf8MarcRecordClass::FldEntry& f) {
     std::memcpy(at, octets.data(), octets.size());
     at += octets.size();
   };
-  if (f.Tag[0] == '0' && f.Tag[1] == '0') {
+  if (f.IsControl) {
     put(f.Subfields[static_cast<std::size_t>(f.FirstSfd)].Text);
     return at;
   }
@@ -184,6 +194,10 @@ void Utf8MarcRecordClass::ParseDirectory(const std::string* convertTo) {
   std::string& indicators = loadIndicators_;
   std::string& text = loadText_;
   const std::string_view directory = directory_;
+  // A record terminator within the data ends every field that holds it: the first one at or
+  // after searchedFrom, looked for again only for a field that starts outside that stretch.
+  std::size_t searchedFrom = 0;
+  std::size_t recordEnd = recordData_.find(kEndOfRecord);
   for (std::size_t at = 0; at < directory.size(); at += 12) {
     const std::string_view entry = directory.substr(at, 12);
     std::size_t length = 0;
@@ -200,10 +214,19 @@ void Utf8MarcRecordClass::ParseDirectory(const std::string* convertTo) {
     std::string_view field =
         start < recordData_.size() ? std::string_view(recordData_).substr(start, length - 1) : std::string_view();
 
+    // An entry whose length runs past its field (over later fields): the field ends at its
+    // terminator, so that no field holds one.
+    if (start < searchedFrom || (recordEnd != std::string::npos && start > recordEnd)) {
+      searchedFrom = start;
+      recordEnd = recordData_.find(kEndOfRecord, start);
+    }
+    field = beforeTerminator(field, start, recordEnd);
     const std::int16_t before = FldCount();
-    if (tag.size() >= 2 && tag[0] == '0' && tag[1] == '0') {
-      // An entry whose length runs past its field: a control field ends at its terminator.
-      field = field.substr(0, field.find(kEndOfField));
+    // A field of letters whose octets hold no delimiter came as a control field.
+    if ((tag.size() >= 2 && tag[0] == '0' && tag[1] == '0') ||
+        ((field.size() < 3 || field[2] != marc_record_internal::kDelimiter) &&
+         marc_record_internal::isAlphabeticTag(tag) &&
+         field.find(marc_record_internal::kDelimiter) == std::string_view::npos)) {
       setKept(text, field);
       if (!bulkLoad_ || !bulkAddControlField(tag, text)) fieldAdd(tag, {}, text, false, nullptr, true);
       if (tag == "008") fld008Length_ = static_cast<std::int16_t>(field.size());

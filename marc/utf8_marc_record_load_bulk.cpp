@@ -155,6 +155,7 @@ bool Utf8MarcRecordClass::bulkAddDataField(const std::string& tag, std::string_v
   const std::string_view all(text);
   std::vector<BulkSubfield>& subs = bulkSubfields_;
   subs.clear();
+  std::size_t kept = 0;  // octets of the subfields as stored, codes and delimiters aside
   const char* const p = all.data();
   const std::size_t size = all.size();
   for (std::size_t at = 0; at < size;) {
@@ -169,6 +170,7 @@ bool Utf8MarcRecordClass::bulkAddDataField(const std::string& tag, std::string_v
     while (from < to && p[from] == ' ') ++from;
     while (to > from && p[to - 1] == ' ') --to;
     if (from == to) return false;
+    kept += to - from;
     subs.push_back({code, static_cast<std::uint32_t>(from), static_cast<std::uint32_t>(to - from)});
     at = end;
   }
@@ -186,9 +188,13 @@ bool Utf8MarcRecordClass::bulkAddDataField(const std::string& tag, std::string_v
   FldEntry& f = fields_[static_cast<std::size_t>(added)];
   BulkOrder order;
   if (!ignoreSfdOrder_) bulkSettleOrder(order);
+  const std::size_t count = subs.size();
+  // A subfield text stored without its outer blanks.
+  const bool trimmed = kept + 2 * count != size;
   bool seenT = false;
+  bool moved = false;  // a subfield the order test moved
   splittingField_ = true;
-  for (std::size_t i = 0; i < subs.size(); ++i) {
+  for (std::size_t i = 0; i < count; ++i) {
     const char code = subs[i].code;
     const std::string_view t = all.substr(subs[i].from, subs[i].length);
     const std::int16_t point = f.LastSfd;
@@ -212,12 +218,16 @@ bool Utf8MarcRecordClass::bulkAddDataField(const std::string& tag, std::string_v
       f.LastSfd = slot;
       if (!bulkSurelyInOrder(order, f, point, code, tRule)) {
         placeInsertedSubfield(true);
+        moved = moved || f.LastSfd != slot;
         if (order.pattern != nullptr) bulkSettleOrder(order);
       }
     }
     if (code == 't') seenT = true;
   }
   splittingField_ = false;
+  // Keyed by the text as stored where the split trimmed or moved what the key reads.
+  if (key == nullptr && (trimmed || moved) && rekeyFromStoredText(added, indicators, text))
+    placeAgain(added, false, false);
   return true;
 }
 

@@ -184,7 +184,7 @@ bool Utf8MarcRecordClass::TestRecordForEmptySubfields(std::string& sReturnMessag
     for (;;) {
       const FldEntry& f = fields_[static_cast<std::size_t>(i)];
       last = i;
-      if (!startsWith(f.Tag, "00") && (everyField || list.find(f.Tag) != std::string::npos)) {
+      if (!f.IsControl && (everyField || list.find(f.Tag) != std::string::npos)) {
         // The subfields as SfdMoveNext steps through them from the first, deleted ones included;
         // a field without one is read once, with no subfield.
         const auto inField = [&f](std::int16_t s) { return s >= 0 && s <= f.SfdHigh; };

@@ -57,6 +57,12 @@ void Utf8MarcRecordClass::SplitFieldIntoSubfields(std::int16_t field, std::strin
     add(code, sub);
     code = next;
   } while (!rest.empty());
+  // A subfield without text is kept only as the field's first one: where the order rules moved
+  // it from the front, the field is stored as a split of its written text stores it.
+  if (f.FirstSfd > 0 && f.Subfields[0].Text.empty() && !f.Subfields[static_cast<std::size_t>(f.FirstSfd)].Text.empty()) {
+    const std::string written = fieldText(f);
+    SplitFieldIntoSubfields(field, written);
+  }
 }
 
 bool Utf8MarcRecordClass::authorityDollar5Note(std::string_view code) const {
@@ -198,7 +204,7 @@ void Utf8MarcRecordClass::subfieldAdd(std::string_view codeIn, std::string_view 
   std::string_view code = codeIn;
   if (code == " " || code.size() != 1) {
     code = "9";
-    if (!startsWith(cur().Tag, "00")) marcRecordModified_ = true;
+    if (!cur().IsControl) marcRecordModified_ = true;
   }
   FldEntry& f = cur();
   // A control field's single subfield always carries the code "9".

@@ -759,7 +759,7 @@ void Utf8MarcRecordClass::TranslateUtf82MarcOneField(std::string& sMarc8Characte
 // Whether every octet of fieldText of a data field lies in [low, high], read where it is stored;
 // false for a control-like tag and where the subfield links do not give the whole text.
 bool Utf8MarcRecordClass::fieldTextOctetsWithin(const FldEntry& f, unsigned char low, unsigned char high) const {
-  if (startsWith(f.Tag, "00")) return false;
+  if (f.IsControl) return false;
   const bool plain = low == 0x1D && high == 0x7E;
   const auto within = [low, high, plain](const std::string& text) {
     if (plain) return skipPlainAscii(text, 0) == text.size();

@@ -14,11 +14,13 @@
 // standard error with its number, octet offset and why, and is not written; the others are. A
 // MARCXML document of a record whose indicator octets the record keeps as blanks (other than a
 // digit, a small letter or a blank, which MARCXML holds) is written with blanks there, and the
-// record is named with each of them.
+// record is named with each of them; likewise a field MARCXML holds under no tag (a tag of mixed
+// case, a control field of letters) is left out and named.
 // Exit status: 0, 2 when any record was not written for such a reason, 1 for a FORM outside 0
 // to 5 or an unknown CHARACTER-SET (before anything is read), a file that cannot be read or
 // holds no MARC record, or a document that is not saved (named with the system's reason and
 // removed, never left cut; the documents before it stay).
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -31,6 +33,7 @@
 #include <string_view>
 #include <vector>
 
+#include "marc/field_tags.h"
 #include "marc/utf8_marc_file_class.h"
 #include "marc/utf8_marc_record_class.h"
 #include "platform/error.h"
@@ -122,6 +125,11 @@ std::vector<std::string> blankedIndicators(const std::string& record) {
     const long length = number(e + 3, 4), start = number(e + 7, 5);
     if (tag.compare(0, 2, "00") == 0 || length < 3 || start < 0) continue;
     const auto at = static_cast<std::size_t>(base + start);
+    // A field of letters without a delimiter is a control field: it has no indicators.
+    if (marc_tags::isTagOfLetters(tag) &&
+        std::string_view(record).substr(std::min(at, record.size()), static_cast<std::size_t>(length)).find('\x1F') ==
+            std::string_view::npos)
+      continue;
     for (std::size_t i = 0; i < 2 && at + i < record.size(); ++i) {
       const auto o = static_cast<unsigned char>(record[at + i]);
       if (o == ' ' || (o >= '0' && o <= '9') || (o >= 'a' && o <= 'z')) continue;
@@ -216,6 +224,9 @@ int run(std::int32_t form, const char* fileName, const std::filesystem::path& fo
       for (const std::string& blanked : blankedIndicators(record))
         std::cerr << "corvex-xml: record " << number << " at octet " << file.RecordOffset() << ": " << blanked
                   << " written as a blank\n";
+    // Fields MARCXML holds under no tag are left out: the record is named with each.
+    for (const std::string& leftOut : r.XmlFieldsLeftOut())
+      std::cerr << "corvex-xml: record " << number << " at octet " << file.RecordOffset() << ": " << leftOut << "\n";
     char name[32];
     std::snprintf(name, sizeof name, "record-%04d.xml", static_cast<int>(number));
     if (const std::string reason = writeDocument(folder / name, document); !reason.empty()) {

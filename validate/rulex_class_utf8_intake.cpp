@@ -132,6 +132,8 @@ Fault checkStructure(const std::string& s, std::string& tagsPresent) {
     if (tag[0] == '0' && tag[1] == '0') {
       if (field.find(rulex::kDelimiter) != std::string_view::npos)
         return fault(10, "field " + std::string(tag) + " contains delimiter");
+    } else if (marc_tags::isTagOfLetters(tag) && field.find(rulex::kDelimiter) == std::string_view::npos) {
+      // A field of letters without a delimiter is a library system's control field.
     } else if (field.size() < 3 || field[2] != rulex::kDelimiter || field[0] == rulex::kDelimiter ||
                field[1] == rulex::kDelimiter) {
       // The first delimiter stands right after the indicators.

@@ -20,7 +20,7 @@ std::string Utf8MarcRecordClass::FldTextWithOnlyCertainSubfields(const std::stri
                                                                  const std::string& sSubfieldsToExclude) const {
   if (!hasField()) return {};
   const FldEntry& f = cur();
-  if (startsWith(f.Tag, "00"))
+  if (f.IsControl)
     return f.FirstSfd >= 0 ? f.Subfields[static_cast<std::size_t>(f.FirstSfd)].Text : std::string();
   const std::string_view include = sSubfieldsToInclude.empty() ? kDisplaySubfields : sSubfieldsToInclude;
   std::string out;

@@ -115,6 +115,7 @@ void Utf8MarcRecordClass::restoreRecordSnapshot(RecordSnapshot& s) {
 }
 
 std::string Utf8MarcRecordClass::XMLRecordOut(const std::int32_t& form) {
+  xmlFieldsLeftOut_.clear();
   // A string that failed the load leaves at most its first 24 octets, no field and the reason.
   if (leader_.size() < 24 || (fields_.empty() && !isMarcErrorText_.empty())) return {};
   const std::string format = MarcRecordFormat();
@@ -201,6 +202,15 @@ void Utf8MarcRecordClass::XmlRecordOutMarcXml(XmlOut& out) {
     const std::string tag = FldTag();
     // A 000 (a directory entry without a tag) is no field of MARC 21: left out.
     if (tag == "000") continue;
+    // Fields the slim schema holds under no tag: left out and named.
+    if (FldIsControl() && tag.compare(0, 2, "00") != 0) {
+      xmlFieldsLeftOut_.push_back("field " + tag + " left out: MARCXML holds a control field only under a tag 001-009");
+      continue;
+    }
+    if (!FldIsControl() && marc_tags::isTagOfLetters(tag) && !marcxml::dataTagFits(tag)) {
+      xmlFieldsLeftOut_.push_back("field " + tag + " left out: MARCXML holds no tag of mixed case");
+      continue;
+    }
     if (tag.compare(0, 2, "00") == 0) {
       if (!marcxml::controlTagFits(tag)) {
         out.Refused = true;

@@ -49,6 +49,34 @@ TEST_F(FendrixTest, UntouchedFieldsComeBackOctetForOctet) {
   }
 }
 
+// A field whose directory length runs over the fields after it (a damaged directory) comes back
+// cut at its terminator: no field of the record handed back holds one, and the fields it ran
+// over come back as they came.
+TEST_F(FendrixTest, AFieldThatRunsOverLaterFieldsComesBackCutAtItsTerminator) {
+  for (const char* set : {"U", "M"}) {
+    onFreshThread([&] {
+      SCOPED_TRACE(set);
+      FendrixClassUtf8 object;
+      object.setCharacterSet(set);
+      setRequest(object, {0, "150", " 0", "$aCats", "150", " 0", "$aDogs"});
+      std::string record = marc_test::isoRecord(
+          set == std::string("U") ? marc_test::kBookLeader : marc_test::kBookLeader8Bit,
+          {{"001", "1"}, {"245", "10$aTitle."}, {"500", "  $aA note."}, {"650", " 0$aCats."}});
+      // The 245's entry (the second) takes in the 500 as well.
+      record.replace(24 + 12 + 3, 4, "0023");
+      ASSERT_EQ(object.ChangeThisRecord(record), 0);
+      EXPECT_EQ(fieldOctets(record, "245"), d("10$aTitle."));
+      EXPECT_EQ(fieldOctets(record, "500"), d("  $aA note."));
+      EXPECT_EQ(fieldOctets(record, "650"), d(" 0$aDogs."));
+      const std::size_t base = std::stoul(record.substr(12, 5));
+      for (std::size_t at = 24; at + 12 < base; at += 12) {
+        const std::string data = record.substr(base + std::stoul(record.substr(at + 7, 5)), std::stoul(record.substr(at + 3, 4)));
+        EXPECT_EQ(data.find_first_of("\x1E\x1D"), data.size() - 1) << record.substr(at, 3);
+      }
+    });
+  }
+}
+
 // The tags of the record's directory, in order.
 std::string tagsOf(const std::string& record) {
   const std::size_t base = std::stoul(record.substr(12, 5));
@@ -77,8 +105,9 @@ TEST_F(FendrixTest, UntouchedFieldsKeepTheirOrder) {
   });
 }
 
-// Fields with tags of letters (a library system's own: CAT, SYS, LKR, lkr) come back with every
-// changed record, octet for octet, after the fields of digits in the order they came in.
+// Fields with tags of letters (a library system's own: CAT, SYS, LKR, lkr, Cat, and FMT and SYS
+// as control fields) come back with every changed record, octet for octet, after the fields of
+// digits in the order they came in.
 TEST_F(FendrixTest, FieldsWithTagsOfLettersComeBackOctetForOctet) {
   struct Case {
     const char* name;
@@ -101,7 +130,8 @@ TEST_F(FendrixTest, FieldsWithTagsOfLettersComeBackOctetForOctet) {
     return std::vector<marc_test::IsoField>{{"SYS", "  $a000123456"},    {"245", "10$aDogs."},
                                             {"CAT", "  $aBATCH$b00$lUSM01"}, {"650", " 0$aCats."},
                                             {"LKR", "  $aUP$b000012345"}, {"cat", "  $a" + resume + " local"},
-                                            {"500", "  $a A note. "}};
+                                            {"500", "  $a A note. "},     {"Cat", "  $aMixed " + resume},
+                                            {"FMT", "BK"},                {"SYS", "000123456"}};
   };
   const Case cases[] = {
       {"a 100 replaced, four CAT fields", "U", marc_test::kBookLeader,

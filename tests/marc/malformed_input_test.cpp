@@ -139,7 +139,7 @@ TEST(MalformedInput, RecordsThatOnceChangedOnEveryLoadAreStable) {
   }
 }
 
-TEST(MalformedInput, FieldEndingInATerminatorIsStableOverCycles) {
+TEST(MalformedInput, FieldHoldingATerminatorIsCutThereAndStableOverCycles) {
   const std::string s =
       isoRecord(marc_test::kBookLeader, {{"001", "1"}, {"245", "10$aTitle\x1E"}, {"500", "  $aNote\x1E\x1E"}});
   Utf8MarcRecordClass r;
@@ -150,8 +150,9 @@ TEST(MalformedInput, FieldEndingInATerminatorIsStableOverCycles) {
   r.setMarcRecordIn(second);
   EXPECT_EQ(second, first);
   EXPECT_EQ(r.MarcRecordOut(), first);
-  EXPECT_NE(first.find("\x1F" "aTitle\x1E\x1E  \x1F"), std::string::npos);
-  EXPECT_NE(first.find("\x1F" "aNote\x1E\x1E\x1E\x1D"), std::string::npos);
+  // No written field holds a terminator.
+  EXPECT_NE(first.find("\x1F" "aTitle\x1E  \x1F"), std::string::npos);
+  EXPECT_NE(first.find("\x1F" "aNote\x1E\x1D"), std::string::npos);
 }
 
 TEST(MalformedInput, NormStringTakesALoneLeadOctetAlone) {

@@ -188,6 +188,13 @@ std::vector<ReadRecord> readWithDamage(Utf8MarcFileClass& reader) {
   return records;
 }
 
+// Opens a file that must be segmented and reads it whole, as readWithDamage.
+std::vector<ReadRecord> readSegmentedFile(Utf8MarcFileClass& reader, const std::string& path) {
+  reader.OpenFile(path);
+  EXPECT_TRUE(reader.FileIsSegmented());
+  return readWithDamage(reader);
+}
+
 TEST_F(FileReaderTest, ASegmentedRecordCutByTheEndOfTheFileIsReadOnceAsDamaged) {
   // The cut record is one damaged record at its first segment; the end of the file is a clean end.
   const std::string a = makeRecord("Segmented record"), b = makeRecord("Whole");
@@ -198,7 +205,7 @@ TEST_F(FileReaderTest, ASegmentedRecordCutByTheEndOfTheFileIsReadOnceAsDamaged) 
     std::string tail;
     std::vector<std::string> texts;  // after a
   } cases[] = {
-      {"inside a header", "10", {""}},
+      {"inside a middle segment's header", segment(1, a.substr(0, 10)) + "20", {a.substr(0, 10)}},
       {"inside a first segment's data", segment(1, a).substr(0, 20), {a.substr(0, 15)}},
       {"inside a last segment's data", segment(1, a.substr(0, 10)) + segment(3, a.substr(10)).substr(0, 12),
        {a.substr(0, 17)}},
@@ -207,9 +214,7 @@ TEST_F(FileReaderTest, ASegmentedRecordCutByTheEndOfTheFileIsReadOnceAsDamaged) 
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);
     Utf8MarcFileClass reader;
-    reader.OpenFile(write(first + k.tail));
-    ASSERT_TRUE(reader.FileIsSegmented());
-    const auto records = readWithDamage(reader);
+    const auto records = readSegmentedFile(reader, write(first + k.tail));
     ASSERT_EQ(records.size(), 2u);
     EXPECT_EQ(records[0].text, a);
     EXPECT_EQ(records[0].damage, "");
@@ -232,6 +237,38 @@ TEST_F(FileReaderTest, ASegmentedRecordCutByTheEndOfTheFileIsReadOnceAsDamaged) 
   EXPECT_EQ(records[2].text, b);
   EXPECT_EQ(records[2].offset, at + 8);
   EXPECT_FALSE(reader.ReadFailed());
+}
+
+TEST_F(FileReaderTest, LineEndsNulsAndBlanksAfterSegmentedRecordsAreNoRecord) {
+  // The rest after the last record, or between two records: the file ends cleanly, and so where
+  // it ends inside the header of a record not begun (no octet of it was read).
+  const std::string a = makeRecord("Segmented record"), b = makeRecord("Whole");
+  const std::string two = segment(1, a.substr(0, 10)) + segment(3, a.substr(10)) + segment(0, b);
+  struct Case {
+    const char* name;
+    std::string content;
+  } cases[] = {
+      {"a line feed", two + "\n"},
+      {"CR LF", two + "\r\n"},
+      {"a NUL", two + std::string(1, '\0')},
+      {"an end-of-file mark", two + "\x1A"},
+      {"blanks and line ends", two + " \r\n \n\n "},
+      {"a header cut short", two + "001"},
+      {"a line end, then a header cut short", two + "\r\n0012"},
+      {"line ends between records", segment(1, a.substr(0, 10)) + segment(3, a.substr(10)) + "\r\n" + segment(0, b) + "\n"},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    Utf8MarcFileClass reader;
+    const auto records = readSegmentedFile(reader, write(k.content));
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(records[0].text, a);
+    EXPECT_EQ(records[1].text, b);
+    EXPECT_EQ(records[0].damage + records[1].damage, "");
+    EXPECT_EQ(reader.RecordIndex(), 2);
+    EXPECT_FALSE(reader.ReadFailed());
+    EXPECT_TRUE(reader.EndOfFile());
+  }
 }
 
 TEST_F(FileReaderTest, ACandidateRecordStartIsJudgedOnOctetsReadOnly) {
@@ -307,9 +344,7 @@ TEST_F(FileReaderTest, SegmentsThatCannotBeFollowed) {
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);
     Utf8MarcFileClass reader;
-    reader.OpenFile(write(k.content));
-    ASSERT_TRUE(reader.FileIsSegmented());
-    const auto records = readWithDamage(reader);
+    const auto records = readSegmentedFile(reader, write(k.content));
     std::vector<std::int64_t> offsets;
     std::vector<bool> damaged;
     for (const ReadRecord& r : records) {

@@ -11,7 +11,7 @@ using marc_test::sf;
 
 TEST(FldAdd, RefusesTagsNeitherOfDigitsNorOfLetters) {
   Utf8MarcRecordClass r;
-  for (const char* tag : {"2 5", "Cat", "2-5", "2450", "CATS", "45", ""}) r.FldAdd(tag, "10", "x");
+  for (const char* tag : {"2 5", "C t", "2-5", "2450", "CATS", "45", ""}) r.FldAdd(tag, "10", "x");
   EXPECT_EQ(r.FldCount(), 0);
   EXPECT_EQ(r.FldPointer(), -1);
 }

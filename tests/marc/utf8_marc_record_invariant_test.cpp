@@ -50,7 +50,10 @@ std::string checkInvariants(Record& r) {
     }
     if (last != e.LastSfd) return "subfield last in " + e.Tag;
     if (used != e.SfdHigh + 1) return "subfield slot outside the list in " + e.Tag;
-    if (e.IsControl != (e.Tag.substr(0, 2) == "00")) return "control flag of " + e.Tag;
+    // A tag of letters may be either (a control field of letters holds no delimiter).
+    const bool letters = e.Tag.find_first_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz") != std::string::npos;
+    if (!letters && e.IsControl != (e.Tag.substr(0, 2) == "00")) return "control flag of " + e.Tag;
+    if (e.IsControl && !e.Indicators.empty()) return "indicators of the control field " + e.Tag;
     if (e.IsControl && e.SfdHigh > 0) return "control field with several subfields";
     if (e.IsControl && e.SfdHigh == 0 && e.Subfields[0].Code != "9") return "control code";
     if (!e.IsControl && e.Indicators.size() != 2) return "indicators of " + e.Tag;

@@ -53,6 +53,14 @@ const RoundTrip kRoundTrips[] = {
       {"LKR", "  $6880-01$aUP$b000012345"},
       {"CAT", "  $6CAT-02$aBATCH"}},
      {}},
+    // A tag of mixed case is a tag of letters too; fields of letters without a delimiter came as
+    // control fields and are written so, in either set.
+    {"MixedCase", "U", {{"001", "1"}, {"245", "10$aDogs."}, {"Cat", "  $aJoe"}, {"CAT", "  $aBATCH"}}, {}},
+    {"ControlFieldsOfLetters",
+     "U",
+     {{"001", "1"}, {"245", "10$aDogs."}, {"FMT", "BK"}, {"SYS", "000123456"}, {"lkr", "  $aUP"}, {"Id1", "x"}},
+     {}},
+    {"ControlFieldsOfLettersInMarc8", "M", {{"001", "1"}, {"245", "10$aL\xE2" "ecole."}, {"FMT", "BK"}, {"SYS", "0001"}}, {}},
 };
 
 class LetterTagRoundTrip : public ::testing::TestWithParam<RoundTrip> {};
@@ -108,8 +116,44 @@ TEST(LetterTags, AddsAndEditsPlaceThemAfterTheFieldsOfDigits) {
     EXPECT_EQ(r.FldTag(), "LKR");
     EXPECT_EQ(liveTagList(r), "001 245 500 999 880 CAT LKR lkr");
     ASSERT_TRUE(r.FldFindFirst("LKR", ""));
-    r.setFldTag("Lkr");  // a tag of mixed case is refused, the field stays
-    EXPECT_EQ(r.FldTag(), "LKR");
+    r.setFldTag("Lkr");  // a tag of mixed case is a tag of letters too
+    EXPECT_EQ(r.FldTag(), "Lkr");
+    r.setFldTag("L r");  // a blank is no tag: the field stays
+    EXPECT_EQ(r.FldTag(), "Lkr");
+    EXPECT_EQ(liveTagList(r), "001 245 500 999 880 CAT Lkr lkr");
+  }
+}
+
+// What the record holds of each: a tag of mixed case as a data field, a field of letters without
+// a delimiter as a control field (no indicators, its text as it came, no $a).
+TEST(LetterTags, MixedCaseAndControlFieldsOfLettersAreHeldAsTheyCame) {
+  const struct {
+    IsoField field;
+    bool control;
+    const char* indicators;
+    std::string text;
+  } cases[] = {
+      {{"Cat", "  $aJoe"}, false, "  ", "\x1F" "aJoe"},
+      {{"FMT", "BK"}, true, "", "BK"},
+      {{"SYS", "000123456"}, true, "", "000123456"},
+      {{"SYS", "00$a0123456"}, false, "00", "\x1F" "a0123456"},
+      {{"lkr", " 1"}, true, "", " 1"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.field.tag + " " + c.field.data);
+    Utf8MarcRecordClass r;
+    r.setMarcRecordIn(marc_test::isoRecord(marc_test::kBookLeader, {{"001", "1"}, {"245", "10$aT"}, c.field}));
+    ASSERT_TRUE(r.FldMoveLast(true));
+    EXPECT_EQ(r.FldTag(), c.field.tag);
+    EXPECT_EQ(r.FldIsControl(), c.control);
+    EXPECT_EQ(r.FldInd(), c.indicators);
+    EXPECT_EQ(r.FldText(), c.text);
+    // Edited, a control field of letters stays one.
+    if (c.control) {
+      r.setFldText("CHANGED");
+      EXPECT_TRUE(r.FldIsControl());
+      EXPECT_EQ(r.FldText(), "CHANGED");
+    }
   }
 }
 
@@ -137,6 +181,38 @@ TEST(LetterTags, MarcXmlRendersThemAndTheOtherFormsLeaveThemOut) {
     EXPECT_EQ(check.status, 0) << check.output << document;
   }
   for (const int form : {1, 2, 3, 4, 5}) EXPECT_EQ(with.XMLRecordOut(form), without.XMLRecordOut(form)) << form;
+  EXPECT_TRUE(with.XmlFieldsLeftOut().empty());
+}
+
+// A tag of mixed case and a control field of letters have no MARCXML form: the document leaves
+// them out and names each; it is the document of the record without them, and valid.
+TEST(LetterTags, MarcXmlLeavesOutWhatItCannotHoldAndNamesIt) {
+  const std::vector<IsoField> plain = {{"001", "1"}, {"245", "10$aDogs."}, {"CAT", "  $aBATCH"}};
+  std::vector<IsoField> fields = plain;
+  fields.insert(fields.end(), {{"Cat", "  $aJoe"}, {"FMT", "BK"}, {"SYS", "000123456"}});
+  Utf8MarcRecordClass with;
+  Utf8MarcRecordClass without;
+  xml_test::load(with, fields);
+  xml_test::load(without, plain);
+  // The leader's record length and base address aside.
+  const auto fieldsOf = [](const std::string& document) { return document.substr(document.find("</marc:leader>")); };
+  const std::string document = with.XMLRecordOut(0);
+  EXPECT_EQ(fieldsOf(document), fieldsOf(without.XMLRecordOut(0)));
+  if (xml_test::haveXmllint()) {
+    const auto check = xml_test::xmllintText(document, "MARC21slim.xsd");
+    EXPECT_EQ(check.status, 0) << check.output << document;
+  }
+  EXPECT_EQ(with.XmlFieldsLeftOut(),
+            (std::vector<std::string>{"field Cat left out: MARCXML holds no tag of mixed case",
+                                      "field FMT left out: MARCXML holds a control field only under a tag 001-009",
+                                      "field SYS left out: MARCXML holds a control field only under a tag 001-009"}));
+  EXPECT_TRUE(without.XmlFieldsLeftOut().empty());
+  // The other forms leave them out as local fields; each document names its own left-outs.
+  for (const int form : {1, 2, 3, 4, 5}) {
+    EXPECT_EQ(with.XMLRecordOut(form), without.XMLRecordOut(form)) << form;
+    EXPECT_TRUE(with.XmlFieldsLeftOut().empty());
+  }
+  EXPECT_EQ(with.MarcRecordOut(), marc_test::isoRecord(marc_test::kBookLeader, fields));
 }
 
 }  // namespace

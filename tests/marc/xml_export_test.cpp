@@ -453,3 +453,29 @@ TEST(XmlExport, EveryFormLeavesTheRecordOctetForOctetAsItWas) {
     }
   }
 }
+
+TEST(XmlExport, FieldsMarcXmlCannotHoldAreLeftOutAndNamedWithTheRecord) {
+  // A tag of mixed case, and fields of letters that came as control fields (no indicators,
+  // no delimiter): the document of the rest, each named; a control field has no indicators.
+  const auto folder = xml_test::tempFolder();
+  const std::string good = marc_test::isoRecord(marc_test::kBookLeader, {{"001", "g"}, {"245", "10$aGood."}});
+  const std::string letters = marc_test::isoRecord(
+      marc_test::kBookLeader,
+      {{"001", "l"}, {"245", "10$aDogs."}, {"Cat", "  $aJoe"}, {"FMT", "BK"}, {"SYS", "000123456"}, {"CAT", "  $aX"}});
+  const std::string file = (folder / "letters.mrc").string();
+  xml_test::writeFile(file, good + letters);
+  const auto result = xml_test::renderFile(0, file, folder / "out");
+  EXPECT_EQ(WEXITSTATUS(result.status), 0) << result.output;
+  const std::string at = "corvex-xml: record 2 at octet " + std::to_string(good.size()) + ": field ";
+  EXPECT_EQ(result.output, at + "Cat left out: MARCXML holds no tag of mixed case\n" + at +
+                               "FMT left out: MARCXML holds a control field only under a tag 001-009\n" + at +
+                               "SYS left out: MARCXML holds a control field only under a tag 001-009\n" +
+                               "2 document(s) written\n");
+  const auto documents = documentsIn(folder / "out");
+  ASSERT_EQ(documents.size(), 2u);
+  const std::string document = xml_test::readFile(documents[1]);
+  EXPECT_NE(document.find("tag=\"CAT\""), std::string::npos);
+  EXPECT_EQ(document.find("tag=\"SYS\""), std::string::npos);
+  EXPECT_EQ(lintMessages(documents[1]), "");
+  std::filesystem::remove_all(folder);
+}

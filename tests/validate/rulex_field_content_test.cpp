@@ -305,7 +305,7 @@ TEST_F(FieldContentTest, Subfield6Linkage) {
       {"five characters", {{"100", "1 $6880-1$aA"}}, {{-53, "100", "100" + bad + "length not correct)"}}},
       {"no hyphen", {{"100", "1 $6880_01$aA"}}, {{-53, "100", "100" + bad + "no hyphen)"}}},
       {"hyphen place", {{"100", "1 $688-001$aA"}}, {{-53, "100", "100" + bad + "hyphen not in right place)"}}},
-      {"letters", {{"100", "1 $6a8B-01$aA"}, {"700", "1 $6880-0x$aA"}},
+      {"letters", {{"100", "1 $6a!B-01$aA"}, {"700", "1 $6880-0x$aA"}},
        {{-53, "100", "100" + bad + "tag must be numeric)"}, {-53, "700", "700" + bad + "sequence number must be numeric)"}}},
       {"a tag of letters linked", {{"245", "10$aT"}, {"LKR", "  $6880-01$aUP"}, {"880", "  $6LKR-01$aUP"}}, {}},
       {"number 00", {{"245", "10$6880-00$aT"}, {"880", "10$6245-00$aX"}},

@@ -52,7 +52,7 @@ TEST_F(RulexTest, StructuralFaultsAreRejectedWithTheirNumbers) {
       {"directory of 11", "00037nam  2200036   450024500100000\x1E\x1D", 7,
        "directory not a multiple of 12 in length"},
       {"directory letters in a length", withAt(good, 24 + 4, "a"), 22, "directory contains characters other than numerals"},
-      {"directory tag of mixed case", withAt(good, 24, "Ca"), 22, "directory contains characters other than numerals"},
+      {"directory tag with a blank", withAt(good, 24, "C "), 22, "directory contains characters other than numerals"},
       {"field end", withAt(good, 24 + 3, "0004"), 12, "field 001 does not end with end-of-field marker"},
       {"field past the data", withAt(good, 24 + 12 * 4 + 3, "999999999"), 12,
        "field 650 does not end with end-of-field marker"},

@@ -132,10 +132,10 @@ TEST_F(SampleTablesTest, LocalUseTagsAreDefinedInEveryFormat) {
     for (const char* tag : {"090", "590", "699", "949", "999"}) EXPECT_EQ(t.find(tag), std::string::npos) << t;
 }
 
-// Fields with tags of letters (a library system's own, one linked to an 880) pass as local
-// fields: a record with them draws the messages it draws without them, no more, and comes back
-// with them. One that begins with a digit is of no block of tags (1XX, 4XX): no second main
-// entry, no punctuation of a heading.
+// Fields with tags of letters (a library system's own, one linked to an 880, one of mixed case,
+// two without a delimiter: control fields) pass as local fields: a record with them draws the
+// messages it draws without them, no more, and comes back with them. One that begins with a digit
+// is of no block of tags (1XX, 4XX): no second main entry, no punctuation of a heading.
 TEST_F(SampleTablesTest, FieldsWithTagsOfLettersDrawNoMessage) {
   const std::vector<IsoField> plain = {
       {"020", "  $a0306406153"}, {"100", "1 $aAuthor, An."}, {"245", "10$aTitle"}, {"650", " 0$aDogs."}};
@@ -150,14 +150,18 @@ TEST_F(SampleTablesTest, FieldsWithTagsOfLettersDrawNoMessage) {
                                      {"FMT", "  $aBK"},
                                      {"1ab", "  $aLocal main entry"},
                                      {"4ab", "  $aLocal series (x)."},
-                                     {"6AB", "  $aLocal subject"}};
+                                     {"6AB", "  $aLocal subject"},
+                                     {"Cat", "  $aMIXED"},
+                                     {"FMT", "BK"},
+                                     {"SYS", "000123456"}};
   lettered.insert(lettered.end(), own.begin(), own.end());
   EXPECT_EQ(errors(lettered), without);
   Utf8MarcRecordClass back;
   back.setMarcRecordIn(r_.MarcRecordOut());
   std::string tags;
-  for (const auto& f : back.FieldEntries()) tags += " " + f.Tag;
-  EXPECT_EQ(tags, " 001 008 020 100 245 650 880 CAT SYS LKR cat FMT 1ab 4ab 6AB");
+  // A control field of letters shown with its text.
+  for (const auto& f : back.FieldEntries()) tags += " " + f.Tag + (f.IsControl && f.Tag[0] != '0' ? "=" + f.Subfields[0].Text : "");
+  EXPECT_EQ(tags, " 001 008 020 100 245 650 880 CAT SYS LKR cat FMT 1ab 4ab 6AB Cat FMT=BK SYS=000123456");
 }
 
 TEST_F(SampleTablesTest, GeographicAreaCodes) {

@@ -121,7 +121,10 @@ TEST_P(WholeRecord, FieldsWithTagsOfLettersAddNoHeading) {
                                                                       {"SYS", "  $a000123456"},
                                                                       {"LKR", "  $6880-01$aUP$b000012345"},
                                                                       {"880", "  $6LKR-01$aUP$b000012345"},
-                                                                      {"lkr", "  $aSmith, John,$d1950-"}})
+                                                                      {"lkr", "  $aSmith, John,$d1950-"},
+                                                                      {"Cat", "  $aSmith, John,$d1950-"},
+                                                                      {"FMT", "BK"},
+                                                                      {"SYS", "000123456"}})
     lettered.push_back(f);
   VerificationClassUtf8 v;
   addConnection(v);

@@ -167,7 +167,7 @@ inline bool BeginsZeroZero(std::string_view tag) { return tag.size() >= 2 && tag
 // tells (a control field, a code not of one octet, a delimiter within a subfield's text, a
 // subfield past the bound).
 inline int LastSubfieldTextOf(const Utf8MarcRecordClass::FldEntry& f, char code, std::string_view& out) {
-  if (BeginsZeroZero(f.Tag)) return -1;
+  if (f.IsControl || BeginsZeroZero(f.Tag)) return -1;
   int found = 0;
   for (std::int16_t i = f.FirstSfd; i >= 0;) {
     if (i > f.SfdHigh || static_cast<std::size_t>(i) >= f.Subfields.size()) return -1;
@@ -185,7 +185,7 @@ inline int LastSubfieldTextOf(const Utf8MarcRecordClass::FldEntry& f, char code,
 // The field's text as FldText gives it, into out.
 inline void FieldTextInto(const Utf8MarcRecordClass::FldEntry& f, std::string& out) {
   out.clear();
-  if (BeginsZeroZero(f.Tag)) {
+  if (f.IsControl || BeginsZeroZero(f.Tag)) {
     if (f.FirstSfd >= 0) out = f.Subfields[static_cast<std::size_t>(f.FirstSfd)].Text;
     return;
   }

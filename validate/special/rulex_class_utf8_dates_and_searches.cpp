@@ -331,7 +331,7 @@ std::int16_t RulexClassUtf8::SearchFormHoldsInField(const Utf8MarcRecordClass::F
 
 std::int16_t RulexClassUtf8::SearchFormHoldsInSettledField(const Utf8MarcRecordClass::FldEntry& field,
                                                            std::string_view search) {
-  if (field.Tag.size() >= 2 && field.Tag[0] == '0' && field.Tag[1] == '0') return -1;
+  if (field.IsControl || (field.Tag.size() >= 2 && field.Tag[0] == '0' && field.Tag[1] == '0')) return -1;
   // The text is the live subfields, each a delimiter, its code and its text; with the form of
   // the delimiter and code one blank, a search of no blanks lies within one subfield's form.
   // The chain is followed to its end: a subfield past the bound leaves no text at all.

@@ -321,7 +321,7 @@ void RulexClassUtf8::CheckDiacritics() {
   // high ones.
   auto mayHold = [&](const Utf8MarcRecordClass::FldEntry& e) {
     if (firstOctet[0x1F]) return true;
-    if (e.Tag.size() >= 2 && e.Tag[0] == '0' && e.Tag[1] == '0')
+    if (e.IsControl || (e.Tag.size() >= 2 && e.Tag[0] == '0' && e.Tag[1] == '0'))
       return e.FirstSfd >= 0 && static_cast<std::size_t>(e.FirstSfd) < e.Subfields.size() &&
              holdsFirstOctet(e.Subfields[static_cast<std::size_t>(e.FirstSfd)].Text);
     const std::size_t n = std::min(e.Subfields.size(), static_cast<std::size_t>(std::max<int>(e.SfdHigh + 1, 0)));
