@@ -112,11 +112,12 @@ bool linksPair(const Fields& fields, bool& asGiven, bool report = false) {
     if (tag.size() != 3 || tag.compare(0, 2, "00") == 0) continue;
     const Link link = linkOf(tag, data, asGiven);
     if (link.number == 0 || link.text.size() < 4 || link.text[3] != '-') continue;
-    Pair& pair = pairs[link.number];
     if (link.storedTag == "880") {
+      Pair& pair = pairs[link.number];
       ++pair.partners;
       pair.named = link.text.substr(0, 3);
     } else if (link.text.compare(0, 4, "880-") == 0) {
+      Pair& pair = pairs[link.number];
       ++pair.fields;
       pair.tag = link.storedTag;
     }
