@@ -1,15 +1,18 @@
 // ChangeThisRecord over crafted records: a replace of a 650 heading (its old form composed, the
 // record's text as given) in each character set, or of a title series whose 830, 440, untraced
 // 490 and linked 880 fields the input chooses. A changed record string is well formed; any
-// other result leaves the string as it was; when every $6 of the record handed in points at a
-// field, every $6 of the changed record does too. With the mode's high bit the first two lines
+// other result leaves the string as it was; when the 880 links of the record handed in pair one
+// to one, those of the changed record do too. With the mode's high bit the first two lines
 // of the input are the new heading and its indicators, as a caller may send them: a value the
 // library refuses raises 380 and leaves the property as it was. A changed record holds no control
 // octet (but the delimiter, and the escape of the 8-bit sets) and, in UTF-8, no octets that are
 // not well-formed UTF-8, when the record handed in held none.
+#include <climits>
 #include <cstdint>
 #include <cstdio>
+#include <map>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -58,37 +61,73 @@ Fields fieldsOf(const std::string& r) {
   return out;
 }
 
-// The field's first $6: linking tag and occurrence number ("" when it has none, or one that
-// does not begin with three digits and "-").
-std::pair<std::string, std::string> linkOf(const std::string& data) {
-  const std::size_t six = data.find("\x1f" "6");
-  if (six == std::string::npos) return {};
-  const std::size_t end = data.find('\x1f', six + 2);
-  const std::string link = data.substr(six + 2, end == std::string::npos ? std::string::npos : end - six - 2);
-  if (link.size() < 4 || link[3] != '-' || link.find_first_not_of("0123456789") < 3) return {};
-  std::string occurrence;
-  for (std::size_t i = 4; i < link.size() && link[i] >= '0' && link[i] <= '9'; ++i) occurrence += link[i];
-  return {link.substr(0, 3), occurrence};
+// A field's link as the record object and the library read it: the text of the first $6 after
+// the two indicators, without outer blanks (the octet after a delimiter is its code, even a
+// delimiter); the tag the field is stored under (a field linked to its own tag is stored as
+// an 880); the occurrence number read from the digits after the first four characters, 0 when
+// there are none or no int holds them. An empty first $6 is read two ways by the record object
+// (the split keeps it, the stored tag passes over it): `asGiven` turns false for it.
+struct Link {
+  std::string storedTag, text;
+  int number = 0;
+};
+
+Link linkOf(const std::string& tag, const std::string& data, bool& asGiven) {
+  Link link{tag, {}, 0};
+  const std::string_view text = std::string_view(data).substr(data.size() < 2 ? data.size() : 2);
+  for (std::size_t at = text.find('\x1f'); at != std::string_view::npos;) {
+    const std::size_t next = at + 2 <= text.size() ? text.find('\x1f', at + 2) : std::string_view::npos;
+    if (at + 1 < text.size() && text[at + 1] == '6') {
+      std::string_view six = text.substr(at + 2, next == std::string_view::npos ? next : next - at - 2);
+      while (!six.empty() && six.front() == ' ') six.remove_prefix(1);
+      while (!six.empty() && six.back() == ' ') six.remove_suffix(1);
+      if (six.empty()) asGiven = false;
+      link.text = six;
+      break;
+    }
+    at = next;
+  }
+  if (tag != "880" && tag.find_first_not_of("0123456789") == std::string::npos && link.text.compare(0, 3, tag) == 0)
+    link.storedTag = "880";
+  std::size_t i = 4;
+  while (i < link.text.size() && link.text[i] == ' ') ++i;
+  for (; i < link.text.size() && link.text[i] >= '0' && link.text[i] <= '9'; ++i) {
+    if (link.number > (INT_MAX - (link.text[i] - '0')) / 10) return Link{link.storedTag, link.text, 0};
+    link.number = link.number * 10 + (link.text[i] - '0');
+  }
+  return link;
 }
 
-// Whether every $6 with an occurrence number other than 00 points at another field: an 880's at
-// a field of its linking tag with an 880 link of that number, another field's at an 880 with that
-// number.
-bool linksPointAtFields(const Fields& fields, bool report = false) {
+// Whether the links pair one to one: each occurrence number other than 0 is held by one field
+// whose $6 begins "880-" and by one 880 whose $6 begins with that field's tag and "-". Where
+// two fields name one 880, or one field has two, the library's partner is the first (and the
+// other is left as it came), so such a record has no pairing for a change to keep.
+bool linksPair(const Fields& fields, bool& asGiven, bool report = false) {
+  struct Pair {
+    int fields = 0, partners = 0;
+    std::string tag, named;
+  };
+  std::map<int, Pair> pairs;
   for (const auto& [tag, data] : fields) {
     if (tag.size() != 3 || tag.compare(0, 2, "00") == 0) continue;
-    const auto [linkTag, occurrence] = linkOf(data);
-    if (linkTag.empty() || occurrence.empty() || occurrence.find_first_not_of('0') == std::string::npos) continue;
-    bool found = false;
-    for (const auto& [otherTag, otherData] : fields) {
-      if (otherTag != linkTag || &otherData == &data) continue;  // a field is not its own partner
-      const auto [back, number] = linkOf(otherData);
-      if (number == occurrence && (tag == "880" ? back == "880" : back == tag)) found = true;
+    const Link link = linkOf(tag, data, asGiven);
+    if (link.number == 0 || link.text.size() < 4 || link.text[3] != '-') continue;
+    if (link.storedTag == "880") {
+      Pair& pair = pairs[link.number];
+      ++pair.partners;
+      pair.named = link.text.substr(0, 3);
+    } else if (link.text.compare(0, 4, "880-") == 0) {
+      Pair& pair = pairs[link.number];
+      ++pair.fields;
+      pair.tag = link.storedTag;
     }
-    if (!found) {
-      if (report) std::fprintf(stderr, "no field for the $6 of %s %s\n", tag.c_str(), data.c_str());
-      return false;
-    }
+  }
+  for (const auto& [number, pair] : pairs) {
+    if (pair.fields == 1 && pair.partners == 1 && pair.named == pair.tag) continue;
+    if (report)
+      std::fprintf(stderr, "occurrence %d: %d field(s) %s, %d 880(s) naming %s\n", number, pair.fields, pair.tag.c_str(),
+                   pair.partners, pair.named.c_str());
+    return false;
   }
   return true;
 }
@@ -210,13 +249,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (wellFormed(original) && cleanText(fieldsOf(original), utf8) && !cleanText(fieldsOf(record), utf8))
     fuzz_support::fail("a control octet or text that is not UTF-8 went into the changed record");
   // Links are compared where the record object reads the fields as they were given (and the
-  // new heading brings no $6 of the caller's own).
+  // new heading brings no $6 of the caller's own), and where they pair one to one.
   bool plain = wellFormed(original) && object.NewField().find("\x1f" "6") == std::string::npos;
   for (const auto& [tag, data] : fields)
     if (data.find_first_of("\x1d\x1e") != std::string::npos) plain = false;
-  if (plain && linksPointAtFields(fieldsOf(original)) && !linksPointAtFields(fieldsOf(record))) {
-    linksPointAtFields(fieldsOf(record), true);
-    fuzz_support::fail("a $6 of the changed record points at no field");
+  bool asGiven = true;
+  if (plain && linksPair(fieldsOf(original), asGiven) && asGiven && !linksPair(fieldsOf(record), asGiven)) {
+    linksPair(fieldsOf(record), asGiven, true);
+    fuzz_support::fail("the 880 links of the changed record do not pair one to one");
   }
   return 0;
 }
