@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <system_error>
 
 #include "marc/utf8_marc_file_class.h"
 #include "marc/utf8_marc_record_class.h"
@@ -15,6 +17,15 @@
 namespace {
 
 constexpr int kRecords = 18000;
+
+// A file the benchmark made, removed when the program ends.
+struct MadeFile {
+  std::string path;
+  ~MadeFile() {
+    std::error_code ignored;
+    if (!path.empty()) std::filesystem::remove(path, ignored);
+  }
+};
 
 const std::string& recordFile() {
   static const std::string path = [] {
@@ -25,6 +36,8 @@ const std::string& recordFile() {
         (std::filesystem::temp_directory_path() / ("corvex-convert-" + std::to_string(::getpid()) + ".mrc")).string();
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
     for (int i = 0; i < kRecords; ++i) out << records[static_cast<std::size_t>(i) % records.size()];
+    static MadeFile made;
+    made.path = file;
     return file;
   }();
   return path;

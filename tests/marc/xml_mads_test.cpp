@@ -90,10 +90,12 @@ TEST(XmlMads, GoldensMatchAreInTheMadsNamespaceAndPassTheSchema) {
     EXPECT_EQ(document, xml_test::golden(record.golden, document)) << record.golden;
     if (!xml_test::haveXmllint()) continue;
     EXPECT_EQ(xml_test::unexpectedSchemaMessages(document, "mads-1-0.xsd"), std::vector<std::string>{}) << record.golden;
-    const std::filesystem::path file = xml_test::tempFolder() / "mads.xml";
+    const std::filesystem::path folder = xml_test::tempFolder();
+    const std::filesystem::path file = folder / "mads.xml";
     xml_test::writeFile(file, document);
     const auto root = xml_test::run("/usr/bin/xmllint --nonet --xpath 'namespace-uri(/*)' " +
                                     xml_test::quoted(file.string()));
+    std::filesystem::remove_all(folder);
     EXPECT_EQ(root.output.substr(0, kMadsNamespace.size()), kMadsNamespace) << record.golden;
   }
 }
