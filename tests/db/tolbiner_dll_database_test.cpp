@@ -10,6 +10,7 @@
 #include <string>
 #include <thread>
 
+#include "common/unanswered_calls.h"
 #include "db/tolbiner_dll_errors.h"
 #include "db_test_helpers.h"
 #include "db_test_support.h"
@@ -584,16 +585,6 @@ TEST(TolbinerDllWatch, APrepareRefusedUnderALockPreparesAgainOnceItIsGone) {
   reader->ExecuteSQL(1);
   EXPECT_EQ(rowsOf(*reader, 1), (Rows{{"0"}}));
   EXPECT_EQ(reader->StatementsPrepared(), 2);
-}
-
-std::atomic<int> gUnansweredCalls{0};
-std::string gUnansweredText;  // written before the count, on the watchdog's thread
-std::chrono::steady_clock::time_point gUnansweredAt;
-
-void recordUnanswered(const char* text) {
-  gUnansweredText = text;
-  gUnansweredAt = std::chrono::steady_clock::now();
-  ++gUnansweredCalls;
 }
 
 // A call under another session's lock (SQLite) ends at the time limit with the time-limit error,

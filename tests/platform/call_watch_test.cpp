@@ -8,6 +8,7 @@
 #include <string>
 #include <thread>
 
+#include "common/unanswered_calls.h"
 #include "platform/events.h"
 
 namespace {
@@ -79,16 +80,6 @@ TEST(CallWatch, StopBySignalCancelsAndOtherStopsDoNot) {
     platform::clearStop();
     EXPECT_EQ(watch.Finish(), c.outcome) << static_cast<int>(c.cause);
   }
-}
-
-std::atomic<int> gUnansweredCalls{0};
-std::string gUnansweredText;  // written before the count, on the watchdog's thread
-std::chrono::steady_clock::time_point gUnansweredAt;
-
-void recordUnanswered(const char* text) {
-  gUnansweredText = text;
-  gUnansweredAt = std::chrono::steady_clock::now();
-  ++gUnansweredCalls;
 }
 
 // A cancelled call not back after the grace is reported once: the grace of the time limit, or the
