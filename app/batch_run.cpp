@@ -671,6 +671,10 @@ void BatchRun::RecordLoop() {
       checks_.CheckRecord(*this);
     } catch (const SevereFormatError& e) {
       ListSevereFormat(e);
+    } catch (const ChecksStopped&) {
+      // The stop is said by the end note; the record in hand is named.
+      StopWithRecordInHand();
+      break;
     } catch (const platform::Error& e) {
       // A search or retrieval the database could not run (the verification's look-ups too): the
       // run stops rather than read it as "not found". A stop request that cancelled the statement

@@ -110,7 +110,8 @@ class BatchRun {
   void SignOff();
   void ListRecord(std::string& list, std::int64_t& count);
   void ListSevereFormat(const platform::Error& error);
-  // Ends the loop on an error met while a record was in hand: uncounted, named in the report.
+  // Ends the loop on an error or a stop met while a record was in hand: uncounted, named in the
+  // report.
   void StopWithRecordInHand();
   // Lists a loaded record with fields its directory does not lead to; the record is still checked.
   void ListDirectoryFaults();

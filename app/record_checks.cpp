@@ -219,9 +219,13 @@ void RunRecordChecks::StartRecord(BatchRun&) {
 }
 
 void RunRecordChecks::CheckRecord(BatchRun& run) {
+  if (!verificationOn_ && !validationOn_) return;
+  // A stop asked before the checks end leaves the record in hand out (ChecksStopped): its block
+  // would lack what the stop cut off. The validation of such a record is not begun.
+  if (platform::stopRequested()) throw ChecksStopped();
   try {
     if (verificationOn_) Verify(run);
-    if (validationOn_) Validate(run);
+    if (validationOn_ && !platform::stopRequested()) Validate(run);
   } catch (const SevereFormatError&) {
     WriteBlock(run);
     throw;
@@ -240,6 +244,7 @@ void RunRecordChecks::CheckRecord(BatchRun& run) {
     WriteBlock(run);
     throw SevereFormatError(RecordErrorOf(e));
   }
+  if (platform::stopRequested()) throw ChecksStopped();
   WriteBlock(run);
 }
 

@@ -33,6 +33,14 @@ class VerificationError : public platform::Error {
   explicit VerificationError(const platform::Error& e) : platform::Error(e) {}
 };
 
+// A stop was asked before the record's checks ended: they may have been cut short (the heading
+// loop left, a look-up cancelled that a component took as nothing found), so the record in hand
+// is left out and named, as when the database fails.
+class ChecksStopped : public std::exception {
+ public:
+  const char* what() const noexcept override { return "the record's checks were stopped"; }
+};
+
 // A check component could not load its settings: the run stops before its first record with
 // this one message.
 class CheckSettingsError : public platform::Error {
@@ -69,12 +77,13 @@ class RecordChecks {
   virtual void OpenProblemsFile(BatchRun&) {}
   // The per-record flags start false.
   virtual void StartRecord(BatchRun&) {}
-  // The record loaded in the shared record.
+  // The record loaded in the shared record. Raises ChecksStopped, writing nothing for the record,
+  // when a stop was asked before its checks ended.
   virtual void CheckRecord(BatchRun&) {}
   // Closes the problems file.
   virtual void Close(BatchRun&) {}
-  // The record in hand was not checked (the run stops on a database failure): what it wrote so
-  // far goes with it.
+  // The record in hand was not checked (the run stops on a database failure or a stop during its
+  // checks): what it wrote so far goes with it.
   virtual void DropRecord(BatchRun&) {}
   // The process ends at once, from any thread, while the run waits on the database: the problems
   // file keeps the records checked in full and says why it ends there. Returns what the report

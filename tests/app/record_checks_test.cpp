@@ -46,6 +46,7 @@ struct Script {
   std::function<void()> verificationFault, validationFault;  // run inside VerifyMarcRecord, ValidateMarcRecord
   int stopAtHeading = -1;  // Cancel while this heading (from 0) is read
   std::function<void(int)> atHeading;  // run as each heading (from 0) is chosen, outside any guard
+  std::function<void()> atHandOver;    // run as the verification takes the record
 };
 
 // The scripted verification, and the scripted validation's members under other names.
@@ -64,6 +65,7 @@ class ScriptedComponents : public RunVerification {
   void setMarcRecordIn(const std::string& record) override {
     verified.push_back(sampledb::ControlField(record, "001"));
     current_ = &scripts[verified.back()];
+    if (current_->atHandOver) current_->atHandOver();
   }
   void VerifyMarcRecord() override {
     if (auto* caption = dynamic_cast<platform::LabelControl*>(label))
@@ -578,22 +580,130 @@ TEST_F(RecordChecksTest, RunsInOneSecondNameTheirOwnProblemsFiles) {
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(reports), {}), 6) << "two complete sets";
 }
 
+// Cancel between the headings: the record's checks are cut, so the record leaves no line, is not
+// counted and is named; its validation is not begun.
 TEST_F(RecordChecksTest, CancelAtTheSecondHeading) {
   const std::string art = std::string(" 0") + kDelimiter + "aArt.";
   c->scripts["r1"] = script({{false, "0", "", "0", "", "100", "A"}, {false, "0", "", "0", "", "650", "B"},
                        {false, "0", "", "0", "", "650", "C"}},
-                      {"Still validated"});
+                      {"Not validated"});
   c->scripts["r1"].stopAtHeading = 1;
   runRecords({book("r1", {{"650", art}, {"651", art}}), book("r2")});
-  EXPECT_EQ(problems(), "r1\r\n\t0:0 100:A\r\n\t0:0 650:B\r\n\r\n\tStill validated\r\n\r\n");
-  ASSERT_EQ(c->validated.size(), 1u);
-  std::vector<std::string> tags;
-  for (const auto& [tag, text] : sampledb::RecordFields(c->validated[0])) tags.push_back(tag);
-  EXPECT_EQ(tags, (std::vector<std::string>{"001", "008", "245", "650"})) << "the repeated subject was dropped";
+  EXPECT_EQ(problems(), "");
+  EXPECT_TRUE(c->validated.empty());
   EXPECT_EQ(c->verified, (std::vector<std::string>{"r1"}));
-  EXPECT_TRUE(reportHas("       1 records read")) << report();
-  EXPECT_TRUE(reportHas("       2 headings checked")) << report();
+  for (const std::string& line :
+       {std::string("       0 records read"), EndedEarlyLine("cancelled", 0) + "\r\n\r\nRecord in hand, not checked: r1"})
+    EXPECT_TRUE(reportHas(line)) << line << "\n" << report();
+  EXPECT_EQ(report().find("headings checked"), std::string::npos) << report();
   EXPECT_EQ(outcome().status, RunOutcome::Status::EndedEarly);
+}
+
+// The run's record checks with a step of the test's before and after those of each record.
+class SteppedChecks : public RunRecordChecks {
+ public:
+  using RunRecordChecks::RunRecordChecks;
+  void CheckRecord(BatchRun& run) override {
+    ids.push_back(run.RecordIdText());
+    if (before) before();
+    RunRecordChecks::CheckRecord(run);
+    if (after) after();
+  }
+  std::vector<std::string> ids;  // the records the checks were given
+  std::function<void()> before, after;
+};
+
+// A stop asked at any moment from the run's taking up a record to the end of its checks leaves
+// the record out, as a failed database does: no line, not counted, named in the report as the
+// record in hand. A stop after its checks keeps its block whole; the next record is not taken up.
+// The same for every source; the stop comes at the second record.
+TEST_F(RecordChecksTest, AStopBeforeARecordsChecksEndLeavesTheRecordOut) {
+  auto owned = std::make_unique<Components>();
+  c = &owned->scripted;
+  auto made = std::make_unique<SteppedChecks>(std::move(owned));
+  SteppedChecks& stepped = *made;
+  program->recordChecks = std::move(made);
+  // All owning libraries: the ID-file and criteria sources take the first three ANSEL records.
+  setKey("Miscellaneous", "BooleansDefaultTrue", "TTTTTTTTTT");
+
+  enum class At { BeforeChecks, HandOver, Verifying, BetweenHeadings, AfterLastHeading, Validating, AfterChecks };
+  using platform::StopCause;
+  const struct Moment {
+    const char* name;
+    At at;
+    StopCause cause;
+    const char* said;
+  } moments[] = {
+      {"before the checks", At::BeforeChecks, StopCause::Interrupt, "interrupted"},
+      {"as the verification takes the record", At::HandOver, StopCause::Termination, "terminated"},
+      {"during the verification", At::Verifying, StopCause::Cancel, "cancelled"},
+      {"between the headings", At::BetweenHeadings, StopCause::Interrupt, "interrupted"},
+      {"after the last heading, before the validation", At::AfterLastHeading, StopCause::Termination, "terminated"},
+      {"during the validation", At::Validating, StopCause::Interrupt, "interrupted"},
+      {"after the checks", At::AfterChecks, StopCause::Termination, "terminated"},
+  };
+  const auto criteria = [this] {
+    main->Form_Load("");
+    main->SSTab1.setTab(2);
+    main->chkSelectByDate.setValue(false);
+    main->chkSelectByCreateID.setValue(false);
+    main->chkSelectBy035Field.setValue(false);
+    main->chkSelectByRecordID.setValue(true);
+    main->txtVoyagerID[0].setText("96000001");
+    main->txtVoyagerID[1].setText("96000003");
+    main->mnuPerform_Click();
+  };
+  const struct Source {
+    const char* name;
+    std::function<void()> run;
+  } sources[] = {
+      {"MARC file", [&] { runRecords({book("r1"), book("r2"), book("r3")}); }},
+      {"ID file", [&] { runIds("96000001\r\n96000002\r\n96000003\r\n"); }},
+      {"criteria", criteria},
+  };
+  const auto block = [](const std::string& id) {
+    return id + "\r\n\t0:0 100:A\r\n\t0:0 100:B\r\n\r\n\tMessage\r\n\r\n";
+  };
+  for (const Source& source : sources) {
+    for (const Moment& moment : moments) {
+      SCOPED_TRACE(std::string(source.name) + ", " + moment.name);
+      nextRun();
+      platform::clearStop();
+      stepped.ids.clear();
+      c->validated.clear();
+      const auto stopAt = [&, &moment = moment](At at) {
+        if (stepped.ids.size() == 2 && moment.at == at) platform::requestStop(moment.cause);
+      };
+      stepped.before = [&] { stopAt(At::BeforeChecks); };
+      stepped.after = [&] { stopAt(At::AfterChecks); };
+      // The scripts go by the 001: the ANSEL records' end in a blank.
+      for (const char* id : {"r1", "r2", "r3", "tes96000001 ", "tes96000002 ", "tes96000003 "}) {
+        Script& s = c->scripts[id] =
+            script({{false, "0", "", "0", "", "100", "A"}, {false, "0", "", "0", "", "100", "B"}}, {"Message"});
+        s.atHandOver = [&] { stopAt(At::HandOver); };
+        s.verificationFault = [&] { stopAt(At::Verifying); };
+        s.atHeading = [&](int index) { stopAt(index == 0 ? At::BetweenHeadings : At::AfterLastHeading); };
+        s.validationFault = [&] { stopAt(At::Validating); };
+      }
+      source.run();
+
+      ASSERT_EQ(stepped.ids.size(), 2u) << "the run ends at the stop\n" << report();
+      const bool whole = moment.at == At::AfterChecks;
+      EXPECT_EQ(problems(), block(stepped.ids[0]) + (whole ? block(stepped.ids[1]) : ""));
+      EXPECT_EQ(c->validated.size(), whole || moment.at == At::Validating ? 2u : 1u)
+          << "a record's validation is not begun after a stop";
+      const std::string n = whole ? "2" : "1";
+      for (const std::string& line :
+           {"       " + n + " records read", "       " + std::to_string(2 * std::stoi(n)) + " headings checked",
+            "       " + std::to_string(2 * std::stoi(n)) + " problems reported",
+            "       " + n + " distinct bibs with problems reported",
+            EndedEarlyLine(moment.said, std::stoi(n)) +
+                (whole ? std::string() : "\r\n\r\nRecord in hand, not checked: " + stepped.ids[1])})
+        EXPECT_TRUE(reportHas(line)) << line << "\n" << report();
+      EXPECT_EQ(report().find("Record in hand") == std::string::npos, whole) << report();
+      EXPECT_EQ(outcome().status, RunOutcome::Status::EndedEarly);
+    }
+  }
 }
 
 TEST_F(RecordChecksTest, AVerificationErrorEndsTheLoop) {
