@@ -194,4 +194,26 @@ TEST(Marc8Keys, QuotationMarksKeyAsTheAsciiQuotationMark) {
   EXPECT_EQ(m.NormString(esc + "(Nz" + esc + "(B", true), "NZB");
 }
 
+// A MARC-8 record carrying references, moved into a vendor set and on into UTF-8, keeps every
+// character the vendor set holds; what it lacks takes its substitute (the en dash in both) or
+// stays a reference (the euro sign in the Voyager set).
+TEST(Marc8Keys, ReferencesToCharactersTheVendorSetHoldsSurviveIt) {
+  const auto u = [](char32_t cp) { return Utf8CharClass::Utf8Of(cp); };
+  const std::string record = marc_test::isoRecord(
+      marc_test::kBookLeader8Bit,
+      {{"001", "1"}, {"650", " 0$a&#x201C;Art&#x201D; &#xab;Caf&#xe9;&#xbb; &#x416; &#x20ac; 1&#x2013;2"}});
+  const std::string kept = u(0x201C) + "Art" + u(0x201D) + " " + u(0xAB) + "Cafe" + u(0x301) + u(0xBB) + " " + u(0x416) +
+                           " " + u(0x20AC) + " 1-2";
+  for (const char* vendor : {"V", "O"}) {
+    Utf8MarcRecordClass r;
+    r.setCharacterSetIn("M");
+    r.setCharacterSetOut("M");
+    r.setMarcRecordIn(record);
+    r.setCharacterSetOut(vendor);
+    r.setCharacterSetOut("U");
+    ASSERT_TRUE(r.FldFindFirst("650", "")) << vendor;
+    EXPECT_EQ(r.FldText(), "\x1F" "a" + kept) << vendor;
+  }
+}
+
 }  // namespace marc8_keys_test
