@@ -28,6 +28,12 @@ std::string punctuationForm(std::int64_t v, const std::string& self) {
   }
 }
 
+// The double quotation marks and the guillemets, which key as the ASCII quotation mark does.
+constexpr bool isQuotationMark(std::int64_t v) {
+  return v == P(0x00AB) || v == P(0x00BB) || (v >= P(0x201C) && v <= P(0x201F)) || v == P(0x2039) ||
+         v == P(0x203A);
+}
+
 std::string compatibilityForm(std::int64_t v) {
   if (v == P(0x2070)) return "0";
   if (v == P(0x00B9)) return "1";
@@ -93,6 +99,7 @@ std::string Utf8CharClass::Utf8CharNorm() const {
     case 'N':
       return utf8Char_;  // Nd, Nl, No
     case 'P':
+      if (isQuotationMark(v)) return " ";
       if (is(code, "Pc")) return v == '_' ? " " : utf8Char_;
       if (is(code, "Pd")) return v == '-' ? " " : utf8Char_;
       if (is(code, "Ps")) {

@@ -67,6 +67,9 @@ const ByteForms& byteForms() {
       each(0xC0 + d, 0xC0 + d, digit, d <= 1 ? "L" : "");
       each(0xD0 + d, 0xD0 + d, digit, "");
     }
+    // MARC-8's sharp s and euro sign (C7, C8) key as their UTF-8 forms do.
+    each(0xC7, 0xC7, "7", "SS");
+    each(0xC8, 0xC8, "8", " ");
     each(0xCA, 0xCD, " ", "");
     each(0xDA, 0xDD, " ", "");
     return f;
@@ -131,6 +134,32 @@ bool normG0AsciiAfterEscape(std::string_view text, std::size_t esc, bool before)
   return !second && final == 'B';
 }
 
+// The end of a run of quotation marks designated into G0 by the escape at esc (the basic Arabic
+// set's double quotation marks, the basic Greek set's guillemets and double quotation marks, as
+// the writers put them between escapes), and of the escape back to ASCII that closes it; 0 when
+// the escape designates no such run.
+std::size_t normQuotationRunEnd(std::string_view text, std::size_t esc, bool& backToAscii) {
+  if (esc + 3 >= text.size() || text[esc + 1] != '(') return 0;
+  const char set = text[esc + 2];
+  if (set != '3' && set != 'S') return 0;
+  const auto quotationMark = [set](char c) { return set == '3' ? c == 0x79 || c == 0x7A : c >= 0x30 && c <= 0x33; };
+  std::size_t end = esc + 3;
+  while (end < text.size() && quotationMark(text[end])) ++end;
+  if (end == esc + 3 || (end < text.size() && text[end] != kEscape && text[end] != kDelimiter)) return 0;
+  backToAscii = false;
+  if (end + 1 < text.size() && text[end] == kEscape) {
+    if (text[end + 1] == 's') {
+      backToAscii = true;
+      return end + 2;
+    }
+    if (end + 2 < text.size() && text[end + 1] == '(' && text[end + 2] == 'B') {
+      backToAscii = true;
+      return end + 3;
+    }
+  }
+  return end;
+}
+
 // At most this many UTF-8 character forms are kept per record object.
 constexpr std::size_t kUtf8NormFormsKept = 8192;
 
@@ -185,6 +214,17 @@ std::size_t Utf8MarcRecordClass::appendNormFormsUnit(NormWalk& w, std::string& o
     charObject_.setUtf8Char(text.substr(i, n));
     out += charObject_.Utf8CharNorm();
     return i + n;
+  }
+  if (c == kEscape) {
+    // Quotation marks of another set key as the ASCII quotation mark, their escapes as nothing;
+    // any other run under another set's escape keeps the escape rule below.
+    bool backToAscii = false;
+    if (const std::size_t end = normQuotationRunEnd(text, i, backToAscii); end != 0) {
+      out += ' ';
+      w.greek = false;
+      w.g0Ascii = backToAscii;
+      return end;
+    }
   }
   if (w.greek) {
     // The Greek-symbol set: alpha, beta and gamma give A, B and G, anything else nothing; an

@@ -4,11 +4,14 @@
 // An octet without an entry is copied unchanged. A run under an escape other than ESC s,
 // ESC ( B, ESC g, ESC b and ESC p (another graphic set, a G1 designation, the East Asian set)
 // is copied unchanged with its escape sequence in every direction. Into a vendor set a character
-// reference becomes the vendor set's ASCII substitute of its character, where it has one.
+// reference becomes what the set writes for its character: the character where the set holds
+// it, else its substitute.
 #include <algorithm>
 #include <array>
 #include <string_view>
+#include <vector>
 
+#include "charset/unicode_property_tables.h"
 #include "charset/utf8_char_class.h"
 #include "marc/utf8_marc_record_class.h"
 #include "marc/utf8_marc_record_internal.h"
@@ -25,13 +28,16 @@ struct TableEntry {
 };
 
 // MARC-8 and OCLC signs C0-C6 at their Voyager places; script small l between MARC-8 (C1) and
-// OCLC (BE).
+// OCLC (BE). The Voyager set reads C7 and C8 as superscripts and lacks the sharp s and the euro
+// sign there: they become what a UTF-8 record moved into it holds, "ss" and the reference.
+#define MARC8_LATE_INTO_VOYAGER {0xC7, "ss"}, {0xC8, "&#x20ac;"}
 constexpr TableEntry kMarc2Oclc[] = {{0xC1, "\xBE"}};
 constexpr TableEntry kMarc2Voyager[] = {{0xC0, "\x90"}, {0xC1, "\xA0"}, {0xC2, "\x92"}, {0xC3, "\x93"},
-                                        {0xC4, "\x94"}, {0xC5, "\x95"}, {0xC6, "\x96"}};
+                                        {0xC4, "\x94"}, {0xC5, "\x95"}, {0xC6, "\x96"}, MARC8_LATE_INTO_VOYAGER};
 constexpr TableEntry kOclc2Marc[] = {{0xBE, "\xC1"}};
 constexpr TableEntry kOclc2Voyager[] = {{0xBE, "\xA0"}, {0xC0, "\x90"}, {0xC2, "\x92"}, {0xC3, "\x93"},
-                                        {0xC4, "\x94"}, {0xC5, "\x95"}, {0xC6, "\x96"}};
+                                        {0xC4, "\x94"}, {0xC5, "\x95"}, {0xC6, "\x96"}, MARC8_LATE_INTO_VOYAGER};
+#undef MARC8_LATE_INTO_VOYAGER
 // Voyager single octets into MARC-8: signs, Greek letters, superscripts, subscripts.
 #define VOYAGER_TO_MARC8_COMMON                                                                         \
   {0x90, "\xC0"}, {0x92, "\xC2"}, {0x93, "\xC3"}, {0x94, "\xC4"}, {0x95, "\xC5"}, {0x96, "\xC6"},       \
@@ -89,28 +95,107 @@ void appendPerOctet(const Table& table, std::string_view text, std::string& out,
   }
 }
 
-// The ASCII text the vendor sets write for a character they lack, where their substitute is
-// ASCII text ("-" for an en dash, "'" for a quotation mark); false for any other character.
-bool vendorAsciiSubstitute(char32_t cp, std::string& substitute) {
-  if (cp < 0x80) return false;
-  Utf8CharClass character;
-  return character.SubstituteUtf8Char(Utf8CharClass::Utf8Of(cp), substitute) && !substitute.empty() &&
-         std::all_of(substitute.begin(), substitute.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+// The code points of well-formed UTF-8 text.
+std::vector<char32_t> codePointsOf(std::string_view text) {
+  std::vector<char32_t> out;
+  for (std::size_t i = 0; i < text.size();) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    const std::size_t n = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+    char32_t cp = n == 1 ? lead : lead & (0x7Fu >> n);
+    for (std::size_t k = 1; k < n && i + k < text.size(); ++k) cp = cp << 6 | (static_cast<unsigned char>(text[i + k]) & 0x3Fu);
+    out.push_back(cp);
+    i += n;
+  }
+  return out;
 }
 
-// Appends an ASCII-set run as appendPerOctet does. With references (into a vendor set, whose
-// readers know no character references) a reference is written as the set writes its
-// character: its ASCII substitute, where it has one.
-void appendAsciiRun(const Table& table, std::string_view text, std::string& out, bool& changed, bool references) {
+// Appends characters as the set writes them in its default sets (ASCII and the extended Latin
+// set), each combining mark before its base as in MARC-8; false when the set holds one of them
+// only in another graphic set or not at all, or when a mark has no base.
+bool appendInDefaultSets(std::string_view set, const std::vector<char32_t>& characters, std::string& out) {
+  std::string written;
+  std::string base;
+  std::string marks;
+  std::string code;
+  std::string octets;
+  for (const char32_t cp : characters) {
+    bool changed = false;
+    bool error = false;
+    Utf8CharClass::TranslateUtf82MarcOneCharacter(set, code, Utf8CharClass::Utf8Of(cp), octets, changed, error);
+    if (error || octets.empty() || code != "1") return false;
+    if (unicode_tables::canonicalCombiningClass(cp) != 0) {
+      if (base.empty()) return false;
+      marks += octets;
+      continue;
+    }
+    written += marks;
+    written += base;
+    marks.clear();
+    base = octets;
+  }
+  out += written;
+  out += marks;
+  out += base;
+  return true;
+}
+
+// How a vendor set writes the character a reference stands for, as a UTF-8 record moved into it
+// holds it (a vendor set's readers know no references): the character where the set holds it
+// (another graphic set under its escape, G0 back to ASCII after it), else its canonical parts
+// held in the default sets, else its substitute where that is ASCII or held in the default sets.
+// False for a combining mark (a reference is no base) and for what the set cannot write at all.
+bool vendorFormOfReference(char vendor, char32_t cp, std::string& form) {
+  if (cp < 0x80 || unicode_tables::canonicalCombiningClass(cp) != 0) return false;
+  const std::string_view set(&vendor, 1);
+  const std::string character = Utf8CharClass::Utf8Of(cp);
+  form.clear();
+  std::string code;
+  std::string octets;
+  bool changed = false;
+  bool error = false;
+  Utf8CharClass::TranslateUtf82MarcOneCharacter(set, code, character, octets, changed, error);
+  if (!error && !octets.empty()) {
+    if (code == "1") {
+      form = octets;
+      return true;
+    }
+    const char shortCode = code.empty() ? '1' : code[0];
+    // Extended Cyrillic and Arabic are designated to G0, their octets read there.
+    if ((shortCode == ':' || shortCode == ';') && octets.size() == 1 && static_cast<unsigned char>(octets[0]) >= 0xA0)
+      octets[0] = static_cast<char>(static_cast<unsigned char>(octets[0]) - 0x80);
+    const std::string designation = shortCode == ':'   ? std::string("(Q")
+                                    : shortCode == ';' ? std::string("(4")
+                                                       : Utf8MarcRecordClass::TranslateUtf82MarcShortCodeToLong(code);
+    form.append(1, kEscape).append(designation).append(octets).append("\x1B(B");
+    return true;
+  }
+  std::string parts;
+  if (Utf8CharClass::AppendUtf82MarcDecomposition(set, character, parts) &&
+      appendInDefaultSets(set, codePointsOf(parts), form))
+    return true;
+  form.clear();
+  Utf8CharClass substituting;
+  std::string substitute;
+  if (!substituting.SubstituteUtf8Char(character, substitute) || substitute.empty()) return false;
+  if (std::all_of(substitute.begin(), substitute.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+    form = substitute;
+    return true;
+  }
+  return appendInDefaultSets(set, codePointsOf(substitute), form);
+}
+
+// Appends an ASCII-set run as appendPerOctet does. Into a vendor set (vendor "V" or "O", else
+// 0) a reference is written as that set writes its character, where it can.
+void appendAsciiRun(const Table& table, std::string_view text, std::string& out, bool& changed, char vendor) {
   std::size_t from = 0;
-  if (references) {
-    std::string substitute;
+  if (vendor != 0) {
+    std::string form;
     for (std::size_t amp = text.find('&'); amp != std::string_view::npos; amp = text.find('&', amp + 1)) {
       std::size_t length = 0;
       char32_t cp = 0;
-      if (!hexReferenceAt(text.substr(amp), true, length, cp) || !vendorAsciiSubstitute(cp, substitute)) continue;
+      if (!hexReferenceAt(text.substr(amp), true, length, cp) || !vendorFormOfReference(vendor, cp, form)) continue;
       appendPerOctet(table, text.substr(from, amp - from), out, changed);
-      appendPerOctet(table, substitute, out, changed);
+      out += form;
       changed = true;
       from = amp + length;
       amp = from - 1;
@@ -151,23 +236,31 @@ std::size_t foreignRunEnd(std::string_view text, std::size_t at) {
 }
 
 // Per-octet translation (V2M, V2O, M2O, O2M): escape sequences stay; foreign runs are copied.
-bool translatePerOctet(const Table& table, std::string_view text, std::string& out, bool references) {
+// References are read only where G0 holds ASCII (a delimiter returns it there).
+bool translatePerOctet(const Table& table, std::string_view text, std::string& out, char vendor) {
   bool changed = false;
+  bool ascii = true;
   std::size_t i = 0;
   while (i < text.size()) {
-    const std::size_t e = text.find(kEscape, i);
-    if (e == std::string_view::npos) {
-      appendAsciiRun(table, text.substr(i), out, changed, references);
-      break;
+    const std::size_t e = std::min(text.find(kEscape, i), text.size());
+    std::string_view run = text.substr(i, e - i);
+    if (!ascii) {
+      const std::size_t d = std::min(run.find(kDelimiter), run.size());
+      appendPerOctet(table, run.substr(0, d), out, changed);
+      run.remove_prefix(d);
     }
-    appendAsciiRun(table, text.substr(i, e - i), out, changed, references);
+    appendAsciiRun(table, run, out, changed, vendor);
+    if (e == text.size()) break;
     std::size_t length = 0;
-    if (escapeKind(text, e, length) == EscapeKind::Other) {
+    const EscapeKind kind = escapeKind(text, e, length);
+    if (kind == EscapeKind::Other) {
       const std::size_t end = foreignRunEnd(text, e);
       out.append(text.substr(e, end - e));
+      ascii = true;  // the run ends at a delimiter, or at the escape that follows
       i = end;
     } else {
       out.append(text.substr(e, length));
+      ascii = kind == EscapeKind::Ascii;
       i = e + length;
     }
   }
@@ -177,17 +270,17 @@ bool translatePerOctet(const Table& table, std::string_view text, std::string& o
 // Escape-aware translation into the Voyager set (M2V, O2V): Greek, subscript and superscript
 // runs become single octets, their escapes dropped; a run ends at the next escape or subfield
 // delimiter. ESC s and ESC ( B are dropped too, except where they end a foreign run.
-bool translateIntoVoyager(const Table& table, std::string_view text, std::string& out, bool references) {
+bool translateIntoVoyager(const Table& table, std::string_view text, std::string& out, char vendor) {
   bool changed = false;
   bool foreign = false;  // a copied foreign run is in force: the escape that ends it stays
   std::size_t i = 0;
   while (i < text.size()) {
     const std::size_t e = text.find(kEscape, i);
     if (e == std::string_view::npos) {
-      appendAsciiRun(table, text.substr(i), out, changed, references);
+      appendAsciiRun(table, text.substr(i), out, changed, vendor);
       break;
     }
-    appendAsciiRun(table, text.substr(i, e - i), out, changed, references);
+    appendAsciiRun(table, text.substr(i, e - i), out, changed, vendor);
     std::size_t length = 0;
     const EscapeKind kind = escapeKind(text, e, length);
     if (kind == EscapeKind::Other) {
@@ -204,7 +297,7 @@ bool translateIntoVoyager(const Table& table, std::string_view text, std::string
     const std::string_view run = text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
     switch (kind) {
       case EscapeKind::Ascii:
-        appendAsciiRun(table, run, out, changed, references);
+        appendAsciiRun(table, run, out, changed, vendor);
         break;
       case EscapeKind::Greek:
         for (char c : run)
@@ -254,8 +347,8 @@ void Utf8MarcRecordClass::TranslateTextThroughTable(std::string& sText, bool& bC
   const Table& table = *translationTable_;
   const bool intoVoyager = name == "M2V" || name == "O2V";
   // Into a vendor set, a text that may hold a character reference is looked at for them.
-  const bool references =
-      (intoVoyager || name == "M2O" || name == "V2O") && sText.find("&#") != std::string::npos;
+  const char vendor = intoVoyager ? 'V' : name == "M2O" || name == "V2O" ? 'O' : '\0';
+  const bool references = vendor != '\0' && sText.find("&#") != std::string::npos;
   bool work = references;
   if (!work) {
     for (char c : sText) {
@@ -268,8 +361,9 @@ void Utf8MarcRecordClass::TranslateTextThroughTable(std::string& sText, bool& bC
   if (!work) return;
   std::string out;
   out.reserve(sText.size() + sText.size() / 4);
-  const bool changed = intoVoyager ? translateIntoVoyager(table, sText, out, references)
-                                   : translatePerOctet(table, sText, out, references);
+  const char readsReferences = references ? vendor : '\0';
+  const bool changed = intoVoyager ? translateIntoVoyager(table, sText, out, readsReferences)
+                                   : translatePerOctet(table, sText, out, readsReferences);
   if (changed) {
     sText = std::move(out);
     bChanged = true;

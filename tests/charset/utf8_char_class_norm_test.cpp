@@ -58,13 +58,16 @@ TEST(Utf8CharNorm, CategoryRows) {
       {'-', " "},          {0x2010, kItself},   {0x2013, kItself},  {0x2014, kItself},  {'(', " "},
       {')', " "},          {'{', " "},          {'}', " "},         {0x3008, " "},      {0x3009, " "},
       {'[', ""},           {']', ""},           {'\'', ""},         {0xB7, ""},         {0x2019, kItself},
-      {0xAB, kItself},     {'$', " "},          {0xA3, " "},        {0x20AC, " "},      {0xB0, "0"},
+      {0xAB, " "},         {'$', " "},          {0xA3, " "},        {0x20AC, " "},      {0xB0, "0"},
       {0xA9, " "},         {0xAE, " "},         {0x2117, " "},      {0xA7, kItself},    {0x266D, kItself},
       {0x266F, kItself},   {0xB1, " "},         {0x2228, ""},       {0x301, ""},        {0x903, kItself},
       {0x20DD, kItself},   {0x661, kItself},    {0x2183, kItself},  {0x2028, kItself},  {0x2029, kItself},
       {0xA1, " "},         {0xBF, " "},         {0x37E, kItself},   {0x2B9, ""},        {0x2BA, ""},
       {0x2C6, kItself},    {0x2BB, ""},         {0x200B, " "},      {0x3000, ""},       {0xFEFF, ""},
       {0xE000, ""},        {0x5D0, kItself},    {0x1F88, kItself},  {0x30FB, kItself},  {0x10000, ""},
+      // Double quotation marks and guillemets as the ASCII quotation mark; single ones stay.
+      {'"', " "},          {0xBB, " "},         {0x201C, " "},      {0x201D, " "},      {0x201E, " "},
+      {0x201F, " "},       {0x2039, " "},       {0x203A, " "},      {0x2018, kItself},  {0x201A, kItself},
   });
 }
 

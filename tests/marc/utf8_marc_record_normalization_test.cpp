@@ -68,6 +68,7 @@ TEST(NormForms, ByteFormsOfTheVoyagerAndMarc8Sets) {
       {0xAB, " ", ""},  {0xAF, "A", ""},   {0xBE, "B", "L"},   {0xBF, "G", ""},    {0xC0, "0", "L"},
       {0xC1, "1", "L"}, {0xC5, "5", ""},   {0xCB, " ", ""},    {0xD7, "7", ""},    {0xDB, " ", ""},
       {0xDE, "", ""},   {0xE1, "", ""},    {0xB8, "I", "I"},   {0xBA, "D", "D"},   {0xCE, "", ""},
+      {0xC7, "7", "SS"}, {0xC8, "8", " "},
   };
   NormRecord v("V");
   NormRecord m("M");

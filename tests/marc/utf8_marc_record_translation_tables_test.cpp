@@ -62,9 +62,9 @@ TEST(RecordTranslationTables, TextThroughEachTable) {
       // Script small l between MARC-8 and OCLC.
       {0, bytes({0xC1, 0xBE}), bytes({0xBE, 0xBE}), true},
       {2, bytes({0xBE, 0xC1}), bytes({0xC1, 0xC1}), true},
-      // Into a vendor set a character reference becomes the set's ASCII substitute of its
-      // character, as the set writes the character; any other reference, a malformed one, one
-      // in a copied run and one into MARC-8 stay.
+      // Into a vendor set a character reference to a character the set lacks becomes the set's
+      // substitute of it, as the set writes the character; any other reference, a malformed
+      // one, one in a copied run and one into MARC-8 stay.
       {1, "1900&#x2013;1980", "1900-1980", true},
       {0, "O&#X2019;Brien&#x2014;", "O'Brien--", true},
       {1, "x" + E + "(B&#x2026;" + E + "gb" + E + "s&#x201e;", "x..." + bytes({0xBE}) + "\"", true},
@@ -74,6 +74,25 @@ TEST(RecordTranslationTables, TextThroughEachTable) {
       {1, E + "(N&#x2013;" + kDelim + "a&#x2013;", E + "(N&#x2013;" + kDelim + "a-", true},
       {4, "&#x2013;", "&#x2013;", false},
       {2, "&#x2013;", "&#x2013;", false},
+      // A reference to a character the vendor set holds is written as that character, as a
+      // UTF-8 record moved into the set holds it: in another graphic set under its escapes, in
+      // the set's own octets, as its parts (the mark first) or as a substitute the set holds.
+      {1, "&#x201C;Art&#x201d;", E + "(3z" + E + "(BArt" + E + "(3y" + E + "(B", true},
+      {3, "&#xab;x&#xBB;", E + "(S0" + E + "(Bx" + E + "(S1" + E + "(B", true},
+      {1, "&#x416;", E + "(Nv" + E + "(B", true},
+      {1, "&#xb0;&#x3b1;&#x2074;", bytes({0x90, 0xAF, 0xC4}), true},
+      {0, "&#xb0;&#x2113;", bytes({0xC0, 0xBE}), true},
+      {1, "Caf&#xe9;", "Caf" + bytes({0xE2}) + "e", true},
+      {1, "&#x1edb;", bytes({0xE2, 0xBC}), true},
+      {1, "&#x126;", bytes({0xF5}) + "H", true},
+      {5, "&#x20ac;&#xdf;", bytes({0xC8, 0xC7}), true},
+      // What the set lacks keeps its substitute, or the reference; a mark is no base.
+      {1, "&#x20ac;&#x301;", "&#x20ac;&#x301;", false},
+      {1, "&#xdf;", "ss", true},
+      {0, E + "p&#x2013;" + kDelim + "a&#x2013;", E + "p&#x2013;" + kDelim + "a-", true},
+      // MARC-8's sharp s and euro sign into the Voyager set, which reads C7 and C8 as superscripts.
+      {1, bytes({0xC7, 0xC8}), "ss&#x20ac;", true},
+      {3, bytes({0xC7, 0xC8}), "ss&#x20ac;", true},
   };
   for (const Case& c : cases) {
     Utf8MarcRecordClass r;
