@@ -308,6 +308,7 @@ TEST_F(FendrixTest, RequestTextsThatWouldBreakARecordAreRefused) {
     const char* name;
     std::function<void(FendrixClassUtf8&)> set;
     std::string error;
+    std::string characterSet = "U";
   };
   const std::vector<Case> cases = {
       {"NewField with a field terminator", [](auto& o) { o.setNewField(d("$aDo\x1egs")); },
@@ -370,25 +371,50 @@ TEST_F(FendrixTest, RequestTextsThatWouldBreakARecordAreRefused) {
       {"an extension field with a control character",
        [](auto& o) { o.AddMultipleExtension("650", " 0", d("$aArt\x01")); },
        "Invalid value for Field in AddMultipleExtension ($aArt<01>): holds a control character"},
+      {"NewField with a C1 control in UTF-8", [](auto& o) { o.setNewField(d("$aDogs\xC2\x85" "cats")); },
+       "Invalid value for NewField property ($aDogs\xC2\x85" "cats); holds a control character"},
+      {"NewField with FF in the 8-bit set", [](auto& o) { o.setNewField(d("$aDogs\xFF")); },
+       "Invalid value for NewField property ($aDogs<FF>); holds the octet FF, which the 8-bit sets do not use", "V"},
+      {"NewCaption with a NUL", [](auto& o) { o.setNewCaption(std::string("Bd.\0", 4)); },
+       "Invalid value for NewCaption property (Bd.<00>); holds a control character"},
+      {"NewCaption with a field terminator in MARC-8", [](auto& o) { o.setNewCaption("Bd.\x1e"); },
+       "Invalid value for NewCaption property (Bd.<1E>); holds a field or record terminator", "M"},
+      {"a volume caption pair with a field terminator", [](auto& o) { o.AddVolumeCaptionEquivalent("v.=Bd.\x1e"); },
+       "Invalid value (v.=Bd.<1E>) for volume caption equivalent (holds a field or record terminator)"},
+      {"a volume caption pair with a C1 control", [](auto& o) { o.AddVolumeCaptionEquivalent("v.=Bd.\xC2\x9F"); },
+       "Invalid value (v.=Bd.\xC2\x9F) for volume caption equivalent (holds a control character)"},
+      {"IndirectForm with a NUL", [](auto& o) { o.setIndirectForm(d(std::string("$aEuro\0pe", 9))); },
+       "Invalid value for IndirectForm property ($aEuro<00>pe); holds a control character"},
+      {"IndirectForm with FF in the 8-bit set", [](auto& o) { o.setIndirectForm("Euro\xFFpe"); },
+       "Invalid value for IndirectForm property (Euro<FF>pe); holds the octet FF, which the 8-bit sets do not use",
+       "O"},
+      {"DirectForm with a field terminator", [](auto& o) { o.setDirectForm("Paris\x1e"); },
+       "Invalid value for DirectForm property (Paris<1E>); holds a field or record terminator"},
+      {"DirectForm with a record terminator", [](auto& o) { o.setDirectForm("Paris\x1d"); },
+       "Invalid value for DirectForm property (Paris<1D>); holds a field or record terminator", "V"},
   };
   for (const Case& c : cases) {
     onFreshThread([&] {
       SCOPED_TRACE(c.name);
       FendrixClassUtf8 object;
-      object.setCharacterSet("U");
+      object.setCharacterSet(c.characterSet);
       setRequest(object, {0, "150", " 0", "$aCanines", "", "", ""});
-      const std::string before = object.NewField() + "|" + object.NewIndicators() + "|" +
-                                 object.NewGeographicSubdivision() + "|" + object.GeographicSubdivisionsComeAfter();
+      const auto texts = [&] {
+        return object.NewField() + "|" + object.NewIndicators() + "|" + object.NewGeographicSubdivision() + "|" +
+               object.GeographicSubdivisionsComeAfter() + "|" + object.NewCaption();
+      };
+      const std::string before = texts();
       CorrectionReceiver2::State().AnalysisNeeded = false;
       const RaisedError e = raisedBy([&] { c.set(object); });
       EXPECT_EQ(e.number, 380);
       EXPECT_EQ(e.source, "Fendrix DLL");
       EXPECT_EQ(e.description, c.error);
       EXPECT_FALSE(CorrectionReceiver2::State().AnalysisNeeded);
-      EXPECT_EQ(object.NewField() + "|" + object.NewIndicators() + "|" + object.NewGeographicSubdivision() + "|" +
-                    object.GeographicSubdivisionsComeAfter(),
-                before);
+      EXPECT_EQ(texts(), before);
       EXPECT_EQ(CorrectionReceiver2::State().Extensions.Count(), 0);
+      EXPECT_EQ(CorrectionReceiver2::State().CaptionEquivalents.Count(), 0);
+      EXPECT_EQ(CorrectionReceiver2::State().IndirectForms->Count() + CorrectionReceiver2::State().DirectForms->Count(),
+                0u);
       const std::string original = marc_test::isoRecord(marc_test::kBookLeader, {{"245", "10$aPets."}, {"650", " 0$aCanines."}});
       std::string record = original;
       object.setNewTag("150");
