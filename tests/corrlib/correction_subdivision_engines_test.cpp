@@ -371,6 +371,25 @@ TEST_F(FendrixTest, ARefusedGeographicAnswerLeavesTheQuestionOpen) {
   }
 }
 
+// An answer given in UTF-8 goes into a record of another set in that set.
+TEST_F(FendrixTest, AGeographicAnswerGoesIntoTheRecordInTheCallsSet) {
+  onFreshThread([] {
+    const std::vector<marc_test::IsoField> fields = {{"245", "10$aDogs."}, {"651", " 0$aFrance$xExhibitions."}};
+    FendrixClassUtf8 object;
+    object.setCharacterSet("U");
+    setRequest(object, {0, "151", " 0", "$a*$xExhibitions", "150", " 0", "$aArt$xExhibitions$z*"});
+    subjectRequest(object);
+    std::string record = marc_test::isoRecord(marc_test::kBookLeader, fields);
+    EXPECT_EQ(object.ChangeThisRecord(record), 24);
+    object.setIndirectForm("\xC3\x89" "cole");
+    object.setCharacterSet("V");
+    record = marc_test::isoRecord(marc_test::kBookLeader8Bit, fields);
+    EXPECT_EQ(object.ChangeThisRecord(record), 0);
+    EXPECT_EQ(fieldsOfRecord().back(), "650| 0|$aArt$xExhibitions$z\xE2" "Ecole.");
+    EXPECT_EQ(record[9], ' ');
+  });
+}
+
 TEST_F(FendrixTest, SubdivisionOnly) {
   const Request history{0, "150", " 0", "$xHistory", "150", " 0", "$xHistoriography"};
   const Request czech{0, "151", " 0", "$zCzechoslovakia", "151", " 0", "$zSlovakia"};
