@@ -35,8 +35,8 @@ std::string genreSourceOf(const std::string& indicator, const std::string& oldSu
 }
 
 // Whether every request text that goes into records can be read in the set the records are
-// read in now (a text is checked against the set of its setter's time, and the set may have
-// changed since).
+// read in now (a text is checked against the set of its setter's time, and one given under
+// another set has been taken into this one).
 bool requestTextsFitCharacterSet(const CorrectionRequestState& s, bool newHeading) {
   const auto fits = [&](const std::string& text) {
     return CorrectionText::subfieldTextFault(text, s.Utf8Records).empty();
@@ -48,10 +48,8 @@ bool requestTextsFitCharacterSet(const CorrectionRequestState& s, bool newHeadin
     if (!fits(rule.Field)) return false;
   for (const VolumeCaptionEquivalent& pair : s.CaptionEquivalents)
     if (!fits(pair.OldText) || !fits(pair.NewText)) return false;
-  for (const auto* answers : {s.IndirectForms.get(), s.DirectForms.get()})
-    if (answers != nullptr)
-      for (const std::string& answer : answers->Items())
-        if (!fits(answer)) return false;
+  // The answers are not walked here (their dictionaries grow with every place met): each was
+  // checked in its set when given, and again when a call takes it into another.
   return true;
 }
 
