@@ -41,6 +41,9 @@ void RenumberSeriesVolume(const std::string& tag, std::string& field);
 
 // ---- Carry-over patterns (correction_receiver2_patterns.cpp) ----
 void ParseCarryOverPattern(const std::string& pattern, PatternTokenList& tokens);
+// An extension rule's field and what is read from it (text, carry-over pattern, last code),
+// noted as given under the CharacterSet in force (correction_receiver2_lists.cpp).
+void SetExtensionField(MultipleExtension& rule, const std::string& field);
 
 // ---- Punctuation and subfield coding of rewritten fields (correction_receiver2_punctuation.cpp) ----
 // The heading with the punctuation its first appended subfield asks for, then that subfield

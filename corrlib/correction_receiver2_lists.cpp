@@ -124,12 +124,16 @@ void FendrixClassUtf8::AddVolumeCaptionEquivalent(const std::string& sEquivalent
     invalid("Invalid value (" + sEquivalent + ") for volume caption equivalent (nothing to left of equals sign)");
   if (newText.empty())
     invalid("Invalid value (" + sEquivalent + ") for volume caption equivalent (nothing to right of equals sign)");
+  if (const std::string fault = CorrectionText::subfieldTextFault(sEquivalent, S().Utf8Records); !fault.empty())
+    invalid("Invalid value (" + CorrectionText::shownValue(sEquivalent) + ") for volume caption equivalent (" + fault +
+            ")");
   auto& pairs = S().CaptionEquivalents;
   for (const VolumeCaptionEquivalent& p : pairs)
     if (p.OldText == oldText && p.NewText == newText) return;
   VolumeCaptionEquivalent& added = pairs.Append();
   added.OldText = oldText;
   added.NewText = newText;
+  added.Set = S().CharacterSet;
 }
 
 void FendrixClassUtf8::ClearVolumeCaptionEquivalents() { S().CaptionEquivalents.Clear(); }
@@ -155,17 +159,28 @@ void FendrixClassUtf8::AddMultipleExtension(const std::string& sTag, const std::
   if (const std::string fault = CorrectionText::subfieldTextFault(sField, S().Utf8Records); !fault.empty())
     invalid("Invalid value for Field in AddMultipleExtension (" + CorrectionText::shownValue(sField) + "): " + fault);
   MultipleExtension& rule = S().Extensions.Append();
-  rule.Field = sField;
   rule.Tag = sTag;
   rule.Indicators = sIndicators;
-  const std::size_t pattern = sField.find(delimiter + "*");
+  CorrectionReceiver2::SetExtensionField(rule, sField);
+}
+
+namespace CorrectionReceiver2 {
+
+void SetExtensionField(MultipleExtension& rule, const std::string& field) {
+  const std::string delimiter = RecordObject().MarcDelimiter();
+  rule.Field = field;
+  rule.Set = State().CharacterSet;
+  const std::size_t pattern = field.find(delimiter + "*");
   if (pattern != std::string::npos) {
-    rule.Text = sField.substr(0, pattern);
-    CorrectionReceiver2::ParseCarryOverPattern(sField.substr(pattern), rule.Pattern);
+    rule.Text = field.substr(0, pattern);
+    ParseCarryOverPattern(field.substr(pattern), rule.Pattern);
   } else {
-    rule.Text = sField;
+    rule.Text = field;
+    rule.Pattern.Clear();
   }
-  const std::size_t last = sField.rfind(delimiter);
-  rule.LastCode = sField.substr(last + delimiter.size(), 1);
+  const std::size_t last = field.rfind(delimiter);
+  rule.LastCode = last == std::string::npos ? std::string() : field.substr(last + delimiter.size(), 1);
   rule.LastCode.resize(1, ' ');
 }
+
+}  // namespace CorrectionReceiver2

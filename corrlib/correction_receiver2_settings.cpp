@@ -7,6 +7,7 @@
 #include "corrlib/correction_text.h"
 #include "corrlib/correction_receiver2.h"
 #include "corrlib/fendrix_class_utf8.h"
+#include "platform/error.h"
 #include "platform/runtime.h"
 
 namespace {
@@ -81,9 +82,27 @@ std::string PreparedAnswer(const std::string& answer) {
 
 }  // namespace CorrectionReceiver2
 
+namespace {
+
+// An answer goes into the record as the place's text: it is checked as NewField is, in the set
+// in force (which it is noted under), and a refused one leaves the answer recorded before.
+std::string checkedAnswer(const std::string& answer, const char* property) {
+  const std::string prepared = CorrectionReceiver2::PreparedAnswer(answer);
+  if (const std::string fault = CorrectionText::subfieldTextFault(prepared, CorrectionReceiver2::State().Utf8Records);
+      !fault.empty())
+    platform::raise(platform::kInvalidPropertyValue, CorrectionReceiver2::kErrorSource,
+                    "Invalid value for " + std::string(property) + " property (" +
+                        CorrectionText::shownValue(answer) + "); " + fault);
+  return prepared;
+}
+
+}  // namespace
+
 void FendrixClassUtf8::setIndirectForm(const std::string& answer) {
   CorrectionRequestState& s = S();
-  dictionary(s.IndirectForms).setItem(s.DirectForm, CorrectionReceiver2::PreparedAnswer(answer));
+  std::string prepared = checkedAnswer(answer, "IndirectForm");
+  dictionary(s.IndirectForms).setItem(s.DirectForm, std::move(prepared));
+  s.IndirectAnswerSets[s.DirectForm] = s.CharacterSet;
 }
 
 void FendrixClassUtf8::setDirectForm(const std::string& answer) {
@@ -97,5 +116,7 @@ void FendrixClassUtf8::setDirectForm(const std::string& answer) {
     key = comparisonForm(form.substr(0, split)) + delimiter + comparisonForm(form.substr(split + delimiter.size()));
   else
     key = comparisonForm(form);
-  dictionary(s.DirectForms).setItem(key, CorrectionReceiver2::PreparedAnswer(answer));
+  std::string prepared = checkedAnswer(answer, "DirectForm");
+  dictionary(s.DirectForms).setItem(key, std::move(prepared));
+  s.DirectAnswerSets[key] = s.CharacterSet;
 }

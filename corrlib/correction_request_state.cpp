@@ -17,6 +17,13 @@ Utf8MarcRecordClass& RecordObject() {
   return *s.RecordObject;
 }
 
+Utf8MarcRecordClass& TranslationObject() {
+  CorrectionRequestState& s = State();
+  if (!s.TranslationObject)
+    s.TranslationObject = std::make_unique<Utf8MarcRecordClass>(Utf8MarcRecordClass::Variant::CorrectionLibrary);
+  return *s.TranslationObject;
+}
+
 void NoteFieldEdited(std::int16_t entry) {
   CorrectionRequestState& s = State();
   if (!s.KeysUnknown && entry >= 0) s.EditedFields.push_back(entry);

@@ -87,6 +87,7 @@ struct CorrectionLogEntry {
 struct VolumeCaptionEquivalent {
   std::string OldText;
   std::string NewText;
+  std::string Set;  // the CharacterSet the pair was given under
 };
 
 struct CaptionPattern {
@@ -118,6 +119,7 @@ struct MultipleExtension {
   std::string Text;
   std::string LastCode;
   PatternTokenList Pattern;
+  std::string Set;  // the CharacterSet the field was given under
 };
 
 struct CorrectionRequestState {
@@ -137,6 +139,11 @@ struct CorrectionRequestState {
   std::string ValidationConfigurationFilePath, FldOrderFolder;
   std::string IndirectForm, DirectForm;
   std::int16_t LogMessageNumber = 0;
+  // The CharacterSet each request text that goes into records was given under; a call whose set
+  // differs takes the text into its own set first (CorrectionText::translatedText). Answers: by
+  // their key in IndirectForms and DirectForms (dropped with the dictionaries).
+  std::string NewFieldSet, NewGeographicSubdivisionSet, GeographicSubdivisionsComeAfterSet, NewCaptionSet;
+  std::unordered_map<std::string, std::string> IndirectAnswerSets, DirectAnswerSets;
 
   // ---- Derived fields of the request analysis ----
   std::string OldSubjectSource, NewSubjectSource;
@@ -221,6 +228,8 @@ struct CorrectionRequestState {
   StepList<MultipleExtension, 5> Extensions;
   std::string InitialArticles;
   std::unique_ptr<Utf8MarcRecordClass> RecordObject;
+  // A record object that holds no record, for taking request texts from one set into another.
+  std::unique_ptr<Utf8MarcRecordClass> TranslationObject;
   std::unique_ptr<Utf8CharClass> CharObject;
   std::string FindB, FindE, FindK, FindT, FindV, FindX, FindY, FindZ;
 };
@@ -231,6 +240,8 @@ namespace CorrectionReceiver2 {
 CorrectionRequestState& State();
 // The thread's record object (correction-library variant), created on first use.
 Utf8MarcRecordClass& RecordObject();
+// The thread's record object for translating texts between sets, created on first use.
+Utf8MarcRecordClass& TranslationObject();
 // Notes that the library edited the record object's entry (its tag, indicators or text), or
 // the record as a whole, since the duplicate search last keyed the fields.
 void NoteFieldEdited(std::int16_t entry);

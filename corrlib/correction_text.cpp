@@ -54,9 +54,48 @@ std::string subfieldTextFault(std::string_view text, bool utf8) {
       continue;
     }
     if (c < 0x20 && (c != 0x1b || utf8)) return "holds a control character";
+    if (utf8 && c == 0xc2 && i + 1 < text.size()) {
+      const auto next = static_cast<unsigned char>(text[i + 1]);
+      if (next >= 0x80 && next <= 0x9f && next != 0x98 && next != 0x9c) return "holds a control character";
+    }
+    if (!utf8 && c == 0xff) return "holds the octet FF, which the 8-bit sets do not use";
   }
   if (utf8 && !IsWellFormedUtf8(text)) return "not well-formed UTF-8";
   return {};
+}
+
+bool readsTheSameInEverySet(std::string_view text) {
+  for (const char c : text) {
+    const auto u = static_cast<unsigned char>(c);
+    if (c != kDelimiter && (u < 0x20 || u > 0x7e)) return false;
+  }
+  return true;
+}
+
+bool translatedText(std::string& text, const std::string& from, const std::string& to) {
+  if (from.empty() || from == to || readsTheSameInEverySet(text)) return true;
+  Utf8MarcRecordClass& sets = CorrectionReceiver2::TranslationObject();
+  std::string work = text;
+  bool changed = false;
+  bool error = false;
+  // The object holds no record: setting its sets translates nothing, it only says how the
+  // field conversions read and write.
+  if (from != "U") {
+    sets.setCharacterSetIn(from);
+    sets.setCharacterSetOut("U");
+    std::string indicators = "  ";
+    sets.TranslateMarc2Utf8OneField("B", "650", indicators, work, changed, error);
+    if (error) return false;
+  }
+  if (to != "U") {
+    sets.setCharacterSetIn("U");
+    sets.setCharacterSetOut(to);
+    std::string codes;
+    sets.TranslateUtf82MarcOneField(codes, "650", work, changed, error);
+    if (error) return false;
+  }
+  text = std::move(work);
+  return true;
 }
 
 std::string indicatorsFault(std::string_view indicators) {

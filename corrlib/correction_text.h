@@ -70,9 +70,19 @@ inline std::string withCaseOf(std::string heading, std::string_view written) {
 // Why a request's text of subfields cannot go into a record read in the request's character
 // set (utf8: "U"): "" when it can. A field or record terminator, a delimiter without a subfield
 // code after it (at the end, before another delimiter, a blank or a control character), another
-// control character (C0; the escape only in the 8-bit sets, whose MARC-8 texts need it), and in
-// UTF-8 octets that are not well-formed UTF-8 break or falsify the record it is written into.
+// control character (C0; the escape only in the 8-bit sets, whose MARC-8 texts need it; in UTF-8
+// also C1, U+0080 to U+009F, except the nonsort markers U+0098 and U+009C), the octet FF in the
+// 8-bit sets (which use none), and in UTF-8 octets that are not well-formed UTF-8 break or
+// falsify the record it is written into.
 std::string subfieldTextFault(std::string_view text, bool utf8);
+// Whether a text reads the same in every set: blanks, ASCII graphic characters and delimiters
+// only (no escape, no octet above 7E).
+bool readsTheSameInEverySet(std::string_view text);
+// The text given under the set `from` taken into the set `to` ("M", "V", "O", "U") through the
+// record object's conversions of a field's text (8-bit sets into UTF-8 and back; from one 8-bit
+// set into another by way of UTF-8): false, and the text as it was, when a character of it has
+// no form in `to` (or none in UTF-8). An empty `from` or one equal to `to` changes nothing.
+bool translatedText(std::string& text, const std::string& from, const std::string& to);
 // Why a request's indicators cannot go into a record: "" when they can. Two characters, each a
 // blank, a digit or a lower-case letter, or "X", which keeps the field's own indicator; or none.
 std::string indicatorsFault(std::string_view indicators);

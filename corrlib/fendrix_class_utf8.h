@@ -56,7 +56,7 @@ class FendrixClassUtf8 {
   std::string OldCaption() const { return S().OldCaption; }
   void setOldCaption(const std::string& v) { storeRaising(S().OldCaption, v); }
   std::string NewCaption() const { return S().NewCaption; }
-  void setNewCaption(const std::string& v) { storeRaising(S().NewCaption, v); }
+  void setNewCaption(const std::string& v);
 
   // ---- Request: switches ----
   bool SubjectsOnly() const { return S().SubjectsOnly; }
@@ -197,4 +197,8 @@ class FendrixClassUtf8 {
   static void checkTag(const std::string& value, const char* property);
   // The checks of a text of subfields and of indicators that go into records.
   static void checkSubfieldText(const std::string& value, const char* property);
+  // The request texts that go into records taken into the call's CharacterSet where they were
+  // given under another (fendrix_class_utf8_driver.cpp): false, and nothing changed, when one
+  // of them has a character that set cannot hold. newHeading: NewField goes into records.
+  bool takeRequestTextsIntoCallSet(bool newHeading);
 };

@@ -1,5 +1,8 @@
 // The correction driver: request checks, loading, the passes and the result code.
+#include <functional>
+#include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "corrlib/correction_engine.h"
@@ -32,16 +35,21 @@ std::string genreSourceOf(const std::string& indicator, const std::string& oldSu
 }
 
 // Whether every request text that goes into records can be read in the set the records are
-// read in now (a text is checked against the set of its setter's time, and the set may have
-// changed since).
+// read in now (a text is checked against the set of its setter's time, and one given under
+// another set has been taken into this one).
 bool requestTextsFitCharacterSet(const CorrectionRequestState& s, bool newHeading) {
   const auto fits = [&](const std::string& text) {
     return CorrectionText::subfieldTextFault(text, s.Utf8Records).empty();
   };
   if (newHeading && !fits(s.NewField)) return false;
-  if (!fits(s.NewGeographicSubdivision) || !fits(s.GeographicSubdivisionsComeAfter)) return false;
+  if (!fits(s.NewGeographicSubdivision) || !fits(s.GeographicSubdivisionsComeAfter) || !fits(s.NewCaption))
+    return false;
   for (const MultipleExtension& rule : s.Extensions)
     if (!fits(rule.Field)) return false;
+  for (const VolumeCaptionEquivalent& pair : s.CaptionEquivalents)
+    if (!fits(pair.OldText) || !fits(pair.NewText)) return false;
+  // The answers are not walked here (their dictionaries grow with every place met): each was
+  // checked in its set when given, and again when a call takes it into another.
   return true;
 }
 
@@ -66,7 +74,7 @@ std::int16_t FendrixClassUtf8::ChangeThisRecord(std::string& sMarcRecord) {
   if (s.OldTag.empty()) return 13;
   if (s.OldIndicators.empty()) return 14;
   if (s.OldField.empty()) return 15;
-  if (!requestTextsFitCharacterSet(s, newHeadingNeeded)) return 23;
+  if (!takeRequestTextsIntoCallSet(newHeadingNeeded) || !requestTextsFitCharacterSet(s, newHeadingNeeded)) return 23;
 
   // 3. The record; a string the record model rejects counts as one that cannot be loaded.
   if (sMarcRecord.empty()) return 10;
@@ -231,6 +239,72 @@ std::int16_t FendrixClassUtf8::ChangeThisRecord(std::string& sMarcRecord) {
   }
   sMarcRecord = rebuilt;
   return s.LinkedFieldMissing ? 2 : 0;
+}
+
+bool FendrixClassUtf8::takeRequestTextsIntoCallSet(bool newHeading) {
+  CorrectionRequestState& s = S();
+  const std::string to = s.CharacterSet;
+  // Every text's form in the call's set first; the texts are written only when each has one.
+  std::vector<std::function<void()>> writes;
+  const auto take = [&](const std::string& text, const std::string& from, std::function<void(const std::string&)> write) {
+    if (from.empty() || from == to) return true;
+    std::string translated = text;
+    if (!CorrectionText::translatedText(translated, from, to) ||
+        !CorrectionText::subfieldTextFault(translated, s.Utf8Records).empty())
+      return false;
+    writes.push_back([write = std::move(write), translated = std::move(translated)] { write(translated); });
+    return true;
+  };
+  const auto raising = [&](std::string& field, std::string& set) {
+    return [&s, &field, &set, to](const std::string& text) {
+      field = text;
+      set = to;
+      s.AnalysisNeeded = true;
+    };
+  };
+  if (newHeading && !take(s.NewField, s.NewFieldSet, [this](const std::string& text) { setNewField(text); }))
+    return false;
+  if (!take(s.NewGeographicSubdivision, s.NewGeographicSubdivisionSet,
+            raising(s.NewGeographicSubdivision, s.NewGeographicSubdivisionSet)) ||
+      !take(s.GeographicSubdivisionsComeAfter, s.GeographicSubdivisionsComeAfterSet,
+            raising(s.GeographicSubdivisionsComeAfter, s.GeographicSubdivisionsComeAfterSet)) ||
+      !take(s.NewCaption, s.NewCaptionSet, raising(s.NewCaption, s.NewCaptionSet)))
+    return false;
+  for (MultipleExtension& rule : s.Extensions)
+    if (!take(rule.Field, rule.Set, [&rule](const std::string& text) { CorrectionReceiver2::SetExtensionField(rule, text); }))
+      return false;
+  for (VolumeCaptionEquivalent& pair : s.CaptionEquivalents) {
+    // Both sides of a pair, or neither.
+    std::string oldText = pair.OldText;
+    if (!pair.Set.empty() && pair.Set != to &&
+        (!CorrectionText::translatedText(oldText, pair.Set, to) ||
+         !CorrectionText::subfieldTextFault(oldText, s.Utf8Records).empty()))
+      return false;
+    if (!take(pair.NewText, pair.Set, [&pair, oldText, to](const std::string& text) {
+          pair.OldText = oldText;
+          pair.NewText = text;
+          pair.Set = to;
+        }))
+      return false;
+  }
+  const auto takeAnswers = [&](std::unique_ptr<platform::Dictionary<std::string>>& answers,
+                               std::unordered_map<std::string, std::string>& sets) {
+    if (!answers) return true;
+    for (auto& [key, set] : sets) {
+      const std::string* answer = answers->find(key);
+      if (answer == nullptr) continue;
+      if (!take(*answer, set, [&answers, &key = key, &set = set, to](const std::string& text) {
+            answers->setItem(key, text);
+            set = to;
+          }))
+        return false;
+    }
+    return true;
+  };
+  if (!takeAnswers(s.IndirectForms, s.IndirectAnswerSets) || !takeAnswers(s.DirectForms, s.DirectAnswerSets))
+    return false;
+  for (const auto& write : writes) write();
+  return true;
 }
 
 std::int16_t FendrixClassUtf8::WholeHeadingEngine() {

@@ -61,6 +61,8 @@ FendrixClassUtf8::FendrixClassUtf8() {
   setVoyagerMajorVersion(2000);
   s.IndirectForms = std::make_unique<platform::Dictionary<std::string>>(platform::CompareMode::Binary);
   s.DirectForms = std::make_unique<platform::Dictionary<std::string>>(platform::CompareMode::Binary);
+  s.IndirectAnswerSets.clear();
+  s.DirectAnswerSets.clear();
   CorrectionReceiver2::LoadFirstOrderSubdivisions();
   record.setPreserveLeadingNumericSubfields(true);
 }
@@ -88,6 +90,7 @@ void FendrixClassUtf8::setNewField(const std::string& value) {
   checkSubfieldText(trimmed, "NewField");
   CorrectionRequestState& s = S();
   s.NewField = trimmed;
+  s.NewFieldSet = s.CharacterSet;
   Utf8MarcRecordClass& record = CorrectionReceiver2::RecordObject();
   const std::size_t t = s.NewField.find(s.FindT.empty() ? record.MarcDelimiter() + "t" : s.FindT);
   if (t != std::string::npos) {
@@ -110,11 +113,19 @@ void FendrixClassUtf8::setNewIndicators(const std::string& value) {
 void FendrixClassUtf8::setNewGeographicSubdivision(const std::string& value) {
   checkSubfieldText(value, "NewGeographicSubdivision");
   storeRaising(S().NewGeographicSubdivision, value);
+  S().NewGeographicSubdivisionSet = S().CharacterSet;
 }
 
 void FendrixClassUtf8::setGeographicSubdivisionsComeAfter(const std::string& value) {
   checkSubfieldText(value, "GeographicSubdivisionsComeAfter");
   storeRaising(S().GeographicSubdivisionsComeAfter, value);
+  S().GeographicSubdivisionsComeAfterSet = S().CharacterSet;
+}
+
+void FendrixClassUtf8::setNewCaption(const std::string& value) {
+  checkSubfieldText(value, "NewCaption");
+  storeRaising(S().NewCaption, value);
+  S().NewCaptionSet = S().CharacterSet;
 }
 
 void FendrixClassUtf8::setNewTag(const std::string& value) {

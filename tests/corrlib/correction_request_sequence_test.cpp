@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "correction_scenario_support.h"
+#include "marc/readable_text.h"
 
 namespace {
 
@@ -80,6 +81,10 @@ const std::vector<Kind>& kinds() {
        "n", "a", "U",
        {{"245", "10$aPets."}, {"650", " 0$aCats$zPeru$xBehavior."}},
        marc_test::kBookLeader, "n"},
+      {"UTF-8 replace outside ASCII",
+       {0, "150", " 0", "$aCanines", "150", " 0", "$aCaf\xC3\xA9s dogs of Qu\xC3\xA9" "bec"},
+       "n", "a", "U",
+       {{"245", "10$aPets."}, {"650", " 0$aCanines."}}},
   };
   return all;
 }
@@ -130,13 +135,29 @@ Outcome fresh(const Kind& k) {
   return out;
 }
 
-// The kind with the codes and the set that the object reads now.
+// The kind with the codes, the set and the new heading that the object reads now.
 Kind asReadBack(const FendrixClassUtf8& o, Kind k) {
   k.seriesCode = o.AuthoritySeriesCode();
   k.subjectCode = o.AuthoritySubjectSystemCode();
   k.descCatCode = o.AuthorityDescCatCode();
   k.characterSet = o.CharacterSet();
+  if (!o.NewField().empty()) k.request.newField = o.NewField();
   return k;
+}
+
+// A record handed back is in one set: leader/09 "a" and well-formed UTF-8 throughout, or
+// leader/09 blank and no character in UTF-8 form (the kinds' 8-bit texts hold none by chance).
+void expectOneEncoding(const std::string& record, const std::string& set) {
+  ASSERT_GT(record.size(), 9u);
+  if (set == "U") {
+    EXPECT_EQ(record[9], 'a');
+    EXPECT_TRUE(IsWellFormedUtf8(record)) << ::testing::PrintToString(record);
+    return;
+  }
+  EXPECT_EQ(record[9], ' ');
+  for (std::size_t i = 0; i < record.size(); ++i)
+    EXPECT_LE(WellFormedUtf8Length(std::string_view(record).substr(i)), 1u)
+        << "a UTF-8 character at " << i << " of " << ::testing::PrintToString(record);
 }
 
 // How the second request follows the first on the thread: after Reset, without it, set on a new
@@ -167,11 +188,14 @@ TEST_F(FendrixTest, EachRequestOfASequenceDoesWhatAFreshObjectDoes) {
             setKind(other, b, true);
             EXPECT_EQ(run(other, b), oracle[second]);
           } else if (between == Between::ObjectMadeAfterTheRequest) {
-            // The call does what the properties read: a fresh object given them does the same.
+            // The call does what the properties read (the texts taken into the set they read):
+            // a fresh object given them does the same, and the record is in that one set.
             setKind(object, b, true);
             { FendrixClassUtf8 other; }
+            const Outcome after = run(object, b);
             const Kind read = asReadBack(object, b);
-            EXPECT_EQ(run(object, b), fresh(read));
+            EXPECT_EQ(after, fresh(read));
+            if (after.result == 0 || after.result == 2) expectOneEncoding(after.record, read.characterSet);
           } else {
             setKind(object, b, between == Between::Reset);
             EXPECT_EQ(run(object, b), oracle[second]);
@@ -191,7 +215,7 @@ TEST_F(FendrixTest, RequestKindsOfTheSequenceOnAFreshObject) {
       {"topical replace", 0},   {"name replace", 0}, {"series replace", 0}, {"subdivision replace", 2},
       {"subdivision made a new field", 20}, {"new field from a heading", 0}, {"remove", 0},
       {"remove a subdivision", 0}, {"delete", 0}, {"MARC-8 replace", 0}, {"subject thesaurus", 0},
-      {"geographic interposition", 0}, {"another geographic interposition", 0}};
+      {"geographic interposition", 0}, {"another geographic interposition", 0}, {"UTF-8 replace outside ASCII", 0}};
   ASSERT_EQ(expected.size(), kinds().size());
   for (std::size_t i = 0; i < kinds().size(); ++i) {
     SCOPED_TRACE(kinds()[i].name);
@@ -223,6 +247,12 @@ TEST_F(FendrixTest, AnObjectMadeAfterTheRequestResetsItsCodesAndTheCallUsesWhatT
        {"245|10|$aPets.", "650| 0|$aDogs.", "650| 7|$aCanines.$2sears"},
        [](auto& o) { o.setAuthoritySubjectSystemCode("s"); }, 0,
        {"245|10|$aPets.", "650| 0|$aCanines.", "650| 7|$aDogs.$2sears"}},
+      // A UTF-8 heading goes into the 8-bit record in the 8-bit set (the acute before its
+      // letter), and back into UTF-8 when the set is "U" again (decomposed, as written there).
+      {13, [](const auto& o) { return o.CharacterSet(); }, "V", 0,
+       {"245|10|$aPets.", "650| 0|$aCaf\xE2" "es dogs of Qu\xE2" "ebec."},
+       [](auto& o) { o.setCharacterSet("U"); }, 0,
+       {"245|10|$aPets.", "650| 0|$aCafe\xCC\x81s dogs of Que\xCC\x81" "bec."}},
   };
   for (const Case& c : cases) {
     onFreshThread([&] {
@@ -237,15 +267,13 @@ TEST_F(FendrixTest, AnObjectMadeAfterTheRequestResetsItsCodesAndTheCallUsesWhatT
       if (!c.fieldsAfterObject.empty()) {
         EXPECT_EQ(fieldsOfRecord(), c.fieldsAfterObject);
       }
-      // A record is written in the set the property reads: leader/09 blank in "V", "a" in "U".
-      if (after.result == 0) {
-        EXPECT_EQ(after.record.at(9), object.CharacterSet() == "U" ? 'a' : ' ');
-      }
+      // A record is written in the one set the property reads: leader/09 blank in "V", "a" in "U".
+      if (after.result == 0) expectOneEncoding(after.record, object.CharacterSet());
       c.setAgain(object);
       const Outcome again = run(object, k);
       EXPECT_EQ(again.result, c.resultSetAgain);
       EXPECT_EQ(fieldsOfRecord(), c.fieldsSetAgain);
-      EXPECT_EQ(again.record.at(9), object.CharacterSet() == "U" ? 'a' : ' ');
+      expectOneEncoding(again.record, object.CharacterSet());
     });
   }
 }

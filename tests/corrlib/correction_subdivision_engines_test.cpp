@@ -325,6 +325,71 @@ TEST_F(FendrixTest, GeographicQuestionsStopAndAreAnswered) {
   }
 }
 
+// An answer that would break the record is refused and the question stays unanswered: the next
+// call writes nothing of it (26 or 27, the recorded "NOPE"), and a sound answer then goes in.
+TEST_F(FendrixTest, ARefusedGeographicAnswerLeavesTheQuestionOpen) {
+  struct Case {
+    const char* name;
+    Request request;
+    std::vector<marc_test::IsoField> fields;
+    int question, unanswered;
+    bool direct;
+    std::string badAnswer, answer, expected;
+  };
+  const std::vector<Case> cases = {
+      {"the indirect form",
+       {0, "151", " 0", "$a*$xExhibitions", "150", " 0", "$aArt$xExhibitions$z*"},
+       {{"245", "10$aDogs."}, {"651", " 0$aFrance$xExhibitions."}},
+       24, 27, false, std::string("Euro\0pe", 7), "Europe",
+       "650| 0|$aArt$xExhibitions$zEurope."},
+      {"the direct form",
+       {0, "151", " 0", "$a*$xHistory", "151", " 0", "$a*$xHistory"},
+       {{"245", "10$aDogs."}, {"651", " 0$aParis$xHistory$zFrance."}},
+       25, 26, true, "Paris (France)\x1e", "Paris (France)",
+       "651| 0|$aParis (France)$xHistory$zFrance."},
+  };
+  for (const Case& c : cases) {
+    onFreshThread([&] {
+      SCOPED_TRACE(c.name);
+      const std::string original = marc_test::isoRecord(marc_test::kBookLeader8Bit, c.fields);
+      FendrixClassUtf8 object;
+      setRequest(object, c.request);
+      subjectRequest(object);
+      std::string record = original;
+      EXPECT_EQ(object.ChangeThisRecord(record), c.question);
+      const auto answer = [&](const std::string& text) {
+        return raisedBy([&] { c.direct ? object.setDirectForm(text) : object.setIndirectForm(text); }).number;
+      };
+      EXPECT_EQ(answer(c.badAnswer), 380);
+      EXPECT_EQ(object.ChangeThisRecord(record), c.unanswered);
+      EXPECT_EQ(record, original);
+      EXPECT_EQ(answer(c.answer), 0);
+      EXPECT_EQ(object.ChangeThisRecord(record), 0);
+      EXPECT_EQ(fieldsOfRecord().back(), c.expected);
+      EXPECT_EQ(record.find('\0'), std::string::npos);
+    });
+  }
+}
+
+// An answer given in UTF-8 goes into a record of another set in that set.
+TEST_F(FendrixTest, AGeographicAnswerGoesIntoTheRecordInTheCallsSet) {
+  onFreshThread([] {
+    const std::vector<marc_test::IsoField> fields = {{"245", "10$aDogs."}, {"651", " 0$aFrance$xExhibitions."}};
+    FendrixClassUtf8 object;
+    object.setCharacterSet("U");
+    setRequest(object, {0, "151", " 0", "$a*$xExhibitions", "150", " 0", "$aArt$xExhibitions$z*"});
+    subjectRequest(object);
+    std::string record = marc_test::isoRecord(marc_test::kBookLeader, fields);
+    EXPECT_EQ(object.ChangeThisRecord(record), 24);
+    object.setIndirectForm("\xC3\x89" "cole");
+    object.setCharacterSet("V");
+    record = marc_test::isoRecord(marc_test::kBookLeader8Bit, fields);
+    EXPECT_EQ(object.ChangeThisRecord(record), 0);
+    EXPECT_EQ(fieldsOfRecord().back(), "650| 0|$aArt$xExhibitions$z\xE2" "Ecole.");
+    EXPECT_EQ(record[9], ' ');
+  });
+}
+
 TEST_F(FendrixTest, SubdivisionOnly) {
   const Request history{0, "150", " 0", "$xHistory", "150", " 0", "$xHistoriography"};
   const Request czech{0, "151", " 0", "$zCzechoslovakia", "151", " 0", "$zSlovakia"};

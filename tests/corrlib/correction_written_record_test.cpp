@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "correction_scenario_support.h"
+#include "corrlib/correction_text.h"
 
 namespace {
 
@@ -307,6 +308,7 @@ TEST_F(FendrixTest, RequestTextsThatWouldBreakARecordAreRefused) {
     const char* name;
     std::function<void(FendrixClassUtf8&)> set;
     std::string error;
+    std::string characterSet = "U";
   };
   const std::vector<Case> cases = {
       {"NewField with a field terminator", [](auto& o) { o.setNewField(d("$aDo\x1egs")); },
@@ -369,25 +371,50 @@ TEST_F(FendrixTest, RequestTextsThatWouldBreakARecordAreRefused) {
       {"an extension field with a control character",
        [](auto& o) { o.AddMultipleExtension("650", " 0", d("$aArt\x01")); },
        "Invalid value for Field in AddMultipleExtension ($aArt<01>): holds a control character"},
+      {"NewField with a C1 control in UTF-8", [](auto& o) { o.setNewField(d("$aDogs\xC2\x85" "cats")); },
+       "Invalid value for NewField property ($aDogs\xC2\x85" "cats); holds a control character"},
+      {"NewField with FF in the 8-bit set", [](auto& o) { o.setNewField(d("$aDogs\xFF")); },
+       "Invalid value for NewField property ($aDogs<FF>); holds the octet FF, which the 8-bit sets do not use", "V"},
+      {"NewCaption with a NUL", [](auto& o) { o.setNewCaption(std::string("Bd.\0", 4)); },
+       "Invalid value for NewCaption property (Bd.<00>); holds a control character"},
+      {"NewCaption with a field terminator in MARC-8", [](auto& o) { o.setNewCaption("Bd.\x1e"); },
+       "Invalid value for NewCaption property (Bd.<1E>); holds a field or record terminator", "M"},
+      {"a volume caption pair with a field terminator", [](auto& o) { o.AddVolumeCaptionEquivalent("v.=Bd.\x1e"); },
+       "Invalid value (v.=Bd.<1E>) for volume caption equivalent (holds a field or record terminator)"},
+      {"a volume caption pair with a C1 control", [](auto& o) { o.AddVolumeCaptionEquivalent("v.=Bd.\xC2\x9F"); },
+       "Invalid value (v.=Bd.\xC2\x9F) for volume caption equivalent (holds a control character)"},
+      {"IndirectForm with a NUL", [](auto& o) { o.setIndirectForm(d(std::string("$aEuro\0pe", 9))); },
+       "Invalid value for IndirectForm property ($aEuro<00>pe); holds a control character"},
+      {"IndirectForm with FF in the 8-bit set", [](auto& o) { o.setIndirectForm("Euro\xFFpe"); },
+       "Invalid value for IndirectForm property (Euro<FF>pe); holds the octet FF, which the 8-bit sets do not use",
+       "O"},
+      {"DirectForm with a field terminator", [](auto& o) { o.setDirectForm("Paris\x1e"); },
+       "Invalid value for DirectForm property (Paris<1E>); holds a field or record terminator"},
+      {"DirectForm with a record terminator", [](auto& o) { o.setDirectForm("Paris\x1d"); },
+       "Invalid value for DirectForm property (Paris<1D>); holds a field or record terminator", "V"},
   };
   for (const Case& c : cases) {
     onFreshThread([&] {
       SCOPED_TRACE(c.name);
       FendrixClassUtf8 object;
-      object.setCharacterSet("U");
+      object.setCharacterSet(c.characterSet);
       setRequest(object, {0, "150", " 0", "$aCanines", "", "", ""});
-      const std::string before = object.NewField() + "|" + object.NewIndicators() + "|" +
-                                 object.NewGeographicSubdivision() + "|" + object.GeographicSubdivisionsComeAfter();
+      const auto texts = [&] {
+        return object.NewField() + "|" + object.NewIndicators() + "|" + object.NewGeographicSubdivision() + "|" +
+               object.GeographicSubdivisionsComeAfter() + "|" + object.NewCaption();
+      };
+      const std::string before = texts();
       CorrectionReceiver2::State().AnalysisNeeded = false;
       const RaisedError e = raisedBy([&] { c.set(object); });
       EXPECT_EQ(e.number, 380);
       EXPECT_EQ(e.source, "Fendrix DLL");
       EXPECT_EQ(e.description, c.error);
       EXPECT_FALSE(CorrectionReceiver2::State().AnalysisNeeded);
-      EXPECT_EQ(object.NewField() + "|" + object.NewIndicators() + "|" + object.NewGeographicSubdivision() + "|" +
-                    object.GeographicSubdivisionsComeAfter(),
-                before);
+      EXPECT_EQ(texts(), before);
       EXPECT_EQ(CorrectionReceiver2::State().Extensions.Count(), 0);
+      EXPECT_EQ(CorrectionReceiver2::State().CaptionEquivalents.Count(), 0);
+      EXPECT_EQ(CorrectionReceiver2::State().IndirectForms->Count() + CorrectionReceiver2::State().DirectForms->Count(),
+                0u);
       const std::string original = marc_test::isoRecord(marc_test::kBookLeader, {{"245", "10$aPets."}, {"650", " 0$aCanines."}});
       std::string record = original;
       object.setNewTag("150");
@@ -418,42 +445,72 @@ TEST_F(FendrixTest, RequestTextsThatFitARecordAreAccepted) {
   });
 }
 
-// A text is checked against the set of its setter's time; a call reads it in the set of the call:
-// a text that does not fit that set refuses the call with 23, the record unchanged, until the
-// text or the set is set again.
-TEST_F(FendrixTest, ARequestTextThatDoesNotFitTheCallsSetRefusesTheCall) {
+// A text is checked against the set of its setter's time; a call whose set differs takes it into
+// its own set first (the property then reads it so), or, when a character has no form there,
+// refuses with 23 and leaves the record and the text as they were until the text or the set is
+// set again.
+TEST_F(FendrixTest, ARequestTextGivenUnderAnotherSetIsTakenIntoTheCallsSetOrRefusesTheCall) {
   struct Case {
     const char* name;
-    std::function<void(FendrixClassUtf8&)> setText;  // under "V" or "M", before "U"
+    std::function<void(FendrixClassUtf8&)> setText;
     const char* textSet;
+    const char* callSet;
+    int result;           // 0 or 23
+    std::string written;  // "$" for the delimiter: what the record holds after a result 0
   };
   const std::vector<Case> cases = {
-      {"NewField in Latin-1", [](auto& o) { o.setNewField(d("$aCaf\xE9 dogs")); }, "V"},
-      {"NewField with MARC-8 escapes", [](auto& o) { o.setNewField(d("$a\x1b(NSobaki\x1b(B")); }, "M"},
-      {"NewGeographicSubdivision with an ANSEL acute",
-       [](auto& o) { o.setNewGeographicSubdivision(d("$zQu\xE2" "ebec")); }, "M"},
-      {"an extension field in Latin-1", [](auto& o) { o.AddMultipleExtension("650", " 0", d("$aCaf\xE9")); }, "V"},
+      {"NewField with an ANSEL acute, into UTF-8", [](auto& o) { o.setNewField(d("$aCaf\xE2" "e dogs")); }, "V", "U", 0,
+       "$aCafe\xCC\x81 dogs"},
+      {"NewField with MARC-8 escapes, into UTF-8", [](auto& o) { o.setNewField(d("$a\x1b(NSobaki\x1b(B")); }, "M",
+       "U", 0, "$a\xD1\x81\xD0\x9E\xD0\x91\xD0\x90\xD0\x9A\xD0\x98"},
+      {"NewField in UTF-8, into MARC-8", [](auto& o) { o.setNewField(d("$aCaf\xC3\xA9 dogs")); }, "U", "M", 0,
+       "$aCaf\xE2" "e dogs"},
+      {"NewField in UTF-8, into the 8-bit set", [](auto& o) { o.setNewField(d("$aCaf\xC3\xA9 dogs")); }, "U", "V", 0,
+       "$aCaf\xE2" "e dogs"},
+      {"NewGeographicSubdivision with an ANSEL acute, into UTF-8",
+       [](auto& o) { o.setNewGeographicSubdivision(d("$zQu\xE2" "ebec")); }, "M", "U", 0, ""},
+      {"NewField with a character MARC-8 lacks", [](auto& o) { o.setNewField(d("$aDogs \xF0\x9F\x98\x80")); }, "U",
+       "M", 23, ""},
+      {"an extension field with a character the 8-bit set lacks",
+       [](auto& o) { o.AddMultipleExtension("650", " 0", d("$aDogs \xF0\x9F\x98\x80")); }, "U", "V", 23, ""},
+      {"NewField with an escape that begins no sequence", [](auto& o) { o.setNewField(d("$aDogs\x1b")); }, "M", "U",
+       23, ""},
   };
-  const std::string original =
-      marc_test::isoRecord(marc_test::kBookLeader, {{"245", "10$aPets."}, {"650", " 0$aCanines$zQuebec."}});
   for (const Case& c : cases) {
     onFreshThread([&] {
       SCOPED_TRACE(c.name);
+      const std::string original =
+          marc_test::isoRecord(std::string(c.callSet) == "U" ? marc_test::kBookLeader : marc_test::kBookLeader8Bit,
+                               {{"245", "10$aPets."}, {"650", " 0$aCanines$zQuebec."}});
       FendrixClassUtf8 object;
       object.setCharacterSet(c.textSet);
       setRequest(object, {0, "150", " 0", "$aCanines", "150", " 0", "$aDogs"});
       c.setText(object);
-      object.setCharacterSet("U");
+      const std::string given = object.NewField() + "|" + object.NewGeographicSubdivision();
+      object.setCharacterSet(c.callSet);
       std::string record = original;
-      EXPECT_EQ(object.ChangeThisRecord(record), 23);
-      EXPECT_EQ(record, original);
-      EXPECT_EQ(object.LogMessageCount(), 0);
-      EXPECT_EQ(object.ChangeThisRecord(record), 23);  // the next record too
-      object.setCharacterSet(c.textSet);
-      EXPECT_NE(object.ChangeThisRecord(record), 23);
+      EXPECT_EQ(object.ChangeThisRecord(record), c.result);
+      if (c.result == 23) {
+        EXPECT_EQ(record, original);
+        EXPECT_EQ(object.LogMessageCount(), 0);
+        EXPECT_EQ(object.NewField() + "|" + object.NewGeographicSubdivision(), given);
+        EXPECT_EQ(object.ChangeThisRecord(record), 23);  // the next record too
+        object.setCharacterSet(c.textSet);
+        EXPECT_NE(object.ChangeThisRecord(record), 23);
+        return;
+      }
+      EXPECT_NE(record.find(d(c.written)), std::string::npos) << ::testing::PrintToString(record);
+      // The properties read the texts in the call's set, and the next call takes them as they are.
+      EXPECT_NE(object.NewField() + "|" + object.NewGeographicSubdivision(), given);
+      EXPECT_TRUE(CorrectionText::subfieldTextFault(object.NewField(), object.CharacterSet() == "U").empty());
+      std::string again = original;
+      EXPECT_EQ(object.ChangeThisRecord(again), 0);
+      EXPECT_EQ(again, record);
     });
   }
   // The request's other checks come first; a removal does not write its NewField.
+  const std::string original =
+      marc_test::isoRecord(marc_test::kBookLeader, {{"245", "10$aPets."}, {"650", " 0$aCanines$zQuebec."}});
   onFreshThread([&] {
     FendrixClassUtf8 object;
     setRequest(object, {1, "150", " 0", "", "", "", ""});
