@@ -77,7 +77,7 @@ std::string withDollars(std::string text) {
   return text;
 }
 
-std::vector<IsoField> loadedFields(Utf8MarcRecordClass& r) {
+std::vector<IsoField> fieldsAsLoaded(Utf8MarcRecordClass& r) {
   std::vector<IsoField> out;
   for (bool more = r.FldMoveFirst(true); more; more = r.FldMoveNext(true))
     out.push_back({r.FldTag(), r.FldInd() + withDollars(r.FldText())});
@@ -124,7 +124,7 @@ TEST_P(DamagedDirectoryLoad, EveryFieldIsReadWrittenAndTheDamageNamed) {
         r.setCharacterSetOut(out);
         r.setMarcRecordIn(c.record);
         ASSERT_EQ(r.IsMarcErrorText(), "");
-        EXPECT_EQ(fieldsText(loadedFields(r)), fieldsText(c.fields));
+        EXPECT_EQ(fieldsText(fieldsAsLoaded(r)), fieldsText(c.fields));
         EXPECT_EQ(DirectoryEntryFaults(r), faults);
 
         // Written and loaded again in the same set: the same fields, and a sound directory.
@@ -132,7 +132,7 @@ TEST_P(DamagedDirectoryLoad, EveryFieldIsReadWrittenAndTheDamageNamed) {
         again.setCharacterSetIn(out);
         again.setCharacterSetOut(out);
         again.setMarcRecordIn(r.MarcRecordOut());
-        EXPECT_EQ(fieldsText(loadedFields(again)), fieldsText(c.fields));
+        EXPECT_EQ(fieldsText(fieldsAsLoaded(again)), fieldsText(c.fields));
         EXPECT_EQ(DirectoryEntryFaults(again), "");
 
         const std::string xml = r.XMLRecordOut(0);
