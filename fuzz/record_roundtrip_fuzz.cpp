@@ -53,7 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   } catch (const platform::Error&) {
     return 0;  // over the limits of a record string
   }
-  // A load ends each field at its first terminator: no field holds one.
+  // A load ends a field at a terminator or leaves the terminator out: no field holds one.
   for (bool more = first.FldMoveFirst(true); more; more = first.FldMoveNext(true))
     if (first.FldText().find_first_of("\x1E\x1D") != std::string::npos) fuzz_support::fail("a field holds a terminator");
   if (out.size() < 50) return 0;  // no field written: too short to load again

@@ -6,7 +6,8 @@
 class Utf8MarcRecordClass;
 
 // The loaded fields whose directory entry cannot be followed (the field runs past the record
-// data, or does not end with a field terminator), one phrase each naming the field and its
+// data, does not end with a field terminator, begins one octet off its field, or holds a field
+// terminator with text after it that the load keeps), one phrase each naming the field and its
 // entry; empty when every entry can. An entry of length 0 or 1 loads no field and is passed
 // over. Reads the record's loaded directory and data only.
 std::string DirectoryEntryFaults(const Utf8MarcRecordClass& record);

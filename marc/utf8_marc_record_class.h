@@ -877,6 +877,7 @@ class Utf8MarcRecordClass {
   std::string loadTag_;
   std::string loadIndicators_;
   std::string loadText_;
+  std::string loadJoined_;  // a field's text with a terminator inside it left out
   std::string WriteRecordString(bool checkLimits);
   // The written length of each field and the record being written, kept so their room serves
   // every write (grown, never emptied: the record is copied out of it).

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "marc/field_spans.h"
 #include "marc/utf8_marc_record_class.h"
 #include "marc/utf8_marc_record_internal.h"
 #include "platform/clock.h"
@@ -15,16 +16,6 @@ using marc_record_internal::directoryEntryNumbers;
 using marc_record_internal::numberField;
 
 namespace {
-
-// The text of a field that starts at `start` of the data, up to its first field terminator or
-// the first record terminator at or after start (at recordEnd, npos for none).
-std::string_view beforeTerminator(std::string_view text, std::size_t start, std::size_t recordEnd) {
-  if (text.empty()) return text;
-  if (const void* at = std::memchr(text.data(), kEndOfField, text.size()); at != nullptr)
-    text = text.substr(0, static_cast<std::size_t>(static_cast<const char*>(at) - text.data()));
-  if (recordEnd != std::string::npos && recordEnd - start < text.size()) text = text.substr(0, recordEnd - start);
-  return text;
-}
 
 // U+02BE (CA BE) becomes U+02BC (CA BC) in place from position from on; lengths do not change.
 void replaceRightHalfRing(std::string& text, std::size_t from = 0) {
@@ -194,10 +185,9 @@ void Utf8MarcRecordClass::ParseDirectory(const std::string* convertTo) {
   std::string& indicators = loadIndicators_;
   std::string& text = loadText_;
   const std::string_view directory = directory_;
-  // A record terminator within the data ends every field that holds it: the first one at or
-  // after searchedFrom, looked for again only for a field that starts outside that stretch.
-  std::size_t searchedFrom = 0;
-  std::size_t recordEnd = recordData_.find(kEndOfRecord);
+  // Each field read as far as its terminator, also where the directory is one octet off.
+  FieldSpanReader spans;
+  spans.reset(directory, recordData_);
   for (std::size_t at = 0; at < directory.size(); at += 12) {
     const std::string_view entry = directory.substr(at, 12);
     std::size_t length = 0;
@@ -211,16 +201,8 @@ void Utf8MarcRecordClass::ParseDirectory(const std::string* convertTo) {
     } else {
       setKept(tag, entry.substr(0, 3));
     }
-    std::string_view field =
-        start < recordData_.size() ? std::string_view(recordData_).substr(start, length - 1) : std::string_view();
-
-    // An entry whose length runs past its field (over later fields): the field ends at its
-    // terminator, so that no field holds one.
-    if (start < searchedFrom || (recordEnd != std::string::npos && start > recordEnd)) {
-      searchedFrom = start;
-      recordEnd = recordData_.find(kEndOfRecord, start);
-    }
-    field = beforeTerminator(field, start, recordEnd);
+    unsigned damage = 0;
+    const std::string_view field = spans.read(start, length, loadJoined_, damage);
     const std::int16_t before = FldCount();
     // A field of letters whose octets hold no delimiter came as a control field.
     if ((tag.size() >= 2 && tag[0] == '0' && tag[1] == '0') ||

@@ -15,7 +15,9 @@
 // MARCXML document of a record whose indicator octets the record keeps as blanks (other than a
 // digit, a small letter or a blank, which MARCXML holds) is written with blanks there, and the
 // record is named with each of them; likewise a field MARCXML holds under no tag (a tag of mixed
-// case, a control field of letters) is left out and named.
+// case, a control field of letters) is left out and named. A record whose directory is damaged
+// (DirectoryEntryFaults: a field that begins one octet off its entry, holds a terminator, runs
+// past the data) is written as the load reads it and named with the faults.
 // Exit status: 0, 2 when any record was not written for such a reason, 1 for a FORM outside 0
 // to 5 or an unknown CHARACTER-SET (before anything is read), a file that cannot be read or
 // holds no MARC record, or a document that is not saved (named with the system's reason and
@@ -33,6 +35,8 @@
 #include <string_view>
 #include <vector>
 
+#include "marc/directory_entry_faults.h"
+#include "marc/field_spans.h"
 #include "marc/field_tags.h"
 #include "marc/utf8_marc_file_class.h"
 #include "marc/utf8_marc_record_class.h"
@@ -105,33 +109,29 @@ bool removeEarlierDocuments(const std::filesystem::path& folder, const char* mar
   return true;
 }
 
-// The indicator octets of the record's data fields that the record keeps as blanks (any other
-// than a digit, a small letter or a blank), each as "field TAG indicator N (0xHH)", from the
-// record's own directory.
-std::vector<std::string> blankedIndicators(const std::string& record) {
+// The indicator octets of the loaded record's data fields that the record keeps as blanks (any
+// other than a digit, a small letter or a blank), each as "field TAG indicator N (0xHH)", from
+// the record's own directory and data, each field read where the load reads it.
+std::vector<std::string> blankedIndicators(const Utf8MarcRecordClass& r) {
   std::vector<std::string> found;
-  auto number = [&record](std::size_t at, std::size_t n) -> long {
-    long v = 0;
-    for (std::size_t i = at; i < at + n; ++i) {
-      if (i >= record.size() || record[i] < '0' || record[i] > '9') return -1;
-      v = v * 10 + (record[i] - '0');
-    }
-    return v;
-  };
-  const long base = number(12, 5);
-  if (base < 24) return found;
-  for (std::size_t e = 24; e + 12 <= record.size() && record[e] != '\x1E'; e += 12) {
-    const std::string tag = record.substr(e, 3);
-    const long length = number(e + 3, 4), start = number(e + 7, 5);
-    if (tag.compare(0, 2, "00") == 0 || length < 3 || start < 0) continue;
-    const auto at = static_cast<std::size_t>(base + start);
-    // A field of letters without a delimiter is a control field: it has no indicators.
-    if (marc_tags::isTagOfLetters(tag) &&
-        std::string_view(record).substr(std::min(at, record.size()), static_cast<std::size_t>(length)).find('\x1F') ==
-            std::string_view::npos)
+  const std::string_view directory = r.Directory();
+  FieldSpanReader spans;
+  spans.reset(directory, r.RecordData());
+  std::string joined;
+  for (std::size_t e = 0; e + 12 <= directory.size(); e += 12) {
+    const std::string_view entry = directory.substr(e, 12);
+    const std::string tag(entry.substr(0, 3));
+    if (tag.compare(0, 2, "00") == 0 || entry.substr(3).find_first_not_of("0123456789") != std::string_view::npos)
       continue;
-    for (std::size_t i = 0; i < 2 && at + i < record.size(); ++i) {
-      const auto o = static_cast<unsigned char>(record[at + i]);
+    const std::size_t length = std::stoul(std::string(entry.substr(3, 4)));
+    const std::size_t start = std::stoul(std::string(entry.substr(7, 5)));
+    if (length < 3) continue;
+    unsigned damage = 0;
+    const std::string_view field = spans.read(start, length, joined, damage);
+    // A field of letters without a delimiter is a control field: it has no indicators.
+    if (marc_tags::isTagOfLetters(tag) && field.find('\x1F') == std::string_view::npos) continue;
+    for (std::size_t i = 0; i < 2 && i < field.size(); ++i) {
+      const auto o = static_cast<unsigned char>(field[i]);
       if (o == ' ' || (o >= '0' && o <= '9') || (o >= 'a' && o <= 'z')) continue;
       char hex[8];
       std::snprintf(hex, sizeof hex, "0x%02X", o);
@@ -219,9 +219,12 @@ int run(std::int32_t form, const char* fileName, const std::filesystem::path& fo
       anyFailed = true;
       continue;
     }
+    // A directory the load read past damage is named with the fields it names.
+    if (const std::string faults = DirectoryEntryFaults(r); !faults.empty())
+      std::cerr << "corvex-xml: record " << number << " at octet " << file.RecordOffset() << ": " << faults << "\n";
     // Indicators the record holds as blanks are written so: the record is named with them.
     if (form == 0)
-      for (const std::string& blanked : blankedIndicators(record))
+      for (const std::string& blanked : blankedIndicators(r))
         std::cerr << "corvex-xml: record " << number << " at octet " << file.RecordOffset() << ": " << blanked
                   << " written as a blank\n";
     // Fields MARCXML holds under no tag are left out: the record is named with each.

@@ -263,6 +263,47 @@ TEST_F(FendrixTest, SeriesAndHeadingDetailsOfTheWrittenRecord) {
   runWritten(cases, &onFreshThread);
 }
 
+// A record whose directory is one octet off a field, or whose field holds a terminator with
+// text after it: the record handed back holds every field with its text, the changed heading
+// rewritten, and the log names only that heading.
+TEST_F(FendrixTest, ADamagedDirectoryLosesNoFieldOfTheRecordHandedBack) {
+  const std::vector<marc_test::IsoField> fields = {
+      {"001", "ocm1"}, {"245", "10$aPets."}, {"260", "  $aPlace :$bPub,$c2002."}, {"650", " 0$aCanines."}};
+  const std::vector<std::string> written = {"001|ocm1", "245|10|$aPets.", "260|  |$aPlace :$bPub,$c2002.",
+                                            "650| 0|$aDogs."};
+  const auto off = [&fields](std::size_t which, int delta) {
+    return marc_test::isoRecordWithLengthOff(marc_test::kBookLeader, fields, which, delta);
+  };
+  const struct {
+    const char* name;
+    std::string record;
+    std::vector<std::string> written;
+  } cases[] = {
+      {"one octet long, first", off(0, -1), written},
+      {"one octet long, middle", off(1, -1), written},
+      {"one octet long, last", off(3, -1), written},
+      {"one octet short, first", off(0, 1), written},
+      {"one octet short, middle", off(1, 1), written},
+      {"one octet short, last", off(3, 1), written},
+      {"a terminator inside a field",
+       marc_test::isoRecord(marc_test::kBookLeader,
+                            {{"001", "ocm1"}, {"245", "10$aPets."}, {"500", "  $aPart one\x1E$aPart two."}, {"650", " 0$aCanines."}}),
+       {"001|ocm1", "245|10|$aPets.", "500|  |$aPart one$aPart two.", "650| 0|$aDogs."}},
+  };
+  for (const auto& c : cases) {
+    onFreshThread([&] {
+      SCOPED_TRACE(c.name);
+      FendrixClassUtf8 object;
+      object.setCharacterSet("U");
+      setRequest(object, {0, "150", " 0", "$aCanines", "150", " 0", "$aDogs"});
+      std::string record = c.record;
+      EXPECT_EQ(object.ChangeThisRecord(record), 0);
+      EXPECT_EQ(writtenFields(record), c.written);
+      EXPECT_EQ(logOf(object), std::vector<std::string>{"650| 0|$aCanines.|650| 0|$aDogs."});
+    });
+  }
+}
+
 // A record whose only field is a 245 is a record: read in every character set.
 TEST_F(FendrixTest, ARecordOfA245AloneIsRead) {
   for (const char* set : {"", "U", "M", "V", "O"}) {

@@ -35,6 +35,24 @@ inline std::string isoRecord(std::string leader, const std::vector<IsoField>& fi
   return leader + directory + "\x1E" + data + "\x1D";
 }
 
+// A record string whose directory gives field `which` (0-based) `delta` octets more than it
+// holds, the later fields' starts following the directory's lengths: with delta -1 every later
+// entry starts on the field terminator before its field, with +1 one octet into its field.
+inline std::string isoRecordWithLengthOff(const std::string& leader, const std::vector<IsoField>& fields,
+                                          std::size_t which, int delta) {
+  std::string s = isoRecord(leader, fields);
+  long start = 0;
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    const std::size_t entry = 24 + 12 * i;
+    long length = std::stol(s.substr(entry + 3, 4)) + (i == which ? delta : 0);
+    char numbers[16];
+    std::snprintf(numbers, sizeof numbers, "%04ld%05ld", length, start);
+    s.replace(entry + 3, 9, numbers);
+    start += length;
+  }
+  return s;
+}
+
 inline const std::string kBookLeader = "00000nam a2200000 i 4500";
 inline const std::string kBookLeader8Bit = "00000nam  2200000 i 4500";
 

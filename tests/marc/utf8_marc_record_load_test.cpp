@@ -198,8 +198,11 @@ TEST(RecordLoad, DirectoryEntryFaultsNameTheField) {
        "Field 650 (directory entry 6500999" + e650.substr(7) + ") runs past the end of the record data"},
       {"short of its terminator", with(48, "0008", nullptr),
        "Field 650 (directory entry 6500008" + e650.substr(7) + ") does not end with end-of-field character"},
+      // The 245's entry runs over its terminator into octets no other entry leads to: they are
+      // kept in the 245 and said.
       {"two fields", with(36, "0009", nullptr).replace(48 + 7, 5, "00900"),
-       "Field 245 (directory entry 2450009" + e245.substr(7) + ") does not end with end-of-field character; "
+       "Field 245 (directory entry 2450009" + e245.substr(7) + ") does not end with end-of-field character and "
+       "holds end-of-field character within the field; "
        "field 650 (directory entry " + e650.substr(0, 7) + "00900) runs past the end of the record data"},
       // An entry of length 0 or 1 loads no field.
       {"no field", with(48, "0001", nullptr), ""},

@@ -244,6 +244,35 @@ TEST(XmlExport, IndicatorsMarcxmlCannotHoldAreBlankedAndNamedWithTheRecord) {
   std::filesystem::remove_all(folder);
 }
 
+TEST(XmlExport, FieldsADamagedDirectoryLeadsToOneOctetOffAreWrittenAndTheDamageNamed) {
+  // The 245 holds one octet more than its entry gives: the 260's and 650's entries start on the
+  // terminator before them. The fields are written with their own indicators, and the record is
+  // named with its directory's faults, not with indicators it did not write.
+  const auto folder = xml_test::tempFolder();
+  const std::string shifted = marc_test::isoRecordWithLengthOff(
+      marc_test::kBookLeader, {{"001", "s"}, {"245", "10$aTitle."}, {"260", "  $aPlace :$bPub."}, {"650", " 0$aArt."}},
+      1, -1);
+  const std::string file = (folder / "shifted.mrc").string();
+  xml_test::writeFile(file, shifted);
+  const auto result = xml_test::renderFile(0, file, folder / "out");
+  EXPECT_EQ(WEXITSTATUS(result.status), 0) << result.output;
+  EXPECT_EQ(result.output.find("indicator"), std::string::npos) << result.output;
+  EXPECT_NE(result.output.find("corvex-xml: record 1 at octet 0: Field 245 (directory entry " + shifted.substr(36, 12) +
+                               ") does not end with end-of-field character; field 260 (directory entry " +
+                               shifted.substr(48, 12) + ") begins with the end-of-field character of the field before it"),
+            std::string::npos)
+      << result.output;
+  const auto documents = documentsIn(folder / "out");
+  ASSERT_EQ(documents.size(), 1u);
+  const std::string document = xml_test::readFile(documents[0]);
+  for (const char* element : {"<marc:subfield code=\"a\">Title.</marc:subfield>", "tag=\"260\" ind1=\" \" ind2=\" \"",
+                              "<marc:subfield code=\"b\">Pub.</marc:subfield>", "tag=\"650\" ind1=\" \" ind2=\"0\"",
+                              "<marc:subfield code=\"a\">Art.</marc:subfield>"})
+    EXPECT_NE(document.find(element), std::string::npos) << element;
+  EXPECT_EQ(lintMessages(documents[0]), "");
+  std::filesystem::remove_all(folder);
+}
+
 TEST(XmlExport, AFileWithoutAnyRecordSaysSo) {
   const auto folder = xml_test::tempFolder();
   for (const std::string& content : {std::string(), std::string("0123456789"), std::string(300, 'x') + " 1999\n"}) {
