@@ -20,7 +20,7 @@ std::string DirectoryEntryFaults(const Utf8MarcRecordClass& record) {
     marc_record_internal::directoryEntryNumbers(entry, length, start);
     if (length < 2) continue;
     unsigned damage = 0;
-    spans.read(start, length, joined, damage);
+    spans.read(start, length, hasFixedPositions(entry.substr(0, 3)), joined, damage);
     std::string_view fault;
     // A span one octet off its field is named as such: the field is read whole.
     if ((damage & field_span_damage::kBeginsWithTerminator) != 0)

@@ -35,7 +35,8 @@ bool FieldSpanReader::coveredByAnother(std::size_t at, std::size_t start, std::s
   return cover_[at] > own;
 }
 
-std::string_view FieldSpanReader::read(std::size_t start, std::size_t length, std::string& joined, unsigned& damage) {
+std::string_view FieldSpanReader::read(std::size_t start, std::size_t length, bool fixedPositions, std::string& joined,
+                                      unsigned& damage) {
   using marc_record_internal::kEndOfField;
   using marc_record_internal::kEndOfRecord;
   damage = 0;
@@ -90,6 +91,8 @@ std::string_view FieldSpanReader::read(std::size_t start, std::size_t length, st
     joining = true;
     damage |= field_span_damage::kTerminatorWithin;
     joined.append(text, piece, at - piece);
+    // A control field's later characters keep their positions: each terminator reads as a blank.
+    if (fixedPositions) joined.append(after - at, ' ');
     piece = after;
     at = text.find(kEndOfField, after);
     if (at == std::string_view::npos) {

@@ -22,6 +22,9 @@ inline constexpr unsigned kBeginsInsideTheField = 2;
 inline constexpr unsigned kTerminatorWithin = 4;
 }  // namespace field_span_damage
 
+// Whether the field of a tag holds its characters at fixed positions (the control fields 00X).
+inline bool hasFixedPositions(std::string_view tag) { return tag.size() >= 2 && tag[0] == '0' && tag[1] == '0'; }
+
 // Reads the fields of one record's directory from its data (the octets after the base address,
 // the record terminator left off). Kept across records, it keeps its room.
 class FieldSpanReader {
@@ -38,10 +41,13 @@ class FieldSpanReader {
   // - A record terminator ends the field.
   // - At a field terminator within the field the field ends where the octets after it lie in
   //   another field's span (an entry whose length runs over later fields); otherwise the
-  //   terminator is left out and the text after it kept.
+  //   terminator is left out and the text after it kept. In a field of fixed positions (a
+  //   control field, `fixedPositions`) such a terminator reads as a blank instead, so that the
+  //   characters after it keep their positions.
   // The result views the data, or `joined` where a terminator was left out. `damage` gets the
   // field_span_damage bits found.
-  std::string_view read(std::size_t start, std::size_t length, std::string& joined, unsigned& damage);
+  std::string_view read(std::size_t start, std::size_t length, bool fixedPositions, std::string& joined,
+                        unsigned& damage);
 
  private:
   // Whether a span other than [start, start + length) covers data octet at.

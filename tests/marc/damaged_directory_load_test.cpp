@@ -61,8 +61,9 @@ std::vector<DamagedCase> damagedCases() {
       {"terminator_in_a_data_field", marc_test::isoRecord(marc_test::kBookLeader8Bit, kStrayInA500),
        {{"001", "ft1"}, {"245", "10$aTitle."}, {"500", "  $aPart one$aPart two."}, {"520", "  $aSummary."}},
        {{2, kWithin}}},
+      // In a control field it reads as a blank: the later positions stay where they were.
       {"terminator_in_a_control_field", marc_test::isoRecord(marc_test::kBookLeader8Bit, kStrayIn008),
-       {{"001", "ft3"}, {"008", std::string("201215s2020    xxu  ") + "        000 0 eng d" + " "}, {"245", "10$aTitle."}},
+       {{"001", "ft3"}, {"008", "201215s2020    xxu           000 0 eng d"}, {"245", "10$aTitle."}},
        {{1, kWithin}}},
       // The text after the terminator is the next field's: the field ends there, nothing lost.
       {"terminator_with_a_span_behind_it", entryOverTheNextField(),
