@@ -11,6 +11,21 @@ namespace {
 
 bool isTitleCode(const std::string& code) { return code == "a" || code == "n" || code == "p"; }
 
+// A field's text without its control subfields (codes "0" to "9": linkage, sequence, materials
+// specified, institution, sources, identifiers), which are no part of the heading wherever they
+// stand.
+std::string withoutControlSubfields(const std::string& text, char delimiter) {
+  std::string out;
+  out.reserve(text.size());
+  bool keep = true;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == delimiter)
+      keep = !(i + 1 < text.size() && text[i + 1] >= '0' && text[i + 1] <= '9');
+    if (keep) out += text[i];
+  }
+  return out;
+}
+
 }  // namespace
 
 TolbinerClass7* VerificationClassUtf8::FirstVoyagerReader() {
@@ -76,12 +91,14 @@ std::int16_t VerificationClassUtf8::SearchTitleAsMotionPicture(std::string& auth
 bool VerificationClassUtf8::CarriesMotionPictureHeading(const std::string& normalizedTitle) {
   Utf8MarcRecordClass& r = recordObject_;
   constexpr std::string_view kQualifier = " (MOTION PICTURE";
+  const char delimiter = r.MarcDelimiter().front();
   std::string tag, indicators, text;
   for (bool more = r.FldMoveFirst(true); more; more = r.FldMoveNext(true)) {
     tag = r.FldTag();
     if (tag != "130" && tag != "630" && tag != "730") continue;
     r.FldGetInfo(tag, indicators, text);
-    const std::string heading = r.SafeUCase(r.RemoveNonfilingCharacters("B", tag, indicators, text));
+    const std::string heading = r.SafeUCase(
+        r.RemoveNonfilingCharacters("B", tag, indicators, withoutControlSubfields(text, delimiter)));
     const std::size_t at = heading.find(kQualifier);
     if (at == std::string::npos) continue;
     // The qualifier itself, alone or with further words after a mark: "(Motion picture)",

@@ -17,6 +17,7 @@ namespace {
 const std::string kIsbd = "00000nam a2200000 i 4500";     // UTF-8, leader/18 "i"
 const std::string kNonIsbd = "00000nam a2200000   4500";  // leader/18 blank
 const std::string kIsbd8 = "00000nam  2200000 a 4500";    // MARC-8, leader/18 "a"
+const std::string kNonIsbd8 = "00000nam  2200000   4500";  // MARC-8, leader/18 blank
 const std::string kPunctuationAuth = "00000nz  a2200000n  4500";
 const std::string kPunctuation008 = "030101s2003    xxu           000 0 eng d";
 
@@ -57,7 +58,10 @@ class PunctuationTest : public RulexTest {
 
   // The messages of the punctuation slots (50, 57, 58) after validating the record.
   std::vector<PunctuationMsg> run(const std::string& leader, const std::vector<IsoField>& fields) {
-    r_.ValidateMarcRecord(record(leader, fields));
+    return runRecord(record(leader, fields));
+  }
+  std::vector<PunctuationMsg> runRecord(const std::string& recordString) {
+    r_.ValidateMarcRecord(recordString);
     std::vector<PunctuationMsg> out;
     for (int i = 1; i <= r_.ErrorMessageCount(); ++i) {
       const ValidationMessage& m = A::errorEntry(r_, static_cast<std::size_t>(i));
@@ -341,6 +345,64 @@ TEST_F(PunctuationTest, BibliographicPunctuation) {
       const std::vector<std::string> texts = fieldTexts(c.corrected.tag);
       ASSERT_FALSE(texts.empty());
       EXPECT_EQ(texts.back(), c.corrected.data);
+    }
+  }
+}
+
+// The parentheses of a 4XX are looked for in the text of its subfields, not in its control
+// subfields: the script code of an 880's $6 ("(N", "(3", "$1") is none; in MARC-8 neither are
+// the escape sequences nor the octets of a multibyte character (EACC 0x214F28 ends in "(").
+TEST_F(PunctuationTest, ParenthesesOfSeriesText) {
+  struct Case {
+    const char* name;
+    std::vector<IsoField> utf8;
+    std::vector<IsoField> marc8;
+    bool listed;
+  };
+  const IsoField series = {"490", "1 $6880-02$aJournal ;$vv. 3"};
+  const std::vector<Case> cases = {
+      {"880 in Cyrillic",
+       {series, {"880", "1 $6490-02/(N$a\xD0\x96\xD1\x83\xD1\x80\xD0\xBD\xD0\xB0\xD0\xBB ;$vv. 3"}},
+       {series, {"880", "1 $6490-02/(N$a\x1B(NvURNAL\x1B(B ;$vv. 3"}},
+       false},
+      {"880 in Arabic",
+       {series, {"880", "1 $6490-02/(3/r$a\xD9\x85\xD8\xAC\xD9\x84\xD8\xA9 ;$vv. 3"}},
+       {series, {"880", "1 $6490-02/(3/r$a\x1B(3eLdI\x1B(B ;$vv. 3"}},
+       false},
+      {"880 in CJK",
+       {series, {"880", "1 $6490-02/\x01" "1$a\xE7\xA7\x91\xE5\xAD\xA6 ;$vv. 3"}},
+       {series, {"880", "1 $6490-02/\x01" "1$a\x1B\x01" "1!O(':`\x1B(B ;$vv. 3"}},
+       false},
+      {"490 with $6", {series}, {series}, false},
+      {"parenthesis in $3", {{"490", "1 $3v. 1 (1990)$aJournal ;$vv. 3"}},
+       {{"490", "1 $3v. 1 (1990)$aJournal ;$vv. 3"}}, false},
+      {"parenthesis in the series statement", {{"490", "1 $aBulletin (Illinois Geological Survey) ;$vno. 5"}},
+       {{"490", "1 $aBulletin (Illinois Geological Survey) ;$vno. 5"}}, true},
+      {"parenthesis in an 880 between runs of Cyrillic",
+       {series,
+        {"880", "1 $6490-02/(N$a\xD0\x96\xD1\x83\xD1\x80\xD0\xBD\xD0\xB0\xD0\xBB (\xD0\x9C\xD0\xBE\xD1\x81\xD0\xBA"
+                "\xD0\xB2\xD0\xB0) ;$vv. 3"}},
+       {series, {"880", "1 $6490-02/(N$a\x1B(NvURNAL\x1B(B (\x1B(NmOSKWA\x1B(B) ;$vv. 3"}},
+       true},
+      {"parenthesis in a run of Cyrillic", {},
+       {series, {"880", "1 $6490-02/(N$a\x1B(NvURNAL (mOSKWA)\x1B(B ;$vv. 3"}}, true},
+  };
+  const std::vector<std::string> parentheses = {"Are parentheses in 490 field proper?"};
+  for (const Case& c : cases) {
+    for (const bool marc8 : {false, true}) {
+      const std::vector<IsoField>& fields = marc8 ? c.marc8 : c.utf8;
+      if (fields.empty()) continue;
+      SCOPED_TRACE(std::string(c.name) + (marc8 ? " (MARC-8)" : " (UTF-8)"));
+      r_.setCharacterSetOut(marc8 ? "M" : "U");
+      std::vector<std::string> listed;
+      // "\x01" stands for a "$" of the text (the record builder makes every "$" a delimiter).
+      std::string recordString = record(marc8 ? kNonIsbd8 : kNonIsbd, fields);
+      for (char& ch : recordString)
+        if (ch == '\x01') ch = '$';
+      for (const PunctuationMsg& m : runRecord(recordString))
+        if (m.tag == "   ") listed.push_back(m.text);
+      ASSERT_EQ(A::record(r_).CharacterSetOut(), marc8 ? "M" : "U");
+      EXPECT_EQ(listed, c.listed ? parentheses : std::vector<std::string>{});
     }
   }
 }

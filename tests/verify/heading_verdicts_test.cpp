@@ -175,6 +175,18 @@ TEST_P(HeadingVerdicts, AFilmsOwnMotionPictureHeadingAnswersTheTitleCheck) {
       {"another title that begins with its title",
        {{"730", "0 $aTitle motion picture club (Motion picture)"}}, true},
       {"another qualifier", {{"730", "0 $aTitle (Motion pictures)"}}, true},
+      // Control and material subfields before the title are no part of the heading.
+      {"its heading linked to its 880",
+       {{"730", "0 $6880-01$aTitle (Motion picture)"},
+        {"880", "0 $6730-01/(N$a\xD0\xA2\xD0\xB8\xD1\x82\xD1\x83\xD0\xBB (Motion picture)"}},
+       false},
+      {"its heading as subject linked to its 880", {{"630", "00$6880-01$aTitle (Motion picture)"}}, false},
+      {"its heading for a part", {{"730", "0 $3Part 1$aTitle (Motion picture)"}}, false},
+      {"its heading with a field link", {{"730", "0 $81\\c$aTitle (Motion picture)"}}, false},
+      {"its heading with the relationship", {{"730", "0 $iContainer of (work):$aTitle (Motion picture)"}}, false},
+      {"a uniform title as main entry", {{"130", "0 $6880-01$aTitle (Motion picture)"}}, false},
+      {"another title linked to its 880", {{"730", "0 $6880-01$aOther (Motion picture)"}}, true},
+      {"another qualifier for a part", {{"630", "00$3Part 1$aTitle (Motion pictures)"}}, true},
   };
   for (const FilmCase& c : films) {
     std::vector<IsoField> fields = {{"001", "901"}, {"008", "900101s1992    xxu090            vleng d"},

@@ -1,6 +1,7 @@
 // Punctuation of bibliographic records: name headings, internal ISBD punctuation of 245 and 250,
 // terminal punctuation of headings and descriptive fields, full stops and parentheses of 246,
 // 247 and 4XX. The correcting mode repairs terminal punctuation in place.
+#include <algorithm>
 #include <bitset>
 #include <string>
 #include <string_view>
@@ -44,6 +45,42 @@ bool hasInternalIsbdPunctuation(std::string_view text) {
     const std::string_view rest = text.substr(at);
     if (rest.size() >= 3 && rest[2] == ' ' && (rest[1] == ':' || rest[1] == '/' || rest[1] == ';')) return true;
     if (rest.starts_with(" -- ")) return true;
+  }
+  return false;
+}
+
+// "(" or ")" in the text of a field's subfields other than the control subfields (whose $6
+// script code reads "(N", "(3", ...). An escape sequence of 8-bit text (the escape, its
+// intermediate octets, its final octet) holds no parenthesis, nor does a character of a
+// multibyte set designated to G0 (three octets from "!" to "~").
+bool seriesTextHoldsParenthesis(const Utf8MarcRecordClass::FldEntry& f) {
+  for (std::int16_t i = f.FirstSfd; i >= 0 && i <= f.SfdHigh; i = f.Subfields[static_cast<std::size_t>(i)].NextSfd) {
+    const Utf8MarcRecordClass::SfdEntry& s = f.Subfields[static_cast<std::size_t>(i)];
+    if (s.Deleted || s.Code.empty() || bibHas(kControlCodes, s.Code)) continue;
+    const std::string& text = s.Text;
+    if (text.find_first_of("()") == std::string::npos) continue;
+    if (text.find('\x1B') == std::string::npos) return true;
+    bool multibyte = false;  // each subfield begins in the default sets
+    for (std::size_t k = 0; k < text.size();) {
+      const char c = text[k];
+      if (c == '\x1B') {
+        std::size_t end = k + 1;
+        while (end < text.size() && text[end] >= 0x20 && text[end] <= 0x2F) ++end;
+        // A designation to G0 ("(", ",", "$", "$(", "$,", "(!" ...) or one of the single-octet
+        // sets of "g", "b", "p" and "s"; one to G1 (")" or "-") leaves G0 as it is.
+        const std::string_view between = std::string_view(text).substr(k + 1, end - k - 1);
+        if (between.empty())
+          multibyte = false;
+        else if (between.find_first_of(")-") == std::string_view::npos)
+          multibyte = between.front() == '$';
+        k = std::min(end + 1, text.size());
+      } else if (multibyte && c >= '!' && c <= '~') {
+        for (int n = 0; n < 3 && k < text.size() && text[k] != '\x1B'; ++n) ++k;
+      } else {
+        if (c == '(' || c == ')') return true;
+        ++k;
+      }
+    }
   }
   return false;
 }
@@ -219,8 +256,7 @@ void RulexClassUtf8::CheckBibliographicPunctuation(bool correct) {
         }
         break;
       case '4': {
-        const std::string fieldText = r.FldText();
-        if (bibHas(fieldText, "(") || bibHas(fieldText, ")")) addTag(parentheses, tag);
+        if (seriesTextHoldsParenthesis(r.FieldEntries()[static_cast<std::size_t>(field)])) addTag(parentheses, tag);
         if (!FindLastTextSubfield()) break;
         const std::string text = r.SfdText();
         if (!text.ends_with('.')) break;
