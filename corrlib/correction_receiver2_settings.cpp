@@ -84,6 +84,15 @@ std::string PreparedAnswer(const std::string& answer) {
 
 namespace {
 
+// Notes the set of an answer just given: every answer is in it while it is the only one given
+// or all were in that set already.
+void noteAnswerSet(CorrectionRequestState& s) {
+  if (s.IndirectAnswerSets.size() + s.DirectAnswerSets.size() == 1)
+    s.AnswersAllIn = s.CharacterSet;
+  else if (s.AnswersAllIn != s.CharacterSet)
+    s.AnswersAllIn.clear();
+}
+
 // An answer goes into the record as the place's text: it is checked as NewField is, in the set
 // in force (which it is noted under), and a refused one leaves the answer recorded before.
 std::string checkedAnswer(const std::string& answer, const char* property) {
@@ -103,6 +112,7 @@ void FendrixClassUtf8::setIndirectForm(const std::string& answer) {
   std::string prepared = checkedAnswer(answer, "IndirectForm");
   dictionary(s.IndirectForms).setItem(s.DirectForm, std::move(prepared));
   s.IndirectAnswerSets[s.DirectForm] = s.CharacterSet;
+  noteAnswerSet(s);
 }
 
 void FendrixClassUtf8::setDirectForm(const std::string& answer) {
@@ -119,4 +129,5 @@ void FendrixClassUtf8::setDirectForm(const std::string& answer) {
   std::string prepared = checkedAnswer(answer, "DirectForm");
   dictionary(s.DirectForms).setItem(key, std::move(prepared));
   s.DirectAnswerSets[key] = s.CharacterSet;
+  noteAnswerSet(s);
 }

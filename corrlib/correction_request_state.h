@@ -144,6 +144,9 @@ struct CorrectionRequestState {
   // their key in IndirectForms and DirectForms (dropped with the dictionaries).
   std::string NewFieldSet, NewGeographicSubdivisionSet, GeographicSubdivisionsComeAfterSet, NewCaptionSet;
   std::unordered_map<std::string, std::string> IndirectAnswerSets, DirectAnswerSets;
+  // The set every answer is in, so that a call in that set walks none of them; "" when they may
+  // differ.
+  std::string AnswersAllIn;
 
   // ---- Derived fields of the request analysis ----
   std::string OldSubjectSource, NewSubjectSource;

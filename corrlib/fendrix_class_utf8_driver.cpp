@@ -301,9 +301,12 @@ bool FendrixClassUtf8::takeRequestTextsIntoCallSet(bool newHeading) {
     }
     return true;
   };
-  if (!takeAnswers(s.IndirectForms, s.IndirectAnswerSets) || !takeAnswers(s.DirectForms, s.DirectAnswerSets))
+  const bool answersToTake = s.AnswersAllIn != to;
+  if (answersToTake &&
+      (!takeAnswers(s.IndirectForms, s.IndirectAnswerSets) || !takeAnswers(s.DirectForms, s.DirectAnswerSets)))
     return false;
   for (const auto& write : writes) write();
+  if (answersToTake) s.AnswersAllIn = to;
   return true;
 }
 

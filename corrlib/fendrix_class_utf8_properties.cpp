@@ -63,6 +63,7 @@ FendrixClassUtf8::FendrixClassUtf8() {
   s.DirectForms = std::make_unique<platform::Dictionary<std::string>>(platform::CompareMode::Binary);
   s.IndirectAnswerSets.clear();
   s.DirectAnswerSets.clear();
+  s.AnswersAllIn.clear();
   CorrectionReceiver2::LoadFirstOrderSubdivisions();
   record.setPreserveLeadingNumericSubfields(true);
 }
