@@ -187,8 +187,9 @@ TEST_F(ProgramRunEnd, AStopIsTakenWhileAnInputThatNeverEndsIsRead) {
   }
 }
 
-// INT, INT and TERM within a few milliseconds: the later ones come while the run ends; the
-// status is the run's, whatever arrives then.
+// INT, then INT and TERM within a few milliseconds once the run ends (it has taken the first:
+// signals sent together may be taken side by side by two of the program's threads, in either
+// order); the status is the run's, whatever arrives then.
 TEST_F(ProgramRunEnd, SignalsWhileTheRunEndsLeaveItsStatus) {
   const std::string run = readingZeros(false);
   for (int round = 0; round < 5; ++round) {
@@ -198,13 +199,14 @@ TEST_F(ProgramRunEnd, SignalsWhileTheRunEndsLeaveItsStatus) {
     ProgramProcess program(run, lsan());
     ASSERT_TRUE(program.waitForError("Retrieving records", kWaitAtMost)) << program.err;
     program.signal(SIGINT);
-    std::this_thread::sleep_for(milliseconds(4));
+    ASSERT_TRUE(program.waitForError("Preparing report", kWaitAtMost)) << program.err;
     program.signal(SIGINT);
     std::this_thread::sleep_for(milliseconds(4));
     program.signal(SIGTERM);
     EXPECT_EQ(program.wait(kWaitAtMost), 1) << program.err;
-    EXPECT_NE(fileOf(run, ".Report.txt").find("Run ended early: interrupted after 0 records read\r\n"),
-              std::string::npos);
+    const std::string report = fileOf(run, ".Report.txt");
+    EXPECT_NE(report.find("Run ended early: interrupted after 0 records read\r\n"), std::string::npos)
+        << report << program.err;
   }
 }
 
