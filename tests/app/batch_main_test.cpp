@@ -557,11 +557,12 @@ TEST_F(BatchMainTest, AFrozenDatabaseEndsTheProcessWithATrueReport) {
                       if (run.RecordIdText() != "96000002") return;
                       // The child's own folder: it ends without its tear-down.
                       std::filesystem::remove_all(ownFolder);
-                      // A call whose cancellation does nothing: the watchdog reports it unanswered.
+                      // A call whose cancellation does nothing: the watchdog reports it unanswered
+                      // (the grace, a few seconds, after its limit), long before the call is back.
                       static const std::string text = why;
                       platform::CallWatch watch([](void*) {}, nullptr, std::chrono::milliseconds(10),
                                                 {text.c_str(), text.c_str()});
-                      std::this_thread::sleep_for(std::chrono::seconds(30));
+                      std::this_thread::sleep_for(std::chrono::minutes(2));
                     };
                     p.recordChecks = std::move(checks);
                   }),
@@ -596,13 +597,15 @@ TEST_F(BatchMainTest, ATerminationDuringAHungSignOnEndsTheProcessAtOnceWithItsRe
       {
         const std::string madeBeforeTheSignOn = folder + "Corvex." + kStamp + ".Authority.mrc";
         std::thread([this, ownFolder, madeBeforeTheSignOn] {
-          for (int wait = 0; wait < 100 && !std::filesystem::exists(madeBeforeTheSignOn); ++wait)
+          // The run reaches the sign-on in a moment; the limit only keeps a run that never does
+          // from hanging the test.
+          for (int wait = 0; wait < 2400 && !std::filesystem::exists(madeBeforeTheSignOn); ++wait)
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
           std::this_thread::sleep_for(std::chrono::milliseconds(300));
           std::filesystem::remove_all(ownFolder);  // the child's own folder: it ends without its tear-down
           std::raise(SIGTERM);
           // A sign-on that did not take the stop fails the test rather than wait for ever.
-          std::this_thread::sleep_for(std::chrono::seconds(5));
+          std::this_thread::sleep_for(std::chrono::minutes(1));
           sampledb::RunScript(db->writer(), "COMMIT;");
         }).detach();
         run({"--batch"});

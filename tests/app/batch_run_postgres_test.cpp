@@ -40,8 +40,13 @@ class PostgresRunTest : public BatchRunTest {
     BatchRunTest::TearDown();
   }
 
-  // The writing session locks the bibliographic records' segments until releaseLock (or the
-  // test's own time limit: a run that never gives up still ends).
+  // The longest the writing session's lock is held: a run that never gives up still ends then.
+  // The runs here end within seconds of the lock, so one that ends while it is held came back of
+  // its own, on a machine however busy.
+  static constexpr std::chrono::seconds kLockHeldAtMost{60};
+
+  // The writing session locks the bibliographic records' segments until releaseLock (or
+  // kLockHeldAtMost).
   void lockRecords() {
     SQLSetConnectAttr(pg->writer().DatabaseHandle(), SQL_ATTR_AUTOCOMMIT,
                       reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(SQL_AUTOCOMMIT_OFF)), 0);
@@ -49,8 +54,27 @@ class PostgresRunTest : public BatchRunTest {
     locked_ = true;
     guard_ = std::thread([this] {
       std::unique_lock<std::mutex> lock(mutex_);
-      if (!released_.wait_for(lock, std::chrono::seconds(10), [this] { return !locked_; })) endLock();
+      if (!released_.wait_for(lock, kLockHeldAtMost, [this] { return !locked_; })) endLock();
     });
+  }
+  // Whether the lock is still held (not yet given back by releaseLock or at kLockHeldAtMost).
+  bool stillLocked() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return locked_;
+  }
+  // Waits (on the calling thread, at most kLockHeldAtMost) until the session of the run waits for
+  // a lock, seen through a session of its own.
+  void waitUntilTheRunWaits(const std::string& backend) {
+    auto other = pg->makeReader();
+    other->ConnectToVoyager();
+    other->setSQLString("SELECT COUNT(*) FROM pg_locks WHERE NOT granted AND pid = " + backend);
+    const auto last = std::chrono::steady_clock::now() + kLockHeldAtMost;
+    while (std::chrono::steady_clock::now() < last) {
+      other->ExecuteSQL(0);
+      other->GetNextRow(0);
+      if (other->CurrentRow(1) != "0") return;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
   }
   void releaseLock() {
     {
@@ -113,12 +137,13 @@ TEST_F(PostgresRunTest, ASessionEndedByTheServerNamesTheRecordInHand) {
 }
 
 // A statement that waits on a lock past the time limit is cancelled and ends the run with the
-// reason; the run ends within a few seconds of the limit.
+// reason; the run ends at the limit, while the lock is still held.
 TEST_F(PostgresRunTest, AStatementPastTheTimeLimitEndsTheRun) {
   setKey("Connection", "Timeout", "1");
   const double seconds = runWithStepAfterFirst([&] { lockRecords(); });
+  EXPECT_TRUE(stillLocked()) << "the run went on only when the lock went, after " << seconds << " s";
+  EXPECT_GE(seconds, 1.0);
   const std::string text = report();
-  EXPECT_LT(seconds, 8.0);
   EXPECT_NE(text.find("Error from the library database: The database did not answer within 1 seconds"),
             std::string::npos)
       << text;
@@ -127,19 +152,20 @@ TEST_F(PostgresRunTest, AStatementPastTheTimeLimitEndsTheRun) {
   EXPECT_EQ(RunExitStatus(outcome()), 1);
 }
 
-// A termination request while a statement waits (no time limit near) cancels it at once.
+// A termination request while a statement waits (no time limit near) cancels it at once: the run
+// ends while the lock is still held.
 TEST_F(PostgresRunTest, ATerminationWhileAStatementWaitsEndsTheRunAtOnce) {
   std::thread signal;
   const double seconds = runWithStepAfterFirst([&] {
     lockRecords();
-    signal = std::thread([] {
-      std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    signal = std::thread([this, backend = backendOfTheRun()] {
+      waitUntilTheRunWaits(backend);
       platform::requestStop(platform::StopCause::Termination);
     });
   });
   signal.join();
+  EXPECT_TRUE(stillLocked()) << "the run went on only when the lock went, after " << seconds << " s";
   const std::string text = report();
-  EXPECT_LT(seconds, 8.0);
   EXPECT_NE(text.find("Run ended early: terminated after 1 record read\r\n\r\nRecord in hand, not checked: "
                       "96000001\r\n"),
             std::string::npos)

@@ -52,13 +52,9 @@ class BatchRunTest : public MainWindowTest {
     platform::clearStop();
     const platform::TimePoint at = localTimePoint(2010, 12, 7, 14, 30, 5);
     platform::setClock([at] { return at; });
-    db = dbtest::makeSqliteSample();
-    sampledb::LoadSampleLibrary(db->writer(), db->dialect(), db->prefix(), CORVEX_DB_SQL_DIR,
-                                std::string(CORVEX_DATA_DIR) + "/samples");
-    dsn = Ini::ReadIniKeyOrEmpty(db->settingsFile(), "Reader", "DSN", 256);
+    useSample();
     reports = path("reports") + "/";
     std::filesystem::create_directories(reports);
-    setKey("Connection", "DSN", dsn);
     setKey("Connection", "TNP", "main.");
     setKey("Read", "UID", "reader");
     setKey("Read", "PWD", "dummy");
@@ -80,6 +76,16 @@ class BatchRunTest : public MainWindowTest {
     platform::setClock({});
     platform::clearStop();
     MainWindowTest::TearDown();
+  }
+
+  // The sample library in a new SQLite database, whose data source waits busyWait milliseconds
+  // for another session's lock, and the program's data source set to it.
+  void useSample(int busyWait = 10000) {
+    db = dbtest::makeSqliteSample(busyWait);
+    sampledb::LoadSampleLibrary(db->writer(), db->dialect(), db->prefix(), CORVEX_DB_SQL_DIR,
+                                std::string(CORVEX_DATA_DIR) + "/samples");
+    dsn = Ini::ReadIniKeyOrEmpty(db->settingsFile(), "Reader", "DSN", 256);
+    setKey("Connection", "DSN", dsn);
   }
 
   // The sample's shared settings in the settings folder, with a copy of the validation files.

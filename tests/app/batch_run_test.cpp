@@ -695,9 +695,12 @@ TEST_F(BatchRunTest, TheReportIsWholeBeforeTheSignOff) {
 
 // A locked SQLite database (another session's exclusive transaction) ends the run at the time
 // limit, as a server that does not answer does: at the sign-on, or at a record's look-up (the
-// record in hand named), with "did not answer within N seconds (the time limit)", never later
-// than a second after the limit, whatever busy time the data source gives (10 seconds).
+// record in hand named), with "did not answer within N seconds (the time limit)", whatever busy
+// time the data source gives: here two minutes, which the run, over in seconds at the limit of
+// one, is far from reaching on a machine however busy.
 TEST_F(BatchRunTest, ALockedSqliteDatabaseEndsTheRunAtTheTimeLimit) {
+  constexpr int kBusyTimeMilliseconds = 2 * 60 * 1000;
+  useSample(kBusyTimeMilliseconds);
   const struct {
     const char* stage;
     bool beforeTheRun;
@@ -734,7 +737,8 @@ TEST_F(BatchRunTest, ALockedSqliteDatabaseEndsTheRunAtTheTimeLimit) {
     if (!c.beforeTheRun) {
       EXPECT_NE(text.find("\r\nRecord in hand, not checked: 96000002\r\n"), std::string::npos) << text;
     }
-    EXPECT_LT(seconds, 2.0);
+    EXPECT_GE(seconds, 1.0);
+    EXPECT_LT(seconds, kBusyTimeMilliseconds / 2000.0) << "the data source's busy time, not the limit";
     EXPECT_EQ(RunExitStatus(outcome()), 1);
   }
 }

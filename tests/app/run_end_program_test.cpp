@@ -28,6 +28,11 @@ namespace fs = std::filesystem;
 using std::chrono::milliseconds;
 using Clock = std::chrono::steady_clock;
 
+// How long the test waits for the program to reach a step or to end: what it waits for takes
+// seconds at most (a whole sample run), also under the sanitizers; the limit only keeps a program
+// that never gets there from hanging the test.
+constexpr milliseconds kWaitAtMost{120000};
+
 // The program as a child process: its standard error read through a pipe while it runs.
 class ProgramProcess {
  public:
@@ -171,10 +176,10 @@ TEST_F(ProgramRunEnd, AStopIsTakenWhileAnInputThatNeverEndsIsRead) {
       fs::remove_all(run + "/reports");
       fs::create_directories(run + "/reports");
       ProgramProcess program(run, lsan());
-      ASSERT_TRUE(program.waitForError("Force CharSetIn to 'M'?", milliseconds(20000))) << program.err;
+      ASSERT_TRUE(program.waitForError("Force CharSetIn to 'M'?", kWaitAtMost)) << program.err;
       std::this_thread::sleep_for(milliseconds(100));  // well into the reading
       program.signal(s.number);
-      EXPECT_EQ(program.wait(milliseconds(10000)), 1) << program.err;
+      EXPECT_EQ(program.wait(kWaitAtMost), 1) << program.err;
       const std::string report = fileOf(run, ".Report.txt");
       EXPECT_NE(report.find("Run ended early: " + std::string(s.how) + " after 0 records read\r\n"), std::string::npos)
           << report << program.err;
@@ -182,8 +187,9 @@ TEST_F(ProgramRunEnd, AStopIsTakenWhileAnInputThatNeverEndsIsRead) {
   }
 }
 
-// INT, INT and TERM within a few milliseconds: the later ones come while the run ends; the
-// status is the run's, whatever arrives then.
+// INT, then INT and TERM within a few milliseconds once the run ends (it has taken the first:
+// signals sent together may be taken side by side by two of the program's threads, in either
+// order); the status is the run's, whatever arrives then.
 TEST_F(ProgramRunEnd, SignalsWhileTheRunEndsLeaveItsStatus) {
   const std::string run = readingZeros(false);
   for (int round = 0; round < 5; ++round) {
@@ -191,15 +197,16 @@ TEST_F(ProgramRunEnd, SignalsWhileTheRunEndsLeaveItsStatus) {
     fs::remove_all(run + "/reports");
     fs::create_directories(run + "/reports");
     ProgramProcess program(run, lsan());
-    ASSERT_TRUE(program.waitForError("Retrieving records", milliseconds(20000))) << program.err;
+    ASSERT_TRUE(program.waitForError("Retrieving records", kWaitAtMost)) << program.err;
     program.signal(SIGINT);
-    std::this_thread::sleep_for(milliseconds(4));
+    ASSERT_TRUE(program.waitForError("Preparing report", kWaitAtMost)) << program.err;
     program.signal(SIGINT);
     std::this_thread::sleep_for(milliseconds(4));
     program.signal(SIGTERM);
-    EXPECT_EQ(program.wait(milliseconds(10000)), 1) << program.err;
-    EXPECT_NE(fileOf(run, ".Report.txt").find("Run ended early: interrupted after 0 records read\r\n"),
-              std::string::npos);
+    EXPECT_EQ(program.wait(kWaitAtMost), 1) << program.err;
+    const std::string report = fileOf(run, ".Report.txt");
+    EXPECT_NE(report.find("Run ended early: interrupted after 0 records read\r\n"), std::string::npos)
+        << report << program.err;
   }
 }
 
@@ -212,7 +219,7 @@ TEST_F(ProgramRunEnd, AFileSizeLimitEndsTheRunAsAFullDisk) {
   std::string full;
   {
     ProgramProcess program(run, lsan());
-    ASSERT_EQ(program.wait(milliseconds(60000)), 0) << program.err;
+    ASSERT_EQ(program.wait(kWaitAtMost), 0) << program.err;
     full = fileOf(run, ending);
   }
   for (const rlim_t limit : {rlim_t{1500}, rlim_t{2500}}) {
@@ -221,7 +228,7 @@ TEST_F(ProgramRunEnd, AFileSizeLimitEndsTheRunAsAFullDisk) {
     fs::remove_all(run + "/reports");
     fs::create_directories(run + "/reports");
     ProgramProcess program(run, lsan(), limit);
-    EXPECT_EQ(program.wait(milliseconds(60000)), 1) << program.err;
+    EXPECT_EQ(program.wait(kWaitAtMost), 1) << program.err;
     const std::string problems = fileOf(run, ending);
     EXPECT_LE(problems.size(), limit);
     const std::size_t cut = problems.rfind("Cut short: Disk full: ");

@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -512,43 +513,63 @@ double secondsSince(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-// The writing session's lock, given back after a while on a thread of its own (a call that waits
-// without a limit then comes back) or when the test is done.
+// The longest a test's lock is held: a call that never gives up still ends then. The calls
+// watched here end within a second or two of their start (the limit, or the stop and its grace);
+// the sample's data source waits twice as long for a lock (its busy time). A call back while the
+// lock is held thus came back of its own, on a machine however busy.
+constexpr std::chrono::seconds kLockHeldAtMost{60};
+constexpr int kBusyTimeMilliseconds = 2 * 60 * 1000;
+
+// The writing session's exclusive lock, given back on a thread of its own when `until` holds
+// (looked at every millisecond), when the test is done, or kLockHeldAtMost after it was taken.
+// held() turns false just before the lock is given back.
 class ExclusiveLock {
  public:
-  explicit ExclusiveLock(TolbinerDllClass6& writer) : writer_(writer) { run(writer_, "BEGIN EXCLUSIVE"); }
-  ~ExclusiveLock() {
-    if (releaser_.joinable()) releaser_.join();
-    if (held_) run(writer_, "COMMIT");
-  }
-  void releaseAfter(std::chrono::milliseconds wait) {
-    releaser_ = std::thread([this, wait] {
-      std::this_thread::sleep_for(wait);
-      run(writer_, "COMMIT");
+  explicit ExclusiveLock(TolbinerDllClass6& writer, std::function<bool()> until = [] { return false; })
+      : writer_(writer) {
+    run(writer_, "BEGIN EXCLUSIVE");
+    thread_ = std::thread([this, until = std::move(until)] {
+      const auto last = std::chrono::steady_clock::now() + kLockHeldAtMost;
+      while (!done_ && !until() && std::chrono::steady_clock::now() < last)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
       held_ = false;
+      run(writer_, "COMMIT");
     });
   }
+  ~ExclusiveLock() {
+    done_ = true;
+    thread_.join();
+  }
+  bool held() const { return held_; }
 
  private:
   TolbinerDllClass6& writer_;
-  std::thread releaser_;
-  bool held_ = true;
+  std::atomic<bool> done_{false};
+  std::atomic<bool> held_{true};
+  std::thread thread_;
 };
 
 // A stop request by signal after a while, from a thread of its own; cleared when the test is done.
 class StopLater {
  public:
   explicit StopLater(std::chrono::milliseconds wait)
-      : thread_([wait] {
+      : thread_([this, wait] {
           std::this_thread::sleep_for(wait);
+          requestedAt_ = std::chrono::steady_clock::now();
           platform::requestStop(platform::StopCause::Termination);
         }) {}
   ~StopLater() {
-    thread_.join();
+    if (thread_.joinable()) thread_.join();
     platform::clearStop();
+  }
+  // When the stop was requested (a moment before).
+  std::chrono::steady_clock::time_point requestedAt() {
+    if (thread_.joinable()) thread_.join();
+    return requestedAt_;
   }
 
  private:
+  std::chrono::steady_clock::time_point requestedAt_;
   std::thread thread_;
 };
 
@@ -557,11 +578,12 @@ class StopLater {
 // loop, which a statement's execution runs and a prepare does not, so the prepare fails at once
 // with the driver's words (SQLite, unable to read the new schema, names the table missing), a
 // database error; nothing was executed, and the text prepares again and runs once the lock is
-// gone. (A prepare that waits is watched as an execution is; no SQLite prepare waits.)
+// gone. (A prepare that waits is watched as an execution is; no SQLite prepare waits: one that
+// came back past the limit would raise the time-limit error.)
 TEST(TolbinerDllWatch, APrepareRefusedUnderALockPreparesAgainOnceItIsGone) {
   auto db = makeSqliteSample();
   auto reader = db->makeReader();
-  reader->setQueryTimeout(5);
+  reader->setQueryTimeout(30);
   reader->ConnectToVoyager();
   run(db->writer(), "CREATE TABLE " + db->prefix() + "LATER_TABLE (X INTEGER)");
   platform::Error e(0, "", "");
@@ -570,9 +592,8 @@ TEST(TolbinerDllWatch, APrepareRefusedUnderALockPreparesAgainOnceItIsGone) {
     ExclusiveLock lock(db->writer());
     reader->setSQLString(sql);
     reader->BindInputInteger(1, 1);
-    const auto start = std::chrono::steady_clock::now();
     e = raised([&] { reader->ExecuteSQL(0); });
-    EXPECT_LT(secondsSince(start), 1.0);
+    EXPECT_TRUE(lock.held());
   }
   EXPECT_EQ(e.number(), kBase + 0x3E8);
   EXPECT_TRUE(TolbinerDllClass6::IsDatabaseError(e));
@@ -588,51 +609,47 @@ TEST(TolbinerDllWatch, APrepareRefusedUnderALockPreparesAgainOnceItIsGone) {
 }
 
 // A call under another session's lock (SQLite) ends at the time limit with the time-limit error,
-// whatever busy time the data source gives (10 seconds here): the sign-on gives the driver the
-// limit as its busy time, which it waits once, and a call back after the limit is the limit's (a
-// statement that failed; a sign-on even though the driver connected), nothing told to the
-// unanswered handler. With no limit a call waits until the lock goes; a stop request is told to
-// the handler (the batch program ends there), at once during a sign-on, which cannot be
-// cancelled, and a second later during a statement, whose cancel does not end the wait; the
-// call, back when the lock goes, raises the stop error. A sign-on given up leaves the reader
-// unconnected.
+// whatever busy time the data source gives (longer than the lock is held here): the sign-on gives
+// the driver the limit as its busy time, which it waits once, and a call back after the limit is
+// the limit's (a statement that failed; a sign-on even though the driver connected), nothing told
+// to the unanswered handler. With no limit a call waits until the lock goes; a stop request is
+// told to the handler (the batch program ends there), at once during a sign-on, which cannot be
+// cancelled, and the short grace (a second) later during a statement, whose cancel does not end
+// the wait; the call, back when the lock goes (here once the handler was told), raises the stop
+// error. A sign-on given up leaves the reader unconnected.
 TEST(TolbinerDllWatch, ALockedSqliteDatabaseEndsACallAtItsLimitOrOnAStop) {
   const struct {
     const char* name;
     bool signOn;
     std::int32_t timeout;
-    bool stop;        // a termination 0.3 s in, the lock given back 1.5 s in
-    double backAfter;
-    double toldAfter;  // negative: not told
+    bool stop;             // a termination 0.3 s in
+    double toldAfterStop;  // seconds at least; negative: not told
     std::int32_t error;
     const char* words;
   } cases[] = {
-      {"statement, time limit 1", false, 1, false, 1.0, -1, TolbinerDllClass6::kErrTimeout,
+      {"statement, time limit 1", false, 1, false, -1, TolbinerDllClass6::kErrTimeout,
        "The database did not answer within 1 seconds (the time limit); the statement was cancelled: "},
-      {"statement, time limit 2", false, 2, false, 2.0, -1, TolbinerDllClass6::kErrTimeout,
+      {"statement, time limit 2", false, 2, false, -1, TolbinerDllClass6::kErrTimeout,
        "The database did not answer within 2 seconds (the time limit); the statement was cancelled: "},
-      {"statement, stop request", false, 0, true, 1.5, 1.3, TolbinerDllClass6::kErrCancelled,
+      {"statement, stop request", false, 0, true, 1.0, TolbinerDllClass6::kErrCancelled,
        "The statement was cancelled by a stop request: "},
-      {"sign-on, time limit", true, 1, false, 1.0, -1, TolbinerDllClass6::kErrTimeout,
+      {"sign-on, time limit", true, 1, false, -1, TolbinerDllClass6::kErrTimeout,
        "The database did not answer the sign-on within 1 seconds (the time limit)"},
-      {"sign-on, stop request", true, 0, true, 1.5, 0.3, TolbinerDllClass6::kErrCancelled,
+      {"sign-on, stop request", true, 0, true, 0.0, TolbinerDllClass6::kErrCancelled,
        "The database had not answered the sign-on when the run was asked to stop"},
   };
   TolbinerDllClass6::setUnansweredHandler(recordUnanswered);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     gUnansweredCalls = 0;
-    auto db = makeSqliteSample();
+    auto db = makeSqliteSample(kBusyTimeMilliseconds);
     auto reader = db->makeReader();
     reader->setQueryTimeout(c.timeout);
     if (!c.signOn) reader->ConnectToVoyager();
     const std::string sql = "SELECT COUNT(*) FROM " + db->prefix() + "BIB_MASTER";
-    ExclusiveLock lock(db->writer());
+    ExclusiveLock lock(db->writer(), [untilTold = c.stop] { return untilTold && gUnansweredCalls.load() > 0; });
     std::optional<StopLater> stop;
-    if (c.stop) {
-      stop.emplace(std::chrono::milliseconds(300));
-      lock.releaseAfter(std::chrono::milliseconds(1500));
-    }
+    if (c.stop) stop.emplace(std::chrono::milliseconds(300));
     const auto start = std::chrono::steady_clock::now();
     const platform::Error e = raised([&] {
       if (c.signOn)
@@ -641,8 +658,13 @@ TEST(TolbinerDllWatch, ALockedSqliteDatabaseEndsACallAtItsLimitOrOnAStop) {
         run(*reader, sql);
     });
     const double seconds = secondsSince(start);
-    EXPECT_GE(seconds, c.backAfter - 0.05);
-    EXPECT_LT(seconds, c.backAfter + 0.5);
+    const bool held = lock.held();
+    if (c.stop) {
+      EXPECT_FALSE(held) << "back before the lock went, after " << seconds << " s";
+    } else {
+      EXPECT_TRUE(held) << "back only when the lock went: the limit was not kept";
+      EXPECT_GE(seconds, c.timeout - 0.05);
+    }
     EXPECT_EQ(e.number(), c.error);
     EXPECT_TRUE(TolbinerDllClass6::IsDatabaseError(e));
     if (c.signOn) {
@@ -651,14 +673,14 @@ TEST(TolbinerDllWatch, ALockedSqliteDatabaseEndsACallAtItsLimitOrOnAStop) {
     } else {
       EXPECT_NE(e.description().find(c.words + sql), std::string::npos) << e.description();
     }
-    if (c.toldAfter >= 0) {
+    if (c.toldAfterStop >= 0) {
       ASSERT_EQ(gUnansweredCalls.load(), 1);
       EXPECT_EQ(gUnansweredText, c.signOn ? std::string(c.words)
                                           : "The database answers neither the statement nor its cancellation "
                                             "after a stop request");
-      const double told = std::chrono::duration<double>(gUnansweredAt - start).count();
-      EXPECT_GE(told, c.toldAfter);
-      EXPECT_LT(told, c.toldAfter + 0.3);
+      // The watchdog dates a cancel at the start of the look that saw the stop: a moment early.
+      const double told = std::chrono::duration<double>(gUnansweredAt - stop->requestedAt()).count();
+      EXPECT_GE(told, c.toldAfterStop - 0.1);
     } else {
       EXPECT_EQ(gUnansweredCalls.load(), 0);
     }
