@@ -1,8 +1,9 @@
 // ChangeThisRecord over crafted records: a replace of a 650 heading (its old form composed, the
 // record's text as given) in each character set, or of a title series whose 830, 440, untraced
 // 490 and linked 880 fields the input chooses. A changed record string is well formed; any
-// other result leaves the string as it was; when the 880 links of the record handed in pair one
-// to one, those of the changed record do too. With the mode's high bit the first two lines
+// other result leaves the string as it was; when the 880 links of the record handed in, as the
+// library reads it (converted into the call's set where its leader names another), pair one to
+// one, those of the changed record do too. With the mode's high bit the first two lines
 // of the input are the new heading and its indicators, as a caller may send them: a value the
 // library refuses raises 380 and leaves the property as it was. A changed record holds no control
 // octet (but the delimiter, and the escape of the 8-bit sets) and, in UTF-8, no octets that are
@@ -19,6 +20,7 @@
 #include "corrlib/fendrix_class_utf8.h"
 #include "fuzz/fuzz_support.h"
 #include "marc/readable_text.h"
+#include "marc/utf8_marc_record_class.h"
 #include "platform/error.h"
 
 namespace {
@@ -129,6 +131,32 @@ bool linksPair(const Fields& fields, bool& asGiven, bool report = false) {
                    pair.partners, pair.named.c_str());
     return false;
   }
+  return true;
+}
+
+// The fields of the record handed in as the library reads them. A record whose leader names
+// another set than the call's is converted as a whole when it is loaded, and a $6 may read
+// otherwise then (an ANSEL mark or an escape before its digits): such a record's fields are
+// taken as the record object stores them, written out in the call's set. False when the record
+// object does not load the record or cannot write it.
+bool fieldsAsRead(const std::string& record, const char* set, Fields& out) {
+  static Utf8MarcRecordClass reader(Utf8MarcRecordClass::Variant::CorrectionLibrary);
+  reader.setCharacterSetIn(set);
+  reader.setCharacterSetOut(set);
+  reader.setMarcRecordIn(record);
+  if (!reader.IsMarcErrorText().empty()) return false;
+  if (reader.CharacterSetIn() == reader.CharacterSetOut()) {
+    out = fieldsOf(record);
+    return true;
+  }
+  std::string written;
+  try {
+    written = reader.MarcRecordOut();
+  } catch (const platform::Error&) {
+    return false;
+  }
+  if (!wellFormed(written)) return false;
+  out = fieldsOf(written);
   return true;
 }
 
@@ -248,13 +276,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const bool utf8 = mode % 4 == 0;
   if (wellFormed(original) && cleanText(fieldsOf(original), utf8) && !cleanText(fieldsOf(record), utf8))
     fuzz_support::fail("a control octet or text that is not UTF-8 went into the changed record");
-  // Links are compared where the record object reads the fields as they were given (and the
-  // new heading brings no $6 of the caller's own), and where they pair one to one.
+  // Links are compared where the record object reads the fields as they were given, or as it
+  // converts them (and the new heading brings no $6 of the caller's own), and where they pair
+  // one to one.
   bool plain = wellFormed(original) && object.NewField().find("\x1f" "6") == std::string::npos;
   for (const auto& [tag, data] : fields)
     if (data.find_first_of("\x1d\x1e") != std::string::npos) plain = false;
   bool asGiven = true;
-  if (plain && linksPair(fieldsOf(original), asGiven) && asGiven && !linksPair(fieldsOf(record), asGiven)) {
+  Fields handedIn;
+  if (plain && fieldsAsRead(original, kSets[mode % 4], handedIn) && linksPair(handedIn, asGiven) && asGiven &&
+      !linksPair(fieldsOf(record), asGiven)) {
     linksPair(fieldsOf(record), asGiven, true);
     fuzz_support::fail("the 880 links of the changed record do not pair one to one");
   }
