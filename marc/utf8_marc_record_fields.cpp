@@ -101,13 +101,18 @@ void Utf8MarcRecordClass::FldAdd(const std::string& tagIn, const std::string& in
 void Utf8MarcRecordClass::fieldAdd(const std::string& tagIn, const std::string& indicatorsIn,
                                    const std::string& textIn, bool forceToFirst, const std::string* key,
                                    bool textInPlace) {
-  const std::string tag(storedFieldTag(tagIn, textIn));
-  const bool is880 = sameOctets(tag, "880");
-  const bool is008 = sameOctets(tag, "008");
-  const bool paired = is880 && Paired880(marcRecordFormat_);
   // A control text loses a leading delimiter and code; a load takes every leading pair off, so
   // that the record it writes loads again unchanged.
   const std::size_t codedPrefix = controlCodedPrefix(textIn, loadingFields_);
+  std::string_view storedTag = storedFieldTag(tagIn, textIn);
+  // A control field's link is read also from its text as stored (without those pairs), where a
+  // load of the written record reads it: one to its own tag makes the field an 880 already now.
+  if (codedPrefix > 0 && isControlField(storedTag, indicatorsIn, textIn))
+    storedTag = storedFieldTag(storedTag, std::string_view(textIn).substr(codedPrefix));
+  const std::string tag(storedTag);
+  const bool is880 = sameOctets(tag, "880");
+  const bool is008 = sameOctets(tag, "008");
+  const bool paired = is880 && Paired880(marcRecordFormat_);
   if (is008 && fld008Index_ != -1) {
     Change008Value(0, textIn.substr(codedPrefix));
     return;

@@ -21,6 +21,9 @@ const std::vector<IsoField> kStrayInA500 = {
     {"001", "ft1"}, {"245", "10$aTitle."}, {"500", "  $aPart one\x1E$aPart two."}, {"520", "  $aSummary."}};
 const std::vector<IsoField> kStrayIn008 = {
     {"001", "ft3"}, {"008", "201215s2020    xxu  \x1E        000 0 eng d"}, {"245", "10$aTitle."}};
+// After the terminator a link to the control field's own tag, behind one to another tag.
+const std::vector<IsoField> kStrayBeforeALink = {
+    {"001", "ft4"}, {"005", "$6abc\x1E$6005-01"}, {"245", "10$aTitle."}};
 
 constexpr const char* kLongEntry = "does not end with end-of-field character";
 constexpr const char* kAfterTerminator = "begins with the end-of-field character of the field before it";
@@ -64,6 +67,11 @@ std::vector<DamagedCase> damagedCases() {
       // In a control field it reads as a blank: the later positions stay where they were.
       {"terminator_in_a_control_field", marc_test::isoRecord(marc_test::kBookLeader8Bit, kStrayIn008),
        {{"001", "ft3"}, {"008", "201215s2020    xxu           000 0 eng d"}, {"245", "10$aTitle."}},
+       {{1, kWithin}}},
+      // Its text as stored begins after the first link and holds one to its own tag: an 880, as
+      // the written record loads it.
+      {"terminator_in_a_control_field_before_a_link", marc_test::isoRecord(marc_test::kBookLeader8Bit, kStrayBeforeALink),
+       {{"001", "ft4"}, {"245", "10$aTitle."}, {"880", "  $6abc$6005-01"}},
        {{1, kWithin}}},
       // The text after the terminator is the next field's: the field ends there, nothing lost.
       {"terminator_with_a_span_behind_it", entryOverTheNextField(),

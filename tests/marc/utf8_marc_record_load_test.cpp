@@ -565,6 +565,46 @@ TEST(RecordLoad, FieldsOfOneLinkKeepTheirOrderOverAWriteAndReload) {
   }
 }
 
+// A control field loses the delimiter-and-code pairs it begins with: its tag is read also from
+// the text as stored, as a load of the written record reads it, so both loads store it alike.
+TEST(RecordLoad, ControlFieldLinkedAsItsTextIsStored) {
+  struct Case {
+    std::string data;    // the 001's text in the record
+    std::string stored;  // tag, indicators and text as loaded ($ for the delimiter)
+  };
+  const Case cases[] = {
+      // A link to another tag first, one to its own tag once that is taken off: an 880.
+      {"$6abc$6001-01", "880  $6abc$6001-01"},
+      {"$6245-01$a$6001", "880  $6245-01$6001"},  // an empty subfield after the first is not stored
+      // A link to its own tag first: an 880 as before.
+      {"$6001-01$aX", "880  $6001-01$aX"},
+      // A link to another tag in the text as stored: the field stays a control field.
+      {"$6abc$6245-01", "001abc$6245-01"},
+      {"$aocm1", "001ocm1"},
+  };
+  const auto fields = [](Utf8MarcRecordClass& r) {
+    std::string out;
+    for (bool more = r.FldMoveFirst(true); more; more = r.FldMoveNext(true))
+      out += r.FldTag() + r.FldInd() + r.FldText() + "\n";
+    std::replace(out.begin(), out.end(), '\x1F', '$');
+    return out;
+  };
+  for (const bool bulk : {true, false}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.data + (bulk ? " bulk" : " field by field"));
+      Utf8MarcRecordClass first;
+      Utf8MarcRecordClass second;
+      Utf8MarcRecordClassTestAccess::SetBulkLoad(first, bulk);
+      Utf8MarcRecordClassTestAccess::SetBulkLoad(second, bulk);
+      first.setMarcRecordIn(isoRecord(marc_test::kBookLeader, {{"001", c.data}, {"245", "10$aTitle"}}));
+      const std::string loaded = fields(first);
+      EXPECT_NE(loaded.find(c.stored + "\n"), std::string::npos) << loaded;
+      second.setMarcRecordIn(first.MarcRecordOut());
+      EXPECT_EQ(fields(second), loaded);
+    }
+  }
+}
+
 TEST(RecordLoad, FastPathsLoadAsTheGeneralPaths) {
   std::mt19937 rng(82);
   const char* tags[] = {"001", "005", "008", "010", "020", "041", "100", "245", "245", "250", "260", "300",
