@@ -291,7 +291,10 @@ class Utf8MarcRecordClass {
   void setSortingIndicatorFor653Field(const std::string& value);
   bool IgnoreSfdOrder() const { return ignoreSfdOrder_; }
   void setIgnoreSfdOrder(bool v) { ignoreSfdOrder_ = v; }
-  bool OrderRulesPending() const { return orderRulesPending_; }
+  // Whether the order rules of the format's group wait to be completed at its next load.
+  bool OrderRulesPending(const std::string& format) const {
+    return (orderRulesPending_ & (1u << GroupOfFormat(format))) != 0;
+  }
   static FormatGroup GroupOfFormat(const std::string& format) {
     if (format.size() != 1) return kGroupOther;
     switch (format[0]) {
@@ -1223,7 +1226,11 @@ class Utf8MarcRecordClass {
   bool sfdOrderChanged_ = false;
   bool marcRecordTranslated_ = false;
   bool isNewRecord_ = false;
-  bool orderRulesPending_ = false;
+  // One bit per format group (1 << FormatGroup) whose order rules wait to be completed: each
+  // group is completed at the first load of a record of its own.
+  unsigned orderRulesPending_ = 0;
+  static constexpr unsigned kEveryGroupPending = (1u << kGroupAuthority) | (1u << kGroupBibliographic) |
+                                                 (1u << kGroupHoldings) | (1u << kGroupOther);
   bool isUtf8_ = false;
   bool isUtf8Lc_ = false;
   std::string characterSetInDeclared_ = "V";

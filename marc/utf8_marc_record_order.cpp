@@ -80,7 +80,7 @@ std::int16_t Utf8MarcRecordClass::SortMethodFromKeyword(const std::string& keywo
 
 void Utf8MarcRecordClass::ClearFldOrder(const std::string& format) {
   if (!fields_.empty()) return;
-  orderRulesPending_ = true;
+  orderRulesPending_ = kEveryGroupPending;
   groupRules(format).rules.clear();
   ++fldRulesVersion_;
   if (GroupOfFormat(format) != kGroupOther) {
@@ -105,7 +105,7 @@ void Utf8MarcRecordClass::SetFldOrder(const std::string& format, const std::stri
 void Utf8MarcRecordClass::ClearSfdOrder(const std::string& format) {
   settleSfdOrderPattern();
   ++sfdPatternsVersion_;
-  orderRulesPending_ = true;
+  orderRulesPending_ = kEveryGroupPending;
   GroupRules& g = groupRules(format);
   g.patterns.clear();
   g.patternIndex.clear();
@@ -274,8 +274,9 @@ void Utf8MarcRecordClass::SetDefaultOrders() {
 }
 
 void Utf8MarcRecordClass::MakeOrderRulesReady(const std::string& format) {
-  if (!orderRulesPending_) return;
-  orderRulesPending_ = false;
+  const unsigned group = 1u << GroupOfFormat(format);
+  if ((orderRulesPending_ & group) == 0) return;
+  orderRulesPending_ &= ~group;
   if (!groupRules(format).rules.empty())
     EndFldOrderWithGeneric(format);
   else
@@ -299,7 +300,7 @@ void Utf8MarcRecordClass::setFldOrderFolder(const std::string& folder) {
   if (!value.empty() && value.back() != '/' && value.back() != '\\') value += '/';
   if (value == fldOrderFolder_) return;
   if (!value.empty()) {
-    orderRulesPending_ = true;
+    orderRulesPending_ = kEveryGroupPending;
     fldOrderFolder_ = value;
     const std::pair<const char*, const char*> files[] = {
         {"B", "bibsup.cfg"}, {"H", "holdsup.cfg"}, {"A", "authsup.cfg"}};

@@ -50,7 +50,7 @@ TEST(RecordLoad, WritesBackWhatItLoaded) {
   EXPECT_EQ(summaryLines(r.SummarizeFieldOrderInstructions("B")), 10u);
   r.setMarcRecordIn(s);
   EXPECT_EQ(summaryLines(r.SummarizeFieldOrderInstructions("B")), 11u);  // completed by the load
-  EXPECT_FALSE(r.OrderRulesPending());
+  EXPECT_FALSE(r.OrderRulesPending("B"));
   EXPECT_EQ(r.IsMarcErrorText(), "");
   EXPECT_EQ(r.FldCount(), 9);
   EXPECT_EQ(r.MarcRecordIn(), s);

@@ -109,7 +109,7 @@ TEST(RecordDefaults, NewObjectHoldsTheConstructorDefaults) {
   EXPECT_EQ(r.FldPointer(), -1);
   EXPECT_EQ(r.Nuc(), "");
   EXPECT_EQ(r.FldOrderFolder(), "");
-  EXPECT_TRUE(r.OrderRulesPending());
+  EXPECT_TRUE(r.OrderRulesPending("B"));
   EXPECT_EQ(r.DefaultLeader(), "00000n    2200000n  4500");
   EXPECT_FALSE(r.IsCorrectionLibraryVariant());
   EXPECT_TRUE(Utf8MarcRecordClass(Utf8MarcRecordClass::Variant::CorrectionLibrary).IsCorrectionLibraryVariant());

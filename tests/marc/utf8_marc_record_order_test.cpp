@@ -100,7 +100,7 @@ TEST(BuiltInOrders, BibliographicSummaryHasTenLinesUntilALoadCompletesIt) {
   summary = lines(r.SummarizeFieldOrderInstructions("B"));
   ASSERT_EQ(summary.size(), 11u);
   EXPECT_EQ(summary[10], "001-999 in generic order");
-  EXPECT_FALSE(r.OrderRulesPending());
+  EXPECT_FALSE(r.OrderRulesPending("B"));
   // Only the loaded group is completed.
   EXPECT_EQ(lines(r.SummarizeFieldOrderInstructions("A")).size(), 12u);
 }
@@ -277,7 +277,7 @@ TEST_F(OrderFiles, ExtendedFieldOrderWinsAndEndsWithTheGenericRule) {
   EXPECT_EQ(ruleText(r.FldOrderRules("H")), "001-999:2 ");
   EXPECT_FALSE(r.Paired880("H"));
   EXPECT_TRUE(r.SfdOrderPatterns("H").empty());
-  EXPECT_TRUE(r.OrderRulesPending());
+  EXPECT_TRUE(r.OrderRulesPending("B"));
 }
 
 TEST_F(OrderFiles, FieldOrderSectionByHundreds) {
@@ -340,3 +340,25 @@ TEST_F(OrderFiles, EmptyGroupGetsTheBuiltInRulesAtItsLoad) {
 }
 
 }  // namespace
+
+// Each format group's rules are completed at the first load of a record of its own: a book
+// loaded after an authority, a holdings record or one of no known format is ordered as by an
+// object that loaded it first.
+TEST(OrderRules, EachGroupIsCompletedAtItsOwnFirstLoad) {
+  const std::string book = marc_test::isoRecord(
+      marc_test::kBookLeader, {{"001", "1"}, {"245", "10$aTitle"}, {"502", "  $aThesis$hDiss.$aYear"}, {"599", "  $bB$aA"}});
+  Utf8MarcRecordClass fresh;
+  fresh.setMarcRecordIn(book);
+  for (const char type : {'z', 'x', '#'}) {
+    SCOPED_TRACE(std::string(1, type));
+    std::string leader = marc_test::kBookLeader;
+    leader[6] = type;
+    Utf8MarcRecordClass r;
+    r.setMarcRecordIn(marc_test::isoRecord(leader, {{"001", "2"}, {"245", "10$aOther"}}));
+    EXPECT_TRUE(r.OrderRulesPending("B"));
+    r.setMarcRecordIn(book);
+    EXPECT_FALSE(r.OrderRulesPending("B"));
+    EXPECT_EQ(Utf8MarcRecordClassTestAccess::RawState(r), Utf8MarcRecordClassTestAccess::RawState(fresh));
+    EXPECT_EQ(r.MarcRecordOut(), fresh.MarcRecordOut());
+  }
+}
