@@ -776,7 +776,6 @@ bool Utf8MarcRecordClass::fieldTextOctetsWithin(const FldEntry& f, unsigned char
   return true;
 }
 
-// Two phases, as the other whole-record walks: all new texts first, then the writes.
 bool Utf8MarcRecordClass::keyedOtherwiseInThisSet(std::int16_t field) {
   const FldEntry& f = fields_[static_cast<std::size_t>(field)];
   bool marked = false;
@@ -789,6 +788,7 @@ bool Utf8MarcRecordClass::keyedOtherwiseInThisSet(std::int16_t field) {
   return !sameOctets(k, f.OrderKey) || !sameOctets(s, f.OrderKey6);
 }
 
+// Two phases, as the other whole-record walks: all new texts first, then the writes.
 void Utf8MarcRecordClass::TranslateRecordUtf82Marc() {
   const std::int16_t cursor = fldPointer_;
   std::string recordCodes;
