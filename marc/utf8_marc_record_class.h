@@ -1033,6 +1033,9 @@ class Utf8MarcRecordClass {
   // utf8_marc_record_utf8_to_marc8.cpp).
   void TranslateRecordMarc2Utf8();
   void TranslateRecordUtf82Marc();
+  // Whether a field whose text the translation leaves as it is keys otherwise under the set now
+  // in force (an escape or a reference reads otherwise in an 8-bit set than in UTF-8).
+  bool keyedOtherwiseInThisSet(std::int16_t field);
   void TranslateTextThroughTable(std::string& sText, bool& bChanged) const;
   void Translate880FieldText(std::string& sText, bool& bChanged) const;
   // Undeleted fields present now, in list order; and the replace of collected field texts.

@@ -776,11 +776,24 @@ bool Utf8MarcRecordClass::fieldTextOctetsWithin(const FldEntry& f, unsigned char
   return true;
 }
 
+bool Utf8MarcRecordClass::keyedOtherwiseInThisSet(std::int16_t field) {
+  const FldEntry& f = fields_[static_cast<std::size_t>(field)];
+  bool marked = false;
+  for (std::int16_t j = 0; j <= f.SfdHigh && !marked; ++j)
+    marked = f.Subfields[static_cast<std::size_t>(j)].Text.find_first_of("\x1B&") != std::string::npos;
+  if (!marked) return false;
+  std::string k;
+  std::string s;
+  splitKey(FldOrderKey(f.Tag, f.Indicators, fieldText(f)), k, s);
+  return !sameOctets(k, f.OrderKey) || !sameOctets(s, f.OrderKey6);
+}
+
 // Two phases, as the other whole-record walks: all new texts first, then the writes.
 void Utf8MarcRecordClass::TranslateRecordUtf82Marc() {
   const std::int16_t cursor = fldPointer_;
   std::string recordCodes;
   std::vector<SubfieldTextsChange> changes;
+  std::vector<std::int16_t> keyedOtherwise;
   const bool forward = xlatPlainAsciiFastPaths_ && xlatForwardSubfields_;
   if (forward) settleUtf82MarcCharacters();
   for (std::int16_t i : LiveFieldsInOrder()) {
@@ -789,6 +802,7 @@ void Utf8MarcRecordClass::TranslateRecordUtf82Marc() {
     // A field of plain ASCII translates to itself and notes no set (an 880 notes the default).
     if (xlatPlainAsciiFastPaths_ && !sameOctets(f.Tag, "880") && fieldTextOctetsWithin(f, 0x1D, 0x7E)) {
       combiningMarkQueue_.clear();
+      if (keyedOtherwiseInThisSet(i)) keyedOtherwise.push_back(i);
       continue;
     }
     if (subfieldsReplaceableInPlace(f)) {
@@ -819,8 +833,11 @@ void Utf8MarcRecordClass::TranslateRecordUtf82Marc() {
         }
         stands = stands && slotTextStandsAsSplit(text);
       }
-      if (!changed) slotTextsUsed_ = first;
-      if (!changed) continue;
+      if (!changed) {
+        slotTextsUsed_ = first;
+        if (keyedOtherwiseInThisSet(i)) keyedOtherwise.push_back(i);
+        continue;
+      }
       if (stands && slotFieldCodes_.empty()) {
         changes.push_back({i, static_cast<std::int32_t>(first), {}});
         continue;
@@ -832,9 +849,22 @@ void Utf8MarcRecordClass::TranslateRecordUtf82Marc() {
     bool changed = false;
     bool error = false;
     TranslateUtf82MarcOneField(recordCodes, f.Tag, text, changed, error);
-    if (changed) changes.push_back({i, -1, std::move(text)});
+    if (changed)
+      changes.push_back({i, -1, std::move(text)});
+    else if (keyedOtherwiseInThisSet(i))
+      keyedOtherwise.push_back(i);
   }
   applySubfieldTextsChanges(changes, true);
+  // A text left as it is but keyed otherwise now: stored again as it stands, which keys and places
+  // it as a load in this set does.
+  for (const std::int16_t i : keyedOtherwise) {
+    setFldPointer(i);
+    if (!hasField()) continue;
+    const bool replacing = replacingConvertedTexts_;
+    replacingConvertedTexts_ = true;
+    ReplaceCurrentField(std::string(), std::string(), std::string());
+    replacingConvertedTexts_ = replacing;
+  }
   DeleteFieldsTagged("066");
   const std::string codes = RemoveRepeatedCharacters(platform::Trim(recordCodes), " ");
   const std::string designations = ShortCodesToDesignations(codes, std::string(1, kDelimiter) + "c");

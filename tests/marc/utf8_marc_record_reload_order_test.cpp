@@ -49,7 +49,8 @@ std::string fieldsKeyedOtherwiseOrCut(Utf8MarcRecordClass& r) {
 struct ReloadOrderCase {
   const char* name;
   std::string record;
-  const char* set;           // input set declared; output the same, but "U" after "M" (translated)
+  const char* set;           // input set declared; output the same, but "U" after "M" (translated),
+                             // or "in>out"
   std::string firstFields;   // the fields of the first load, one line each ($ for the delimiter)
 };
 
@@ -101,14 +102,22 @@ TEST(ReloadOrder, AWrittenRecordLoadsInTheOrderOfTheFirstLoad) {
       {"a key that the load's translation changes",
        isoRecord(book8, {{"001", "1"}, {"650", " 7$6880-05$aF$2\x1B(Bx"}, {"650", " 7$6880-01$aX$2x"}}), "M",
        "0011\n650 7$6880-01$aX$2x\n650 7$6880-05$aF$2x\n"},
+      // A UTF-8 text that the translation into an 8-bit set leaves as it is, but whose escape keys
+      // otherwise there: it stands where a load of the written record puts it.
+      {"a key that reads an escape otherwise in the output set",
+       isoRecord(kAuthorityLeader, {{"001", "1"}, {"500", "  $a0\x1B(S9"}, {"500", "  $a0A"}}), "U>V",
+       "0011\n500  $a0A\n500  $a0\x1B(S9\n"},
   };
   for (const ReloadOrderCase& c : cases) {
     SCOPED_TRACE(c.name);
     Utf8MarcRecordClass first;
     Utf8MarcRecordClass second;
+    const std::string set = c.set;
+    const std::string in = set.substr(0, 1);
+    const std::string out = set.size() > 2 ? set.substr(2) : in == "M" ? "U" : in;
     for (Utf8MarcRecordClass* r : {&first, &second}) {
-      r->setCharacterSetIn(c.set);
-      r->setCharacterSetOut(c.set == std::string("M") ? "U" : c.set);
+      r->setCharacterSetIn(in);
+      r->setCharacterSetOut(out);
     }
     first.setMarcRecordIn(c.record);
     ASSERT_EQ(first.IsMarcErrorText(), "");
