@@ -3,12 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "marc/utf8_marc_record_class.h"
+#include "tests/marc/marc8_code_tables.h"
 #include "tests/marc/iso_record_builder.h"
 #include "tests/marc/record_test_support.h"
 
@@ -33,32 +32,24 @@ std::string octetsOfHex(const std::string& hex) {
 // symbols, subscripts and superscripts reached by their escapes; structural characters left out.
 std::vector<KeyedCharacter> latinCharacters() {
   std::vector<KeyedCharacter> out;
-  std::ifstream in(std::string(CORVEX_FIXTURES_DIR) + "/marc8_codetables.tsv");
-  std::string line;
-  while (std::getline(in, line)) {
-    if (line.empty() || line[0] == '#') continue;
-    std::istringstream columns(line);
-    std::string set, code, ucs, alt, combining;
-    std::getline(columns, set, '\t');
-    std::getline(columns, code, '\t');
-    std::getline(columns, ucs, '\t');
-    std::getline(columns, alt, '\t');
-    std::getline(columns, combining, '\t');
-    if (ucs.empty()) ucs = alt;
+  for (const auto& [set, entries] : marc8_code_tables::readCodeTables()) {
     std::string escape;
     if (set == "67") escape = "\x1Bg";
     else if (set == "62") escape = "\x1B" "b";
     else if (set == "70") escape = "\x1Bp";
     else if (set != "42" && set != "45") continue;
-    const std::string octets = octetsOfHex(code);
-    if (ucs.empty() || octets.size() != 1 || static_cast<unsigned char>(octets[0]) < 0x20) continue;
-    const std::string character = Utf8CharClass::Utf8Of(static_cast<char32_t>(std::stoul(ucs, nullptr, 16)));
-    KeyedCharacter k{set + "/" + code, escape.empty() ? octets : escape + octets + "\x1Bs", character};
-    if (combining == "1") {
-      k.marc8 += "o";
-      k.utf8 = "o" + k.utf8;
+    for (const marc8_code_tables::CodeTableEntry& e : entries) {
+      const std::string& ucs = e.ucs.empty() ? e.alt : e.ucs;
+      const std::string octets = octetsOfHex(e.marc8);
+      if (ucs.empty() || octets.size() != 1 || static_cast<unsigned char>(octets[0]) < 0x20) continue;
+      const std::string character = Utf8CharClass::Utf8Of(static_cast<char32_t>(std::stoul(ucs, nullptr, 16)));
+      KeyedCharacter k{set + "/" + e.marc8, escape.empty() ? octets : escape + octets + "\x1Bs", character};
+      if (e.combining) {
+        k.marc8 += "o";
+        k.utf8 = "o" + k.utf8;
+      }
+      out.push_back(k);
     }
-    out.push_back(k);
   }
   return out;
 }

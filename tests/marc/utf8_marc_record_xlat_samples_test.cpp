@@ -2,14 +2,13 @@
 // UTF-8 conversion made elsewhere, and the MARC-8 code tables.
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "marc/utf8_marc_file_class.h"
 #include "marc/utf8_marc_record_class.h"
+#include "tests/marc/marc8_code_tables.h"
 #include "xlat_test_support.h"
 
 using xlat_test::t;
@@ -125,30 +124,8 @@ TEST(XlatSideBySide, AnselSamplesComeBackFromUtf8ByteIdentical) {
 
 // ---- Code tables -----------------------------------------------------------------------------------
 
-struct CodeTableEntry {
-  std::string marc8;
-  std::string ucs;
-  std::string alt;
-  bool combining = false;  // written before its base character
-};
-
-std::map<std::string, std::vector<CodeTableEntry>> readCodeTables() {
-  std::map<std::string, std::vector<CodeTableEntry>> sets;
-  std::ifstream in(std::string(CORVEX_FIXTURES_DIR) + "/marc8_codetables.tsv");
-  std::string line;
-  while (std::getline(in, line)) {
-    if (line.empty() || line[0] == '#') continue;
-    std::istringstream fieldsOfLine(line);
-    std::string set, marc8, ucs, alt, combining;
-    std::getline(fieldsOfLine, set, '\t');
-    std::getline(fieldsOfLine, marc8, '\t');
-    std::getline(fieldsOfLine, ucs, '\t');
-    std::getline(fieldsOfLine, alt, '\t');
-    std::getline(fieldsOfLine, combining, '\t');
-    sets[set].push_back({marc8, ucs, alt, combining == "1"});
-  }
-  return sets;
-}
+using marc8_code_tables::CodeTableEntry;
+using marc8_code_tables::readCodeTables;
 
 std::string bytesOf(const std::string& hex) {
   std::string out;
