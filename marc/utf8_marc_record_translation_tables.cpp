@@ -109,9 +109,13 @@ std::vector<char32_t> codePointsOf(std::string_view text) {
   return out;
 }
 
+// Whether a character is a control: its octet would delimit a subfield, end a field or the
+// record, begin an escape or stand for no character.
+constexpr bool isControlCharacter(char32_t cp) { return cp < 0x20 || cp == 0x7F; }
+
 // Appends characters as the set writes them in its default sets (ASCII and the extended Latin
 // set), each combining mark before its base as in MARC-8; false when the set holds one of them
-// only in another graphic set or not at all, or when a mark has no base.
+// only in another graphic set or not at all, when one is a control, or when a mark has no base.
 bool appendInDefaultSets(std::string_view set, const std::vector<char32_t>& characters, std::string& out) {
   std::string written;
   std::string base;
@@ -119,6 +123,7 @@ bool appendInDefaultSets(std::string_view set, const std::vector<char32_t>& char
   std::string code;
   std::string octets;
   for (const char32_t cp : characters) {
+    if (isControlCharacter(cp)) return false;
     bool changed = false;
     bool error = false;
     Utf8CharClass::TranslateUtf82MarcOneCharacter(set, code, Utf8CharClass::Utf8Of(cp), octets, changed, error);
@@ -143,7 +148,8 @@ bool appendInDefaultSets(std::string_view set, const std::vector<char32_t>& char
 // holds it (a vendor set's readers know no references): the character where the set holds it
 // (another graphic set under its escape, G0 back to ASCII after it), else its canonical parts
 // held in the default sets, else its substitute where that is ASCII or held in the default sets.
-// False for a combining mark (a reference is no base) and for what the set cannot write at all.
+// False for a combining mark (a reference is no base), for a substitute holding a control (the
+// delimiter that stands for U+01C2) and for what the set cannot write at all: the reference stays.
 bool vendorFormOfReference(char vendor, char32_t cp, std::string& form) {
   if (cp < 0x80 || unicode_tables::canonicalCombiningClass(cp) != 0) return false;
   const std::string_view set(&vendor, 1);
@@ -177,7 +183,9 @@ bool vendorFormOfReference(char vendor, char32_t cp, std::string& form) {
   Utf8CharClass substituting;
   std::string substitute;
   if (!substituting.SubstituteUtf8Char(character, substitute) || substitute.empty()) return false;
-  if (std::all_of(substitute.begin(), substitute.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+  if (std::all_of(substitute.begin(), substitute.end(), [](char c) {
+        return static_cast<unsigned char>(c) < 0x80 && !isControlCharacter(static_cast<unsigned char>(c));
+      })) {
     form = substitute;
     return true;
   }

@@ -1,9 +1,12 @@
 // The 8-bit translation tables, the text translators and the OCLC screen font.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
+#include <string_view>
 
 #include "charsets_test_support.h"
+#include "iso_record_builder.h"
 
 namespace {
 
@@ -93,6 +96,11 @@ TEST(RecordTranslationTables, TextThroughEachTable) {
       // MARC-8's sharp s and euro sign into the Voyager set, which reads C7 and C8 as superscripts.
       {1, bytes({0xC7, 0xC8}), "ss&#x20ac;", true},
       {3, bytes({0xC7, 0xC8}), "ss&#x20ac;", true},
+      // The substitute of U+01C2 is the delimiter: its reference stays, into either vendor set.
+      {0, "Two &#x01C2;Khomani", "Two &#x01C2;Khomani", false},
+      {1, "Two &#x01C2;Khomani", "Two &#x01C2;Khomani", false},
+      {3, "&#x1c2;" + bytes({0xC0}), "&#x1c2;" + bytes({0x90}), true},
+      {5, "&#x1C2;&#x2013;", "&#x1C2;-", true},
   };
   for (const Case& c : cases) {
     Utf8MarcRecordClass r;
@@ -100,6 +108,68 @@ TEST(RecordTranslationTables, TextThroughEachTable) {
     bool changed = false;
     EXPECT_EQ(CharsetsAccess::Translate(r, c.in, changed), c.out) << "table " << c.table;
     EXPECT_EQ(changed, c.changed) << "table " << c.table;
+  }
+}
+
+// No reference becomes a control octet in a vendor set: a delimiter, a terminator or an escape
+// that designates no set would change the record's structure. Every character of the first
+// planes, referenced into each vendor set: an escape written is a designation of a graphic set.
+TEST(RecordTranslationTables, NoReferenceBecomesAControlOctet) {
+  std::string references;
+  for (char32_t cp = 0x20; cp < 0x30000; ++cp) {
+    char reference[16];
+    std::snprintf(reference, sizeof reference, "&#x%04x;", static_cast<unsigned>(cp));
+    references += reference;
+  }
+  for (const std::int16_t table : {0, 1, 3, 5}) {
+    Utf8MarcRecordClass r;
+    r.SetUpTranslation(table);
+    bool changed = false;
+    const std::string out = CharsetsAccess::Translate(r, references, changed);
+    EXPECT_TRUE(changed) << "table " << table;
+    for (std::size_t i = 0; i < out.size(); ++i) {
+      const auto b = static_cast<unsigned char>(out[i]);
+      if (b == 0x1B) {
+        ASSERT_LT(i + 1, out.size()) << "table " << table;
+        EXPECT_NE(std::string_view("()$sgbp").find(out[i + 1]), std::string_view::npos)
+            << "table " << table << " at " << i << ": " << out.substr(i > 20 ? i - 20 : 0, 40);
+        continue;
+      }
+      ASSERT_FALSE(b < 0x20 || b == 0x7F) << "table " << table << " at " << i << ": " << out.substr(i > 20 ? i - 20 : 0, 40);
+    }
+  }
+}
+
+// A reference in every pairing of the four sets, through a converting load and through a move of
+// the loaded record: the field keeps its one subfield, the reference or its character.
+TEST(RecordTranslationTables, AReferenceStaysTextInEveryPairing) {
+  const std::string reference = "Two &#x01C2;Khomani words";
+  const std::string character = "Two \xC7\x82Khomani words";
+  for (const char* in : {"M", "V", "O", "U"}) {
+    const bool fromUtf8 = in[0] == 'U';
+    const std::string text = fromUtf8 ? character : reference;
+    const std::string record = marc_test::isoRecord(fromUtf8 ? marc_test::kBookLeader : marc_test::kBookLeader8Bit,
+                                                    {{"001", "1"}, {"500", "  $a" + text}, {"650", " 0$a" + text}});
+    for (const char* out : {"M", "V", "O", "U"}) {
+      const std::string expected = out[0] == 'U' ? character : fromUtf8 ? "Two &#x01c2;Khomani words" : reference;
+      for (const bool converting : {true, false}) {
+        Utf8MarcRecordClass r;
+        r.setCharacterSetIn(in);
+        r.setCharacterSetOut(converting ? out : in);
+        r.setMarcRecordIn(record);
+        if (!converting) r.setCharacterSetOut(out);
+        Utf8MarcRecordClass back;
+        back.setCharacterSetIn(out);
+        back.setCharacterSetOut(out);
+        back.setMarcRecordIn(r.MarcRecordOut());
+        for (Utf8MarcRecordClass* loaded : {&r, &back}) {
+          for (const char* tag : {"500", "650"}) {
+            ASSERT_TRUE(loaded->FldFindFirst(tag, "")) << in << out << converting << tag;
+            EXPECT_EQ(loaded->FldText(), kDelim + "a" + expected) << in << " to " << out << (converting ? " loading " : " moved ") << tag;
+          }
+        }
+      }
+    }
   }
 }
 
