@@ -778,9 +778,13 @@ bool Utf8MarcRecordClass::fieldTextOctetsWithin(const FldEntry& f, unsigned char
 
 bool Utf8MarcRecordClass::keyedOtherwiseInThisSet(std::int16_t field) {
   const FldEntry& f = fields_[static_cast<std::size_t>(field)];
+  // Only a text holding an escape or an ampersand can key otherwise: one pass of memchr over
+  // each text for each octet (most texts hold neither).
   bool marked = false;
-  for (std::int16_t j = 0; j <= f.SfdHigh && !marked; ++j)
-    marked = f.Subfields[static_cast<std::size_t>(j)].Text.find_first_of("\x1B&") != std::string::npos;
+  for (std::int16_t j = 0; j <= f.SfdHigh && !marked; ++j) {
+    const std::string& t = f.Subfields[static_cast<std::size_t>(j)].Text;
+    marked = std::memchr(t.data(), '&', t.size()) != nullptr || std::memchr(t.data(), kEscape, t.size()) != nullptr;
+  }
   if (!marked) return false;
   std::string k;
   std::string s;
