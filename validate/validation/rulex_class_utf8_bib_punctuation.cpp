@@ -58,7 +58,7 @@ bool seriesTextHoldsParenthesis(const Utf8MarcRecordClass::FldEntry& f) {
     const Utf8MarcRecordClass::SfdEntry& s = f.Subfields[static_cast<std::size_t>(i)];
     if (s.Deleted || s.Code.empty() || bibHas(kControlCodes, s.Code)) continue;
     const std::string& text = s.Text;
-    if (text.find_first_of("()") == std::string::npos) continue;
+    if (std::none_of(text.begin(), text.end(), [](char c) { return c == '(' || c == ')'; })) continue;
     if (text.find('\x1B') == std::string::npos) return true;
     bool multibyte = false;  // each subfield begins in the default sets
     for (std::size_t k = 0; k < text.size();) {
