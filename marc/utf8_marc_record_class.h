@@ -1035,7 +1035,8 @@ class Utf8MarcRecordClass {
   void TranslateRecordUtf82Marc();
   // Whether a field whose text the translation leaves as it is keys otherwise under the set now
   // in force (an escape or a reference reads otherwise in an 8-bit set than in UTF-8).
-  bool keyedOtherwiseInThisSet(std::int16_t field);
+  // mayHoldEscape false: the field's texts are known to hold no escape.
+  bool keyedOtherwiseInThisSet(std::int16_t field, bool mayHoldEscape = true);
   void TranslateTextThroughTable(std::string& sText, bool& bChanged) const;
   void Translate880FieldText(std::string& sText, bool& bChanged) const;
   // Undeleted fields present now, in list order; and the replace of collected field texts.

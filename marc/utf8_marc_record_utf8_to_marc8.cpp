@@ -776,14 +776,15 @@ bool Utf8MarcRecordClass::fieldTextOctetsWithin(const FldEntry& f, unsigned char
   return true;
 }
 
-bool Utf8MarcRecordClass::keyedOtherwiseInThisSet(std::int16_t field) {
+bool Utf8MarcRecordClass::keyedOtherwiseInThisSet(std::int16_t field, bool mayHoldEscape) {
   const FldEntry& f = fields_[static_cast<std::size_t>(field)];
-  // Only a text holding an escape or an ampersand can key otherwise: one pass of memchr over
-  // each text for each octet (most texts hold neither).
+  // Only a text holding an escape or an ampersand can key otherwise: one memchr over each text
+  // for each octet (most texts hold neither).
   bool marked = false;
   for (std::int16_t j = 0; j <= f.SfdHigh && !marked; ++j) {
     const std::string& t = f.Subfields[static_cast<std::size_t>(j)].Text;
-    marked = std::memchr(t.data(), '&', t.size()) != nullptr || std::memchr(t.data(), kEscape, t.size()) != nullptr;
+    marked = std::memchr(t.data(), '&', t.size()) != nullptr ||
+             (mayHoldEscape && std::memchr(t.data(), kEscape, t.size()) != nullptr);
   }
   if (!marked) return false;
   std::string k;
@@ -806,7 +807,7 @@ void Utf8MarcRecordClass::TranslateRecordUtf82Marc() {
     // A field of plain ASCII translates to itself and notes no set (an 880 notes the default).
     if (xlatPlainAsciiFastPaths_ && !sameOctets(f.Tag, "880") && fieldTextOctetsWithin(f, 0x1D, 0x7E)) {
       combiningMarkQueue_.clear();
-      if (keyedOtherwiseInThisSet(i)) keyedOtherwise.push_back(i);
+      if (keyedOtherwiseInThisSet(i, false)) keyedOtherwise.push_back(i);
       continue;
     }
     if (subfieldsReplaceableInPlace(f)) {
