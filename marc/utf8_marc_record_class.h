@@ -1035,7 +1035,7 @@ class Utf8MarcRecordClass {
   void TranslateRecordUtf82Marc();
   // Whether a field whose text the translation leaves as it is keys otherwise under the set now
   // in force (an escape or a reference reads otherwise in an 8-bit set than in UTF-8).
-  // mayHoldEscape false: the field's texts are known to hold no escape.
+  // mayHoldEscape false: the texts of the field's live subfields are known to hold no escape.
   bool keyedOtherwiseInThisSet(std::int16_t field, bool mayHoldEscape = true);
   void TranslateTextThroughTable(std::string& sText, bool& bChanged) const;
   void Translate880FieldText(std::string& sText, bool& bChanged) const;

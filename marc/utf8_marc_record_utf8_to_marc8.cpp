@@ -782,9 +782,10 @@ bool Utf8MarcRecordClass::keyedOtherwiseInThisSet(std::int16_t field, bool mayHo
   // for each octet (most texts hold neither).
   bool marked = false;
   for (std::int16_t j = 0; j <= f.SfdHigh && !marked; ++j) {
-    const std::string& t = f.Subfields[static_cast<std::size_t>(j)].Text;
+    const SfdEntry& sfd = f.Subfields[static_cast<std::size_t>(j)];
+    const std::string& t = sfd.Text;
     marked = std::memchr(t.data(), '&', t.size()) != nullptr ||
-             (mayHoldEscape && std::memchr(t.data(), kEscape, t.size()) != nullptr);
+             ((mayHoldEscape || sfd.Deleted) && std::memchr(t.data(), kEscape, t.size()) != nullptr);
   }
   if (!marked) return false;
   std::string k;
