@@ -42,6 +42,11 @@ void RenumberSeriesVolume(const std::string& tag, std::string& field) {
   const std::size_t zero = newVolume.find('0');
   if (zero == std::string::npos) return;
   newVolume.replace(zero, 1, number);
+  // The caption as the call's set reads it (the number's digits read the same in every set).
+  if (!TextForCall(newVolume, s.NewCaptionSet)) {
+    s.UnfitTextWritten = true;
+    return;
+  }
 
   field = head + newVolume;
   if (tail.empty()) {
