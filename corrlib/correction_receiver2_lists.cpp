@@ -67,19 +67,16 @@ void ParseCaption(CaptionPatternList& list, const std::string& caption) {
 
 // Each pair in one left-to-right pass that goes on after the text it put in, so a pair whose
 // new text holds its old text cannot repeat forever. A pair given under another set is read in
-// the call's set: an old text with no form there is in no record of it, and a new text with
-// none, where its old text is found, makes the call unfit (UnfitTextWritten).
-void ApplyCaptionEquivalents(std::string& text) {
+// the call's set: an old text with no form there is in no record of it; a new text with none,
+// where its old text is found, goes in as given and the text is unfit (false).
+bool ApplyCaptionEquivalents(std::string& text) {
   Utf8MarcRecordClass& record = RecordObject();
-  CorrectionRequestState& s = State();
-  for (const VolumeCaptionEquivalent& pair : s.CaptionEquivalents) {
+  bool fit = true;
+  for (const VolumeCaptionEquivalent& pair : State().CaptionEquivalents) {
     std::string oldText = pair.OldText;
     if (!TextForCall(oldText, pair.Set) || text.find(oldText) == std::string::npos) continue;
     std::string newText = pair.NewText;
-    if (!TextForCall(newText, pair.Set)) {
-      s.UnfitTextWritten = true;
-      continue;
-    }
+    if (!TextForCall(newText, pair.Set)) fit = false;
     std::size_t from = 0;
     for (std::size_t at; (at = text.find(oldText, from)) != std::string::npos;) {
       text = record.SafeStuff(text, static_cast<std::int32_t>(at + 1), static_cast<std::int16_t>(oldText.size()),
@@ -87,6 +84,7 @@ void ApplyCaptionEquivalents(std::string& text) {
       from = at + newText.size();
     }
   }
+  return fit;
 }
 
 void ParseCarryOverPattern(const std::string& pattern, PatternTokenList& tokens) {

@@ -207,16 +207,50 @@ TEST_F(FendrixTest, ATextTheCallWritesIsTakenIntoItsSetOrRefusesTheCall) {
     object.AddVolumeCaptionEquivalent("v.=Bd." + kEmoji);
     object.AddVolumeCaptionEquivalent("no.=Nr" + kCafeUtf8);
     object.setCharacterSet("M");
-    State().UnfitTextWritten = false;
     std::string text = "no. 3";
-    CorrectionReceiver2::ApplyCaptionEquivalents(text);
+    EXPECT_TRUE(CorrectionReceiver2::ApplyCaptionEquivalents(text));
     EXPECT_EQ(text, "Nr" + kCafeAnsel + " 3");
-    EXPECT_FALSE(State().UnfitTextWritten);
     text = "v. 3";
-    CorrectionReceiver2::ApplyCaptionEquivalents(text);
-    EXPECT_EQ(text, "v. 3");
-    EXPECT_TRUE(State().UnfitTextWritten);
+    EXPECT_FALSE(CorrectionReceiver2::ApplyCaptionEquivalents(text));
   });
+  // A pair is written where a traced 490 becomes a 440 that takes its number; where the numbers
+  // differ it is only compared.
+  struct SeriesCase {
+    const char* name;
+    std::string pair, number490;
+    int result;
+    std::vector<std::string> written;
+  };
+  const std::vector<SeriesCase> series = {
+      {"a pair the 440 takes", "v.=Bd" + kCafeUtf8, "v. 3", 0,
+       {"245|10|$aDogs.", "440| 0|$aNew series ;$vBd" + kCafeAnsel + " 3"}},
+      {"a pair the 440 takes, with no form in MARC-8", "v.=Bd." + kEmoji, "v. 3", 23, {}},
+      {"a pair compared only", "v.=Bd." + kEmoji, "v. 4", 0,
+       {"245|10|$aDogs.", "490|1 |$aNew series ;$vv. 4", "830| 0|$aNew series ;$vv. 3."}},
+  };
+  for (const SeriesCase& c : series) {
+    onFreshThread([&] {
+      SCOPED_TRACE(c.name);
+      FendrixClassUtf8 object;
+      object.setCharacterSet("U");
+      object.AddVolumeCaptionEquivalent(c.pair);
+      object.setCharacterSet("M");
+      setRequest(object, {0, "130", " 0", "$aOld series", "130", " 0", "$aNew series"});
+      object.setAuthoritySeriesCode("c");
+      const std::string original =
+          marc_test::isoRecord("00000nam  2200000 a 4500", {{"245", "10$aDogs."},
+                                                            {"490", "1 $aNew series ;$v" + c.number490},
+                                                            {"830", " 0$aOld series ;$vv. 3."}});
+      std::string record = original;
+      EXPECT_EQ(object.ChangeThisRecord(record), c.result);
+      if (c.result == 23) {
+        EXPECT_EQ(record, original);
+        EXPECT_EQ(object.LogMessageCount(), 0);
+      } else {
+        EXPECT_EQ(fieldsOfRecord(), c.written);
+      }
+    });
+  }
   // An answer used by many calls in another set is taken into it once.
   onFreshThread([&] {
     FendrixClassUtf8 object;
