@@ -137,6 +137,51 @@ TEST_F(FendrixTest, EveryRememberedTextIsReadInTheSetNamedWhenItWasGiven) {
   }
 }
 
+// The same for an extension field and a geographic answer, given on a new object before and after
+// a set was named.
+TEST_F(FendrixTest, AnExtensionFieldAndAnAnswerAreReadInTheSetNamedWhenGiven) {
+  struct Case {
+    const char* name;
+    bool namedFirst;  // CharacterSet "U" set before the text, else only after it
+    std::string written;
+  };
+  // Given as UTF-8 on a new object and written into a UTF-8 record; read as the 8-bit set, its
+  // octets would be taken into UTF-8 as other characters.
+  const std::vector<Case> cases = {
+      {"given before any set was named", false, kCafeUtf8},
+      {"given under UTF-8", true, kCafeUtf8},
+  };
+  for (const Case& c : cases) {
+    onFreshThread([&] {
+      SCOPED_TRACE(std::string("an extension field ") + c.name);
+      FendrixClassUtf8 object;
+      setRequest(object, {0, "100", "1 ", "$aDoe, John", "100", "1 ", "$aDoe, John Q."});
+      if (c.namedFirst) object.setCharacterSet("U");
+      object.AddMultipleExtension("700", "1 ", d("$a" + kCafeUtf8));
+      object.setCharacterSet("U");
+      std::string record = recordIn("U", {{"100", "1 $aDoe, John."}, {"245", "10$aDogs."}});
+      EXPECT_EQ(object.ChangeThisRecord(record), 0);
+      EXPECT_EQ(fieldsOfRecord().back(), "700|1 |$a" + c.written + ".");
+    });
+    onFreshThread([&] {
+      SCOPED_TRACE(std::string("an answer ") + c.name);
+      FendrixClassUtf8 object;
+      if (c.namedFirst) object.setCharacterSet("U");
+      setRequest(object, {0, "151", " 0", "$a*$xExhibitions", "150", " 0", "$aArt$xExhibitions$z*"});
+      object.setAuthorityDescCatCode("n");
+      object.setAuthoritySubjectSystemCode("a");
+      const std::vector<marc_test::IsoField> fields = {{"245", "10$aDogs."}, {"651", " 0$aFrance$xExhibitions."}};
+      std::string record = recordIn(object.CharacterSet(), fields);
+      EXPECT_EQ(object.ChangeThisRecord(record), 24);
+      object.setIndirectForm(kCafeUtf8);
+      object.setCharacterSet("U");
+      record = recordIn("U", fields);
+      EXPECT_EQ(object.ChangeThisRecord(record), 0);
+      EXPECT_EQ(fieldsOfRecord().back(), "650| 0|$aArt$xExhibitions$z" + c.written + ".");
+    });
+  }
+}
+
 // A text left from an earlier request that a call does not write never changes its result,
 // whatever set it was given under: after Reset, after another object and as it stands.
 TEST_F(FendrixTest, ATextTheCallDoesNotWriteLeavesItsResultAlone) {
@@ -286,6 +331,9 @@ TEST_F(FendrixTest, ATextTakenIntoAnotherSet) {
       {"V", "U", "Dogs and\x1b)Z", false, "Dogs and\x1b)Z"},
       {"M", "U", "Dogs\x1b(Z and", false, "Dogs\x1b(Z and"},
       {"U", "V", "Dogs " + kEmoji, false, "Dogs " + kEmoji},
+      {"U", "M", "\xC2\x98The \xC2\x9C" "Dogs", true, "\x88The \x89" "Dogs"},
+      {"M", "U", "\x88The \x89" "Dogs", true, "\xC2\x98The \xC2\x9C" "Dogs"},
+      {"V", "O", "\x88The \x89" "Dogs\x7F", true, "\x88The \x89" "Dogs\x7F"},
   };
   onFreshThread([&] {
     FendrixClassUtf8 object;
