@@ -1,6 +1,7 @@
 // One heading-correction request over 20,000 generated bibliographic records, one in fifty
 // carrying the old heading, as a batch of ChangeThisRecord calls drives the library; and over one
-// record of many fields that carry it, at 1x, 4x, 16x and 64x.
+// record of many fields that carry it, at 1x, 4x, 16x and 64x; and a geographic request over n
+// MARC-8 records of n places, each answered in UTF-8 when the library asks for it.
 
 #include <benchmark/benchmark.h>
 
@@ -13,7 +14,7 @@ namespace {
 
 constexpr int kRecords = 20000;
 
-std::string isoRecord(const std::vector<std::pair<std::string, std::string>>& fields) {
+std::string isoRecord(const std::vector<std::pair<std::string, std::string>>& fields, bool utf8 = true) {
   std::string directory, data;
   for (const auto& [tag, text] : fields) {
     std::string field = text;
@@ -25,7 +26,7 @@ std::string isoRecord(const std::vector<std::pair<std::string, std::string>>& fi
     directory += entry;
     data += field;
   }
-  std::string leader = "00000nam a2200000 i 4500";
+  std::string leader = utf8 ? "00000nam a2200000 i 4500" : "00000nam  2200000 i 4500";
   char number[8];
   const std::size_t base = 24 + directory.size() + 1;
   std::snprintf(number, sizeof number, "%05zu", base);
@@ -95,5 +96,43 @@ void BM_ManyMatchingFields(benchmark::State& state) {
   state.SetComplexityN(state.range(0));
 }
 BENCHMARK(BM_ManyMatchingFields)->Arg(15)->Arg(60)->Arg(240)->Arg(960)->Unit(benchmark::kMillisecond)->Complexity();
+
+// n records, each of its own place: the call asks for the place's indirect form (24), the
+// client answers it in UTF-8 and offers the record again under MARC-8, which writes the answer.
+// Each call looks at the answer it writes alone: the time grows with n, not with its square.
+void BM_AnswersGivenInAnotherSet(benchmark::State& state) {
+  const std::int64_t n = state.range(0);
+  std::vector<std::string> records;
+  for (std::int64_t i = 0; i < n; ++i)
+    records.push_back(isoRecord({{"001", std::to_string(i)},
+                                 {"245", "10$aDogs."},
+                                 {"651", " 0$aPlace " + std::to_string(i) + "$xExhibitions."}},
+                                false));
+  int written = 0;
+  for (auto _ : state) {
+    FendrixClassUtf8 object;  // drops the answers of the last round
+    object.Reset();
+    object.setAuthorityDescCatCode("n");
+    object.setAuthoritySubjectSystemCode("a");
+    object.setCharacterSet("M");
+    object.setNewTag("150");
+    object.setNewIndicators(" 0");
+    object.setNewField("\x1f" "aArt\x1f" "xExhibitions\x1f" "z*");
+    object.setOldTag("151");
+    object.setOldIndicators(" 0");
+    object.setOldField("\x1f" "a*\x1f" "xExhibitions");
+    for (const std::string& original : records) {
+      std::string record = original;
+      if (object.ChangeThisRecord(record) != 24) continue;
+      object.setCharacterSet("U");
+      object.setIndirectForm("\xC3\x89" "cole " + object.DirectForm());
+      object.setCharacterSet("M");
+      written += object.ChangeThisRecord(record) == 0;
+    }
+  }
+  state.counters["written"] = written / static_cast<double>(state.iterations());
+  state.SetComplexityN(n);
+}
+BENCHMARK(BM_AnswersGivenInAnotherSet)->Arg(1000)->Arg(4000)->Arg(16000)->Unit(benchmark::kMillisecond)->Complexity();
 
 }  // namespace

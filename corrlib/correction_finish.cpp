@@ -74,9 +74,10 @@ bool convertTracedSeriesStatement(EngineRun& run, MatchedField& f) {
     if (record.FldTag() != "490" || at(record.FldInd(), 0) != "1") continue;
     std::string title = platform::Trim(CorrectionText::from(record.FldText(), 2));
     std::string number, issn;
+    bool numberFits = true;  // the pairs applied to the number, which the 440 takes, fit the call's set
     if (takeSubfield(title, 'v', number)) {
       number = withoutFinalMarks(number);
-      CorrectionReceiver2::ApplyCaptionEquivalents(number);
+      numberFits = CorrectionReceiver2::ApplyCaptionEquivalents(number);
     }
     if (number.empty()) {
       const std::size_t semicolon = title.find(';');
@@ -96,6 +97,7 @@ bool convertTracedSeriesStatement(EngineRun& run, MatchedField& f) {
       CorrectionReceiver2::ApplyCaptionEquivalents(volume);
     }
     if (volume != number) continue;
+    if (!numberFits) s.UnfitTextWritten = true;
     std::string text = run.ReplacementHeading;
     if (run.AacrOrRda) {
       if (!issn.empty()) text += "," + sub('x') + issn;

@@ -33,7 +33,9 @@ std::string PreparedAnswer(const std::string& answer);
 
 // ---- Volume captions (correction_receiver2_captions.cpp) ----
 void ParseCaption(CaptionPatternList& list, const std::string& caption);
-void ApplyCaptionEquivalents(std::string& text);
+// The volume-caption pairs applied to a caption text of the record; false when a pair applied
+// has no form in the call's set (the caller marks the call unfit where it writes the text).
+bool ApplyCaptionEquivalents(std::string& text);
 
 // ---- Series numbering (correction_receiver2_series.cpp) ----
 // A $v in the old volume caption's form rewritten in the new caption's form.

@@ -66,17 +66,25 @@ void ParseCaption(CaptionPatternList& list, const std::string& caption) {
 }
 
 // Each pair in one left-to-right pass that goes on after the text it put in, so a pair whose
-// new text holds its old text cannot repeat forever.
-void ApplyCaptionEquivalents(std::string& text) {
+// new text holds its old text cannot repeat forever. A pair given under another set is read in
+// the call's set: an old text with no form there is in no record of it; a new text with none,
+// where its old text is found, goes in as given and the text is unfit (false).
+bool ApplyCaptionEquivalents(std::string& text) {
   Utf8MarcRecordClass& record = RecordObject();
+  bool fit = true;
   for (const VolumeCaptionEquivalent& pair : State().CaptionEquivalents) {
+    std::string oldText = pair.OldText;
+    if (!TextForCall(oldText, pair.Set) || text.find(oldText) == std::string::npos) continue;
+    std::string newText = pair.NewText;
+    if (!TextForCall(newText, pair.Set)) fit = false;
     std::size_t from = 0;
-    for (std::size_t at; (at = text.find(pair.OldText, from)) != std::string::npos;) {
-      text = record.SafeStuff(text, static_cast<std::int32_t>(at + 1), static_cast<std::int16_t>(pair.OldText.size()),
-                              pair.NewText);
-      from = at + pair.NewText.size();
+    for (std::size_t at; (at = text.find(oldText, from)) != std::string::npos;) {
+      text = record.SafeStuff(text, static_cast<std::int32_t>(at + 1), static_cast<std::int16_t>(oldText.size()),
+                              newText);
+      from = at + newText.size();
     }
   }
+  return fit;
 }
 
 void ParseCarryOverPattern(const std::string& pattern, PatternTokenList& tokens) {
@@ -133,7 +141,7 @@ void FendrixClassUtf8::AddVolumeCaptionEquivalent(const std::string& sEquivalent
   VolumeCaptionEquivalent& added = pairs.Append();
   added.OldText = oldText;
   added.NewText = newText;
-  added.Set = S().CharacterSet;
+  added.Set = CorrectionReceiver2::GivenSet();
 }
 
 void FendrixClassUtf8::ClearVolumeCaptionEquivalents() { S().CaptionEquivalents.Clear(); }
@@ -169,7 +177,7 @@ namespace CorrectionReceiver2 {
 void SetExtensionField(MultipleExtension& rule, const std::string& field) {
   const std::string delimiter = RecordObject().MarcDelimiter();
   rule.Field = field;
-  rule.Set = State().CharacterSet;
+  rule.Set = GivenSet();
   const std::size_t pattern = field.find(delimiter + "*");
   if (pattern != std::string::npos) {
     rule.Text = field.substr(0, pattern);

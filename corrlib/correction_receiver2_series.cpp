@@ -38,10 +38,18 @@ void RenumberSeriesVolume(const std::string& tag, std::string& field) {
   while (!number.empty() && !isDigit(number.back())) number = platform::Trim(number.substr(0, number.size() - 1));
   if (number.empty()) return;
   if (CorrectionText::holds(RecordObject().NormString(number, true), " ")) return;
-  std::string newVolume = s.NewCaptionPatterns[0].Pattern;
-  const std::size_t zero = newVolume.find('0');
+  const std::string& pattern = s.NewCaptionPatterns[0].Pattern;
+  const std::size_t zero = pattern.find('0');
   if (zero == std::string::npos) return;
-  newVolume.replace(zero, 1, number);
+  // The caption's text on either side of the number as the call's set reads it (each once per
+  // set, whatever the number).
+  std::string before = pattern.substr(0, zero);
+  std::string after = pattern.substr(zero + 1);
+  if (!TextForCall(before, s.NewCaptionSet) || !TextForCall(after, s.NewCaptionSet)) {
+    s.UnfitTextWritten = true;
+    return;
+  }
+  const std::string newVolume = before + number + after;
 
   field = head + newVolume;
   if (tail.empty()) {

@@ -2,6 +2,7 @@
 #include <array>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 #include "corrlib/correction_ini.h"
 #include "corrlib/correction_text.h"
@@ -25,9 +26,15 @@ platform::Dictionary<std::string>& dictionary(std::unique_ptr<platform::Dictiona
   return *d;
 }
 
-// Common end of both look-ups once the key is present: the text becomes the stored value.
-bool storedAnswer(platform::Dictionary<std::string>& answers, const std::string& key, std::string& text) {
+// Common end of both look-ups once the key is present: the text becomes the stored value, in
+// the call's set (an answer given under another set that has no form there makes the call
+// unfit).
+bool storedAnswer(platform::Dictionary<std::string>& answers, const std::string& key, std::string& text,
+                  const std::unordered_map<std::string, std::string>& sets) {
+  const auto set = sets.find(key);  // before text, which may be the key, is written
   text = answers.Item(key);
+  if (set != sets.end() && !CorrectionReceiver2::TextForCall(text, set->second))
+    CorrectionReceiver2::State().UnfitTextWritten = true;
   return text != CorrectionReceiver2::kNoAnswer && !text.empty();
 }
 
@@ -60,7 +67,7 @@ bool IsFirstOrderSubdivision(const std::string& text) {
 
 bool FindIndirectForm(std::string& text) {
   platform::Dictionary<std::string>& answers = dictionary(State().IndirectForms);
-  if (answers.Exists(text)) return storedAnswer(answers, text, text);
+  if (answers.Exists(text)) return storedAnswer(answers, text, text, State().IndirectAnswerSets);
   answers.Add(text, std::string(kNoAnswer));
   return false;
 }
@@ -68,7 +75,7 @@ bool FindIndirectForm(std::string& text) {
 bool FindDirectForm(std::string& text, const std::string& secondPart) {
   const std::string key = comparisonForm(text) + RecordObject().MarcDelimiter() + comparisonForm(secondPart);
   platform::Dictionary<std::string>& answers = dictionary(State().DirectForms);
-  if (answers.Exists(key)) return storedAnswer(answers, key, text);
+  if (answers.Exists(key)) return storedAnswer(answers, key, text, State().DirectAnswerSets);
   answers.Add(key, std::string(kNoAnswer));
   text.clear();
   return false;
@@ -83,15 +90,6 @@ std::string PreparedAnswer(const std::string& answer) {
 }  // namespace CorrectionReceiver2
 
 namespace {
-
-// Notes the set of an answer just given: every answer is in it while it is the only one given
-// or all were in that set already.
-void noteAnswerSet(CorrectionRequestState& s) {
-  if (s.IndirectAnswerSets.size() + s.DirectAnswerSets.size() == 1)
-    s.AnswersAllIn = s.CharacterSet;
-  else if (s.AnswersAllIn != s.CharacterSet)
-    s.AnswersAllIn.clear();
-}
 
 // An answer goes into the record as the place's text: it is checked as NewField is, in the set
 // in force (which it is noted under), and a refused one leaves the answer recorded before.
@@ -111,8 +109,7 @@ void FendrixClassUtf8::setIndirectForm(const std::string& answer) {
   CorrectionRequestState& s = S();
   std::string prepared = checkedAnswer(answer, "IndirectForm");
   dictionary(s.IndirectForms).setItem(s.DirectForm, std::move(prepared));
-  s.IndirectAnswerSets[s.DirectForm] = s.CharacterSet;
-  noteAnswerSet(s);
+  s.IndirectAnswerSets[s.DirectForm] = CorrectionReceiver2::GivenSet();
 }
 
 void FendrixClassUtf8::setDirectForm(const std::string& answer) {
@@ -128,6 +125,5 @@ void FendrixClassUtf8::setDirectForm(const std::string& answer) {
     key = comparisonForm(form);
   std::string prepared = checkedAnswer(answer, "DirectForm");
   dictionary(s.DirectForms).setItem(key, std::move(prepared));
-  s.DirectAnswerSets[key] = s.CharacterSet;
-  noteAnswerSet(s);
+  s.DirectAnswerSets[key] = CorrectionReceiver2::GivenSet();
 }

@@ -1,5 +1,7 @@
 #include "corrlib/correction_request_state.h"
 
+#include "corrlib/correction_text.h"
+
 namespace CorrectionReceiver2 {
 namespace {
 thread_local std::unique_ptr<CorrectionRequestState> threadBlock;
@@ -22,6 +24,32 @@ Utf8MarcRecordClass& TranslationObject() {
   if (!s.TranslationObject)
     s.TranslationObject = std::make_unique<Utf8MarcRecordClass>(Utf8MarcRecordClass::Variant::CorrectionLibrary);
   return *s.TranslationObject;
+}
+
+std::string GivenSet() {
+  const CorrectionRequestState& s = State();
+  return s.CharacterSetNamed ? s.CharacterSet : std::string();
+}
+
+bool TextForCall(std::string& text, const std::string& from) {
+  CorrectionRequestState& s = State();
+  if (!from.empty() && from != s.CharacterSet && !CorrectionText::readsTheSameInEverySet(text)) {
+    std::string key = from;
+    key += s.CharacterSet;
+    key += text;
+    auto found = s.TextsInOtherSets.find(key);
+    if (found == s.TextsInOtherSets.end()) {
+      std::string translated = text;
+      std::optional<std::string> form;
+      if (CorrectionText::translatedText(translated, from, s.CharacterSet)) form = std::move(translated);
+      found = s.TextsInOtherSets.emplace(std::move(key), std::move(form)).first;
+    }
+    if (!found->second) return false;
+    if (!CorrectionText::subfieldTextFault(*found->second, s.Utf8Records).empty()) return false;
+    text = *found->second;
+    return true;
+  }
+  return CorrectionText::subfieldTextFault(text, s.Utf8Records).empty();
 }
 
 void NoteFieldEdited(std::int16_t entry) {

@@ -139,14 +139,23 @@ struct CorrectionRequestState {
   std::string ValidationConfigurationFilePath, FldOrderFolder;
   std::string IndirectForm, DirectForm;
   std::int16_t LogMessageNumber = 0;
-  // The CharacterSet each request text that goes into records was given under; a call whose set
-  // differs takes the text into its own set first (CorrectionText::translatedText). Answers: by
-  // their key in IndirectForms and DirectForms (dropped with the dictionaries).
+  // Whether the caller has set CharacterSet on the thread since an object's construction set it
+  // to "V": a text given before that is in no set of its own and reads as each call's set.
+  bool CharacterSetNamed = false;
+  // The CharacterSet each request text that goes into records was given under ("" while none
+  // was named, see CharacterSetNamed); a call whose set differs takes the text into its own set
+  // first (CorrectionText::translatedText). Answers: by their key in IndirectForms and
+  // DirectForms (dropped with the dictionaries).
   std::string NewFieldSet, NewGeographicSubdivisionSet, GeographicSubdivisionsComeAfterSet, NewCaptionSet;
   std::unordered_map<std::string, std::string> IndirectAnswerSets, DirectAnswerSets;
-  // The set every answer is in, so that a call in that set walks none of them; "" when they may
-  // differ.
-  std::string AnswersAllIn;
+  // Texts the calls wrote in another set than their own, as each set reads them: keyed by the
+  // given set, the call's set and the text; no value when a character has no form there.
+  // Dropped with the answers.
+  std::unordered_map<std::string, std::optional<std::string>> TextsInOtherSets;
+  // Texts taken from one set into another (translations made, not found in TextsInOtherSets).
+  std::size_t TextTranslations = 0;
+  // The call met a text it writes that has no form in its set: it returns 23 and writes nothing.
+  bool UnfitTextWritten = false;
 
   // ---- Derived fields of the request analysis ----
   std::string OldSubjectSource, NewSubjectSource;
@@ -245,6 +254,13 @@ CorrectionRequestState& State();
 Utf8MarcRecordClass& RecordObject();
 // The thread's record object for translating texts between sets, created on first use.
 Utf8MarcRecordClass& TranslationObject();
+// The set a request text given now is noted under: CharacterSet once the caller has named one
+// (CharacterSetNamed), else "" (the text reads as each call's set).
+std::string GivenSet();
+// A request text given under the set `from` as the call writes it: taken into the call's set
+// (each text once per set, TextsInOtherSets) and fit to go into its records. False, and the text
+// as it was, when a character has no form in that set or the text would break its records.
+bool TextForCall(std::string& text, const std::string& from);
 // Notes that the library edited the record object's entry (its tag, indicators or text), or
 // the record as a whole, since the duplicate search last keyed the fields.
 void NoteFieldEdited(std::int16_t entry);

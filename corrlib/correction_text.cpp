@@ -67,15 +67,68 @@ std::string subfieldTextFault(std::string_view text, bool utf8) {
 bool readsTheSameInEverySet(std::string_view text) {
   for (const char c : text) {
     const auto u = static_cast<unsigned char>(c);
-    if (c != kDelimiter && (u < 0x20 || u > 0x7e)) return false;
+    if (c != kDelimiter && (u < 0x20 || u > 0x7f)) return false;
   }
   return true;
 }
 
-bool translatedText(std::string& text, const std::string& from, const std::string& to) {
-  if (from.empty() || from == to || readsTheSameInEverySet(text)) return true;
+namespace {
+
+constexpr char kEscapeOctet = '\x1b';
+constexpr char kDel = '\x7f';
+
+// The length of the escape sequence at the start of rest as the conversion reads one (ESC and
+// one of s g b p; ESC, "(" ")" or "$", an optional second intermediate, a final), 0 for none.
+std::size_t escapeSequenceLength(std::string_view rest) {
+  if (rest.size() < 2 || rest[0] != kEscapeOctet) return 0;
+  const char c = rest[1];
+  if (c == 's' || c == 'g' || c == 'b' || c == 'p') return 2;
+  if (c != '(' && c != ')' && c != '$') return 0;
+  std::size_t k = 2;
+  if (k < rest.size() &&
+      (rest[k] == '!' || (c == '$' && (rest[k] == '(' || rest[k] == ')' || rest[k] == ',' || rest[k] == '-'))))
+    ++k;
+  return k < rest.size() && rest[k] >= 0x21 && rest[k] <= 0x7e ? k + 1 : 0;
+}
+
+// Whether every escape sequence of an 8-bit text designates a set the conversion reads (an
+// escape that begins no sequence it refuses itself). One naming no set (ESC ( Z) would
+// otherwise be dropped where no character follows it in its subfield.
+bool designatesKnownSets(std::string_view text) {
+  static constexpr std::string_view kFinals = "BNQ234S";  // after "(" or ")"
+  for (std::size_t esc = text.find(kEscapeOctet); esc != std::string_view::npos;
+       esc = text.find(kEscapeOctet, esc + 1)) {
+    const std::string_view sequence = text.substr(esc, escapeSequenceLength(text.substr(esc)));
+    if (sequence.size() < 3) continue;
+    const char final = sequence.back();
+    bool known = false;
+    if (sequence[1] == '$') known = (sequence.size() == 3 || sequence[2] == ',') && final == '1';
+    else if (sequence[2] == '!') known = final == 'E';
+    else known = kFinals.find(final) != std::string_view::npos;
+    if (!known) return false;
+  }
+  return true;
+}
+
+// The escape sequences in force after piece, given those in force before it: a delimiter
+// returns to the default sets.
+void noteDesignations(std::string_view piece, std::string& inForce) {
+  for (std::size_t i = 0; i < piece.size(); ++i) {
+    if (piece[i] == kDelimiter) {
+      inForce.clear();
+    } else if (const std::size_t length = escapeSequenceLength(piece.substr(i)); length > 0) {
+      inForce.append(piece.substr(i, length));
+      i += length - 1;
+    }
+  }
+}
+
+// One piece of a text (no DEL in it) from one set into another; false when a character has no
+// form there.
+bool translatedPiece(std::string& work, const std::string& from, const std::string& to) {
+  if (readsTheSameInEverySet(work)) return true;
+  if (from != "U" && !designatesKnownSets(work)) return false;
   Utf8MarcRecordClass& sets = CorrectionReceiver2::TranslationObject();
-  std::string work = text;
   bool changed = false;
   bool error = false;
   // The object holds no record: setting its sets translates nothing, it only says how the
@@ -94,7 +147,33 @@ bool translatedText(std::string& text, const std::string& from, const std::strin
     sets.TranslateUtf82MarcOneField(codes, "650", work, changed, error);
     if (error) return false;
   }
-  text = std::move(work);
+  return true;
+}
+
+}  // namespace
+
+bool translatedText(std::string& text, const std::string& from, const std::string& to) {
+  if (from.empty() || from == to || readsTheSameInEverySet(text)) return true;
+  ++CorrectionReceiver2::State().TextTranslations;
+  // DEL is the same octet in every set and no character of the conversions: the text between
+  // two is taken over on its own (a UTF-8 text has no state to carry; an 8-bit text's escapes
+  // are carried over into the next piece).
+  std::string out;
+  std::string designations;
+  for (std::size_t start = 0;;) {
+    const std::size_t del = text.find(kDel, start);
+    const std::string_view piece =
+        std::string_view(text).substr(start, del == std::string::npos ? std::string::npos : del - start);
+    std::string work = designations;
+    work += piece;
+    if (!translatedPiece(work, from, to)) return false;
+    out += work;
+    if (del == std::string::npos) break;
+    out += kDel;
+    if (from != "U") noteDesignations(piece, designations);  // they open the next piece
+    start = del + 1;
+  }
+  text = std::move(out);
   return true;
 }
 

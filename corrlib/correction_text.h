@@ -75,13 +75,15 @@ inline std::string withCaseOf(std::string heading, std::string_view written) {
 // 8-bit sets (which use none), and in UTF-8 octets that are not well-formed UTF-8 break or
 // falsify the record it is written into.
 std::string subfieldTextFault(std::string_view text, bool utf8);
-// Whether a text reads the same in every set: blanks, ASCII graphic characters and delimiters
-// only (no escape, no octet above 7E).
+// Whether a text reads the same in every set: blanks, ASCII graphic characters, DEL and
+// delimiters only (no escape, no octet above 7F).
 bool readsTheSameInEverySet(std::string_view text);
 // The text given under the set `from` taken into the set `to` ("M", "V", "O", "U") through the
 // record object's conversions of a field's text (8-bit sets into UTF-8 and back; from one 8-bit
-// set into another by way of UTF-8): false, and the text as it was, when a character of it has
-// no form in `to` (or none in UTF-8). An empty `from` or one equal to `to` changes nothing.
+// set into another by way of UTF-8; DEL stays DEL): false, and the text as it was, when a
+// character of it has no form in `to` (or none in UTF-8), or an escape designates no set. An
+// empty `from` or one equal to `to` changes nothing. Counts the translations it makes
+// (CorrectionRequestState::TextTranslations).
 bool translatedText(std::string& text, const std::string& from, const std::string& to);
 // Why a request's indicators cannot go into a record: "" when they can. Two characters, each a
 // blank, a digit or a lower-case letter, or "X", which keeps the field's own indicator; or none.

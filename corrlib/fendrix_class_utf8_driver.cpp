@@ -1,8 +1,6 @@
 // The correction driver: request checks, loading, the passes and the result code.
 #include <functional>
-#include <memory>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "corrlib/correction_engine.h"
@@ -42,14 +40,10 @@ bool requestTextsFitCharacterSet(const CorrectionRequestState& s, bool newHeadin
     return CorrectionText::subfieldTextFault(text, s.Utf8Records).empty();
   };
   if (newHeading && !fits(s.NewField)) return false;
-  if (!fits(s.NewGeographicSubdivision) || !fits(s.GeographicSubdivisionsComeAfter) || !fits(s.NewCaption))
-    return false;
+  if (!fits(s.NewGeographicSubdivision) || !fits(s.GeographicSubdivisionsComeAfter)) return false;
   for (const MultipleExtension& rule : s.Extensions)
     if (!fits(rule.Field)) return false;
-  for (const VolumeCaptionEquivalent& pair : s.CaptionEquivalents)
-    if (!fits(pair.OldText) || !fits(pair.NewText)) return false;
-  // The answers are not walked here (their dictionaries grow with every place met): each was
-  // checked in its set when given, and again when a call takes it into another.
+  // NewCaption, the caption pairs and the answers are checked where a call writes them.
   return true;
 }
 
@@ -63,6 +57,7 @@ std::int16_t FendrixClassUtf8::ChangeThisRecord(std::string& sMarcRecord) {
   s.Log.Clear();
   s.LogMessageNumber = 0;
   s.LinkedFieldMissing = false;
+  s.UnfitTextWritten = false;
   s.EngineCalls.clear();
   CorrectionReceiver2::NoteRecordEdited();
 
@@ -182,7 +177,7 @@ std::int16_t FendrixClassUtf8::ChangeThisRecord(std::string& sMarcRecord) {
     }
     mainEntryPass = false;
     results.push_back(passResult);
-    if (passResult > 9) return passResult;
+    if (passResult > 9 || s.UnfitTextWritten) break;
 
     if (s.SubjectFieldsOnly || s.ChangeOnly651s) break;
     if (series) {
@@ -213,6 +208,14 @@ std::int16_t FendrixClassUtf8::ChangeThisRecord(std::string& sMarcRecord) {
       break;
     }
   }
+
+  // A text the call would write has no form in its set: nothing of the call is applied.
+  if (s.UnfitTextWritten) {
+    s.Log.Clear();
+    s.LinkedFieldMissing = false;
+    return 23;
+  }
+  if (passResult > 9) return passResult;
 
   // 14. Combine.
   std::int16_t result = 1;
@@ -262,51 +265,25 @@ bool FendrixClassUtf8::takeRequestTextsIntoCallSet(bool newHeading) {
       s.AnalysisNeeded = true;
     };
   };
-  if (newHeading && !take(s.NewField, s.NewFieldSet, [this](const std::string& text) { setNewField(text); }))
+  if (newHeading && !take(s.NewField, s.NewFieldSet, [this, &s, to](const std::string& text) {
+        setNewField(text);
+        s.NewFieldSet = to;
+      }))
     return false;
   if (!take(s.NewGeographicSubdivision, s.NewGeographicSubdivisionSet,
             raising(s.NewGeographicSubdivision, s.NewGeographicSubdivisionSet)) ||
       !take(s.GeographicSubdivisionsComeAfter, s.GeographicSubdivisionsComeAfterSet,
-            raising(s.GeographicSubdivisionsComeAfter, s.GeographicSubdivisionsComeAfterSet)) ||
-      !take(s.NewCaption, s.NewCaptionSet, raising(s.NewCaption, s.NewCaptionSet)))
+            raising(s.GeographicSubdivisionsComeAfter, s.GeographicSubdivisionsComeAfterSet)))
     return false;
   for (MultipleExtension& rule : s.Extensions)
-    if (!take(rule.Field, rule.Set, [&rule](const std::string& text) { CorrectionReceiver2::SetExtensionField(rule, text); }))
-      return false;
-  for (VolumeCaptionEquivalent& pair : s.CaptionEquivalents) {
-    // Both sides of a pair, or neither.
-    std::string oldText = pair.OldText;
-    if (!pair.Set.empty() && pair.Set != to &&
-        (!CorrectionText::translatedText(oldText, pair.Set, to) ||
-         !CorrectionText::subfieldTextFault(oldText, s.Utf8Records).empty()))
-      return false;
-    if (!take(pair.NewText, pair.Set, [&pair, oldText, to](const std::string& text) {
-          pair.OldText = oldText;
-          pair.NewText = text;
-          pair.Set = to;
+    if (!take(rule.Field, rule.Set, [&rule, to](const std::string& text) {
+          CorrectionReceiver2::SetExtensionField(rule, text);
+          rule.Set = to;
         }))
       return false;
-  }
-  const auto takeAnswers = [&](std::unique_ptr<platform::Dictionary<std::string>>& answers,
-                               std::unordered_map<std::string, std::string>& sets) {
-    if (!answers) return true;
-    for (auto& [key, set] : sets) {
-      const std::string* answer = answers->find(key);
-      if (answer == nullptr) continue;
-      if (!take(*answer, set, [&answers, &key = key, &set = set, to](const std::string& text) {
-            answers->setItem(key, text);
-            set = to;
-          }))
-        return false;
-    }
-    return true;
-  };
-  const bool answersToTake = s.AnswersAllIn != to;
-  if (answersToTake &&
-      (!takeAnswers(s.IndirectForms, s.IndirectAnswerSets) || !takeAnswers(s.DirectForms, s.DirectAnswerSets)))
-    return false;
+  // NewCaption, the caption pairs and the answers outlast the request they were given for: each
+  // is taken into the call's set where the call writes it (CorrectionReceiver2::TextForCall).
   for (const auto& write : writes) write();
-  if (answersToTake) s.AnswersAllIn = to;
   return true;
 }
 

@@ -48,6 +48,7 @@ FendrixClassUtf8::FendrixClassUtf8() {
   setAuthoritySubjectSystemCode("a");
   setNewAuthoritySubjectSystemCode("");
   setCharacterSet("V");
+  s.CharacterSetNamed = false;  // the texts given from now on read as each call's set
   Utf8MarcRecordClass& record = CorrectionReceiver2::RecordObject();
   const std::string delimiter = record.MarcDelimiter();
   s.FindB = delimiter + "b";
@@ -63,7 +64,7 @@ FendrixClassUtf8::FendrixClassUtf8() {
   s.DirectForms = std::make_unique<platform::Dictionary<std::string>>(platform::CompareMode::Binary);
   s.IndirectAnswerSets.clear();
   s.DirectAnswerSets.clear();
-  s.AnswersAllIn.clear();
+  s.TextsInOtherSets.clear();
   CorrectionReceiver2::LoadFirstOrderSubdivisions();
   record.setPreserveLeadingNumericSubfields(true);
 }
@@ -91,7 +92,7 @@ void FendrixClassUtf8::setNewField(const std::string& value) {
   checkSubfieldText(trimmed, "NewField");
   CorrectionRequestState& s = S();
   s.NewField = trimmed;
-  s.NewFieldSet = s.CharacterSet;
+  s.NewFieldSet = CorrectionReceiver2::GivenSet();
   Utf8MarcRecordClass& record = CorrectionReceiver2::RecordObject();
   const std::size_t t = s.NewField.find(s.FindT.empty() ? record.MarcDelimiter() + "t" : s.FindT);
   if (t != std::string::npos) {
@@ -114,19 +115,19 @@ void FendrixClassUtf8::setNewIndicators(const std::string& value) {
 void FendrixClassUtf8::setNewGeographicSubdivision(const std::string& value) {
   checkSubfieldText(value, "NewGeographicSubdivision");
   storeRaising(S().NewGeographicSubdivision, value);
-  S().NewGeographicSubdivisionSet = S().CharacterSet;
+  S().NewGeographicSubdivisionSet = CorrectionReceiver2::GivenSet();
 }
 
 void FendrixClassUtf8::setGeographicSubdivisionsComeAfter(const std::string& value) {
   checkSubfieldText(value, "GeographicSubdivisionsComeAfter");
   storeRaising(S().GeographicSubdivisionsComeAfter, value);
-  S().GeographicSubdivisionsComeAfterSet = S().CharacterSet;
+  S().GeographicSubdivisionsComeAfterSet = CorrectionReceiver2::GivenSet();
 }
 
 void FendrixClassUtf8::setNewCaption(const std::string& value) {
   checkSubfieldText(value, "NewCaption");
   storeRaising(S().NewCaption, value);
-  S().NewCaptionSet = S().CharacterSet;
+  S().NewCaptionSet = CorrectionReceiver2::GivenSet();
 }
 
 void FendrixClassUtf8::setNewTag(const std::string& value) {
@@ -161,6 +162,7 @@ void FendrixClassUtf8::setCharacterSet(const std::string& value) {
   else invalidProperty("Invalid value for CharacterSet property (" + value + ")");
   CorrectionRequestState& s = S();
   s.CharacterSet = code;
+  s.CharacterSetNamed = true;
   s.Utf8Records = code == "U";
   s.AnalysisNeeded = true;
   record.setCharacterSetIn(code);
