@@ -10,6 +10,7 @@
 
 std::string DirectoryEntryFaults(const Utf8MarcRecordClass& record) {
   std::string faults;
+  if (record.LoadedSpansSound()) return faults;
   const std::string_view directory = record.Directory();
   const std::string_view data = record.RecordData();
   FieldSpanReader spans;

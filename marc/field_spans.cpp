@@ -8,6 +8,7 @@
 namespace {
 
 constexpr char kSpanEndOfField = marc_record_internal::kEndOfField;
+static_assert(kSpanEndOfField == '\x1E');
 constexpr char kSpanEndOfRecord = marc_record_internal::kEndOfRecord;
 
 bool isSpanTerminator(char c) { return c == kSpanEndOfField || c == kSpanEndOfRecord; }
@@ -19,6 +20,7 @@ void FieldSpanReader::reset(std::string_view directory, std::string_view data) {
   data_ = data;
   recordTerminators_ = !data.empty() && std::memchr(data.data(), kSpanEndOfRecord, data.size()) != nullptr;
   coverCounted_ = false;
+  allSound_ = true;
 }
 
 FieldSpanReader::Extent FieldSpanReader::extentOf(std::size_t start, std::size_t length) const {
@@ -81,8 +83,9 @@ bool FieldSpanReader::coveredByAnother(std::size_t at, const Extent& own) {
   return cover_[at] > mine;
 }
 
-std::string_view FieldSpanReader::read(std::size_t start, std::size_t length, bool fixedPositions, std::string& joined,
-                                      unsigned& damage) {
+std::string_view FieldSpanReader::readSpan(std::size_t start, std::size_t length, bool fixedPositions,
+                                          std::string& joined, unsigned& damage) {
+  allSound_ = false;
   damage = 0;
   if (length < 2 || start >= data_.size()) return {};
   const Extent x = extentOf(start, length);

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -55,10 +56,26 @@ class FieldSpanReader {
   // The result views the data, or `joined` where a terminator was left out. `damage` gets the
   // field_span_damage bits found.
   std::string_view read(std::size_t start, std::size_t length, bool fixedPositions, std::string& joined,
-                        unsigned& damage);
+                        unsigned& damage) {
+    // A sound span: it begins at the data's start or after a field terminator, ends in one and
+    // holds no other, in data without a record terminator.
+    const std::size_t end = start + length;
+    if (length >= 2 && end <= data_.size() && !recordTerminators_) {
+      const char* const d = data_.data();
+      if (d[end - 1] == kSpanFieldTerminator && d[start] != kSpanFieldTerminator &&
+          (start == 0 || d[start - 1] == kSpanFieldTerminator) &&
+          std::memchr(d + start, kSpanFieldTerminator, length - 1) == nullptr) {
+        damage = 0;
+        return std::string_view(d + start, length - 1);
+      }
+    }
+    return readSpan(start, length, fixedPositions, joined, damage);
+  }
 
   // Whether the data holds a record terminator.
   bool holdsRecordTerminator() const { return recordTerminators_; }
+  // Whether every read since reset was of a sound span (no damage, nothing left out).
+  bool allSound() const { return allSound_; }
 
  private:
   // A field's text [from, to) as recovered from its span; `to` is its terminator's place.
@@ -67,6 +84,11 @@ class FieldSpanReader {
     std::size_t to = 0;
     unsigned damage = 0;
   };
+  static constexpr char kSpanFieldTerminator = '\x1E';
+
+  // read, for any span.
+  std::string_view readSpan(std::size_t start, std::size_t length, bool fixedPositions, std::string& joined,
+                            unsigned& damage);
   Extent extentOf(std::size_t start, std::size_t length) const;
   // The first terminator of text at or after from (npos for none).
   std::size_t terminatorIn(std::string_view text, std::size_t from) const;
@@ -78,6 +100,7 @@ class FieldSpanReader {
   std::string_view directory_;
   std::string_view data_;
   bool recordTerminators_ = false;
+  bool allSound_ = true;
   // Recovered spans covering each data octet, counted once a field holds a terminator with
   // text after it.
   std::vector<std::uint32_t> cover_;
