@@ -25,12 +25,17 @@ std::string DirectoryEntryFaults(const Utf8MarcRecordClass& record) {
     if (length < 2) continue;
     unsigned damage = 0;
     spans.read(start, length, hasFixedPositions(entry.substr(0, 3)), joined, damage);
-    std::string_view fault;
-    // A span one octet off its field is named as such: the field is read whole.
-    if ((damage & field_span_damage::kBeginsWithTerminator) != 0)
+    std::string fault;
+    // A span off its field is named as such: the field is read whole.
+    const std::size_t off = field_span_damage::octetsOffIn(damage);
+    if ((damage & field_span_damage::kBeginsWithTerminator) != 0 && off <= 1)
       fault = "begins with the end-of-field character of the field before it";
-    else if ((damage & field_span_damage::kBeginsInsideTheField) != 0)
+    else if ((damage & field_span_damage::kBeginsWithTerminator) != 0)
+      fault = "begins " + std::to_string(off) + " octets before its field, on the end of the field before it";
+    else if ((damage & field_span_damage::kBeginsInsideTheField) != 0 && off <= 1)
       fault = "begins one octet into its field";
+    else if ((damage & field_span_damage::kBeginsInsideTheField) != 0)
+      fault = "begins " + std::to_string(off) + " octets into its field";
     else if (start >= data.size() || length > data.size() - start)
       fault = "runs past the end of the record data";
     else if (data[start + length - 1] != marc_record_internal::kEndOfField)

@@ -30,19 +30,54 @@ FieldSpanReader::Extent FieldSpanReader::extentOf(std::size_t start, std::size_t
   // The span [from, end): its last octet is the terminator's place.
   x.from = start;
   std::size_t end = start + length;
+  const auto noTerminator = [d](std::size_t from, std::size_t to) {
+    return std::memchr(d + from, kSpanEndOfField, to - from) == nullptr;
+  };
   if (d[start] == kSpanEndOfField) {
     x.from = start + 1;
     end = start + length + 1;
-    x.damage = field_span_damage::kBeginsWithTerminator;
+    x.damage = field_span_damage::kBeginsWithTerminator | field_span_damage::octetsOff(1);
   } else if (start >= 2 && d[start - 1] != kSpanEndOfField && d[start - 2] == kSpanEndOfField && end - 2 < n &&
              d[end - 2] == kSpanEndOfField && (end - 1 >= n || d[end - 1] != kSpanEndOfField)) {
     x.from = start - 1;
     end = start + length - 1;
-    x.damage = field_span_damage::kBeginsInsideTheField;
+    x.damage = field_span_damage::kBeginsInsideTheField | field_span_damage::octetsOff(1);
+  } else if (start > 0 && d[start - 1] != kSpanEndOfField && (end - 1 >= n || d[end - 1] != kSpanEndOfField)) {
+    // Farther off: the span begins k octets before its field (within the field before it) or k
+    // octets into it, where a field terminator stands just before the field so found, none
+    // between it and the span's start, and one at that field's end.
+    for (std::size_t k = 2; k <= field_span_damage::kFarthestOff; ++k) {
+      if (end + k - 1 < n && d[start + k - 1] == kSpanEndOfField && d[end + k - 1] == kSpanEndOfField &&
+          noTerminator(start, start + k - 1)) {
+        x.from = start + k;
+        end += k;
+        x.damage = field_span_damage::kBeginsWithTerminator | field_span_damage::octetsOff(k);
+        break;
+      }
+      if (start >= k + 1 && end - k - 1 < n && d[start - k - 1] == kSpanEndOfField &&
+          d[end - k - 1] == kSpanEndOfField && noTerminator(start - k, start)) {
+        x.from = start - k;
+        end -= k;
+        x.damage = field_span_damage::kBeginsInsideTheField | field_span_damage::octetsOff(k);
+        break;
+      }
+    }
   }
   x.to = std::min(end - 1, n);
-  // The field's terminator one octet past the span: the span's last octet is the field's.
-  if (end < n && d[end - 1] != kSpanEndOfField && d[end] == kSpanEndOfField) x.to = end;
+  // The field's terminator past the span: the span's last octet is the field's (one octet
+  // past it), or its last octets (two or three past, where the span holds no terminator).
+  if (end < n && d[end - 1] != kSpanEndOfField) {
+    if (d[end] == kSpanEndOfField) {
+      x.to = end;
+    } else {
+      for (std::size_t j = 1; j + 1 < field_span_damage::kFarthestOff + 1 && end + j < n; ++j) {
+        if (d[end + j] == kSpanEndOfField) {
+          if (noTerminator(x.from, end)) x.to = end + j;
+          break;
+        }
+      }
+    }
+  }
   return x;
 }
 

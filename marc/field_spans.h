@@ -13,10 +13,13 @@
 // Damage found while reading one field, as bits.
 namespace field_span_damage {
 // The span begins with the field terminator of the field before it (that field is one octet
-// longer than its entry says): the field is read from the octet after it.
+// longer than its entry says), or up to kFarthestOff octets before its field, on the last
+// octets and the terminator of the field before: the field is read from the octet after that
+// terminator.
 inline constexpr unsigned kBeginsWithTerminator = 1;
 // The span begins one octet into its field (the field before it is one octet shorter than its
-// entry says): the field is read from the octet before it.
+// entry says), or up to kFarthestOff octets into it: the field is read from the octet after
+// the terminator before it.
 inline constexpr unsigned kBeginsInsideTheField = 2;
 // A field terminator inside the field with text after it that belongs to no other field: the
 // text is kept without the terminator.
@@ -26,6 +29,10 @@ inline constexpr unsigned kTerminatorWithin = 4;
 inline constexpr unsigned kTextLeftOut = 8;
 // A record terminator inside the field, left out of its text.
 inline constexpr unsigned kRecordTerminatorWithin = 16;
+// How many octets a span is off its field, beside kBeginsWithTerminator or kBeginsInsideTheField.
+inline constexpr std::size_t kFarthestOff = 3;
+inline constexpr unsigned octetsOff(std::size_t octets) { return static_cast<unsigned>(octets) << 8; }
+inline constexpr std::size_t octetsOffIn(unsigned damage) { return (damage >> 8) & 0xFF; }
 }  // namespace field_span_damage
 
 // Whether the field of a tag holds its characters at fixed positions (the control fields 00X).

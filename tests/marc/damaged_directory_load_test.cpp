@@ -43,6 +43,9 @@ constexpr const char* kAfterTerminator = "begins with the end-of-field character
 constexpr const char* kIntoItsField = "begins one octet into its field";
 constexpr const char* kPastTheData = "runs past the end of the record data";
 constexpr const char* kWithin = "holds end-of-field character within the field";
+constexpr const char* kTwoInto = "begins 2 octets into its field";
+constexpr const char* kTwoBefore = "begins 2 octets before its field, on the end of the field before it";
+constexpr const char* kThreeBefore = "begins 3 octets before its field, on the end of the field before it";
 constexpr const char* kRecordEndWithin = "holds end-of-record character within the field";
 constexpr const char* kLeftOut = "ends at end-of-field character within the field, the subfield text after it left out";
 
@@ -93,22 +96,21 @@ std::vector<DamagedCase> damagedCases() {
       {"terminator_in_the_001_before_a_link", marc_test::isoRecord(marc_test::kBookLeader8Bit, kIdBeforeALink),
        {{"001", "rec1"}, {"245", "10$aTitle."}}, {{0, kLeftOut}}},
       // An entry two octets over its field, the later ones starting two octets late: the field
-      // ends at its terminator and takes in none of the next field's octets (the later fields
-      // are read from their delimiter on, as their entries say).
-      {"short_by_two_first", entryOff(0, 2, 2),
-       {{"001", "r1"}, {"100", " a$aAuthor, Alma."}, {"245", " a$aTitle."}, {"260", " a$aPlace :$bPub,$c2002."},
-        {"650", " a$aFantasy."}},
-       {{0, kLongEntry}, {1, kLongEntry}, {2, kLongEntry}, {3, kLongEntry}, {4, kPastTheData}}},
-      {"short_by_two_middle", entryOff(1, 2, 2),
-       {{"001", "r1"}, {"100", "1 $aAuthor, Alma."}, {"245", " a$aTitle."}, {"260", " a$aPlace :$bPub,$c2002."},
-        {"650", " a$aFantasy."}},
-       {{1, kLongEntry}, {2, kLongEntry}, {3, kLongEntry}, {4, kPastTheData}}},
+      // ends at its terminator and takes in none of the next field's octets, which the later
+      // fields are read from.
+      {"short_by_two_first", entryOff(0, 2, 2), kFiveFields,
+       {{0, kLongEntry}, {1, kTwoInto}, {2, kTwoInto}, {3, kTwoInto}, {4, kTwoInto}}},
+      {"short_by_two_middle", entryOff(1, 2, 2), kFiveFields, {{1, kLongEntry}, {2, kTwoInto}, {3, kTwoInto}, {4, kTwoInto}}},
       // Two octets over, the later ones one octet late: the octet after the terminator is the
       // next field's only.
       {"short_by_two_later_one_late_first", entryOff(0, 2, 1), kFiveFields,
        {{0, kLongEntry}, {1, kIntoItsField}, {2, kIntoItsField}, {3, kIntoItsField}, {4, kIntoItsField}}},
       {"short_by_two_later_one_late_middle", entryOff(1, 2, 1), kFiveFields,
        {{1, kLongEntry}, {2, kIntoItsField}, {3, kIntoItsField}, {4, kIntoItsField}}},
+      // Two and three octets more in the field than its entry gives: the field keeps its last
+      // octets, the later entries start on them and are read from the octet after its terminator.
+      {"long_by_two_middle", entryOff(1, -2, -2), kFiveFields, {{1, kLongEntry}, {2, kTwoBefore}, {3, kTwoBefore}, {4, kTwoBefore}}},
+      {"long_by_three_middle", entryOff(2, -3, -3), kFiveFields, {{2, kLongEntry}, {3, kThreeBefore}, {4, kThreeBefore}}},
       // A record terminator inside a field: left out, the text after it kept.
       {"record_terminator_in_a_middle_field", marc_test::isoRecord(marc_test::kBookLeader8Bit, kRecordEndInAMiddleField),
        {{"001", "rt1"}, {"245", "10$aTitle."}, {"500", "  $aPart one$aPart two."}, {"520", "  $aSummary."}},
