@@ -70,7 +70,7 @@ FieldSpanReader::Extent FieldSpanReader::extentOf(std::size_t start, std::size_t
     if (d[end] == kSpanEndOfField) {
       x.to = end;
     } else {
-      for (std::size_t j = 1; j + 1 < field_span_damage::kFarthestOff + 1 && end + j < n; ++j) {
+      for (std::size_t j = 1; j < field_span_damage::kFarthestOff && end + j < n; ++j) {
         if (d[end + j] == kSpanEndOfField) {
           if (noTerminator(x.from, end)) x.to = end + j;
           break;

@@ -49,10 +49,15 @@ class FieldSpanReader {
   // - A span that begins with a field terminator is read from the octet after it; a span that
   //   begins one octet into its field (the octet before it is no terminator, the one before
   //   that is, and the span's last octet but one is a terminator) from the octet before it.
-  //   These are the spans as recovered.
+  //   A span that neither begins after a terminator nor ends in one, and that shifted by two or
+  //   three octets (later first) begins right after a terminator and ends in one, with no
+  //   terminator between its start and the shifted start, is read as shifted. These are the
+  //   spans as recovered.
   // - The field's last octet is the span's last but one; where the span's last octet is no
-  //   terminator and the octet after the span is one, the field holds the span's last octet too.
-  //   The octet after the field's last is its terminator's place.
+  //   terminator and the octet after the span is one, the field holds the span's last octet too;
+  //   where the first terminator after the span is two or three octets past it and the span
+  //   holds none, the field holds the octets up to it. The octet after the field's last is its
+  //   terminator's place.
   // - At a terminator within the field (a field or a record terminator) the field ends where a
   //   terminator does not stand in the terminator's place (the entry runs over the next field),
   //   where the octets after it lie in another field's recovered span, or, in a field of fixed
