@@ -246,7 +246,11 @@ bool Utf8MarcFileClass::ReadRecord(std::string& sRecord) {
   // holds where the file ends after the terminator, before the declared length.
   const std::string_view whole(pending_.get() + pendingPos_, have);
   const std::size_t t = whole.find(marc_record_internal::kEndOfRecord);
-  const bool early = t != std::string_view::npos && t + 1 < length;
+  // Not where the record ends at its own length and its fields lie past the terminator: that
+  // one is damage inside a field, and the record is kept whole.
+  const bool early = t != std::string_view::npos && t + 1 < length &&
+                     !(have == length && whole[length - 1] == marc_record_internal::kEndOfRecord &&
+                       terminatorInsideFields(whole, t));
   std::size_t take = early ? t + 1 : have;
   if (t == std::string_view::npos) {
     // No terminator up to the declared end. Where a record starts there (or one octet before,
@@ -273,6 +277,28 @@ bool Utf8MarcFileClass::ReadRecord(std::string& sRecord) {
   ++recordIndex_;
   recordOffset_ = start;
   return true;
+}
+
+bool Utf8MarcFileClass::terminatorInsideFields(std::string_view record, std::size_t t) {
+  // The base address, all digits, and the directory before the terminator.
+  if (record.size() < 25) return false;
+  std::size_t base = 0;
+  for (std::size_t i = 12; i < 17; ++i) {
+    if (!isDigitCode(static_cast<unsigned char>(record[i]))) return false;
+    base = base * 10 + static_cast<std::size_t>(record[i] - '0');
+  }
+  if (base < 25 || t < base) return false;
+  // Every entry's span within the record, one of them past the terminator.
+  bool past = false;
+  for (std::size_t e = 24; e + 12 < base; e += 12) {
+    std::size_t length = 0;
+    std::size_t start = 0;
+    if (!marc_record_internal::digitEntryNumbers(record.substr(e, 12), length, start)) return false;
+    const std::size_t end = base + start + length;
+    if (end > record.size()) return false;
+    past = past || (length >= 2 && end > t + 1);
+  }
+  return past;
 }
 
 bool Utf8MarcFileClass::endOfPlainFile() {

@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 
 class Utf8MarcFileClass {
@@ -97,6 +98,10 @@ class Utf8MarcFileClass {
   RecordStart startAt(std::size_t p);
   // A plain file's end: closes it, noting a read failure.
   bool endOfPlainFile();
+  // Whether a record (its declared length read whole) whose first record terminator is at t
+  // holds it inside its fields: a base address of digits after which t lies, every directory
+  // entry of digits with its span within the record, and one span holding octets after t.
+  static bool terminatorInsideFields(std::string_view record, std::size_t t);
   // Offset within the first `length` octets ahead (from 1) at which a record begins whose
   // declared length ends at a record terminator; `length` when there is none.
   std::size_t nextRecordWithin(std::size_t length);

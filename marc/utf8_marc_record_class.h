@@ -253,6 +253,10 @@ class Utf8MarcRecordClass {
   // Starts a record without a string: default leader, a 005 and the format's default 008.
   void NewRecord(const std::string& recordType, const std::string& bibliographicLevel);
   const std::string& RecordData() const { return recordData_; }
+  // Whether the last load read every field its directory leads to from a sound span (one that
+  // begins after a field terminator, ends in one and holds no other, in data without a record
+  // terminator): its directory then has no fault to name.
+  bool LoadedSpansSound() const { return loadedSpansSound_; }
 
   // ---- Subfield 6, truth words, final full stop, ISBN (utf8_marc_record_small_helpers.cpp) -
   void IdentifySubfield6Pieces(const std::string& sIncomingSubfield6Text, std::string& sReturnTag,
@@ -1203,6 +1207,7 @@ class Utf8MarcRecordClass {
   std::string leader_;
   std::string directory_;
   std::string recordData_;
+  bool loadedSpansSound_ = false;
   std::string marcRecordFormat_ = "B";
   bool isAuthority_ = false;
   std::string characterEncodingScheme_ = " ";

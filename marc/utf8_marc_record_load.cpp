@@ -109,6 +109,7 @@ void Utf8MarcRecordClass::setMarcRecordIn(const std::string& record) {
   leader_.clear();
   directory_.clear();
   recordData_.clear();
+  loadedSpansSound_ = false;
   ClearFieldList();  // an empty record has no current field or subfield
   isAuthority_ = false;
   fldsWithSfdsOutOfOrder_.clear();
@@ -225,6 +226,7 @@ void Utf8MarcRecordClass::ParseDirectory(const std::string* convertTo) {
     }
     if (FldCount() > before) setKept(fields_.back().DirectoryEntry, entry);
   }
+  loadedSpansSound_ = spans.allSound();
   loadingFields_ = loadIndexValid_ = linkedIndexValid_ = false;
   firstFieldOfKey_.clear();
   firstFieldOfLink_.clear();

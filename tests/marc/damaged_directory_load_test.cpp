@@ -24,12 +24,30 @@ const std::vector<IsoField> kStrayIn008 = {
 // After the terminator a link to the control field's own tag, behind one to another tag.
 const std::vector<IsoField> kStrayBeforeALink = {
     {"001", "ft4"}, {"005", "$6abc\x1E$6005-01"}, {"245", "10$aTitle."}};
+// The 001 ends before a link: what follows its terminator is subfield text.
+const std::vector<IsoField> kIdBeforeALink = {{"001", "rec1\x1E$6245-01"}, {"245", "10$aTitle."}};
+// Each field's indicators differ from the blanks of the field before.
+const std::vector<IsoField> kFiveFields = {{"001", "r1"},
+                                           {"100", "1 $aAuthor, Alma."},
+                                           {"245", "10$aTitle."},
+                                           {"260", "  $aPlace :$bPub,$c2002."},
+                                           {"650", " 0$aFantasy."}};
+// A record terminator inside a field.
+const std::vector<IsoField> kRecordEndInAMiddleField = {
+    {"001", "rt1"}, {"245", "10$aTitle."}, {"500", "  $aPart one\x1D$aPart two."}, {"520", "  $aSummary."}};
+const std::vector<IsoField> kRecordEndInTheLastField = {
+    {"001", "rt2"}, {"245", "10$aTitle."}, {"500", "  $aPart one\x1D$aPart two."}};
 
 constexpr const char* kLongEntry = "does not end with end-of-field character";
 constexpr const char* kAfterTerminator = "begins with the end-of-field character of the field before it";
 constexpr const char* kIntoItsField = "begins one octet into its field";
 constexpr const char* kPastTheData = "runs past the end of the record data";
 constexpr const char* kWithin = "holds end-of-field character within the field";
+constexpr const char* kTwoInto = "begins 2 octets into its field";
+constexpr const char* kTwoBefore = "begins 2 octets before its field, on the end of the field before it";
+constexpr const char* kThreeBefore = "begins 3 octets before its field, on the end of the field before it";
+constexpr const char* kRecordEndWithin = "holds end-of-record character within the field";
+constexpr const char* kLeftOut = "ends at end-of-field character within the field, the subfield text after it left out";
 
 struct DamagedCase {
   std::string name;
@@ -51,6 +69,9 @@ std::vector<DamagedCase> damagedCases() {
   const auto off = [](std::size_t which, int delta) {
     return marc_test::isoRecordWithLengthOff(marc_test::kBookLeader8Bit, kFourFields, which, delta);
   };
+  const auto entryOff = [](std::size_t which, int delta, int shift) {
+    return marc_test::isoRecordWithEntryOff(marc_test::kBookLeader8Bit, kFiveFields, which, delta, shift);
+  };
   std::vector<DamagedCase> cases = {
       // One octet more in the field than its entry gives: the later entries start on its terminator.
       {"long_first", off(0, -1), kFourFields, {{0, kLongEntry}, {1, kAfterTerminator}, {2, kAfterTerminator}, {3, kAfterTerminator}}},
@@ -68,11 +89,34 @@ std::vector<DamagedCase> damagedCases() {
       {"terminator_in_a_control_field", marc_test::isoRecord(marc_test::kBookLeader8Bit, kStrayIn008),
        {{"001", "ft3"}, {"008", "201215s2020    xxu           000 0 eng d"}, {"245", "10$aTitle."}},
        {{1, kWithin}}},
-      // Its text as stored begins after the first link and holds one to its own tag: an 880, as
-      // the written record loads it.
+      // A control field takes in no subfield text: it ends at the terminator, the rest left out.
       {"terminator_in_a_control_field_before_a_link", marc_test::isoRecord(marc_test::kBookLeader8Bit, kStrayBeforeALink),
-       {{"001", "ft4"}, {"245", "10$aTitle."}, {"880", "  $6abc$6005-01"}},
-       {{1, kWithin}}},
+       {{"001", "ft4"}, {"005", "abc"}, {"245", "10$aTitle."}},
+       {{1, kLeftOut}}},
+      {"terminator_in_the_001_before_a_link", marc_test::isoRecord(marc_test::kBookLeader8Bit, kIdBeforeALink),
+       {{"001", "rec1"}, {"245", "10$aTitle."}}, {{0, kLeftOut}}},
+      // An entry two octets over its field, the later ones starting two octets late: the field
+      // ends at its terminator and takes in none of the next field's octets, which the later
+      // fields are read from.
+      {"short_by_two_first", entryOff(0, 2, 2), kFiveFields,
+       {{0, kLongEntry}, {1, kTwoInto}, {2, kTwoInto}, {3, kTwoInto}, {4, kTwoInto}}},
+      {"short_by_two_middle", entryOff(1, 2, 2), kFiveFields, {{1, kLongEntry}, {2, kTwoInto}, {3, kTwoInto}, {4, kTwoInto}}},
+      // Two octets over, the later ones one octet late: the octet after the terminator is the
+      // next field's only.
+      {"short_by_two_later_one_late_first", entryOff(0, 2, 1), kFiveFields,
+       {{0, kLongEntry}, {1, kIntoItsField}, {2, kIntoItsField}, {3, kIntoItsField}, {4, kIntoItsField}}},
+      {"short_by_two_later_one_late_middle", entryOff(1, 2, 1), kFiveFields,
+       {{1, kLongEntry}, {2, kIntoItsField}, {3, kIntoItsField}, {4, kIntoItsField}}},
+      // Two and three octets more in the field than its entry gives: the field keeps its last
+      // octets, the later entries start on them and are read from the octet after its terminator.
+      {"long_by_two_middle", entryOff(1, -2, -2), kFiveFields, {{1, kLongEntry}, {2, kTwoBefore}, {3, kTwoBefore}, {4, kTwoBefore}}},
+      {"long_by_three_middle", entryOff(2, -3, -3), kFiveFields, {{2, kLongEntry}, {3, kThreeBefore}, {4, kThreeBefore}}},
+      // A record terminator inside a field: left out, the text after it kept.
+      {"record_terminator_in_a_middle_field", marc_test::isoRecord(marc_test::kBookLeader8Bit, kRecordEndInAMiddleField),
+       {{"001", "rt1"}, {"245", "10$aTitle."}, {"500", "  $aPart one$aPart two."}, {"520", "  $aSummary."}},
+       {{2, kRecordEndWithin}}},
+      {"record_terminator_in_the_last_field", marc_test::isoRecord(marc_test::kBookLeader8Bit, kRecordEndInTheLastField),
+       {{"001", "rt2"}, {"245", "10$aTitle."}, {"500", "  $aPart one$aPart two."}}, {{2, kRecordEndWithin}}},
       // The text after the terminator is the next field's: the field ends there, nothing lost.
       {"terminator_with_a_span_behind_it", entryOverTheNextField(),
        {{"001", "ft2"}, {"245", "10$aTitle."}, {"500", "  $aNote."}}, {}},

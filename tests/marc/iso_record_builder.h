@@ -53,6 +53,22 @@ inline std::string isoRecordWithLengthOff(const std::string& leader, const std::
   return s;
 }
 
+// A record string whose directory gives field `which` (0-based) `delta` octets more than it
+// holds and starts every later entry `shift` octets after its field.
+inline std::string isoRecordWithEntryOff(const std::string& leader, const std::vector<IsoField>& fields,
+                                         std::size_t which, int delta, int shift) {
+  std::string s = isoRecord(leader, fields);
+  for (std::size_t i = which; i < fields.size(); ++i) {
+    const std::size_t entry = 24 + 12 * i;
+    const long length = std::stol(s.substr(entry + 3, 4)) + (i == which ? delta : 0);
+    const long start = std::stol(s.substr(entry + 7, 5)) + (i == which ? 0 : shift);
+    char numbers[16];
+    std::snprintf(numbers, sizeof numbers, "%04ld%05ld", length, start);
+    s.replace(entry + 3, 9, numbers);
+  }
+  return s;
+}
+
 inline const std::string kBookLeader = "00000nam a2200000 i 4500";
 inline const std::string kBookLeader8Bit = "00000nam  2200000 i 4500";
 

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "iso_record_builder.h"
 #include "marc/utf8_marc_file_class.h"
 
 namespace fs = std::filesystem;
@@ -666,6 +667,58 @@ TEST_F(FileReaderTest, ARecordThatNeverEndsIsCutAtTheMostReadAsOneRecord) {
     EXPECT_EQ(records[1].text, after);
     EXPECT_EQ(records[1].offset, static_cast<std::int64_t>(beyond.size()));
   }
+}
+
+// A record terminator inside a field of a record that ends on its terminator at its length, its
+// fields all within that length: damage inside the record, which is read whole. With any other
+// length the early terminator ends the record as before.
+TEST_F(FileReaderTest, ARecordTerminatorInsideAFieldOfARecordWholeAtItsLengthKeepsTheRecord) {
+  const std::string middle = marc_test::isoRecord(
+      marc_test::kBookLeader8Bit,
+      {{"001", "rt1"}, {"245", "10$aTitle."}, {"500", "  $aPart one\x1D$aPart two."}, {"520", "  $aSummary."}});
+  const std::string last = marc_test::isoRecord(
+      marc_test::kBookLeader8Bit, {{"001", "rt2"}, {"245", "10$aTitle."}, {"500", "  $aPart one\x1D$aPart two."}});
+  const std::string next = makeRecord("Next");
+  {
+    Utf8MarcFileClass reader;
+    reader.OpenFile(write(middle + last + "\r\n" + next));
+    const auto records = readWithDamage(reader);
+    ASSERT_EQ(records.size(), 3u);
+    EXPECT_EQ(records[0].text, middle);
+    EXPECT_EQ(records[1].text, last);
+    EXPECT_EQ(records[2].text, next);
+    for (const ReadRecord& r : records) EXPECT_EQ(r.damage, "");
+    EXPECT_EQ(records[1].offset, static_cast<std::int64_t>(middle.size()));
+  }
+  // A segmented file holds the record whole too.
+  {
+    Utf8MarcFileClass reader;
+    const auto records = readSegmentedFile(reader, write(segment(0, middle) + segment(0, next)));
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(records[0].text, middle);
+    EXPECT_EQ(records[0].damage, "");
+  }
+  // A length three octets off either way: the record ends at the stray terminator, its length
+  // rewritten; the rest is read as before.
+  const std::size_t t = middle.find('\x1D');
+  for (const int off : {3, -3}) {
+    SCOPED_TRACE(off);
+    const std::string wrong = withDeclaredLength(middle, static_cast<std::size_t>(static_cast<int>(middle.size()) + off));
+    Utf8MarcFileClass reader;
+    reader.OpenFile(write(wrong + next));
+    const auto records = readWithDamage(reader);
+    ASSERT_EQ(records.size(), 3u);
+    EXPECT_EQ(records[0].text, withDeclaredLength(middle.substr(0, t + 1), t + 1));
+    EXPECT_EQ(records[0].damage, "");
+    EXPECT_NE(records[1].damage, "");
+    EXPECT_EQ(records[2].text, next);
+  }
+  // A length that runs over the next record to its terminator: no field lies past the first
+  // terminator, which ends the record.
+  const std::string first = makeRecord("First");
+  Utf8MarcFileClass over;
+  over.OpenFile(write(withDeclaredLength(first, first.size() + next.size()) + next));
+  EXPECT_EQ(readAll(over), (std::vector<std::string>{first, next}));
 }
 
 }  // namespace

@@ -185,6 +185,11 @@ TEST(RecordLoad, DirectoryEntryFaultsNameTheField) {
     return s;
   };
   const std::string e650 = sound.substr(48, 12), e245 = sound.substr(36, 12);
+  // A record terminator between the 001 and the 245, the later starts and the length moved on by it.
+  std::string betweenFields = marc_test::isoRecordWithEntryOff(
+      marc_test::kBookLeader8Bit, {{"001", "1"}, {"245", "10$aT"}, {"650", " 0$aA$xB"}}, 0, 0, 1);
+  betweenFields.insert(61 + 2, 1, '\x1D');
+  betweenFields.replace(0, 5, std::to_string(100000 + betweenFields.size()).substr(1));
   struct Case {
     const char* name;
     std::string record;
@@ -198,14 +203,18 @@ TEST(RecordLoad, DirectoryEntryFaultsNameTheField) {
        "Field 650 (directory entry 6500999" + e650.substr(7) + ") runs past the end of the record data"},
       {"short of its terminator", with(48, "0008", nullptr),
        "Field 650 (directory entry 6500008" + e650.substr(7) + ") does not end with end-of-field character"},
-      // The 245's entry runs over its terminator into octets no other entry leads to: they are
-      // kept in the 245 and said.
+      // The 245's entry runs over its terminator into the 650's indicators, whose entry leads
+      // past the data: the 245 ends at its terminator.
       {"two fields", with(36, "0009", nullptr).replace(48 + 7, 5, "00900"),
-       "Field 245 (directory entry 2450009" + e245.substr(7) + ") does not end with end-of-field character and "
-       "holds end-of-field character within the field; "
+       "Field 245 (directory entry 2450009" + e245.substr(7) + ") does not end with end-of-field character; "
        "field 650 (directory entry " + e650.substr(0, 7) + "00900) runs past the end of the record data"},
       // An entry of length 0 or 1 loads no field.
       {"no field", with(48, "0001", nullptr), ""},
+      // A record terminator in a field is named with the field, one between fields with the record.
+      {"record terminator in a field", isoRecord(marc_test::kBookLeader8Bit, {{"001", "1"}, {"245", "10$aT\x1Du"}}),
+       "Field 245 (directory entry 245000800002) holds end-of-record character within the field"},
+      {"record terminator between fields", betweenFields,
+       "Record data holds end-of-record character at data octet 2, in no field"},
   };
   for (const Case& c : cases) {
     Utf8MarcRecordClass r;

@@ -93,10 +93,10 @@ TEST(ReloadOrder, AWrittenRecordLoadsInTheOrderOfTheFirstLoad) {
       {"a directory length over later fields",
        withFieldLength(isoRecord(book, {{"001", "1"}, {"245", "10$aTitle"}, {"500", "  $aNote"}}), 1, 19), "U",
        "0011\n24510$aTitle\n500  $aNote\n"},
-      // Record terminators within the data: each field ends at the first it holds.
+      // Record terminators within the data: each is left out of its field, the text after it kept.
       {"fields holding record terminators",
        isoRecord(book, {{"001", "1"}, {"245", "10$aA\x1D" "x"}, {"500", "  $aB\x1D" "y"}}), "U",
-       "0011\n24510$aA\n500  $aB\n"},
+       "0011\n24510$aAx\n500  $aBy\n"},
       // The translation of the loaded text makes the 650's key that of the next one, whose link is
       // lower: it stands after it, as a load of the translated text puts it.
       {"a key that the load's translation changes",

@@ -273,6 +273,30 @@ TEST(XmlExport, FieldsADamagedDirectoryLeadsToOneOctetOffAreWrittenAndTheDamageN
   std::filesystem::remove_all(folder);
 }
 
+TEST(XmlExport, ARecordWithARecordTerminatorInsideAFieldIsWrittenWholeAndTheDamageNamed) {
+  // The record's length is right and it ends on its terminator: the stray one in the 500 is
+  // left out of its text, and the record is named with it.
+  const auto folder = xml_test::tempFolder();
+  const std::string record = marc_test::isoRecord(
+      marc_test::kBookLeader, {{"001", "rt1"}, {"245", "10$aTitle."}, {"500", "  $aPart one\x1D$aPart two."}, {"650", " 0$aArt."}});
+  const std::string file = (folder / "stray.mrc").string();
+  xml_test::writeFile(file, record);
+  const auto result = xml_test::renderFile(0, file, folder / "out");
+  EXPECT_EQ(WEXITSTATUS(result.status), 0) << result.output;
+  EXPECT_EQ(result.output, "corvex-xml: record 1 at octet 0: Field 500 (directory entry " + record.substr(48, 12) +
+                               ") holds end-of-record character within the field\n1 document(s) written\n");
+  const auto documents = documentsIn(folder / "out");
+  ASSERT_EQ(documents.size(), 1u);
+  const std::string document = xml_test::readFile(documents[0]);
+  for (const char* element : {"<marc:controlfield tag=\"001\">rt1</marc:controlfield>",
+                              "<marc:subfield code=\"a\">Part one</marc:subfield>",
+                              "<marc:subfield code=\"a\">Part two.</marc:subfield>",
+                              "<marc:subfield code=\"a\">Art.</marc:subfield>"})
+    EXPECT_NE(document.find(element), std::string::npos) << element;
+  EXPECT_EQ(lintMessages(documents[0]), "");
+  std::filesystem::remove_all(folder);
+}
+
 TEST(XmlExport, AFileWithoutAnyRecordSaysSo) {
   const auto folder = xml_test::tempFolder();
   for (const std::string& content : {std::string(), std::string("0123456789"), std::string(300, 'x') + " 1999\n"}) {
