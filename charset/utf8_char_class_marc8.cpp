@@ -1,6 +1,7 @@
 // MARC-8 to UTF-8 translation of one character.
 
 #include "charset/eacc_table.h"
+#include "charset/marc8_escapes.h"
 #include "charset/marc8_sets.h"
 #include "charset/utf8_char_class.h"
 
@@ -82,6 +83,17 @@ const marc8::SetTable& setTable(GraphicSet set, bool voyager) {
 }
 
 }  // namespace
+
+bool marc8::designatesKnownSet(std::string_view sequence) {
+  if (sequence.size() < 2) return false;
+  // The designation as the conversions normalize it: "$," names G0 as "$" does, and ")B" is
+  // ASCII as "(B" is.
+  std::string d(sequence.substr(1));
+  if (d.size() == 3 && d[0] == '$' && d[1] == ',') d.erase(1, 1);
+  if (d == ")B") d = "(B";
+  Designation found{};
+  return findDesignation(d, found);
+}
 
 void Utf8CharClass::TranslateMarc2Utf8OneCharacter(std::string_view sCharacterSetIn, std::string_view sTableDesignation,
                                                    std::string_view sMarc8Character, std::string& sUtf8Character,

@@ -41,11 +41,12 @@ bool TextForCall(std::string& text, const std::string& from) {
     if (found == s.TextsInOtherSets.end()) {
       std::string translated = text;
       std::optional<std::string> form;
-      if (CorrectionText::translatedText(translated, from, s.CharacterSet)) form = std::move(translated);
+      if (CorrectionText::translatedText(translated, from, s.CharacterSet) &&
+          CorrectionText::subfieldTextFault(translated, s.Utf8Records).empty())
+        form = std::move(translated);
       found = s.TextsInOtherSets.emplace(std::move(key), std::move(form)).first;
     }
     if (!found->second) return false;
-    if (!CorrectionText::subfieldTextFault(*found->second, s.Utf8Records).empty()) return false;
     text = *found->second;
     return true;
   }

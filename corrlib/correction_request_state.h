@@ -149,7 +149,8 @@ struct CorrectionRequestState {
   std::string NewFieldSet, NewGeographicSubdivisionSet, GeographicSubdivisionsComeAfterSet, NewCaptionSet;
   std::unordered_map<std::string, std::string> IndirectAnswerSets, DirectAnswerSets;
   // Texts the calls wrote in another set than their own, as each set reads them: keyed by the
-  // given set, the call's set and the text; no value when a character has no form there.
+  // given set, the call's set and the text; no value when a character has no form there or the
+  // form would break the call's records.
   // Dropped with the answers.
   std::unordered_map<std::string, std::optional<std::string>> TextsInOtherSets;
   // Texts taken from one set into another (translations made, not found in TextsInOtherSets).

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "charset/marc8_escapes.h"
 #include "charset/unicode_property_tables.h"
 #include "corrlib/correction_receiver2.h"
 #include "marc/readable_text.h"
@@ -77,35 +78,14 @@ namespace {
 constexpr char kEscapeOctet = '\x1b';
 constexpr char kDel = '\x7f';
 
-// The length of the escape sequence at the start of rest as the conversion reads one (ESC and
-// one of s g b p; ESC, "(" ")" or "$", an optional second intermediate, a final), 0 for none.
-std::size_t escapeSequenceLength(std::string_view rest) {
-  if (rest.size() < 2 || rest[0] != kEscapeOctet) return 0;
-  const char c = rest[1];
-  if (c == 's' || c == 'g' || c == 'b' || c == 'p') return 2;
-  if (c != '(' && c != ')' && c != '$') return 0;
-  std::size_t k = 2;
-  if (k < rest.size() &&
-      (rest[k] == '!' || (c == '$' && (rest[k] == '(' || rest[k] == ')' || rest[k] == ',' || rest[k] == '-'))))
-    ++k;
-  return k < rest.size() && rest[k] >= 0x21 && rest[k] <= 0x7e ? k + 1 : 0;
-}
-
 // Whether every escape sequence of an 8-bit text designates a set the conversion reads (an
 // escape that begins no sequence it refuses itself). One naming no set (ESC ( Z) would
 // otherwise be dropped where no character follows it in its subfield.
 bool designatesKnownSets(std::string_view text) {
-  static constexpr std::string_view kFinals = "BNQ234S";  // after "(" or ")"
   for (std::size_t esc = text.find(kEscapeOctet); esc != std::string_view::npos;
        esc = text.find(kEscapeOctet, esc + 1)) {
-    const std::string_view sequence = text.substr(esc, escapeSequenceLength(text.substr(esc)));
-    if (sequence.size() < 3) continue;
-    const char final = sequence.back();
-    bool known = false;
-    if (sequence[1] == '$') known = (sequence.size() == 3 || sequence[2] == ',') && final == '1';
-    else if (sequence[2] == '!') known = final == 'E';
-    else known = kFinals.find(final) != std::string_view::npos;
-    if (!known) return false;
+    const std::size_t length = marc8::escapeSequenceLength(text, esc);
+    if (length > 0 && !marc8::designatesKnownSet(text.substr(esc, length))) return false;
   }
   return true;
 }
@@ -116,7 +96,7 @@ void noteDesignations(std::string_view piece, std::string& inForce) {
   for (std::size_t i = 0; i < piece.size(); ++i) {
     if (piece[i] == kDelimiter) {
       inForce.clear();
-    } else if (const std::size_t length = escapeSequenceLength(piece.substr(i)); length > 0) {
+    } else if (const std::size_t length = marc8::escapeSequenceLength(piece, i); length > 0) {
       inForce.append(piece.substr(i, length));
       i += length - 1;
     }

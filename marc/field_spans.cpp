@@ -7,11 +7,10 @@
 
 namespace {
 
-constexpr char kSpanEndOfField = marc_record_internal::kEndOfField;
-static_assert(kSpanEndOfField == '\x1E');
+static_assert(FieldSpanReader::kFieldTerminator == marc_record_internal::kEndOfField);
 constexpr char kSpanEndOfRecord = marc_record_internal::kEndOfRecord;
 
-bool isSpanTerminator(char c) { return c == kSpanEndOfField || c == kSpanEndOfRecord; }
+bool isSpanTerminator(char c) { return c == FieldSpanReader::kFieldTerminator || c == kSpanEndOfRecord; }
 
 }  // namespace
 
@@ -31,31 +30,31 @@ FieldSpanReader::Extent FieldSpanReader::extentOf(std::size_t start, std::size_t
   x.from = start;
   std::size_t end = start + length;
   const auto noTerminator = [d](std::size_t from, std::size_t to) {
-    return std::memchr(d + from, kSpanEndOfField, to - from) == nullptr;
+    return std::memchr(d + from, kFieldTerminator, to - from) == nullptr;
   };
-  if (d[start] == kSpanEndOfField) {
+  if (d[start] == kFieldTerminator) {
     x.from = start + 1;
     end = start + length + 1;
     x.damage = field_span_damage::kBeginsWithTerminator | field_span_damage::octetsOff(1);
-  } else if (start >= 2 && d[start - 1] != kSpanEndOfField && d[start - 2] == kSpanEndOfField && end - 2 < n &&
-             d[end - 2] == kSpanEndOfField && (end - 1 >= n || d[end - 1] != kSpanEndOfField)) {
+  } else if (start >= 2 && d[start - 1] != kFieldTerminator && d[start - 2] == kFieldTerminator && end - 2 < n &&
+             d[end - 2] == kFieldTerminator && (end - 1 >= n || d[end - 1] != kFieldTerminator)) {
     x.from = start - 1;
     end = start + length - 1;
     x.damage = field_span_damage::kBeginsInsideTheField | field_span_damage::octetsOff(1);
-  } else if (start > 0 && d[start - 1] != kSpanEndOfField && (end - 1 >= n || d[end - 1] != kSpanEndOfField)) {
+  } else if (start > 0 && d[start - 1] != kFieldTerminator && (end - 1 >= n || d[end - 1] != kFieldTerminator)) {
     // Farther off: the span begins k octets before its field (within the field before it) or k
     // octets into it, where a field terminator stands just before the field so found, none
     // between it and the span's start, and one at that field's end.
     for (std::size_t k = 2; k <= field_span_damage::kFarthestOff; ++k) {
-      if (end + k - 1 < n && d[start + k - 1] == kSpanEndOfField && d[end + k - 1] == kSpanEndOfField &&
+      if (end + k - 1 < n && d[start + k - 1] == kFieldTerminator && d[end + k - 1] == kFieldTerminator &&
           noTerminator(start, start + k - 1)) {
         x.from = start + k;
         end += k;
         x.damage = field_span_damage::kBeginsWithTerminator | field_span_damage::octetsOff(k);
         break;
       }
-      if (start >= k + 1 && end - k - 1 < n && d[start - k - 1] == kSpanEndOfField &&
-          d[end - k - 1] == kSpanEndOfField && noTerminator(start - k, start)) {
+      if (start >= k + 1 && end - k - 1 < n && d[start - k - 1] == kFieldTerminator &&
+          d[end - k - 1] == kFieldTerminator && noTerminator(start - k, start)) {
         x.from = start - k;
         end -= k;
         x.damage = field_span_damage::kBeginsInsideTheField | field_span_damage::octetsOff(k);
@@ -66,12 +65,12 @@ FieldSpanReader::Extent FieldSpanReader::extentOf(std::size_t start, std::size_t
   x.to = std::min(end - 1, n);
   // The field's terminator past the span: the span's last octet is the field's (one octet
   // past it), or its last octets (two or three past, where the span holds no terminator).
-  if (end < n && d[end - 1] != kSpanEndOfField) {
-    if (d[end] == kSpanEndOfField) {
+  if (end < n && d[end - 1] != kFieldTerminator) {
+    if (d[end] == kFieldTerminator) {
       x.to = end;
     } else {
       for (std::size_t j = 1; j < field_span_damage::kFarthestOff && end + j < n; ++j) {
-        if (d[end + j] == kSpanEndOfField) {
+        if (d[end + j] == kFieldTerminator) {
           if (noTerminator(x.from, end)) x.to = end + j;
           break;
         }
@@ -84,7 +83,7 @@ FieldSpanReader::Extent FieldSpanReader::extentOf(std::size_t start, std::size_t
 std::size_t FieldSpanReader::terminatorIn(std::string_view text, std::size_t from) const {
   const char* const p = text.data() + from;
   const std::size_t size = text.size() - from;
-  const void* const field = std::memchr(p, kSpanEndOfField, size);
+  const void* const field = std::memchr(p, kFieldTerminator, size);
   const std::size_t before = field == nullptr ? size : static_cast<std::size_t>(static_cast<const char*>(field) - p);
   if (recordTerminators_) {
     if (const void* record = std::memchr(p, kSpanEndOfRecord, before); record != nullptr)

@@ -42,6 +42,8 @@ inline bool hasFixedPositions(std::string_view tag) { return tag.size() >= 2 && 
 // the record terminator left off). Kept across records, it keeps its room.
 class FieldSpanReader {
  public:
+  static constexpr char kFieldTerminator = '\x1E';
+
   void reset(std::string_view directory, std::string_view data);
 
   // The text of the field of a directory entry (length, start; length 2 or more): its octets
@@ -74,9 +76,8 @@ class FieldSpanReader {
     const std::size_t end = start + length;
     if (length >= 2 && end <= data_.size() && !recordTerminators_) {
       const char* const d = data_.data();
-      if (d[end - 1] == kSpanFieldTerminator && d[start] != kSpanFieldTerminator &&
-          (start == 0 || d[start - 1] == kSpanFieldTerminator) &&
-          std::memchr(d + start, kSpanFieldTerminator, length - 1) == nullptr) {
+      if (d[end - 1] == kFieldTerminator && (start == 0 || d[start - 1] == kFieldTerminator) &&
+          std::memchr(d + start, kFieldTerminator, length - 1) == nullptr) {
         damage = 0;
         return std::string_view(d + start, length - 1);
       }
@@ -96,7 +97,6 @@ class FieldSpanReader {
     std::size_t to = 0;
     unsigned damage = 0;
   };
-  static constexpr char kSpanFieldTerminator = '\x1E';
 
   // read, for any span.
   std::string_view readSpan(std::size_t start, std::size_t length, bool fixedPositions, std::string& joined,

@@ -11,6 +11,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "charset/marc8_escapes.h"
 #include "charset/marc8_sets.h"
 #include "charset/utf8_char_class.h"
 #include "marc/utf8_marc_record_class.h"
@@ -156,22 +157,6 @@ bool readReference(std::string_view text, std::size_t& length, std::string& char
   if (!hexReferenceAt(text, false, length, cp)) return false;
   character = Utf8CharClass::Utf8Of(cp);
   return true;
-}
-
-// Whether the escape at esc of text begins a whole escape sequence: ESC and s, g, b or p, or ESC,
-// one or two intermediates ( ) $ , - ! and a final, all within the text and none of them a
-// delimiter, terminator or escape.
-bool escapeSequenceAt(std::string_view text, std::size_t esc) {
-  std::size_t k = esc + 1;
-  if (k >= text.size()) return false;
-  const char c = text[k];
-  if (c == 's' || c == 'g' || c == 'b' || c == 'p') return true;
-  if (c != '(' && c != ')' && c != '$') return false;
-  ++k;
-  if (k < text.size() && (text[k] == '!' || (c == '$' && (text[k] == '(' || text[k] == ')' || text[k] == ',' ||
-                                                          text[k] == '-'))))
-    ++k;
-  return k < text.size() && text[k] >= 0x21 && text[k] <= 0x7E;
 }
 
 // The G1 that a new G0 brings with it when an escape changes G0 alone.
@@ -634,7 +619,7 @@ void Utf8MarcRecordClass::TranslateMarc2Utf8OneFieldFindBreak(std::string_view w
     return;
   }
   if (cutAtDelimiter(esc)) return;
-  if (!escapeSequenceAt(rest, esc)) {
+  if (marc8::escapeSequenceLength(rest, esc) == 0) {
     // A stray or cut escape: the octet stays in the piece (shown as such) and the sets stay.
     piece = rest.substr(0, esc + 1);
     position += esc + 1;

@@ -778,8 +778,8 @@ bool Utf8MarcRecordClass::fieldTextOctetsWithin(const FldEntry& f, unsigned char
 
 bool Utf8MarcRecordClass::keyedOtherwiseInThisSet(std::int16_t field, bool mayHoldEscape) {
   const FldEntry& f = fields_[static_cast<std::size_t>(field)];
-  // Only a text holding an escape or an ampersand can key otherwise: one memchr over each text
-  // for each octet (most texts hold neither).
+  // Only a text holding an escape or an ampersand can key otherwise: each text is looked at with
+  // one memchr for each of the two (most texts hold neither).
   bool marked = false;
   for (std::int16_t j = 0; j <= f.SfdHigh && !marked; ++j) {
     const SfdEntry& sfd = f.Subfields[static_cast<std::size_t>(j)];
