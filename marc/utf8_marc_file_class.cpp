@@ -247,10 +247,11 @@ bool Utf8MarcFileClass::ReadRecord(std::string& sRecord) {
   const std::string_view whole(pending_.get() + pendingPos_, have);
   const std::size_t t = whole.find(marc_record_internal::kEndOfRecord);
   // Not where the record ends at its own length and its fields lie past the terminator: that
-  // one is damage inside a field, and the record is kept whole.
+  // one is damage inside a field, and the record is kept whole. Unless a record begins after
+  // the terminator, before that length: then this one was cut inside and is not to swallow it.
   const bool early = t != std::string_view::npos && t + 1 < length &&
                      !(have == length && whole[length - 1] == marc_record_internal::kEndOfRecord &&
-                       terminatorInsideFields(whole, t));
+                       terminatorInsideFields(whole, t) && nextRecordWithin(length, t + 1) == length);
   std::size_t take = early ? t + 1 : have;
   if (t == std::string_view::npos) {
     // No terminator up to the declared end. Where a record starts there (or one octet before,
@@ -355,10 +356,10 @@ std::size_t Utf8MarcFileClass::terminatorFrom(std::size_t from) {
   return have;
 }
 
-std::size_t Utf8MarcFileClass::nextRecordWithin(std::size_t length) {
+std::size_t Utf8MarcFileClass::nextRecordWithin(std::size_t length, std::size_t from) {
   // A record begins at p when five digits there begin a leader and give a length that ends at a
   // terminator.
-  for (std::size_t p = 1; p + 5 <= length; ++p) {
+  for (std::size_t p = std::max<std::size_t>(from, 1); p + 5 <= length; ++p) {
     if (!isDigitCode(static_cast<unsigned char>(pending_[pendingPos_ + p]))) continue;
     const RecordStart start = startAt(p);  // may move the buffer: index afresh
     if (!start.digits) continue;

@@ -721,4 +721,54 @@ TEST_F(FileReaderTest, ARecordTerminatorInsideAFieldOfARecordWholeAtItsLengthKee
   EXPECT_EQ(readAll(over), (std::vector<std::string>{first, next}));
 }
 
+// A record cut inside (octets of its data lost, its leader, directory and terminator kept) by
+// exactly the length of the record after it: its declared length ends on that record's
+// terminator, and one of its spans lies past its own terminator. The record after it begins
+// between the two terminators and is read; the cut record ends at its own terminator. The same
+// where a record terminator inside a field comes with a length too long by the next record's.
+TEST_F(FileReaderTest, ARecordCutInsideByTheNextRecordsLengthDoesNotSwallowIt) {
+  const std::string note(300, 'n');
+  const struct {
+    const char* name;
+    std::string leader;
+    std::string text;
+  } sets[] = {{"MARC-8", marc_test::kBookLeader8Bit, "Caf\xE2" "e"},
+              {"UTF-8", marc_test::kBookLeader, "Caf\xC3\xA9"}};
+  for (const auto& set : sets) {
+    SCOPED_TRACE(set.name);
+    const auto record = [&](const std::string& id, const std::string& noteText) {
+      return marc_test::isoRecord(set.leader, {{"001", id}, {"245", "10$a" + set.text + "."}, {"500", "  $a" + noteText},
+                                               {"650", " 0$aCats."}});
+    };
+    const std::string first = record("cut0001", "A note."), whole = record("cut0002", note),
+                      next = record("cut0003", "The next one."), last = record("cut0004", "The last one.");
+    std::string cut = whole;
+    cut.erase(cut.find(note) + 10, next.size());
+    ASSERT_EQ(cut.substr(0, 5), whole.substr(0, 5));
+    Utf8MarcFileClass reader;
+    reader.OpenFile(write(first + cut + next + last));
+    const auto records = readWithDamage(reader);
+    ASSERT_EQ(records.size(), 4u);
+    EXPECT_EQ(records[0].text, first);
+    EXPECT_EQ(records[1].text, withDeclaredLength(cut, cut.size()));
+    EXPECT_EQ(records[2].text, next);
+    EXPECT_EQ(records[3].text, last);
+    EXPECT_EQ(records[2].offset, static_cast<std::int64_t>(first.size() + cut.size()));
+    for (const ReadRecord& r : records) EXPECT_EQ(r.damage, "");
+
+    // A terminator inside the 500 and a length over the next record: the record ends at the
+    // stray terminator as before, the rest is named as damaged, and the next record is read.
+    const std::string stray = record("rt0001", "Part one\x1D$aPart two.");
+    Utf8MarcFileClass doubled;
+    doubled.OpenFile(write(withDeclaredLength(stray, stray.size() + next.size()) + next + last));
+    const auto read = readWithDamage(doubled);
+    ASSERT_EQ(read.size(), 4u);
+    const std::size_t t = stray.find('\x1D');
+    EXPECT_EQ(read[0].text, withDeclaredLength(stray.substr(0, t + 1), t + 1));
+    EXPECT_NE(read[1].damage, "");
+    EXPECT_EQ(read[2].text, next);
+    EXPECT_EQ(read[3].text, last);
+  }
+}
+
 }  // namespace
