@@ -24,7 +24,7 @@ std::string DirectoryEntryFaults(const Utf8MarcRecordClass& record) {
     marc_record_internal::directoryEntryNumbers(entry, length, start);
     if (length < 2) continue;
     unsigned damage = 0;
-    spans.read(start, length, hasFixedPositions(entry.substr(0, 3)), joined, damage);
+    spans.read(at / 12, start, length, spanFieldOf(entry.substr(0, 3)), joined, damage);
     std::string fault;
     // A span off its field is named as such: the field is read whole.
     const std::size_t off = field_span_damage::octetsOffIn(damage);
@@ -51,6 +51,7 @@ std::string DirectoryEntryFaults(const Utf8MarcRecordClass& record) {
       add("holds end-of-record character within the field");
       recordTerminatorNamed = true;
     }
+    if ((damage & field_span_damage::kLeftToAnother) != 0) add("runs into another field's octets, which that field keeps");
     if ((damage & field_span_damage::kTextLeftOut) != 0)
       add("ends at end-of-field character within the field, the subfield text after it left out");
     if (fault.empty() && inside.empty()) continue;

@@ -1,7 +1,9 @@
 #include "marc/field_spans.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include "marc/utf8_marc_record_internal.h"
 
@@ -18,6 +20,7 @@ void FieldSpanReader::reset(std::string_view directory, std::string_view data) {
   directory_ = directory;
   data_ = data;
   recordTerminators_ = !data.empty() && std::memchr(data.data(), kSpanEndOfRecord, data.size()) != nullptr;
+  claimsResolved_ = false;
   coverCounted_ = false;
   allSound_ = true;
 }
@@ -92,21 +95,154 @@ std::size_t FieldSpanReader::terminatorIn(std::string_view text, std::size_t fro
   return field == nullptr ? std::string_view::npos : from + before;
 }
 
+bool FieldSpanReader::fieldBetweenTerminators(std::size_t from, std::size_t to) const {
+  const char* const d = data_.data();
+  return from < to && to < data_.size() && d[to] == kFieldTerminator && (from == 0 || d[from - 1] == kFieldTerminator) &&
+         std::memchr(d + from, kFieldTerminator, to - from) == nullptr &&
+         (!recordTerminators_ || std::memchr(d + from, kSpanEndOfRecord, to - from) == nullptr);
+}
+
+void FieldSpanReader::resolveClaims() {
+  claimsResolved_ = true;
+  const std::size_t n = data_.size();
+  claims_.clear();
+  for (std::size_t e = 0; e < directory_.size(); e += 12) {
+    std::size_t l = 0;
+    std::size_t s = 0;
+    marc_record_internal::directoryEntryNumbers(directory_.substr(e, 12), l, s);
+    if (l < 2 || s >= n) continue;
+    Claim c;
+    c.entry = e / 12;
+    c.start = s;
+    c.length = l;
+    claims_.push_back(c);
+  }
+  // In the order of the data; entries of one span in the directory's order.
+  std::sort(claims_.begin(), claims_.end(), [](const Claim& a, const Claim& b) {
+    if (a.start != b.start) return a.start < b.start;
+    return a.length != b.length ? a.length < b.length : a.entry < b.entry;
+  });
+  claimOfEntry_.assign(directory_.size() / 12 + 1, kNoClaim);
+  for (std::size_t i = 0; i < claims_.size(); ++i) claimOfEntry_[claims_[i].entry] = i;
+  for (Claim& c : claims_) {
+    c.x = extentOf(c.start, c.length);
+    if (c.x.from >= c.x.to) {
+      c.held = c.x.from;
+      continue;
+    }
+    const std::size_t t = terminatorIn(data_.substr(c.x.from, c.x.to - c.x.from), 0);
+    c.held = t == std::string_view::npos ? c.x.to : c.x.from + t;
+  }
+
+  // Each span's readings: its recovery, and the span shifted whole by one to three octets
+  // either way onto a field between terminators.
+  readings_.clear();
+  for (std::size_t i = 0; i < claims_.size(); ++i) {
+    const Claim& c = claims_[i];
+    const unsigned own = rankOf(i, c.x.from, c.held);
+    readings_.push_back({i, own, own, 0, c.x});
+    for (std::size_t k = 1; k <= field_span_damage::kFarthestOff; ++k) {
+      for (const bool earlier : {true, false}) {
+        if (earlier && c.start < k) continue;
+        const std::size_t from = earlier ? c.start - k : c.start + k;
+        const std::size_t to = from + c.length - 1;
+        if (from == c.x.from || !fieldBetweenTerminators(from, to)) continue;
+        Extent x;
+        x.from = from;
+        x.to = to;
+        x.damage = (earlier ? field_span_damage::kBeginsInsideTheField : field_span_damage::kBeginsWithTerminator) |
+                   field_span_damage::octetsOff(k);
+        const unsigned rank = rankOf(i, from, to);
+        readings_.push_back({i, std::max(own, rank), rank, static_cast<unsigned>(2 * k - (earlier ? 1 : 0)), x});
+      }
+    }
+  }
+  std::sort(readings_.begin(), readings_.end(), [](const Reading& a, const Reading& b) {
+    if (a.after != b.after) return a.after < b.after;
+    if (a.claim != b.claim) return a.claim < b.claim;
+    if (a.rank != b.rank) return a.rank < b.rank;
+    return a.order < b.order;
+  });
+
+  // No octet is read into two fields: each span takes its best reading whose octets (up to its
+  // first terminator) no reading taken before holds. A sound span is read as it is.
+  held_.clear();
+  for (const Reading& r : readings_) {
+    Claim& c = claims_[r.claim];
+    if (c.placed) continue;
+    const std::size_t end = r.order == 0 ? c.held : r.x.to;
+    if (r.rank != 0 && heldWithin(r.x.from, end)) continue;
+    c.placed = true;
+    c.x = r.x;
+    c.held = end;
+    if (r.x.from < end && !heldWithin(r.x.from, end)) held_.emplace(r.x.from, end);
+  }
+  // A span with no such reading keeps the octets of its recovered span before the first held
+  // one.
+  for (Claim& c : claims_) {
+    if (c.placed) continue;
+    c.placed = true;
+    auto next = held_.upper_bound(c.x.from);
+    std::size_t to = next == held_.end() ? c.held : std::min(c.held, next->first);
+    if (next != held_.begin() && std::prev(next)->second > c.x.from) to = c.x.from;
+    c.x.to = to;
+    c.x.cut = true;
+    c.x.damage |= field_span_damage::kLeftToAnother;
+    if (c.x.from < to) held_.emplace(c.x.from, to);
+  }
+  // Entries of one span take its readings in the order of the data, as the directory lists them.
+  for (std::size_t i = 0; i < claims_.size();) {
+    std::size_t j = i + 1;
+    while (j < claims_.size() && claims_[j].start == claims_[i].start && claims_[j].length == claims_[i].length) ++j;
+    if (j - i > 1) {
+      std::vector<Claim> group(claims_.begin() + static_cast<std::ptrdiff_t>(i), claims_.begin() + static_cast<std::ptrdiff_t>(j));
+      std::stable_sort(group.begin(), group.end(), [](const Claim& a, const Claim& b) { return a.x.from < b.x.from; });
+      for (std::size_t k = i; k < j; ++k) {
+        const std::size_t entry = claims_[k].entry;
+        claims_[k] = group[k - i];
+        claims_[k].entry = entry;
+      }
+    }
+    i = j;
+  }
+}
+
+unsigned FieldSpanReader::rankOf(std::size_t i, std::size_t from, std::size_t held) const {
+  const std::size_t n = data_.size();
+  const char* const d = data_.data();
+  const Claim& c = claims_[i];
+  if (from >= held || held >= n || d[held] != kFieldTerminator || (from != 0 && d[from - 1] != kFieldTerminator))
+    return kOtherRank;
+  if (held - from + 1 != c.length) return kOtherLength;
+  const std::size_t off = from > c.start ? from - c.start : c.start - from;
+  if (off == 0) return 0;
+  const bool meets = from == 0 || (i > 0 && claims_[i - 1].held + 1 == from) ||
+                     (i + 1 < claims_.size() && claims_[i + 1].x.from == held + 1);
+  return static_cast<unsigned>(off + (meets ? 0 : field_span_damage::kFarthestOff));
+}
+
+bool FieldSpanReader::heldWithin(std::size_t from, std::size_t to) const {
+  if (from >= to) return false;
+  auto at = held_.lower_bound(to);
+  if (at == held_.begin()) return false;
+  return std::prev(at)->second > from;
+}
+
+const FieldSpanReader::Claim* FieldSpanReader::claimOfEntry(std::size_t entry) const {
+  return entry < claimOfEntry_.size() && claimOfEntry_[entry] != kNoClaim ? &claims_[claimOfEntry_[entry]] : nullptr;
+}
+
 bool FieldSpanReader::coveredByAnother(std::size_t at, const Extent& own) {
   const std::size_t n = data_.size();
   if (at >= n) return false;
   if (!coverCounted_) {
-    // Each recovered span adds one from its start up to its terminator's place (within the
+    // Each span as read adds one from its start up to its terminator's place (within the
     // data): counted as differences, then summed.
     coverCounted_ = true;
     cover_.assign(n + 1, 0);
-    for (std::size_t e = 0; e < directory_.size(); e += 12) {
-      std::size_t l = 0;
-      std::size_t s = 0;
-      marc_record_internal::directoryEntryNumbers(directory_.substr(e, 12), l, s);
-      if (l < 2 || s >= n) continue;
-      const Extent x = extentOf(s, l);
-      const std::size_t last = std::min(n, x.to + 1);
+    for (const Claim& c : claims_) {
+      const Extent& x = c.x;
+      const std::size_t last = x.cut ? x.to : std::min(n, x.to + 1);
       if (x.from >= last) continue;
       ++cover_[x.from];
       --cover_[last];
@@ -117,35 +253,39 @@ bool FieldSpanReader::coveredByAnother(std::size_t at, const Extent& own) {
   return cover_[at] > mine;
 }
 
-std::string_view FieldSpanReader::readSpan(std::size_t start, std::size_t length, bool fixedPositions,
+std::string_view FieldSpanReader::readSpan(std::size_t entry, std::size_t start, std::size_t length, SpanField field,
                                           std::string& joined, unsigned& damage) {
   allSound_ = false;
   damage = 0;
   if (length < 2 || start >= data_.size()) return {};
-  const Extent x = extentOf(start, length);
+  if (!claimsResolved_) resolveClaims();
+  const Claim* const c = claimOfEntry(entry);
+  if (c == nullptr || c->start != start || c->length != length) return {};
+  const Extent& x = c->x;
   damage = x.damage;
   if (x.from >= x.to) return {};
   const std::string_view text = data_.substr(x.from, x.to - x.from);
   const std::size_t at = terminatorIn(text, 0);
   if (at == std::string_view::npos) return text;
-  return readDamaged(x, text, at, fixedPositions, joined, damage);
+  return readDamaged(x, text, at, field, joined, damage);
 }
 
 std::string_view FieldSpanReader::readDamaged(const Extent& x, std::string_view text, std::size_t at,
-                                              bool fixedPositions, std::string& joined, unsigned& damage) {
+                                              SpanField field, std::string& joined, unsigned& damage) {
   // Text after a terminator within the field is the field's own only where the field's
-  // terminator stands in its place; otherwise the entry runs over the next field.
-  const bool terminated = x.to < data_.size() && isSpanTerminator(data_[x.to]);
+  // terminator stands in its place; otherwise the entry runs over the next field (or the field
+  // was cut before another's octets).
+  const bool terminated = !x.cut && x.to < data_.size() && isSpanTerminator(data_[x.to]);
   bool joining = false;
   std::size_t piece = 0;  // start of the text not yet taken
   for (;;) {
     std::size_t after = at;
-    bool fieldTerminator = false;
+    std::size_t fieldTerminators = 0;
     for (; after < text.size() && isSpanTerminator(text[after]); ++after) {
       if (text[after] == kSpanEndOfRecord)
         damage |= field_span_damage::kRecordTerminatorWithin;
       else
-        fieldTerminator = true;
+        ++fieldTerminators;
     }
     bool ends = after == text.size() || !terminated || coveredByAnother(x.from + after, x);
     std::size_t next = std::string_view::npos;
@@ -153,7 +293,7 @@ std::string_view FieldSpanReader::readDamaged(const Extent& x, std::string_view 
       next = terminatorIn(text, after);
       // A control field takes in no subfield: the text after the terminator is left out.
       const std::size_t pieceEnd = next == std::string_view::npos ? text.size() : next;
-      if (fixedPositions &&
+      if (field != SpanField::kData &&
           std::memchr(text.data() + after, marc_record_internal::kDelimiter, pieceEnd - after) != nullptr) {
         ends = true;
         damage |= field_span_damage::kTextLeftOut;
@@ -166,10 +306,14 @@ std::string_view FieldSpanReader::readDamaged(const Extent& x, std::string_view 
     }
     if (!joining) joined.clear();
     joining = true;
-    if (fieldTerminator) damage |= field_span_damage::kTerminatorWithin;
+    if (fieldTerminators != 0) damage |= field_span_damage::kTerminatorWithin;
     joined.append(text, piece, at - piece);
-    // A control field's later characters keep their positions: each terminator reads as a blank.
-    if (fixedPositions) joined.append(after - at, ' ');
+    // A control field's later characters keep their positions: each terminator reads as a
+    // blank. A control number has none to keep: a record terminator is left out of it.
+    if (field == SpanField::kFixedPositions)
+      joined.append(after - at, ' ');
+    else if (field == SpanField::kControlNumber)
+      joined.append(fieldTerminators, ' ');
     piece = after;
     if (next == std::string_view::npos) {
       joined.append(text, piece);

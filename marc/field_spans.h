@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,14 +30,23 @@ inline constexpr unsigned kTerminatorWithin = 4;
 inline constexpr unsigned kTextLeftOut = 8;
 // A record terminator inside the field, left out of its text.
 inline constexpr unsigned kRecordTerminatorWithin = 16;
+// The span as recovered would read octets that another field holds: the field holds only the
+// octets before them (none, where its text would begin on them).
+inline constexpr unsigned kLeftToAnother = 32;
 // How many octets a span is off its field, beside kBeginsWithTerminator or kBeginsInsideTheField.
 inline constexpr std::size_t kFarthestOff = 3;
 inline constexpr unsigned octetsOff(std::size_t octets) { return static_cast<unsigned>(octets) << 8; }
 inline constexpr std::size_t octetsOffIn(unsigned damage) { return (damage >> 8) & 0xFF; }
 }  // namespace field_span_damage
 
-// Whether the field of a tag holds its characters at fixed positions (the control fields 00X).
-inline bool hasFixedPositions(std::string_view tag) { return tag.size() >= 2 && tag[0] == '0' && tag[1] == '0'; }
+// What a field's tag says of its text: a data field; a control field whose characters stand at
+// fixed positions (a terminator inside it reads as a blank); or a control number (001, 003),
+// whose text has no positions to keep (a record terminator inside it is left out).
+enum class SpanField : unsigned char { kData, kFixedPositions, kControlNumber };
+inline SpanField spanFieldOf(std::string_view tag) {
+  if (tag.size() < 2 || tag[0] != '0' || tag[1] != '0') return SpanField::kData;
+  return tag == "001" || tag == "003" ? SpanField::kControlNumber : SpanField::kFixedPositions;
+}
 
 // Reads the fields of one record's directory from its data (the octets after the base address,
 // the record terminator left off). Kept across records, it keeps its room.
@@ -46,8 +56,9 @@ class FieldSpanReader {
 
   void reset(std::string_view directory, std::string_view data);
 
-  // The text of the field of a directory entry (length, start; length 2 or more): its octets
-  // up to the terminator that ends it, without that terminator.
+  // The text of the field of a directory entry (its index in the directory, its length and
+  // start; length 2 or more): its octets up to the terminator that ends it, without that
+  // terminator.
   // - A span that begins with a field terminator is read from the octet after it; a span that
   //   begins one octet into its field (the octet before it is no terminator, the one before
   //   that is, and the span's last octet but one is a terminator) from the octet before it.
@@ -60,17 +71,25 @@ class FieldSpanReader {
   //   where the first terminator after the span is two or three octets past it and the span
   //   holds none, the field holds the octets up to it. The octet after the field's last is its
   //   terminator's place.
+  // - No data octet is read into two fields. A field holds its octets up to the first
+  //   terminator in them; a span that needs no recovery holds them first, then spans shifted
+  //   whole by one, two and three octets onto a field between terminators, then any other. A
+  //   recovery that would read octets a field before it in that order holds is not made: the
+  //   field is read where its span, shifted by one to three octets either way (the nearer
+  //   first, the earlier before the later), lies on a field between terminators that no other
+  //   field holds; otherwise it keeps the octets of its recovered span before the first held
+  //   one (`kLeftToAnother`).
   // - At a terminator within the field (a field or a record terminator) the field ends where a
   //   terminator does not stand in the terminator's place (the entry runs over the next field),
-  //   where the octets after it lie in another field's recovered span, or, in a field of fixed
-  //   positions (a control field, `fixedPositions`), where the text after it holds a subfield
-  //   delimiter. Otherwise the terminator is left out and the text after it kept; in a field of
-  //   fixed positions it reads as a blank instead, so that the characters after it keep their
-  //   positions.
+  //   where the octets after it lie in another field's recovered span, or, in a control field,
+  //   where the text after it holds a subfield delimiter. Otherwise the terminator is left out
+  //   and the text after it kept; in a control field of fixed positions it reads as a blank
+  //   instead, so that the characters after it keep their positions, and so does a field
+  //   terminator in a control number.
   // The result views the data, or `joined` where a terminator was left out. `damage` gets the
   // field_span_damage bits found.
-  std::string_view read(std::size_t start, std::size_t length, bool fixedPositions, std::string& joined,
-                        unsigned& damage) {
+  std::string_view read(std::size_t entry, std::size_t start, std::size_t length, SpanField field,
+                        std::string& joined, unsigned& damage) {
     // A sound span: it begins at the data's start or after a field terminator, ends in one and
     // holds no other, in data without a record terminator.
     const std::size_t end = start + length;
@@ -82,7 +101,7 @@ class FieldSpanReader {
         return std::string_view(d + start, length - 1);
       }
     }
-    return readSpan(start, length, fixedPositions, joined, damage);
+    return readSpan(entry, start, length, field, joined, damage);
   }
 
   // Whether the data holds a record terminator.
@@ -91,21 +110,58 @@ class FieldSpanReader {
   bool allSound() const { return allSound_; }
 
  private:
-  // A field's text [from, to) as recovered from its span; `to` is its terminator's place.
+  // A field's text [from, to) as recovered from its span; `to` is its terminator's place, or,
+  // where the field was cut before another field's octets (`cut`), the first of them.
   struct Extent {
     std::size_t from = 0;
     std::size_t to = 0;
     unsigned damage = 0;
+    bool cut = false;
+  };
+  // One span of the directory (entries alike read alike), as recovered and as finally read.
+  static constexpr unsigned kOtherLength = 2 * field_span_damage::kFarthestOff + 1;
+  static constexpr unsigned kOtherRank = kOtherLength + 1;
+  struct Claim {
+    std::size_t entry = 0;  // index in the directory
+    std::size_t start = 0;
+    std::size_t length = 0;
+    Extent x;
+    std::size_t held = 0;  // end of the octets it holds: x.from up to its first terminator
+    bool placed = false;
+  };
+  // One way of reading a span: its recovery, or a shift onto a field between terminators.
+  // Ranked 0 sound; 1-3 shifted by that many octets onto a field that meets a neighbour's;
+  // 4-6 shifted alone; kOtherRank any other recovery. Readings are tried by `after` (the
+  // worse of the rank and the span's own recovery's rank), then span by span.
+  struct Reading {
+    std::size_t claim = 0;
+    unsigned after = 0;
+    unsigned rank = 0;
+    unsigned order = 0;
+    Extent x;
   };
 
   // read, for any span.
-  std::string_view readSpan(std::size_t start, std::size_t length, bool fixedPositions, std::string& joined,
-                            unsigned& damage);
+  std::string_view readSpan(std::size_t entry, std::size_t start, std::size_t length, SpanField field,
+                            std::string& joined, unsigned& damage);
   Extent extentOf(std::size_t start, std::size_t length) const;
   // The first terminator of text at or after from (npos for none).
   std::size_t terminatorIn(std::string_view text, std::size_t from) const;
-  std::string_view readDamaged(const Extent& x, std::string_view text, std::size_t at, bool fixedPositions,
+  std::string_view readDamaged(const Extent& x, std::string_view text, std::size_t at, SpanField field,
                                std::string& joined, unsigned& damage);
+  // The directory's spans with what each holds, decided once per record.
+  void resolveClaims();
+  // How good a reading of claims_[i] is that holds [from, held): 0 for a sound span; for a
+  // field between terminators of the entry's length, how many octets it lies off the entry's
+  // start, kFarthestOff more where it meets no neighbour's field (the field before ends right
+  // before it, or the one after begins right after it); kOtherLength for a field between
+  // terminators of another length; kOtherRank for any other.
+  unsigned rankOf(std::size_t i, std::size_t from, std::size_t held) const;
+  // Whether a field's octets already held meet [from, to).
+  bool heldWithin(std::size_t from, std::size_t to) const;
+  const Claim* claimOfEntry(std::size_t entry) const;
+  // Whether a field between terminators lies at [from, to) (its terminator at to).
+  bool fieldBetweenTerminators(std::size_t from, std::size_t to) const;
   // Whether a recovered span other than the field's own [from, to] covers data octet at.
   bool coveredByAnother(std::size_t at, const Extent& own);
 
@@ -113,6 +169,13 @@ class FieldSpanReader {
   std::string_view data_;
   bool recordTerminators_ = false;
   bool allSound_ = true;
+  std::vector<Claim> claims_;
+  std::vector<Reading> readings_;
+  static constexpr std::size_t kNoClaim = static_cast<std::size_t>(-1);
+  std::vector<std::size_t> claimOfEntry_;
+  bool claimsResolved_ = false;
+  // The octets held by the fields placed so far: start to end, disjoint.
+  std::map<std::size_t, std::size_t> held_;
   // Recovered spans covering each data octet, counted once a field holds a terminator with
   // text after it.
   std::vector<std::uint32_t> cover_;

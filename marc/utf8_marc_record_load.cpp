@@ -203,7 +203,7 @@ void Utf8MarcRecordClass::ParseDirectory(const std::string* convertTo) {
       setKept(tag, entry.substr(0, 3));
     }
     unsigned damage = 0;
-    const std::string_view field = spans.read(start, length, hasFixedPositions(tag), loadJoined_, damage);
+    const std::string_view field = spans.read(at / 12, start, length, spanFieldOf(tag), loadJoined_, damage);
     const std::int16_t before = FldCount();
     // A field of letters whose octets hold no delimiter came as a control field.
     if ((tag.size() >= 2 && tag[0] == '0' && tag[1] == '0') ||

@@ -127,7 +127,7 @@ std::vector<std::string> blankedIndicators(const Utf8MarcRecordClass& r) {
     const std::size_t start = std::stoul(std::string(entry.substr(7, 5)));
     if (length < 3) continue;
     unsigned damage = 0;
-    const std::string_view field = spans.read(start, length, false, joined, damage);
+    const std::string_view field = spans.read(e / 12, start, length, SpanField::kData, joined, damage);
     // A field of letters without a delimiter is a control field: it has no indicators.
     if (marc_tags::isTagOfLetters(tag) && field.find('\x1F') == std::string_view::npos) continue;
     for (std::size_t i = 0; i < 2 && i < field.size(); ++i) {

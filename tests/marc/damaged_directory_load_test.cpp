@@ -48,6 +48,7 @@ constexpr const char* kTwoBefore = "begins 2 octets before its field, on the end
 constexpr const char* kThreeBefore = "begins 3 octets before its field, on the end of the field before it";
 constexpr const char* kRecordEndWithin = "holds end-of-record character within the field";
 constexpr const char* kLeftOut = "ends at end-of-field character within the field, the subfield text after it left out";
+constexpr const char* kLeftToAnother = "runs into another field's octets, which that field keeps";
 
 struct DamagedCase {
   std::string name;
@@ -197,6 +198,104 @@ TEST_P(DamagedDirectoryLoad, EveryFieldIsReadWrittenAndTheDamageNamed) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, DamagedDirectoryLoad, ::testing::ValuesIn(damagedCases()),
+                         [](const ::testing::TestParamInfo<DamagedCase>& info) { return info.param.name; });
+
+// Short fields (one to three octets, or indicators only) beside a damaged entry, at the first
+// field and at a middle one: no octet is read into two fields, and each field keeps its own.
+const std::vector<IsoField> kIdBeforeAOneOctetSource = {
+    {"001", "cn0042"}, {"003", "X"}, {"005", "20240101120000.0"}, {"245", "10$aTitle."}};
+const std::vector<IsoField> kIdBeforeAThreeOctetSource = {
+    {"001", "cn0042"}, {"003", "XYZ"}, {"005", "20240101120000.0"}, {"245", "10$aTitle."}};
+
+std::vector<IsoField> after260(const IsoField& field) {
+  return {{"001", "r1"}, {"245", "10$aTitle."}, {"260", "  $aPlace :$bPub,$c1994."}, field, {"650", " 0$aDogs."}};
+}
+
+// The fields as the load gives them: a data field shorter than its indicators has them filled
+// with blanks.
+std::vector<IsoField> asLoaded(std::vector<IsoField> fields) {
+  for (IsoField& f : fields)
+    if (f.tag.compare(0, 2, "00") != 0 && f.data.size() < 2) f.data.resize(2, ' ');
+  return fields;
+}
+
+std::vector<DamagedCase> shortFieldCases() {
+  const auto lengthOff = [](const std::vector<IsoField>& fields, std::size_t which, int delta) {
+    return marc_test::isoRecordWithLengthOff(marc_test::kBookLeader8Bit, fields, which, delta);
+  };
+  const auto entryOff = [](const std::vector<IsoField>& fields, std::size_t which, int delta, int shift) {
+    return marc_test::isoRecordWithEntryOff(marc_test::kBookLeader8Bit, fields, which, delta, shift);
+  };
+  const std::vector<IsoField> oneLate = {{"001", "3"}, {"005", "323"}, {"245", "10$aTitle."}};
+  std::string firstOneLate = marc_test::isoRecord(marc_test::kBookLeader8Bit, oneLate);
+  firstOneLate.replace(24 + 7, 5, "00001");
+  // The 245's entry lies on the sound 500 behind it, with another length: the 245 reads none of
+  // the 500's octets.
+  const std::vector<IsoField> onASoundField = {{"001", "r1"}, {"245", "10$aTitle."}, {"500", "  $aNote."}};
+  std::string onSound = marc_test::isoRecord(marc_test::kBookLeader8Bit, onASoundField);
+  onSound.replace(24 + 12 + 3, 9, "000900014");
+  return {
+      // A one-octet 001 whose entry starts one octet late, before a 005 of three octets.
+      {"first_field_one_octet_late", firstOneLate, oneLate, {{0, kIntoItsField}}},
+      // An 001 entry two or three octets over, before an 003 of one or three octets, the later
+      // entries one or two octets late.
+      {"id_two_over_a_one_octet_003", entryOff(kIdBeforeAOneOctetSource, 0, 2, 1), kIdBeforeAOneOctetSource,
+       {{1, kIntoItsField}, {2, kIntoItsField}, {3, kIntoItsField}}},
+      {"id_two_over_a_one_octet_003_later_two_late", entryOff(kIdBeforeAOneOctetSource, 0, 2, 2),
+       kIdBeforeAOneOctetSource, {{1, kTwoInto}, {2, kTwoInto}, {3, kTwoInto}}},
+      {"id_three_over_a_three_octet_003", entryOff(kIdBeforeAThreeOctetSource, 0, 3, 2), kIdBeforeAThreeOctetSource,
+       {{0, kLongEntry}, {1, kTwoInto}, {2, kTwoInto}, {3, kTwoInto}}},
+      // A 260 one or two octets over, or under, before a field of one or two octets without
+      // indicators or of indicators only.
+      {"one_octet_field_after_a_260_one_over", lengthOff(after260({"500", "x"}), 2, 1), asLoaded(after260({"500", "x"})),
+       {{2, kLongEntry}, {3, kIntoItsField}, {4, kIntoItsField}}},
+      {"two_octet_field_after_a_260_two_over", lengthOff(after260({"500", "xy"}), 2, 2), after260({"500", "xy"}),
+       {{2, kLongEntry}, {3, kTwoInto}, {4, kTwoInto}}},
+      {"indicators_only_after_a_260_two_over", lengthOff(after260({"590", "  "}), 2, 2), after260({"590", "  "}),
+       {{2, kLongEntry}, {3, kTwoInto}, {4, kTwoInto}}},
+      {"one_octet_field_after_a_260_two_under", lengthOff(after260({"500", "x"}), 2, -2), asLoaded(after260({"500", "x"})),
+       {{2, kLongEntry}, {3, kTwoBefore}, {4, kTwoBefore}}},
+      {"indicators_only_after_a_260_one_under", lengthOff(after260({"590", "  "}), 2, -1), after260({"590", "  "}),
+       {{2, kLongEntry}, {3, kAfterTerminator}, {4, kAfterTerminator}}},
+      {"entry_on_a_sound_field", onSound, {{"001", "r1"}, {"245", "  "}, {"500", "  $aNote."}},
+       {{1, std::string(kLongEntry) + " and " + kLeftToAnother}}},
+      // A record terminator in the control number is left out; in a field of positions it is a
+      // blank.
+      {"record_terminator_in_the_001", marc_test::isoRecord(marc_test::kBookLeader8Bit, {{"001", "m0\x1D" "011"},
+                                                                                       {"005", "2024\x1D" "0101120000.0"},
+                                                                                       {"245", "10$aTitle."}}),
+       {{"001", "m0011"}, {"005", "2024 0101120000.0"}, {"245", "10$aTitle."}},
+       {{0, kRecordEndWithin}, {1, kRecordEndWithin}}},
+  };
+}
+
+class ShortFieldsBesideDamage : public ::testing::TestWithParam<DamagedCase> {};
+
+TEST_P(ShortFieldsBesideDamage, EachFieldKeepsItsOwnOctetsAndTheDamageIsNamed) {
+  const DamagedCase& c = GetParam();
+  std::string faults;
+  for (const auto& [entry, phrase] : c.faults)
+    faults += (faults.empty() ? "Field " : "; field ") + c.record.substr(24 + 12 * entry, 3) + " (directory entry " +
+              c.record.substr(24 + 12 * entry, 12) + ") " + phrase;
+  const char* const sets[] = {"M", "O", "V", "U"};
+  for (const bool bulk : {true, false}) {
+    for (const char* in : sets) {
+      for (const char* out : sets) {
+        SCOPED_TRACE(std::string(bulk ? "bulk " : "field by field ") + in + " to " + out);
+        Utf8MarcRecordClass r;
+        Utf8MarcRecordClassTestAccess::SetBulkLoad(r, bulk);
+        r.setCharacterSetIn(in);
+        r.setCharacterSetOut(out);
+        r.setMarcRecordIn(c.record);
+        ASSERT_EQ(r.IsMarcErrorText(), "");
+        EXPECT_EQ(fieldsText(fieldsAsLoaded(r)), fieldsText(c.fields));
+        EXPECT_EQ(DirectoryEntryFaults(r), faults);
+      }
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ShortFieldsBesideDamage, ::testing::ValuesIn(shortFieldCases()),
                          [](const ::testing::TestParamInfo<DamagedCase>& info) { return info.param.name; });
 
 }  // namespace
