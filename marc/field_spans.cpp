@@ -1,7 +1,6 @@
 #include "marc/field_spans.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstring>
 #include <utility>
 
@@ -216,9 +215,12 @@ unsigned FieldSpanReader::rankOf(std::size_t i, std::size_t from, std::size_t he
   if (held - from + 1 != c.length) return kOtherLength;
   const std::size_t off = from > c.start ? from - c.start : c.start - from;
   if (off == 0) return 0;
-  const bool meets = from == 0 || (i > 0 && claims_[i - 1].held + 1 == from) ||
-                     (i + 1 < claims_.size() && claims_[i + 1].x.from == held + 1);
-  return static_cast<unsigned>(off + (meets ? 0 : field_span_damage::kFarthestOff));
+  return static_cast<unsigned>(off + (meetsNeighbour(i, from, held) ? 0 : field_span_damage::kFarthestOff));
+}
+
+bool FieldSpanReader::meetsNeighbour(std::size_t i, std::size_t from, std::size_t held) const {
+  return from == 0 || (i > 0 && claims_[i - 1].held + 1 == from) ||
+         (i + 1 < claims_.size() && claims_[i + 1].x.from == held + 1);
 }
 
 bool FieldSpanReader::heldWithin(std::size_t from, std::size_t to) const {

@@ -157,6 +157,9 @@ class FieldSpanReader {
   // before it, or the one after begins right after it); kOtherLength for a field between
   // terminators of another length; kOtherRank for any other.
   unsigned rankOf(std::size_t i, std::size_t from, std::size_t held) const;
+  // Whether [from, held) begins the data, begins right after the field before ends, or ends
+  // right before the field after begins.
+  bool meetsNeighbour(std::size_t i, std::size_t from, std::size_t held) const;
   // Whether a field's octets already held meet [from, to).
   bool heldWithin(std::size_t from, std::size_t to) const;
   const Claim* claimOfEntry(std::size_t entry) const;
