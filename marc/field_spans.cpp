@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <utility>
 
 #include "marc/utf8_marc_record_internal.h"
@@ -234,12 +235,11 @@ const FieldSpanReader::Claim* FieldSpanReader::claimOfEntry(std::size_t entry) c
   return entry < claimOfEntry_.size() && claimOfEntry_[entry] != kNoClaim ? &claims_[claimOfEntry_[entry]] : nullptr;
 }
 
-bool FieldSpanReader::coveredByAnother(std::size_t at, const Extent& own) {
+bool FieldSpanReader::coveredByAnother(std::size_t from, std::size_t to) {
   const std::size_t n = data_.size();
-  if (at >= n) return false;
   if (!coverCounted_) {
     // Each span as read adds one from its start up to its terminator's place (within the
-    // data): counted as differences, then summed.
+    // data), counted as differences; then the octets that two or more cover are counted.
     coverCounted_ = true;
     cover_.assign(n + 1, 0);
     for (const Claim& c : claims_) {
@@ -249,10 +249,17 @@ bool FieldSpanReader::coveredByAnother(std::size_t at, const Extent& own) {
       ++cover_[x.from];
       --cover_[last];
     }
-    for (std::size_t i = 1; i <= n; ++i) cover_[i] += cover_[i - 1];
+    std::uint32_t depth = 0;
+    std::uint32_t twice = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+      depth += cover_[i];
+      cover_[i] = twice;
+      twice += depth >= 2 ? 1 : 0;
+    }
+    cover_[n] = twice;
   }
-  const std::uint32_t mine = at >= own.from && at <= own.to ? 1 : 0;
-  return cover_[at] > mine;
+  to = std::min(to, n);
+  return from < to && cover_[to] != cover_[from];
 }
 
 std::string_view FieldSpanReader::readSpan(std::size_t entry, std::size_t start, std::size_t length, SpanField field,
@@ -289,10 +296,12 @@ std::string_view FieldSpanReader::readDamaged(const Extent& x, std::string_view 
       else
         ++fieldTerminators;
     }
-    bool ends = after == text.size() || !terminated || coveredByAnother(x.from + after, x);
-    std::size_t next = std::string_view::npos;
+    // The text up to the next terminator, within the field's own span, is another field's too
+    // where two spans cover an octet of it.
+    std::size_t next = after == text.size() || !terminated ? std::string_view::npos : terminatorIn(text, after);
+    bool ends = after == text.size() || !terminated ||
+                coveredByAnother(x.from + after, x.from + (next == std::string_view::npos ? text.size() : next));
     if (!ends) {
-      next = terminatorIn(text, after);
       // A control field takes in no subfield: the text after the terminator is left out.
       const std::size_t pieceEnd = next == std::string_view::npos ? text.size() : next;
       if (field != SpanField::kData &&

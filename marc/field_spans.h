@@ -165,8 +165,9 @@ class FieldSpanReader {
   const Claim* claimOfEntry(std::size_t entry) const;
   // Whether a field between terminators lies at [from, to) (its terminator at to).
   bool fieldBetweenTerminators(std::size_t from, std::size_t to) const;
-  // Whether a recovered span other than the field's own [from, to] covers data octet at.
-  bool coveredByAnother(std::size_t at, const Extent& own);
+  // Whether a span as read other than the field's own covers an octet of [from, to), which lies
+  // within the field's own.
+  bool coveredByAnother(std::size_t from, std::size_t to);
 
   std::string_view directory_;
   std::string_view data_;
@@ -179,8 +180,8 @@ class FieldSpanReader {
   bool claimsResolved_ = false;
   // The octets held by the fields placed so far: start to end, disjoint.
   std::map<std::size_t, std::size_t> held_;
-  // Recovered spans covering each data octet, counted once a field holds a terminator with
-  // text after it.
+  // How many data octets before each are covered by two or more spans as read, counted once a
+  // field holds a terminator with text after it.
   std::vector<std::uint32_t> cover_;
   bool coverCounted_ = false;
 };
