@@ -119,31 +119,33 @@ void QtClipboard::setText(const std::string& octets) {
 InstalledServices::InstalledServices(bool interactive) : interactive_(interactive) {
   if (const QScreen* screen = QGuiApplication::primaryScreen()) {
     const QRect area = screen->geometry();
+    previousScreenSize_ = platform::screenSize();
     platform::setScreenSize({area.width() * kTwipsPerPixel, area.height() * kTwipsPerPixel});
   }
   // A run yields several times per record and per heading; one pass over Qt's event queue
   // costs more than a record's checks, so a yield passes at most every kEventPumpInterval.
-  platform::setEventHook([since = std::make_shared<QElapsedTimer>()] {
+  previousEventHook_ = platform::setEventHook([since = std::make_shared<QElapsedTimer>()] {
     if (since->isValid() && !since->hasExpired(kEventPumpInterval.count())) return;
     QCoreApplication::processEvents();
     since->start();
   });
   if (interactive_) {
-    platform::setMessageSink(&sink_);
-    platform::setFileDialogService(&dialog_);
-    platform::setScreenCursor(&cursor_);
-    platform::setClipboard(&clipboard_);
+    previousSink_ = platform::setMessageSink(&sink_);
+    previousDialog_ = platform::setFileDialogService(&dialog_);
+    previousCursor_ = platform::setScreenCursor(&cursor_);
+    previousClipboard_ = platform::setClipboard(&clipboard_);
   }
 }
 
 InstalledServices::~InstalledServices() {
-  platform::setEventHook({});
   if (interactive_) {
-    platform::setMessageSink(nullptr);
-    platform::setFileDialogService(nullptr);
-    platform::setScreenCursor(nullptr);
-    platform::setClipboard(nullptr);
+    platform::setClipboard(previousClipboard_);
+    platform::setScreenCursor(previousCursor_);
+    platform::setFileDialogService(previousDialog_);
+    platform::setMessageSink(previousSink_);
   }
+  platform::setEventHook(std::move(previousEventHook_));
+  if (previousScreenSize_) platform::setScreenSize(*previousScreenSize_);
 }
 
 }  // namespace gui

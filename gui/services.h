@@ -3,9 +3,11 @@
 // cursor, the clipboard, the screen size and the event pump.
 
 #include <chrono>
+#include <functional>
 #include <optional>
 #include <string>
 
+#include "platform/controls.h"
 #include "platform/file_dialog.h"
 #include "platform/ui.h"
 
@@ -53,7 +55,8 @@ inline constexpr std::chrono::milliseconds kEventPumpInterval{20};
 
 // Installs the screen size and the event pump (Qt's pending events processed at a yield, at most
 // every kEventPumpInterval);
-// the message, dialog, cursor and clipboard services when `interactive`. The destructor restores them all.
+// the message, dialog, cursor and clipboard services when `interactive`. The destructor puts back
+// what the constructor replaced.
 class InstalledServices {
  public:
   explicit InstalledServices(bool interactive);
@@ -67,6 +70,12 @@ class InstalledServices {
   QtFileDialog dialog_;
   QtScreenCursor cursor_;
   QtClipboard clipboard_;
+  std::optional<platform::ScreenSize> previousScreenSize_;
+  std::function<void()> previousEventHook_;
+  platform::MessageSink* previousSink_ = nullptr;
+  platform::FileDialogService* previousDialog_ = nullptr;
+  platform::ScreenCursor* previousCursor_ = nullptr;
+  platform::Clipboard* previousClipboard_ = nullptr;
 };
 
 }  // namespace gui

@@ -36,7 +36,6 @@ class PostgresRunTest : public BatchRunTest {
     main.reset();
     program.reset();
     pg.reset();
-    TolbinerDllClass6::setDefaultTimeout(60);
     BatchRunTest::TearDown();
   }
 

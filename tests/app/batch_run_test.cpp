@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -18,6 +19,7 @@
 #include "corrections/group_run_context.h"
 #include "db/tolbiner_class7.h"
 #include "db/tolbiner_dll_class6.h"
+#include "platform/call_watch.h"
 #include "platform/error_text.h"
 #include "platform/paths.h"
 
@@ -743,6 +745,19 @@ TEST_F(BatchRunTest, ALockedSqliteDatabaseEndsTheRunAtTheTimeLimit) {
   }
 }
 
+// A run's time limit is the process's until the case ends: the fixture puts back the one before,
+// so that the next case's sign-on is not held to it.
+TEST_F(BatchRunTest, ARunsTimeLimitIsPutBackWhenTheCaseEnds) {
+  const std::int32_t before = platform::defaultCallTimeout();
+  const std::int32_t limit = before + 30;
+  setKey("Connection", "Timeout", std::to_string(limit));
+  runIds(std::to_string(kNovelId) + "\r\n");
+  EXPECT_EQ(platform::defaultCallTimeout(), limit);
+  TearDown();
+  EXPECT_EQ(platform::defaultCallTimeout(), before);
+  SetUp();  // a case again for the framework's own TearDown
+}
+
 // Record checks that leave no room for any more octets in a file when they close, as a full
 // reports folder would.
 class FullFolderAtCloseChecks : public NotingChecks {
@@ -832,7 +847,7 @@ TEST_F(BatchRunTest, RunsInTheSameSecondKeepTheirOwnFiles) {
 }
 
 TEST_F(BatchRunTest, ReportsFolderSettings) {
-  ::setenv("XDG_DATA_HOME", path("data").c_str(), 1);
+  const ScopedEnvironmentVariable dataHome("XDG_DATA_HOME", path("data"));
   struct Case {
     std::string setting, folder;
   } cases[] = {
@@ -854,7 +869,6 @@ TEST_F(BatchRunTest, ReportsFolderSettings) {
     EXPECT_TRUE(std::filesystem::exists(c.folder + "Corvex." + kStamp + ".Authority.mrc"));
     std::filesystem::remove_all(c.folder);
   }
-  ::unsetenv("XDG_DATA_HOME");
 }
 
 }  // namespace

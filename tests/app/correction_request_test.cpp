@@ -113,7 +113,7 @@ class CorrectionRequestTest : public MainWindowTest {
  protected:
   void SetUp() override {
     MainWindowTest::SetUp();
-    fendrix_test::useRegistry(path("ComClasses.ini"));
+    registry_ = fendrix_test::useRegistry(path("ComClasses.ini"));
     db = dbtest::makeSqliteSample();
     CreateResultWindows(*program);
     module = program->resultWindows.get();
@@ -128,6 +128,7 @@ class CorrectionRequestTest : public MainWindowTest {
     TamberMyCode::setGroupHookHandler(previousHooks_);
     program.reset();
     db.reset();
+    registry_.reset();
     MainWindowTest::TearDown();
   }
 
@@ -198,6 +199,7 @@ class CorrectionRequestTest : public MainWindowTest {
  private:
   TamberMyCode::GroupHookHandler* previousHooks_ = nullptr;
   std::function<void()> previousEventHook_;
+  std::unique_ptr<ScopedEnvironmentVariable> registry_;
 };
 
 // With the recording stand-in and the sample record stored.

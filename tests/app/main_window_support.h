@@ -1,13 +1,16 @@
 #pragma once
 // Main-window tests: a settings folder of their own, the message and file-dialog services
-// replaced, and the program's state with its main window.
+// replaced, and the program's state with its main window. The process's time limit of database
+// calls, which a run sets, is put back at the end.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
 #include "app/frm_tamber_main.h"
 #include "app/program_state.h"
 #include "common/ini.h"
+#include "platform/call_watch.h"
 #include "platform/file_dialog.h"
 #include "platform/ui.h"
 #include "settings_folder_test.h"
@@ -16,6 +19,7 @@ class MainWindowTest : public SettingsFolderTest {
  protected:
   void SetUp() override {
     SettingsFolderTest::SetUp();
+    previousCallTimeout_ = platform::defaultCallTimeout();
     previousSink_ = platform::setMessageSink(&sink);
     previousDialog_ = platform::setFileDialogService(&dialog);
     program = std::make_unique<ProgramState>();
@@ -26,6 +30,7 @@ class MainWindowTest : public SettingsFolderTest {
     program.reset();
     platform::setFileDialogService(previousDialog_);
     platform::setMessageSink(previousSink_);
+    platform::setDefaultCallTimeout(previousCallTimeout_);
     SettingsFolderTest::TearDown();
   }
 
@@ -47,4 +52,5 @@ class MainWindowTest : public SettingsFolderTest {
  private:
   platform::MessageSink* previousSink_ = nullptr;
   platform::FileDialogService* previousDialog_ = nullptr;
+  std::int32_t previousCallTimeout_ = 0;
 };

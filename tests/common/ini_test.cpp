@@ -154,7 +154,7 @@ TEST_F(IniTest, AFileChangedBehindTheCacheIsReadAfresh) {
 }
 
 TEST_F(IniTest, BareNamesResolveInTheSettingsFolderWithoutRegardToCase) {
-  ::setenv("CORVEX_SETTINGS_DIR", folder_.c_str(), 1);
+  const ScopedSettingsFolder settingsFolder(folder_);
   EXPECT_EQ(Ini::ReadIniKey("SETTINGS.INI", "Read", "Long", "", 20), "123456789012");
   Ini::WriteIniKey("settings.ini", "Read", "Added", "yes");
   EXPECT_EQ(Ini::ReadIniKey(file, "Read", "Added", "", 20), "yes");

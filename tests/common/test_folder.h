@@ -1,12 +1,19 @@
 #pragma once
-// A fresh temporary folder per test, removed afterwards.
+// A fresh temporary folder per test, removed afterwards, and scope guards of environment
+// variables (the settings folder's among them) that put back what was there.
 
 #include <gtest/gtest.h>
+#include <stdlib.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
+#include <utility>
+
+#include "platform/profile.h"
 
 class TempFolderTest : public ::testing::Test {
  protected:
@@ -34,4 +41,45 @@ class TempFolderTest : public ::testing::Test {
   }
 
   std::filesystem::path folder_;
+};
+
+// Sets an environment variable for the guard's life, then puts back the value it had (or
+// removes it when it had none).
+class ScopedEnvironmentVariable {
+ public:
+  ScopedEnvironmentVariable(std::string name, const std::string& value) : name_(std::move(name)) {
+    if (const char* old = std::getenv(name_.c_str())) previous_ = old;
+    ::setenv(name_.c_str(), value.c_str(), 1);
+  }
+  ~ScopedEnvironmentVariable() {
+    if (previous_)
+      ::setenv(name_.c_str(), previous_->c_str(), 1);
+    else
+      ::unsetenv(name_.c_str());
+  }
+  ScopedEnvironmentVariable(const ScopedEnvironmentVariable&) = delete;
+  ScopedEnvironmentVariable& operator=(const ScopedEnvironmentVariable&) = delete;
+
+ private:
+  std::string name_;
+  std::optional<std::string> previous_;
+};
+
+// $CORVEX_SETTINGS_DIR at the folder for the guard's life, the profile cache cleared when it
+// is set and when it is put back.
+class ScopedSettingsFolder {
+ public:
+  explicit ScopedSettingsFolder(const std::filesystem::path& folder)
+      : variable_(std::in_place, "CORVEX_SETTINGS_DIR", folder.string()) {
+    platform::profile::clearCache();
+  }
+  ~ScopedSettingsFolder() {
+    variable_.reset();
+    platform::profile::clearCache();
+  }
+  ScopedSettingsFolder(const ScopedSettingsFolder&) = delete;
+  ScopedSettingsFolder& operator=(const ScopedSettingsFolder&) = delete;
+
+ private:
+  std::optional<ScopedEnvironmentVariable> variable_;
 };

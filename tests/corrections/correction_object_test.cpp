@@ -12,8 +12,10 @@ class CorrectionObjectTest : public TempFolderTest {
  protected:
   void SetUp() override {
     TempFolderTest::SetUp();
-    fendrix_test::useRegistry(path("ComClasses.ini"));
+    registry_ = fendrix_test::useRegistry(path("ComClasses.ini"));
   }
+
+  std::unique_ptr<ScopedEnvironmentVariable> registry_;
 };
 
 TEST_F(CorrectionObjectTest, MadeOnFirstUseAndKept) {

@@ -62,7 +62,7 @@ class GroupCorrection : public dbtest::ReaderTest {
     dbtest::storeWithHeadings(*db, {groupAuthority({{"150", " 0$aCats"}, {"450", " 0$aKitties"}}, "3001"),
                                     groupAuthority({{"150", " 0$aFelines"}, {"450", " 0$aKitties"}}, "3002")});
     reader = makeReader();
-    fendrix_test::useRegistry(settings->path("ComClasses.ini"));
+    registry_ = fendrix_test::useRegistry(settings->path("ComClasses.ini"));
     recorder = std::make_unique<fendrix_test::Recorder>();
   }
 
@@ -98,6 +98,7 @@ class GroupCorrection : public dbtest::ReaderTest {
   std::unique_ptr<HeadingRecord> h;
   Utf8MarcRecordClass shared;
   FakeHeading entry;
+  std::unique_ptr<ScopedEnvironmentVariable> registry_;
 };
 INSTANTIATE_TEST_SUITE_P(Sample, GroupCorrection, ::testing::Values(sampledb::Dialect::SQLite), dbtest::dialectName);
 

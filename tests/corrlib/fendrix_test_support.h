@@ -3,9 +3,9 @@
 // fresh thread, so it starts from a zeroed request state whatever ran before it.
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -18,7 +18,11 @@ class FendrixTest : public TempFolderTest {
  protected:
   void SetUp() override {
     TempFolderTest::SetUp();
-    ::setenv("CORVEX_SETTINGS_DIR", folder_.c_str(), 1);
+    settingsFolder_.emplace(folder_);
+  }
+  void TearDown() override {
+    settingsFolder_.reset();
+    TempFolderTest::TearDown();
   }
 
   // Runs the body on a new thread (a new request state).
@@ -28,6 +32,8 @@ class FendrixTest : public TempFolderTest {
   }
 
   static std::string delimiter() { return std::string(1, '\x1f'); }
+
+  std::optional<ScopedSettingsFolder> settingsFolder_;
 };
 
 // The triple of an error the call raises; number 0 when it raises none.

@@ -103,6 +103,12 @@ TEST_P(ReaderOnDatabase, CharacterSetTraceFollowsTheSteps) {
   tm.tm_sec = 9;
   tm.tm_isdst = -1;
   const auto fixed = std::chrono::system_clock::from_time_t(std::mktime(&tm));
+  struct RealClockAtTheEnd {  // also when an error or a failed assertion ends the test early
+    ~RealClockAtTheEnd() {
+      platform::setClock({});
+      platform::setTickCounter({});
+    }
+  } realClockAtTheEnd;
   platform::setClock([fixed] { return fixed; });
   platform::setTickCounter([] { return 1234u; });
   auto l = loader();
@@ -112,8 +118,6 @@ TEST_P(ReaderOnDatabase, CharacterSetTraceFollowsTheSteps) {
   auto reader = makeReader();
   EXPECT_EQ(reader->VgerCharacterSet(), "U");
   reader->setTraceOn(false);  // the driver manager's trace is process-wide
-  platform::setClock({});
-  platform::setTickCounter({});
 
   const std::string text =
       std::regex_replace(settings->read("zelt.txt"), std::regex("version SQL with [0-9]+"), "version SQL with <handle>");

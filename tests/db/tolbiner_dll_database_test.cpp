@@ -638,6 +638,9 @@ TEST(TolbinerDllWatch, ALockedSqliteDatabaseEndsACallAtItsLimitOrOnAStop) {
       {"sign-on, stop request", true, 0, true, 0.0, TolbinerDllClass6::kErrCancelled,
        "The database had not answered the sign-on when the run was asked to stop"},
   };
+  struct HandlerRemovedAtTheEnd {  // also when a failed assertion ends the test early
+    ~HandlerRemovedAtTheEnd() { TolbinerDllClass6::setUnansweredHandler(nullptr); }
+  } handlerRemovedAtTheEnd;
   TolbinerDllClass6::setUnansweredHandler(recordUnanswered);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -685,7 +688,6 @@ TEST(TolbinerDllWatch, ALockedSqliteDatabaseEndsACallAtItsLimitOrOnAStop) {
       EXPECT_EQ(gUnansweredCalls.load(), 0);
     }
   }
-  TolbinerDllClass6::setUnansweredHandler(nullptr);
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 #pragma once
 // Front-end tests: one Qt application object on the offscreen platform, a settings folder of the
 // case's own, a recording message sink, and the program's state with its main window and front
-// end.
+// end. The process's time limit of database calls, which a run sets, is put back at the end.
 
 #include <gtest/gtest.h>
 
@@ -17,6 +17,7 @@
 #include <QStyle>
 #include <QTabBar>
 #include <QWidget>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -29,6 +30,7 @@
 #include "gui/front_end.h"
 #include "gui/services.h"
 #include "gui/text.h"
+#include "platform/call_watch.h"
 #include "platform/ui.h"
 
 namespace gui_test {
@@ -100,6 +102,7 @@ class FrontEndTest : public SettingsFolderTest {
   void SetUp() override {
     SettingsFolderTest::SetUp();
     gui_test::application();
+    previousCallTimeout_ = platform::defaultCallTimeout();
     previousSink_ = platform::setMessageSink(&sink);
     services = std::make_unique<gui::InstalledServices>(false);
     program = std::make_unique<ProgramState>();
@@ -113,6 +116,7 @@ class FrontEndTest : public SettingsFolderTest {
     program.reset();
     services.reset();
     platform::setMessageSink(previousSink_);
+    platform::setDefaultCallTimeout(previousCallTimeout_);
     SettingsFolderTest::TearDown();
   }
 
@@ -126,4 +130,5 @@ class FrontEndTest : public SettingsFolderTest {
 
  private:
   platform::MessageSink* previousSink_ = nullptr;
+  std::int32_t previousCallTimeout_ = 0;
 };

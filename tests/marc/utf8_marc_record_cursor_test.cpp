@@ -1,7 +1,9 @@
 // The field cursor: moves, finds by tag list and text, tests and the current field's values.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <random>
+#include <utility>
 
 #include "marc/utf8_marc_record_class.h"
 #include "platform/events.h"
@@ -320,7 +322,10 @@ TEST(FieldFinds, PlainTagFindsLeaveTheStateOfTheWalk) {
   Utf8MarcRecordClassTestAccess::SetFindByTagIndex(packed, false);
   Utf8MarcRecordClassTestAccess::SetFindByCompiledTags(walk, false);
   int events = 0;
-  const auto hook = platform::setEventHook([&events] { ++events; });
+  struct HookPutBack {  // a failed assertion returns early: the hook must not outlive `events`
+    std::function<void()> previous;
+    ~HookPutBack() { platform::setEventHook(std::move(previous)); }
+  } hookPutBack{platform::setEventHook([&events] { ++events; })};
   std::size_t founds = 0;
   for (int round = 0; round < 300; ++round) {
     std::vector<marc_test::IsoField> fields;
@@ -367,6 +372,5 @@ TEST(FieldFinds, PlainTagFindsLeaveTheStateOfTheWalk) {
       ASSERT_EQ(seen[1], seen[2]) << "round " << round << " step " << step << " list '" << list << "' op " << op;
     }
   }
-  platform::setEventHook(hook);
   EXPECT_GT(founds, 800u);
 }

@@ -48,6 +48,11 @@ bool eventually(Condition condition) {
   return true;
 }
 
+// Clears the stop flag at the end of its scope, also when a failed assertion returns early.
+struct StopClearedAtTheEnd {
+  ~StopClearedAtTheEnd() { platform::clearStop(); }
+};
+
 // Returns once the watchdog has looked at every watch made before with the stop requests made
 // before: a watch of its own, made after them (so last in its list), has been cancelled at its
 // time limit.
@@ -125,6 +130,7 @@ TEST(CallWatch, CancelledCallNotBackAfterTheGraceIsReportedOnce) {
     Cancels cancels;
     const auto started = std::chrono::steady_clock::now();
     CallWatch watch(Cancels::cancel, &cancels, c.limit, kTexts, watchdog);
+    StopClearedAtTheEnd stopCleared;
     if (c.stop) platform::requestStop(platform::StopCause::Interrupt);
     ASSERT_TRUE(eventually([&] { return gUnansweredCalls.load() > 0; }));
     EXPECT_EQ(gUnansweredText, c.text);
@@ -210,6 +216,7 @@ TEST(CallWatch, ACallWithoutCancelIsReportedAtOnceOnAStop) {
     watchdog.setUnansweredHandler(recordUnanswered);
     const auto started = std::chrono::steady_clock::now();
     CallWatch watch(nullptr, nullptr, c.limit, kTexts, watchdog);
+    StopClearedAtTheEnd stopCleared;
     if (c.stop != platform::StopCause::None) platform::requestStop(c.stop);
     if (c.text) {
       ASSERT_TRUE(eventually([&] { return gUnansweredCalls.load() > 0; }));

@@ -4,12 +4,13 @@
 // their own, as the registration command would. A program using this links corvex_fendrixtest.
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "common/test_folder.h"
 #include "corrlib/fendrix_interface.h"
 #include "platform/com.h"
 #include "platform/error.h"
@@ -17,8 +18,11 @@
 
 namespace fendrix_test {
 
-// Makes the file the registry of this process (CORVEX_COM_REGISTRY).
-inline void useRegistry(const std::string& registryFile) { ::setenv("CORVEX_COM_REGISTRY", registryFile.c_str(), 1); }
+// Makes the file the registry of this process (CORVEX_COM_REGISTRY) while the returned guard
+// lives; the registry named before comes back with its end.
+[[nodiscard]] inline std::unique_ptr<ScopedEnvironmentVariable> useRegistry(const std::string& registryFile) {
+  return std::make_unique<ScopedEnvironmentVariable>("CORVEX_COM_REGISTRY", registryFile);
+}
 
 inline void registerLibrary(const std::string& library) {
   ASSERT_TRUE(platform::com::writeRegistration({fendrix::kClassId, library, fendrix::kInterfaceId, fendrix::kClassName}));

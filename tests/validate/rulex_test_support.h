@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -349,12 +350,12 @@ class RulexTest : public TempFolderTest {
  protected:
   void SetUp() override {
     TempFolderTest::SetUp();
-    ::setenv("CORVEX_SETTINGS_DIR", folder_.c_str(), 1);
-    platform::profile::clearCache();
+    settingsFolder_.emplace(folder_);
     previousSink_ = platform::setMessageSink(&sink_);
   }
   void TearDown() override {
     platform::setMessageSink(previousSink_);
+    settingsFolder_.reset();
     TempFolderTest::TearDown();
   }
   // The fixture tag tables and configuration (validate/tags2000) in the case's folder, and the
@@ -398,6 +399,7 @@ class RulexTest : public TempFolderTest {
 
   platform::RecordingMessageSink sink_;
   platform::MessageSink* previousSink_ = nullptr;
+  std::optional<ScopedSettingsFolder> settingsFolder_;
 };
 
 // Runs the statement and returns the error it raised (number 0 when none).

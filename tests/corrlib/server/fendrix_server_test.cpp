@@ -8,9 +8,12 @@
 
 #include <algorithm>
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <optional>
 #include <set>
 #include <string>
+#include <utility>
 
 #include "common/test_folder.h"
 #include "marc/iso_record_builder.h"
@@ -28,8 +31,13 @@ class FendrixServerTest : public TempFolderTest {
  protected:
   void SetUp() override {
     TempFolderTest::SetUp();
-    ::setenv("CORVEX_COM_REGISTRY", path("ComClasses.ini").c_str(), 1);
-    ::setenv("CORVEX_SETTINGS_DIR", folder_.c_str(), 1);
+    registry_.emplace("CORVEX_COM_REGISTRY", path("ComClasses.ini"));
+    settingsFolder_.emplace(folder_);
+  }
+  void TearDown() override {
+    settingsFolder_.reset();
+    registry_.reset();
+    TempFolderTest::TearDown();
   }
 
   static int runRegistration(const std::string& options) {
@@ -40,6 +48,9 @@ class FendrixServerTest : public TempFolderTest {
   static com::Ptr<Fendrix> create() {
     return com::createInstanceAs<Fendrix>(fendrix::kClassId, fendrix::kInterfaceId);
   }
+
+  std::optional<ScopedEnvironmentVariable> registry_;
+  std::optional<ScopedSettingsFolder> settingsFolder_;
 };
 
 struct Raised {
@@ -196,9 +207,11 @@ TEST_F(FendrixServerTest, HostEventHookRunsWhenTheLibraryYields) {
   writeFile("PlessaDLL.INI", "[FirstOrderSubdivision]\n1=Provinces\n2=States\n3=Regions\n");
   ASSERT_EQ(runRegistration(""), 0);
   int yields = 0;
-  auto previous = platform::setEventHook([&] { ++yields; });
+  struct HookPutBackAtTheEnd {  // also when the creation raises: the hook must not outlive `yields`
+    std::function<void()> previous;
+    ~HookPutBackAtTheEnd() { platform::setEventHook(std::move(previous)); }
+  } hookPutBack{platform::setEventHook([&] { ++yields; })};
   com::Ptr<Fendrix> object = create();
-  platform::setEventHook(previous);
   EXPECT_GE(yields, 4);
 }
 
