@@ -159,10 +159,10 @@ std::vector<std::string> xmlPieces(const IsoField& f) {
   return out;
 }
 
-class DamagedDirectoryLoad : public ::testing::TestWithParam<DamagedCase> {};
-
-TEST_P(DamagedDirectoryLoad, EveryFieldIsReadWrittenAndTheDamageNamed) {
-  const DamagedCase& c = GetParam();
+// Loads the case's record in every pairing of sets, in bulk and field by field: the fields and
+// the faults are the case's; `more` looks at each load further (given the output set).
+template <typename More>
+void expectEveryLoad(const DamagedCase& c, More more) {
   std::string faults;
   for (const auto& [entry, phrase] : c.faults)
     faults += (faults.empty() ? "Field " : "; field ") + c.record.substr(24 + 12 * entry, 3) + " (directory entry " +
@@ -180,21 +180,29 @@ TEST_P(DamagedDirectoryLoad, EveryFieldIsReadWrittenAndTheDamageNamed) {
         ASSERT_EQ(r.IsMarcErrorText(), "");
         EXPECT_EQ(fieldsText(fieldsAsLoaded(r)), fieldsText(c.fields));
         EXPECT_EQ(DirectoryEntryFaults(r), faults);
-
-        // Written and loaded again in the same set: the same fields, and a sound directory.
-        Utf8MarcRecordClass again;
-        again.setCharacterSetIn(out);
-        again.setCharacterSetOut(out);
-        again.setMarcRecordIn(r.MarcRecordOut());
-        EXPECT_EQ(fieldsText(fieldsAsLoaded(again)), fieldsText(c.fields));
-        EXPECT_EQ(DirectoryEntryFaults(again), "");
-
-        const std::string xml = r.XMLRecordOut(0);
-        for (const IsoField& f : c.fields)
-          for (const std::string& piece : xmlPieces(f)) EXPECT_NE(xml.find(piece), std::string::npos) << piece;
+        more(r, out);
       }
     }
   }
+}
+
+class DamagedDirectoryLoad : public ::testing::TestWithParam<DamagedCase> {};
+
+TEST_P(DamagedDirectoryLoad, EveryFieldIsReadWrittenAndTheDamageNamed) {
+  const DamagedCase& c = GetParam();
+  expectEveryLoad(c, [&c](Utf8MarcRecordClass& r, const char* out) {
+    // Written and loaded again in the same set: the same fields, and a sound directory.
+    Utf8MarcRecordClass again;
+    again.setCharacterSetIn(out);
+    again.setCharacterSetOut(out);
+    again.setMarcRecordIn(r.MarcRecordOut());
+    EXPECT_EQ(fieldsText(fieldsAsLoaded(again)), fieldsText(c.fields));
+    EXPECT_EQ(DirectoryEntryFaults(again), "");
+
+    const std::string xml = r.XMLRecordOut(0);
+    for (const IsoField& f : c.fields)
+      for (const std::string& piece : xmlPieces(f)) EXPECT_NE(xml.find(piece), std::string::npos) << piece;
+  });
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, DamagedDirectoryLoad, ::testing::ValuesIn(damagedCases()),
@@ -272,27 +280,7 @@ std::vector<DamagedCase> shortFieldCases() {
 class ShortFieldsBesideDamage : public ::testing::TestWithParam<DamagedCase> {};
 
 TEST_P(ShortFieldsBesideDamage, EachFieldKeepsItsOwnOctetsAndTheDamageIsNamed) {
-  const DamagedCase& c = GetParam();
-  std::string faults;
-  for (const auto& [entry, phrase] : c.faults)
-    faults += (faults.empty() ? "Field " : "; field ") + c.record.substr(24 + 12 * entry, 3) + " (directory entry " +
-              c.record.substr(24 + 12 * entry, 12) + ") " + phrase;
-  const char* const sets[] = {"M", "O", "V", "U"};
-  for (const bool bulk : {true, false}) {
-    for (const char* in : sets) {
-      for (const char* out : sets) {
-        SCOPED_TRACE(std::string(bulk ? "bulk " : "field by field ") + in + " to " + out);
-        Utf8MarcRecordClass r;
-        Utf8MarcRecordClassTestAccess::SetBulkLoad(r, bulk);
-        r.setCharacterSetIn(in);
-        r.setCharacterSetOut(out);
-        r.setMarcRecordIn(c.record);
-        ASSERT_EQ(r.IsMarcErrorText(), "");
-        EXPECT_EQ(fieldsText(fieldsAsLoaded(r)), fieldsText(c.fields));
-        EXPECT_EQ(DirectoryEntryFaults(r), faults);
-      }
-    }
-  }
+  expectEveryLoad(GetParam(), [](Utf8MarcRecordClass&, const char*) {});
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ShortFieldsBesideDamage, ::testing::ValuesIn(shortFieldCases()),
