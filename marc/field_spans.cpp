@@ -134,7 +134,7 @@ void FieldSpanReader::resolveClaims() {
     c.held = t == std::string_view::npos ? c.x.to : c.x.from + t;
   }
 
-  // Each span's readings: its recovery, and the span shifted whole by one to three octets
+  // Each entry's readings: its span as recovered, and shifted whole by one to three octets
   // either way onto a field between terminators.
   readings_.clear();
   for (std::size_t i = 0; i < claims_.size(); ++i) {
@@ -164,8 +164,8 @@ void FieldSpanReader::resolveClaims() {
     return a.order < b.order;
   });
 
-  // No octet is read into two fields: each span takes its best reading whose octets (up to its
-  // first terminator) no reading taken before holds. A sound span is read as it is.
+  // No octet is read into two fields: each entry takes its best reading whose octets (up to its
+  // first terminator) no entry placed before it holds. A sound span is read as it is.
   held_.clear();
   for (const Reading& r : readings_) {
     Claim& c = claims_[r.claim];
@@ -177,7 +177,7 @@ void FieldSpanReader::resolveClaims() {
     c.held = end;
     if (r.x.from < end && !heldWithin(r.x.from, end)) held_.emplace(r.x.from, end);
   }
-  // A span with no such reading keeps the octets of its recovered span before the first held
+  // An entry left without one keeps the octets of its span as recovered before the first held
   // one.
   for (Claim& c : claims_) {
     if (c.placed) continue;
@@ -190,7 +190,8 @@ void FieldSpanReader::resolveClaims() {
     c.x.damage |= field_span_damage::kLeftToAnother;
     if (c.x.from < to) held_.emplace(c.x.from, to);
   }
-  // Entries of one span take its readings in the order of the data, as the directory lists them.
+  // The entries of one span take its readings in the order of the data, as the directory lists
+  // them.
   for (std::size_t i = 0; i < claims_.size();) {
     std::size_t j = i + 1;
     while (j < claims_.size() && claims_[j].start == claims_[i].start && claims_[j].length == claims_[i].length) ++j;

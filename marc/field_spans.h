@@ -71,21 +71,24 @@ class FieldSpanReader {
   //   where the first terminator after the span is two or three octets past it and the span
   //   holds none, the field holds the octets up to it. The octet after the field's last is its
   //   terminator's place.
-  // - No data octet is read into two fields. A field holds its octets up to the first
-  //   terminator in them; a span that needs no recovery holds them first, then spans shifted
-  //   whole by one, two and three octets onto a field between terminators, then any other. A
-  //   recovery that would read octets a field before it in that order holds is not made: the
-  //   field is read where its span, shifted by one to three octets either way (the nearer
-  //   first, the earlier before the later), lies on a field between terminators that no other
-  //   field holds; otherwise it keeps the octets of its recovered span before the first held
-  //   one (`kLeftToAnother`).
+  // - No data octet is read into two fields (but for a sound span the directory lists twice). A
+  //   field holds its octets up to the first terminator in them. An entry's readings are its
+  //   span as recovered and its span shifted whole by one to three octets either way onto a
+  //   field between terminators. They rank: a sound span; a field between terminators of the
+  //   entry's length, the fewer octets off the better, one that meets a neighbour's field (the
+  //   field before ends right before it, or the one after begins right after it) before one
+  //   that meets none; a field between terminators of another length; any other. Best first
+  //   (an entry's shifts no earlier than its span as recovered), each entry takes the reading
+  //   whose octets no entry placed before it holds; an entry left without one keeps the octets
+  //   of its span as recovered before the first held one (`kLeftToAnother`). The entries of one
+  //   span take their readings in the order of the data.
   // - At a terminator within the field (a field or a record terminator) the field ends where a
   //   terminator does not stand in the terminator's place (the entry runs over the next field),
-  //   where the octets after it lie in another field's recovered span, or, in a control field,
-  //   where the text after it holds a subfield delimiter. Otherwise the terminator is left out
-  //   and the text after it kept; in a control field of fixed positions it reads as a blank
-  //   instead, so that the characters after it keep their positions, and so does a field
-  //   terminator in a control number.
+  //   where another field as read covers an octet of the text after it (up to the next
+  //   terminator), or, in a control field, where that text holds a subfield delimiter.
+  //   Otherwise the terminator is left out and the text after it kept; in a control field of
+  //   fixed positions it reads as a blank instead, so that the characters after it keep their
+  //   positions, and so does a field terminator in a control number.
   // The result views the data, or `joined` where a terminator was left out. `damage` gets the
   // field_span_damage bits found.
   std::string_view read(std::size_t entry, std::size_t start, std::size_t length, SpanField field,
@@ -118,9 +121,10 @@ class FieldSpanReader {
     unsigned damage = 0;
     bool cut = false;
   };
-  // One span of the directory (entries alike read alike), as recovered and as finally read.
+  // The ranks of rankOf past those of fields between terminators of the entry's length.
   static constexpr unsigned kOtherLength = 2 * field_span_damage::kFarthestOff + 1;
   static constexpr unsigned kOtherRank = kOtherLength + 1;
+  // One entry of the directory, its span as recovered and as finally read.
   struct Claim {
     std::size_t entry = 0;  // index in the directory
     std::size_t start = 0;
@@ -129,10 +133,10 @@ class FieldSpanReader {
     std::size_t held = 0;  // end of the octets it holds: x.from up to its first terminator
     bool placed = false;
   };
-  // One way of reading a span: its recovery, or a shift onto a field between terminators.
-  // Ranked 0 sound; 1-3 shifted by that many octets onto a field that meets a neighbour's;
-  // 4-6 shifted alone; kOtherRank any other recovery. Readings are tried by `after` (the
-  // worse of the rank and the span's own recovery's rank), then span by span.
+  // One way of reading an entry's span: as recovered (`order` 0), or shifted onto a field
+  // between terminators (`order` 2k-1 for k octets earlier, 2k for k later). `rank` is rankOf's;
+  // readings are tried by `after` (the worse of the rank and that of the span as recovered),
+  // then entry by entry in the order of the data, then by rank and order.
   struct Reading {
     std::size_t claim = 0;
     unsigned after = 0;
