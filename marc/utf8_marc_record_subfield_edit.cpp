@@ -76,12 +76,14 @@ bool Utf8MarcRecordClass::authorityDollar5Note(std::string_view code) const {
 
 const Utf8MarcRecordClass::SfdCodeGroups& Utf8MarcRecordClass::sfdCodeGroups(
     const std::shared_ptr<const SfdOrderPattern>& pattern) const {
-  if (lastSfdCodeGroups_ != nullptr && lastSfdCodeGroups_->pattern == pattern) return *lastSfdCodeGroups_;
+  // Tables of patterns that have changed since are dropped first: the last table given is the
+  // answer again only while the patterns stand (a table noted by tag must not outlive them).
   if (sfdCodeGroupsVersion_ != sfdPatternsVersion_) {
     lastSfdCodeGroups_ = nullptr;
     sfdCodeGroups_.clear();
     sfdCodeGroupsVersion_ = sfdPatternsVersion_;
   }
+  if (lastSfdCodeGroups_ != nullptr && lastSfdCodeGroups_->pattern == pattern) return *lastSfdCodeGroups_;
   const auto [slot, added] = sfdCodeGroups_.try_emplace(pattern.get());
   SfdCodeGroups& t = slot->second;
   lastSfdCodeGroups_ = &t;

@@ -140,6 +140,24 @@ TEST(RecordLoad, OutOfOrderRecordComesBackReordered) {
   EXPECT_EQ(out.substr(60, 3), "245");
 }
 
+// Making the order rules of another group ready between two loads (as loading a record of that
+// group does) changes the subfield-order patterns' version: the next load orders its subfields
+// by tables of the patterns as they stand (none freed with the old ones), as a new object does.
+TEST(RecordLoad, SubfieldsAreOrderedAfterTheRulesOfAnotherGroupAreMadeReady) {
+  const std::string first = isoRecord(marc_test::kBookLeader8Bit, {{"001", "b1"}, {"100", "1 $dD$aA"}});
+  const std::string second =
+      isoRecord(marc_test::kBookLeader8Bit, {{"100", "1 $dD$aA"}, {"245", "1 $dD$aA"}, {"100", "1 $dD$aA"}});
+  Utf8MarcRecordClass fresh;
+  fresh.setMarcRecordIn(second);
+  Utf8MarcRecordClass r;
+  r.setMarcRecordIn(first);
+  Utf8MarcRecordClassTestAccess::MakeOrderRulesReady(r, "A");
+  for (int load = 0; load < 2; ++load) {
+    r.setMarcRecordIn(second);
+    EXPECT_EQ(r.MarcRecordOut(), fresh.MarcRecordOut());
+  }
+}
+
 TEST(RecordLoad, RepairsAShortLeader) {
   // A 22-character leader: the directory follows the entry map directly.
   const std::string good = orderedBook();
