@@ -357,12 +357,14 @@ std::size_t Utf8MarcFileClass::terminatorFrom(std::size_t from) {
 }
 
 std::size_t Utf8MarcFileClass::nextRecordWithin(std::size_t length, std::size_t from) {
-  // A record begins at p when five digits there begin a leader and give a length that ends at a
-  // terminator.
+  // A record begins at p where the reader would take one there on its own: five digits, a
+  // record status, a leader of 24 octets without a terminator and with a base address of digits,
+  // and a length that ends at a record terminator. Digits in a field's text (a report number, an
+  // ISBN) seldom give all of that.
   for (std::size_t p = std::max<std::size_t>(from, 1); p + 5 <= length; ++p) {
     if (!isDigitCode(static_cast<unsigned char>(pending_[pendingPos_ + p]))) continue;
     const RecordStart start = startAt(p);  // may move the buffer: index afresh
-    if (!start.digits) continue;
+    if (!start.leader) continue;
     std::size_t declared = 0;
     for (std::size_t i = 0; i < 5; ++i)
       declared = declared * 10 + static_cast<std::size_t>(pending_[pendingPos_ + p + i] - '0');

@@ -103,7 +103,8 @@ class Utf8MarcFileClass {
   // entry of digits with its span within the record, and one span holding octets after t.
   static bool terminatorInsideFields(std::string_view record, std::size_t t);
   // Offset within the first `length` octets ahead (from `from`, at least 1) at which a record
-  // begins whose declared length ends at a record terminator; `length` when there is none.
+  // begins: a leader (startAt's) whose declared length ends at a record terminator; `length`
+  // when there is none.
   std::size_t nextRecordWithin(std::size_t length, std::size_t from = 1);
   // Octets ahead up to and including the first record terminator at or after `from`; all the
   // octets left in the file when there is none, but no more than kLongestRecordRead.

@@ -772,3 +772,55 @@ TEST_F(FileReaderTest, ARecordCutInsideByTheNextRecordsLengthDoesNotSwallowIt) {
 }
 
 }  // namespace
+
+namespace {
+
+// Digits in a field's text that give a length ending on a record terminator begin no record
+// there: a record begins only at a leader. A record with a stray terminator in its 245 and such
+// digits in a later field (a report number whose length ends on its own terminator, an ISBN
+// whose length ends on the next record's) is read whole, as the cut-by-the-next-length records
+// still are.
+TEST_F(FileReaderTest, DigitsInAFieldThatEndOnATerminatorBeginNoRecord) {
+  const struct {
+    const char* name;
+    std::string leader;
+    std::string text;
+  } sets[] = {{"MARC-8", marc_test::kBookLeader8Bit, "Caf\xE2" "e"},
+              {"UTF-8", marc_test::kBookLeader, "Caf\xC3\xA9"}};
+  const auto digits = [](std::size_t n) { return std::to_string(100000 + n).substr(1); };
+  for (const auto& set : sets) {
+    SCOPED_TRACE(set.name);
+    const auto record = [&](const std::string& id, const marc_test::IsoField& field) {
+      return marc_test::isoRecord(set.leader, {{"001", id}, {"245", "10$aThe\x1D" "big " + set.text + " book."}, field,
+                                               {"650", " 0$aCats."}});
+    };
+    const auto note = [&](std::size_t size) {
+      return marc_test::isoRecord(set.leader, {{"001", "next0001"}, {"245", "10$aNext."}, {"500", "  $a" + std::string(size, 'n')}});
+    };
+    // Its own terminator: the report number gives the length from the digits to the record's end.
+    std::string report = record("dig0001", {"500", "  $aReport no. 00000, issued with the series."});
+    const std::size_t p = report.find("00000,");
+    report = record("dig0001", {"500", "  $aReport no. " + digits(report.size() - p) + ", issued with the series."});
+    // The next record's terminator: that record is made as long as the ISBN's last five digits
+    // say, counted from them.
+    const std::string isbn = record("dig0002", {"020", "  $a0394503552 (pbk.)"});
+    const std::size_t q = isbn.find("03552 ");
+    std::size_t size = 0;
+    while (isbn.size() - q + note(size).size() < 3552) ++size;
+    const std::string next = note(size);
+    ASSERT_EQ(isbn.size() - q + next.size(), 3552u);
+    const std::string last = record("dig0003", {"500", "  $aThe last note."});
+
+    Utf8MarcFileClass reader;
+    reader.OpenFile(write(report + isbn + next + last));
+    const auto records = readWithDamage(reader);
+    ASSERT_EQ(records.size(), 4u);
+    EXPECT_EQ(records[0].text, report);
+    EXPECT_EQ(records[1].text, isbn);
+    EXPECT_EQ(records[2].text, next);
+    EXPECT_EQ(records[3].text, last);
+    for (const ReadRecord& r : records) EXPECT_EQ(r.damage, "");
+  }
+}
+
+}  // namespace
