@@ -65,22 +65,23 @@ FieldSpanReader::Extent FieldSpanReader::extentOf(std::size_t start, std::size_t
       }
     }
   }
-  x.to = std::min(end - 1, n);
+  x.to = fieldEnd(x.from, end);
+  return x;
+}
+
+std::size_t FieldSpanReader::fieldEnd(std::size_t from, std::size_t end) const {
+  const std::size_t n = data_.size();
+  const char* const d = data_.data();
   // The field's terminator past the span: the span's last octet is the field's (one octet
   // past it), or its last octets (two or three past, where the span holds no terminator).
   if (end < n && d[end - 1] != kFieldTerminator) {
-    if (d[end] == kFieldTerminator) {
-      x.to = end;
-    } else {
-      for (std::size_t j = 1; j < field_span_damage::kFarthestOff && end + j < n; ++j) {
-        if (d[end + j] == kFieldTerminator) {
-          if (noTerminator(x.from, end)) x.to = end + j;
-          break;
-        }
-      }
+    if (d[end] == kFieldTerminator) return end;
+    for (std::size_t j = 1; j < field_span_damage::kFarthestOff && end + j < n; ++j) {
+      if (d[end + j] == kFieldTerminator)
+        return std::memchr(d + from, kFieldTerminator, end - from) == nullptr ? end + j : end - 1;
     }
   }
-  return x;
+  return std::min(end - 1, n);
 }
 
 std::size_t FieldSpanReader::terminatorIn(std::string_view text, std::size_t from) const {
@@ -133,6 +134,28 @@ void FieldSpanReader::resolveClaims() {
     const std::size_t t = terminatorIn(data_.substr(c.x.from, c.x.to - c.x.from), 0);
     c.held = t == std::string_view::npos ? c.x.to : c.x.from + t;
   }
+  // Entries of one span (the same start and length) take the fields within it one each, in
+  // the order of the data; the last keeps the rest.
+  for (std::size_t i = 0; i < claims_.size();) {
+    std::size_t j = i + 1;
+    while (j < claims_.size() && claims_[j].start == claims_[i].start && claims_[j].length == claims_[i].length) ++j;
+    if (j - i > 1) shareSpan(i, j);
+    i = j;
+  }
+  // Where an entry's span as recovered reads from its own start, the field there is that
+  // entry's to keep: another entry's shift onto it waits until that entry has taken its
+  // reading. The first entry of the directory that starts at the data's first octet keeps that
+  // start: only its length can be wrong, so it is not shifted, and it is placed first.
+  std::size_t first = kNoClaim;
+  for (std::size_t i = 0; i < claims_.size() && claims_[i].start == 0; ++i)
+    if (first == kNoClaim || claims_[i].entry < claims_[first].entry) first = i;
+  owners_.clear();
+  for (std::size_t i = 0; i < claims_.size(); ++i) {
+    Claim& c = claims_[i];
+    c.recovered = c.x;
+    c.after = i == first ? 0 : rankOf(i, c.x.from, c.held);
+    if (c.x.from == c.start && c.x.from < c.held) owners_.emplace_back(c.start, i);  // in the order of the data
+  }
 
   // Each entry's readings: its span as recovered, and shifted whole by one to three octets
   // either way onto a field between terminators.
@@ -140,7 +163,8 @@ void FieldSpanReader::resolveClaims() {
   for (std::size_t i = 0; i < claims_.size(); ++i) {
     const Claim& c = claims_[i];
     const unsigned own = rankOf(i, c.x.from, c.held);
-    readings_.push_back({i, own, own, 0, c.x});
+    readings_.push_back({i, c.after, own, 0, kNoClaim, c.x});
+    if (i == first) continue;
     for (std::size_t k = 1; k <= field_span_damage::kFarthestOff; ++k) {
       for (const bool earlier : {true, false}) {
         if (earlier && c.start < k) continue;
@@ -153,7 +177,9 @@ void FieldSpanReader::resolveClaims() {
         x.damage = (earlier ? field_span_damage::kBeginsInsideTheField : field_span_damage::kBeginsWithTerminator) |
                    field_span_damage::octetsOff(k);
         const unsigned rank = rankOf(i, from, to);
-        readings_.push_back({i, std::max(own, rank), rank, static_cast<unsigned>(2 * k - (earlier ? 1 : 0)), x});
+        const auto owner = std::lower_bound(owners_.begin(), owners_.end(), std::pair<std::size_t, std::size_t>(from, 0));
+        const std::size_t waitsFor = owner != owners_.end() && owner->first == from ? owner->second : kNoClaim;
+        readings_.push_back({i, std::max(c.after, rank), rank, static_cast<unsigned>(2 * k - (earlier ? 1 : 0)), waitsFor, x});
       }
     }
   }
@@ -163,20 +189,7 @@ void FieldSpanReader::resolveClaims() {
     if (a.rank != b.rank) return a.rank < b.rank;
     return a.order < b.order;
   });
-
-  // No octet is read into two fields: each entry takes its best reading whose octets (up to its
-  // first terminator) no entry placed before it holds. A sound span is read as it is.
-  held_.clear();
-  for (const Reading& r : readings_) {
-    Claim& c = claims_[r.claim];
-    if (c.placed) continue;
-    const std::size_t end = r.order == 0 ? c.held : r.x.to;
-    if (r.rank != 0 && heldWithin(r.x.from, end)) continue;
-    c.placed = true;
-    c.x = r.x;
-    c.held = end;
-    if (r.x.from < end && !heldWithin(r.x.from, end)) held_.emplace(r.x.from, end);
-  }
+  placeReadings();
   // An entry left without one keeps the octets of its span as recovered before the first held
   // one.
   for (Claim& c : claims_) {
@@ -197,7 +210,9 @@ void FieldSpanReader::resolveClaims() {
     while (j < claims_.size() && claims_[j].start == claims_[i].start && claims_[j].length == claims_[i].length) ++j;
     if (j - i > 1) {
       std::vector<Claim> group(claims_.begin() + static_cast<std::ptrdiff_t>(i), claims_.begin() + static_cast<std::ptrdiff_t>(j));
-      std::stable_sort(group.begin(), group.end(), [](const Claim& a, const Claim& b) { return a.x.from < b.x.from; });
+      // Those left with nothing last.
+      const auto key = [](const Claim& c) { return std::make_pair(c.x.cut && c.x.from >= c.x.to, c.x.from); };
+      std::stable_sort(group.begin(), group.end(), [&key](const Claim& a, const Claim& b) { return key(a) < key(b); });
       for (std::size_t k = i; k < j; ++k) {
         const std::size_t entry = claims_[k].entry;
         claims_[k] = group[k - i];
@@ -205,6 +220,91 @@ void FieldSpanReader::resolveClaims() {
       }
     }
     i = j;
+  }
+}
+
+void FieldSpanReader::placeReadings() {
+  // No octet is read into two fields: each entry takes its best reading whose octets (up to its
+  // first terminator) no entry placed before it holds. A sound span is read as it is. A shift
+  // onto a field that another entry reads from its start waits until that entry is placed, and
+  // the shifted entry's later readings wait with it; they are tried in their order once it is
+  // (or, for an entry never placed, once every reading has been tried).
+  held_.clear();
+  waitingOn_.assign(claims_.size(), kNoClaim);
+  waiting_.clear();
+  bool lastRound = false;
+  std::vector<std::size_t> released;  // owners placed whose waiting readings are still to be tried
+  const auto place = [&](std::size_t ri) {
+    const Reading& r = readings_[ri];
+    Claim& c = claims_[r.claim];
+    if (c.placed) return;
+    if (waitingOn_[r.claim] != kNoClaim || (!lastRound && r.waitsFor != kNoClaim && !claims_[r.waitsFor].placed)) {
+      if (waitingOn_[r.claim] == kNoClaim) waitingOn_[r.claim] = r.waitsFor;
+      waiting_.emplace_back(waitingOn_[r.claim], ri);
+      return;
+    }
+    const std::size_t end = r.order == 0 ? c.held : r.x.to;
+    if (r.rank != 0 && heldWithin(r.x.from, end)) return;
+    c.placed = true;
+    c.x = r.x;
+    c.held = end;
+    if (r.x.from < end && !heldWithin(r.x.from, end)) held_.emplace(r.x.from, end);
+    released.push_back(r.claim);
+  };
+  // Tries again, in their order, the readings that wait for an owner placed (every one in the
+  // last round).
+  const auto release = [&] {
+    while (!released.empty() || (lastRound && !waiting_.empty())) {
+      std::vector<std::pair<std::size_t, std::size_t>> retry;
+      if (lastRound && released.empty()) {
+        retry.swap(waiting_);
+      } else {
+        const std::size_t owner = released.back();
+        released.pop_back();
+        const auto due = std::stable_partition(waiting_.begin(), waiting_.end(),
+                                               [owner](const auto& w) { return w.first != owner; });
+        retry.assign(due, waiting_.end());
+        waiting_.erase(due, waiting_.end());
+      }
+      for (const auto& w : retry) waitingOn_[readings_[w.second].claim] = kNoClaim;
+      for (const auto& w : retry) place(w.second);
+    }
+  };
+  for (std::size_t ri = 0; ri < readings_.size(); ++ri) {
+    place(ri);
+    if (!waiting_.empty()) release();
+    released.clear();
+  }
+  lastRound = true;
+  release();
+}
+
+void FieldSpanReader::shareSpan(std::size_t first, std::size_t last) {
+  const Extent whole = claims_[first].x;
+  const std::size_t spanEnd = whole.from + claims_[first].length;  // the span as recovered
+  const std::size_t wholeHeld = claims_[first].held;
+  std::size_t from = whole.from;
+  for (std::size_t k = first; k < last; ++k) {
+    Claim& c = claims_[k];
+    c.x = whole;
+    if (k != first) c.x.damage = 0;
+    // A later field ends at its terminator's place within the span, or past it as the field of
+    // an entry alone in its span may.
+    const std::size_t to = k != first && from < spanEnd ? fieldEnd(from, spanEnd) : whole.to;
+    if (from >= to) {
+      // No field left within the span: the entry reads the span as recovered, as one alone
+      // in it would, and takes a reading that no other entry holds or is left with nothing.
+      c.x.damage = whole.damage;
+      c.held = wholeHeld;
+      continue;
+    }
+    c.x.from = from;
+    c.x.to = to;
+    const std::size_t t = terminatorIn(data_.substr(from, to - from), 0);
+    c.held = t == std::string_view::npos ? to : from + t;
+    if (k + 1 == last) break;
+    c.x.to = c.held;
+    from = t == std::string_view::npos ? to : c.held + 1;
   }
 }
 
@@ -239,16 +339,24 @@ const FieldSpanReader::Claim* FieldSpanReader::claimOfEntry(std::size_t entry) c
 bool FieldSpanReader::coveredByAnother(std::size_t from, std::size_t to) {
   const std::size_t n = data_.size();
   if (!coverCounted_) {
-    // Each span as read adds one from its start up to its terminator's place (within the
-    // data), counted as differences; then the octets that two or more cover are counted.
+    // Each entry adds one over its span as read and as recovered, from its start up to its
+    // terminator's place (within the data), counted as differences; then the octets that two
+    // or more cover are counted.
     coverCounted_ = true;
     cover_.assign(n + 1, 0);
+    const auto add = [this](std::size_t from, std::size_t to) {
+      if (from >= to) return;
+      ++cover_[from];
+      --cover_[to];
+    };
+    const auto end = [n](const Extent& x) { return x.cut ? x.to : std::min(n, x.to + 1); };
     for (const Claim& c : claims_) {
-      const Extent& x = c.x;
-      const std::size_t last = x.cut ? x.to : std::min(n, x.to + 1);
-      if (x.from >= last) continue;
-      ++cover_[x.from];
-      --cover_[last];
+      const std::size_t last = end(c.x);
+      add(c.x.from, last);
+      // The recovered span's octets outside the span as read.
+      const std::size_t recoveredEnd = end(c.recovered);
+      add(c.recovered.from, std::min(recoveredEnd, c.x.from));
+      add(std::max(c.recovered.from, last), recoveredEnd);
     }
     std::uint32_t depth = 0;
     std::uint32_t twice = 0;

@@ -9,6 +9,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 // Damage found while reading one field, as bits.
@@ -80,12 +81,18 @@ class FieldSpanReader {
   //   that meets none; a field between terminators of another length; any other. Best first
   //   (an entry's shifts no earlier than its span as recovered), each entry takes the reading
   //   whose octets no entry placed before it holds; an entry left without one keeps the octets
-  //   of its span as recovered before the first held one (`kLeftToAnother`). The entries of one
-  //   span take their readings in the order of the data.
+  //   of its span as recovered before the first held one (`kLeftToAnother`). An entry that
+  //   starts at the data's first octet keeps that start (only its length can be wrong): it is
+  //   not shifted and is placed first. A shift onto a field that another entry's span as
+  //   recovered reads from its start is tried only once that entry has taken its reading, so
+  //   that the entry keeps the field unless it reads another. The entries of one span take the
+  //   fields within it one each, in the order of the data (the last the rest; one left without
+  //   a field reads the span as one alone in it would, which others may hold).
   // - At a terminator within the field (a field or a record terminator) the field ends where a
   //   terminator does not stand in the terminator's place (the entry runs over the next field),
-  //   where another field as read covers an octet of the text after it (up to the next
-  //   terminator), or, in a control field, where that text holds a subfield delimiter.
+  //   where another field as read or another entry's span as recovered covers an octet of the
+  //   text after it (up to the next terminator), or, in a control field, where that text holds
+  //   a subfield delimiter.
   //   Otherwise the terminator is left out and the text after it kept; in a control field of
   //   fixed positions it reads as a blank instead, so that the characters after it keep their
   //   positions, and so does a field terminator in a control number.
@@ -130,18 +137,23 @@ class FieldSpanReader {
     std::size_t start = 0;
     std::size_t length = 0;
     Extent x;
+    Extent recovered;  // x before the placing
     std::size_t held = 0;  // end of the octets it holds: x.from up to its first terminator
+    unsigned after = 0;    // when its span as recovered is tried (see Reading)
     bool placed = false;
   };
   // One way of reading an entry's span: as recovered (`order` 0), or shifted onto a field
   // between terminators (`order` 2k-1 for k octets earlier, 2k for k later). `rank` is rankOf's;
-  // readings are tried by `after` (the worse of the rank and that of the span as recovered),
-  // then entry by entry in the order of the data, then by rank and order.
+  // readings are tried by `after` (the worse of the rank and that of the span as recovered, 0
+  // for an entry at the data's first octet), then entry by entry in the order of the data, then
+  // by rank and order; a shift onto a field that another entry's span as recovered reads from
+  // its start waits for that entry (`waitsFor`).
   struct Reading {
     std::size_t claim = 0;
     unsigned after = 0;
     unsigned rank = 0;
     unsigned order = 0;
+    std::size_t waitsFor = static_cast<std::size_t>(-1);  // the claim that reads the field from its start
     Extent x;
   };
 
@@ -149,12 +161,19 @@ class FieldSpanReader {
   std::string_view readSpan(std::size_t entry, std::size_t start, std::size_t length, SpanField field,
                             std::string& joined, unsigned& damage);
   Extent extentOf(std::size_t start, std::size_t length) const;
+  // Where a field read from `from` in the span ending at `end` ends (its terminator's place).
+  std::size_t fieldEnd(std::size_t from, std::size_t end) const;
   // The first terminator of text at or after from (npos for none).
   std::size_t terminatorIn(std::string_view text, std::size_t from) const;
   std::string_view readDamaged(const Extent& x, std::string_view text, std::size_t at, SpanField field,
                                std::string& joined, unsigned& damage);
   // The directory's spans with what each holds, decided once per record.
   void resolveClaims();
+  // Places the sorted readings.
+  void placeReadings();
+  // Hands the fields within the span of claims_[first, last) (entries of one span) to them in
+  // turn.
+  void shareSpan(std::size_t first, std::size_t last);
   // How good a reading of claims_[i] is that holds [from, held): 0 for a sound span; for a
   // field between terminators of the entry's length, how many octets it lies off the entry's
   // start, kFarthestOff more where it meets no neighbour's field (the field before ends right
@@ -169,8 +188,8 @@ class FieldSpanReader {
   const Claim* claimOfEntry(std::size_t entry) const;
   // Whether a field between terminators lies at [from, to) (its terminator at to).
   bool fieldBetweenTerminators(std::size_t from, std::size_t to) const;
-  // Whether a span as read other than the field's own covers an octet of [from, to), which lies
-  // within the field's own.
+  // Whether another entry's span, as read or as recovered, covers an octet of [from, to), which
+  // lies within the field's own.
   bool coveredByAnother(std::size_t from, std::size_t to);
 
   std::string_view directory_;
@@ -179,6 +198,11 @@ class FieldSpanReader {
   bool allSound_ = true;
   std::vector<Claim> claims_;
   std::vector<Reading> readings_;
+  // The entries whose span as recovered reads from their own start: that start and the claim.
+  std::vector<std::pair<std::size_t, std::size_t>> owners_;
+  // While placing: the owner each claim waits for, and the readings waiting (owner, reading).
+  std::vector<std::size_t> waitingOn_;
+  std::vector<std::pair<std::size_t, std::size_t>> waiting_;
   static constexpr std::size_t kNoClaim = static_cast<std::size_t>(-1);
   std::vector<std::size_t> claimOfEntry_;
   bool claimsResolved_ = false;

@@ -2,6 +2,7 @@
 // field's text is loaded, written in every set and to MARCXML, and the damage is named.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -234,6 +235,17 @@ std::vector<DamagedCase> shortFieldCases() {
   const auto entryOff = [](const std::vector<IsoField>& fields, std::size_t which, int delta, int shift) {
     return marc_test::isoRecordWithEntryOff(marc_test::kBookLeader8Bit, fields, which, delta, shift);
   };
+  // A 003 entry starting two octets before its field, one octet after the 001's, which is as
+  // long as that entry; the 001's entry one octet over: the 001, at the data's first octet,
+  // keeps its field, and the 003 is read from its own.
+  const std::vector<IsoField> idBeforeTwoOctets = {{"001", "ab"}, {"003", "cd"}, {"005", "33"}, {"245", "10$aT."}};
+  std::string sourceOverTheId = marc_test::isoRecord(marc_test::kBookLeader8Bit, idBeforeTwoOctets);
+  sourceOverTheId.replace(24 + 3, 4, "0004");
+  sourceOverTheId.replace(24 + 12 + 7, 5, "00001");
+  // Three entries of one span over three fields: each takes one, in the order of the data.
+  const std::vector<IsoField> oneSpan = {{"001", "id1"}, {"500", "  $ax"}, {"500", "  $ay"}};
+  std::string threeOfOneSpan = marc_test::isoRecord(marc_test::kBookLeader8Bit, oneSpan);
+  for (std::size_t e = 0; e < 3; ++e) threeOfOneSpan.replace(24 + 12 * e + 3, 9, "001600000");
   const std::vector<IsoField> oneLate = {{"001", "3"}, {"005", "323"}, {"245", "10$aTitle."}};
   std::string firstOneLate = marc_test::isoRecord(marc_test::kBookLeader8Bit, oneLate);
   firstOneLate.replace(24 + 7, 5, "00001");
@@ -242,9 +254,11 @@ std::vector<DamagedCase> shortFieldCases() {
   const std::vector<IsoField> onASoundField = {{"001", "r1"}, {"245", "10$aTitle."}, {"500", "  $aNote."}};
   std::string onSound = marc_test::isoRecord(marc_test::kBookLeader8Bit, onASoundField);
   onSound.replace(24 + 12 + 3, 9, "000900014");
-  return {
+  std::vector<DamagedCase> cases = {
       // A one-octet 001 whose entry starts one octet late, before a 005 of three octets.
       {"first_field_one_octet_late", firstOneLate, oneLate, {{0, kIntoItsField}}},
+      {"a_later_entry_shifted_onto_the_001", sourceOverTheId, idBeforeTwoOctets, {{0, kLongEntry}, {1, kTwoBefore}}},
+      {"three_entries_of_one_span", threeOfOneSpan, oneSpan, {}},
       // An 001 entry two or three octets over, before an 003 of one or three octets, the later
       // entries one or two octets late.
       {"id_two_over_a_one_octet_003", entryOff(kIdBeforeAOneOctetSource, 0, 2, 1), kIdBeforeAOneOctetSource,
@@ -275,6 +289,26 @@ std::vector<DamagedCase> shortFieldCases() {
        {{"001", "m0011"}, {"005", "2024 0101120000.0"}, {"245", "10$aTitle."}},
        {{0, kRecordEndWithin}, {1, kRecordEndWithin}}},
   };
+  // Short control fields whose first entry is one to three octets over, every later start
+  // following: the 001 keeps its own start and field, which no later entry takes. An entry that
+  // ends on the next field's terminator is not named: that field keeps its text.
+  const std::vector<std::pair<std::string, std::vector<IsoField>>> shortControlFields = {
+      {"001_1_003_321", {{"001", "1"}, {"003", "321"}, {"006", "a"}, {"245", "10$aTitle."}}},
+      {"001_a_005_2b2", {{"001", "a"}, {"005", "2b2"}, {"007", "c"}, {"245", "10$aTitle."}}},
+      {"001_1_005_333", {{"001", "1"}, {"005", "333"}, {"007", "4"}, {"245", "10$aTitle."}}},
+      {"001_1b_003_1c23", {{"001", "1b"}, {"003", "1c23"}, {"006", "x"}, {"245", "10$aTitle."}}},
+      {"001_a_250", {{"001", "a"}, {"003", "b"}, {"245", "10$aTitle."}, {"250", "1 $x500"}}},
+  };
+  for (const auto& [name, fields] : shortControlFields) {
+    for (int over = 1; over <= 3; ++over) {
+      const std::string into = over == 1 ? kIntoItsField : "begins " + std::to_string(over) + " octets into its field";
+      DamagedCase c{"first_entry_over_by_" + std::to_string(over) + "_" + name, lengthOff(fields, 0, over), fields,
+                    {{0, kLongEntry}, {1, into}, {2, into}, {3, into}}};
+      if (static_cast<std::size_t>(over) == fields[1].data.size() + 1) c.faults.erase(c.faults.begin());
+      cases.push_back(std::move(c));
+    }
+  }
+  return cases;
 }
 
 class ShortFieldsBesideDamage : public ::testing::TestWithParam<DamagedCase> {};
@@ -285,5 +319,46 @@ TEST_P(ShortFieldsBesideDamage, EachFieldKeepsItsOwnOctetsAndTheDamageIsNamed) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, ShortFieldsBesideDamage, ::testing::ValuesIn(shortFieldCases()),
                          [](const ::testing::TestParamInfo<DamagedCase>& info) { return info.param.name; });
+
+}  // namespace
+
+namespace {
+
+// Thousands of entries of one long span over three fields: the 001 stays its own field, the two
+// 500s take the others, the entries left over read nothing and are named, and the record writes.
+TEST(ManyEntriesOfOneSpan, TheFirstFieldsAreReadAndTheRestNamed) {
+  constexpr std::size_t kEntries = 3000;
+  std::string directory = "001999900000";
+  for (std::size_t e = 1; e < kEntries; ++e) directory += "500999900000";
+  const std::string data = "id1\x1E  \x1F" "ax\x1E  \x1F" "ay\x1E";
+  std::string record = marc_test::kBookLeader8Bit + directory + "\x1E" + data + "\x1D";
+  record.replace(0, 5, std::to_string(record.size()));
+  record.replace(12, 5, std::to_string(24 + directory.size() + 1));
+  Utf8MarcRecordClass r;
+  r.setCharacterSetIn("M");
+  r.setCharacterSetOut("M");
+  r.setMarcRecordIn(record);
+  ASSERT_EQ(r.IsMarcErrorText(), "");
+  const std::vector<IsoField> fields = fieldsAsLoaded(r);
+  ASSERT_EQ(fields.size(), kEntries);
+  EXPECT_EQ(fields.front().tag + "|" + fields.front().data, "001|id1");
+  std::map<std::string, std::size_t> texts;
+  for (std::size_t i = 1; i < fields.size(); ++i) ++texts[fields[i].tag + "|" + fields[i].data];
+  EXPECT_EQ(texts, (std::map<std::string, std::size_t>{{"500|  ", kEntries - 3}, {"500|  $ax", 1}, {"500|  $ay", 1}}));
+  const std::string faults = DirectoryEntryFaults(r);
+  const std::string past = std::string(" (directory entry ") + "500999900000) " + kPastTheData;
+  const std::string leftOver = "; field 500" + past + " and " + kLeftToAnother;
+  EXPECT_EQ(faults.substr(0, 200), ("Field 001 (directory entry 001999900000) " + std::string(kPastTheData) + "; field 500" +
+                                    past + "; field 500" + past + leftOver)
+                                       .substr(0, 200));
+  EXPECT_EQ(faults.size() - faults.find(leftOver), (kEntries - 3) * leftOver.size());
+  std::string written;
+  ASSERT_NO_THROW(written = r.MarcRecordOut());
+  Utf8MarcRecordClass again;
+  again.setCharacterSetIn("M");
+  again.setCharacterSetOut("M");
+  again.setMarcRecordIn(written);
+  EXPECT_EQ(fieldsAsLoaded(again).front().data, "id1");
+}
 
 }  // namespace
