@@ -550,6 +550,9 @@ TEST_F(BatchMainTest, AFrozenDatabaseEndsTheProcessWithATrueReport) {
   setKey("Folders", "FolderForReports", folder);
   const std::string why = "The database answers neither the statement nor its cancellation after the time limit";
   const std::string ownFolder = path("");
+  // The child's temporary folders (its own, its sample database's) go into this test's folder,
+  // since the child ends without its tear-down.
+  const ScopedEnvironmentVariable childTemp("TMPDIR", folder_.string());
   EXPECT_EXIT(run({"--batch"},
                   [why, ownFolder](ProgramState& p) {
                     auto checks = std::make_unique<NotingChecks>();
@@ -593,6 +596,9 @@ TEST_F(BatchMainTest, ATerminationDuringAHungSignOnEndsTheProcessAtOnceWithItsRe
   const std::string why = "The database had not answered the sign-on when the run was asked to stop";
   const std::string ownFolder = path("");
   sampledb::RunScript(db->writer(), "BEGIN EXCLUSIVE;");
+  // The child's temporary folders (its own, its sample database's) go into this test's folder,
+  // since the child ends without its tear-down.
+  const ScopedEnvironmentVariable childTemp("TMPDIR", folder_.string());
   EXPECT_EXIT(
       {
         const std::string madeBeforeTheSignOn = folder + "Corvex." + kStamp + ".Authority.mrc";

@@ -6,6 +6,7 @@
 #include <ctime>
 
 #include "common/password.h"
+#include "common/test_folder.h"
 #include "db/tolbiner_class7.h"
 #include "platform/clock.h"
 #include "reader_test_support.h"
@@ -116,6 +117,12 @@ TEST_F(ReaderObject, DebuggingLogStartsWithItsHeader) {
   tm.tm_sec = 9;
   tm.tm_isdst = -1;
   const auto fixed = std::chrono::system_clock::from_time_t(std::mktime(&tm));
+  struct RealClockAtTheEnd {  // also when an error or a failed assertion ends the test early
+    ~RealClockAtTheEnd() {
+      platform::setClock({});
+      platform::setTickCounter({});
+    }
+  } realClockAtTheEnd;
   platform::setClock([fixed] { return fixed; });
   platform::setTickCounter([] { return 0xFFFFFFFFu; });
   const std::string header =
@@ -132,13 +139,16 @@ TEST_F(ReaderObject, DebuggingLogStartsWithItsHeader) {
     settings.write("TOLBIN.INI", "[General]\nDebuggingOn=" + off + "\n");
     EXPECT_FALSE(TolbinerClass7().DebuggingOn()) << off;
   }
-  settings.write("TOLBIN.INI", "[General]\nDebuggingOn=true\n");
-  EXPECT_EQ(TolbinerClass7().DebuggingFile(), (std::filesystem::temp_directory_path() / "ZeltDebug.txt").string());
+  {
+    // The default log lies in the temporary folder: the test's own here.
+    const ScopedEnvironmentVariable temp("TMPDIR", settings.folder());
+    settings.write("TOLBIN.INI", "[General]\nDebuggingOn=true\n");
+    EXPECT_EQ(TolbinerClass7().DebuggingFile(), settings.path("ZeltDebug.txt"));
+    EXPECT_EQ(settings.read("ZeltDebug.txt"), header);
+  }
   // A log that cannot be created turns debugging off.
   settings.write("TOLBIN.INI", "[General]\nDebuggingOn=true\nDebuggingFile=" + settings.path("none/x.txt") + "\n");
   EXPECT_FALSE(TolbinerClass7().DebuggingOn());
-  platform::setClock({});
-  platform::setTickCounter({});
 }
 
 TEST_F(ReaderObject, DebuggingOnThatIsNoTruthValueFailsConstruction) {

@@ -4,6 +4,7 @@
 // end. The process's time limit of database calls, which a run sets, is put back at the end.
 
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -44,6 +45,20 @@ inline QApplication& application() {
   // own registry of input devices, which processed events fill.
   static QApplication* app = [] {
     ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    // Without a runtime folder named, Qt makes one in the temporary folder and leaves it: the
+    // program's own instead, removed at exit.
+    if (std::getenv("XDG_RUNTIME_DIR") == nullptr) {
+      static const struct RuntimeFolder {
+        std::string path = (std::filesystem::temp_directory_path() / "corvex-gui-runtime-XXXXXX").string();
+        RuntimeFolder() {
+          if (::mkdtemp(path.data()) != nullptr) ::setenv("XDG_RUNTIME_DIR", path.c_str(), 1);
+        }
+        ~RuntimeFolder() {
+          std::error_code ignored;
+          std::filesystem::remove_all(path, ignored);
+        }
+      } runtimeFolder;
+    }
     return new QApplication(argc, argv);
   }();
   return *app;

@@ -251,6 +251,8 @@ namespace {
 TEST_F(FendrixServerTest, ListMembersWorkThroughTheInterface) {
   ASSERT_EQ(runRegistration(""), 0);
   com::Ptr<Fendrix> object = create();
+  // The thread's request, its change log among it, outlasts the objects of earlier cases.
+  ASSERT_EQ(object->Reset(), com::kOk);
   const Raised noMessages = raisedBy([&] { com::putProperty(object.get(), "LogMessageNumber", com::Variant::ofInt16(1)); });
   EXPECT_EQ(noMessages.description, "Invalid value (1) for LogMesageNumber property; there are no messages");
   com::Variant out;
