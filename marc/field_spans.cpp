@@ -258,6 +258,12 @@ void FieldSpanReader::placeReadings() {
       std::vector<std::pair<std::size_t, std::size_t>> retry;
       if (lastRound && released.empty()) {
         retry.swap(waiting_);
+        // Entries that wait for each other (a shift onto another's field each) keep their own:
+        // a shift onto the field of an entry that is itself still waiting is not tried.
+        std::erase_if(retry, [this](const auto& w) {
+          const std::size_t owner = readings_[w.second].waitsFor;
+          return owner != kNoClaim && !claims_[owner].placed && waitingOn_[owner] != kNoClaim;
+        });
       } else {
         const std::size_t owner = released.back();
         released.pop_back();

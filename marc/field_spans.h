@@ -85,7 +85,8 @@ class FieldSpanReader {
   //   starts at the data's first octet keeps that start (only its length can be wrong): it is
   //   not shifted and is placed first. A shift onto a field that another entry's span as
   //   recovered reads from its start is tried only once that entry has taken its reading, so
-  //   that the entry keeps the field unless it reads another. The entries of one span take the
+  //   that the entry keeps the field unless it reads another (entries that wait for each other
+  //   keep their own fields). The entries of one span take the
   //   fields within it one each, in the order of the data (the last the rest; one left without
   //   a field reads the span as one alone in it would, which others may hold).
   // - At a terminator within the field (a field or a record terminator) the field ends where a

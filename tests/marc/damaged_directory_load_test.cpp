@@ -242,6 +242,12 @@ std::vector<DamagedCase> shortFieldCases() {
   std::string sourceOverTheId = marc_test::isoRecord(marc_test::kBookLeader8Bit, idBeforeTwoOctets);
   sourceOverTheId.replace(24 + 3, 4, "0004");
   sourceOverTheId.replace(24 + 12 + 7, 5, "00001");
+  // Two entries whose lengths are swapped, each the length of the other's field: each keeps its
+  // own field, which it reads from its start.
+  const std::vector<IsoField> swapped = {{"001", "id"}, {"003", "x"}, {"005", "yz"}, {"245", "10$aT."}};
+  std::string swappedLengths = marc_test::isoRecord(marc_test::kBookLeader8Bit, swapped);
+  swappedLengths.replace(24 + 12 + 3, 4, "0003");
+  swappedLengths.replace(24 + 24 + 3, 4, "0002");
   // Three entries of one span over three fields: each takes one, in the order of the data.
   const std::vector<IsoField> oneSpan = {{"001", "id1"}, {"500", "  $ax"}, {"500", "  $ay"}};
   std::string threeOfOneSpan = marc_test::isoRecord(marc_test::kBookLeader8Bit, oneSpan);
@@ -259,6 +265,7 @@ std::vector<DamagedCase> shortFieldCases() {
       {"first_field_one_octet_late", firstOneLate, oneLate, {{0, kIntoItsField}}},
       {"a_later_entry_shifted_onto_the_001", sourceOverTheId, idBeforeTwoOctets, {{0, kLongEntry}, {1, kTwoBefore}}},
       {"three_entries_of_one_span", threeOfOneSpan, oneSpan, {}},
+      {"two_entries_with_swapped_lengths", swappedLengths, swapped, {{1, kLongEntry}, {2, kLongEntry}}},
       // An 001 entry two or three octets over, before an 003 of one or three octets, the later
       // entries one or two octets late.
       {"id_two_over_a_one_octet_003", entryOff(kIdBeforeAOneOctetSource, 0, 2, 1), kIdBeforeAOneOctetSource,
@@ -358,7 +365,9 @@ TEST(ManyEntriesOfOneSpan, TheFirstFieldsAreReadAndTheRestNamed) {
   again.setCharacterSetIn("M");
   again.setCharacterSetOut("M");
   again.setMarcRecordIn(written);
-  EXPECT_EQ(fieldsAsLoaded(again).front().data, "id1");
+  const std::vector<IsoField> reloaded = fieldsAsLoaded(again);
+  ASSERT_FALSE(reloaded.empty());
+  EXPECT_EQ(reloaded.front().data, "id1");
 }
 
 }  // namespace
