@@ -721,6 +721,15 @@ TEST_F(FileReaderTest, ARecordTerminatorInsideAFieldOfARecordWholeAtItsLengthKee
   EXPECT_EQ(readAll(over), (std::vector<std::string>{first, next}));
 }
 
+// A record leader and a text with a letter beyond ASCII, in MARC-8 and in UTF-8.
+struct LeaderAndText {
+  const char* name;
+  std::string leader;
+  std::string text;
+};
+const LeaderAndText kRecordSets[] = {{"MARC-8", marc_test::kBookLeader8Bit, "Caf\xE2" "e"},
+                                     {"UTF-8", marc_test::kBookLeader, "Caf\xC3\xA9"}};
+
 // A record cut inside (octets of its data lost, its leader, directory and terminator kept) by
 // exactly the length of the record after it: its declared length ends on that record's
 // terminator, and one of its spans lies past its own terminator. The record after it begins
@@ -728,13 +737,7 @@ TEST_F(FileReaderTest, ARecordTerminatorInsideAFieldOfARecordWholeAtItsLengthKee
 // where a record terminator inside a field comes with a length too long by the next record's.
 TEST_F(FileReaderTest, ARecordCutInsideByTheNextRecordsLengthDoesNotSwallowIt) {
   const std::string note(300, 'n');
-  const struct {
-    const char* name;
-    std::string leader;
-    std::string text;
-  } sets[] = {{"MARC-8", marc_test::kBookLeader8Bit, "Caf\xE2" "e"},
-              {"UTF-8", marc_test::kBookLeader, "Caf\xC3\xA9"}};
-  for (const auto& set : sets) {
+  for (const LeaderAndText& set : kRecordSets) {
     SCOPED_TRACE(set.name);
     const auto record = [&](const std::string& id, const std::string& noteText) {
       return marc_test::isoRecord(set.leader, {{"001", id}, {"245", "10$a" + set.text + "."}, {"500", "  $a" + noteText},
@@ -781,14 +784,8 @@ namespace {
 // whose length ends on the next record's) is read whole, as the cut-by-the-next-length records
 // still are.
 TEST_F(FileReaderTest, DigitsInAFieldThatEndOnATerminatorBeginNoRecord) {
-  const struct {
-    const char* name;
-    std::string leader;
-    std::string text;
-  } sets[] = {{"MARC-8", marc_test::kBookLeader8Bit, "Caf\xE2" "e"},
-              {"UTF-8", marc_test::kBookLeader, "Caf\xC3\xA9"}};
   const auto digits = [](std::size_t n) { return std::to_string(100000 + n).substr(1); };
-  for (const auto& set : sets) {
+  for (const LeaderAndText& set : kRecordSets) {
     SCOPED_TRACE(set.name);
     const auto record = [&](const std::string& id, const marc_test::IsoField& field) {
       return marc_test::isoRecord(set.leader, {{"001", id}, {"245", "10$aThe\x1D" "big " + set.text + " book."}, field,
