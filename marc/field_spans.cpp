@@ -231,16 +231,16 @@ void FieldSpanReader::placeReadings() {
   // (or, for an entry never placed, once every reading has been tried).
   held_.clear();
   waitingOn_.assign(claims_.size(), kNoClaim);
-  waiting_.clear();
-  bool lastRound = false;
+  if (waitingFor_.size() < claims_.size()) waitingFor_.resize(claims_.size());
+  for (std::size_t i = 0; i < claims_.size(); ++i) waitingFor_[i].clear();
   std::vector<std::size_t> released;  // owners placed whose waiting readings are still to be tried
-  const auto place = [&](std::size_t ri) {
+  const auto place = [&](std::size_t ri, bool lastRound) {
     const Reading& r = readings_[ri];
     Claim& c = claims_[r.claim];
     if (c.placed) return;
     if (waitingOn_[r.claim] != kNoClaim || (!lastRound && r.waitsFor != kNoClaim && !claims_[r.waitsFor].placed)) {
       if (waitingOn_[r.claim] == kNoClaim) waitingOn_[r.claim] = r.waitsFor;
-      waiting_.emplace_back(waitingOn_[r.claim], ri);
+      waitingFor_[waitingOn_[r.claim]].push_back(ri);
       return;
     }
     const std::size_t end = r.order == 0 ? c.held : r.x.to;
@@ -251,38 +251,30 @@ void FieldSpanReader::placeReadings() {
     if (r.x.from < end && !heldWithin(r.x.from, end)) held_.emplace(r.x.from, end);
     released.push_back(r.claim);
   };
-  // Tries again, in their order, the readings that wait for an owner placed (every one in the
-  // last round).
-  const auto release = [&] {
-    while (!released.empty() || (lastRound && !waiting_.empty())) {
-      std::vector<std::pair<std::size_t, std::size_t>> retry;
-      if (lastRound && released.empty()) {
-        retry.swap(waiting_);
-        // Entries that wait for each other (a shift onto another's field each) keep their own:
-        // a shift onto the field of an entry that is itself still waiting is not tried.
-        std::erase_if(retry, [this](const auto& w) {
-          const std::size_t owner = readings_[w.second].waitsFor;
-          return owner != kNoClaim && !claims_[owner].placed && waitingOn_[owner] != kNoClaim;
-        });
-      } else {
-        const std::size_t owner = released.back();
-        released.pop_back();
-        const auto due = std::stable_partition(waiting_.begin(), waiting_.end(),
-                                               [owner](const auto& w) { return w.first != owner; });
-        retry.assign(due, waiting_.end());
-        waiting_.erase(due, waiting_.end());
-      }
-      for (const auto& w : retry) waitingOn_[readings_[w.second].claim] = kNoClaim;
-      for (const auto& w : retry) place(w.second);
-    }
-  };
+  std::vector<std::size_t> retry;
   for (std::size_t ri = 0; ri < readings_.size(); ++ri) {
-    place(ri);
-    if (!waiting_.empty()) release();
-    released.clear();
+    place(ri, false);
+    while (!released.empty()) {
+      const std::size_t owner = released.back();
+      released.pop_back();
+      retry.swap(waitingFor_[owner]);
+      for (const std::size_t w : retry) waitingOn_[readings_[w].claim] = kNoClaim;
+      for (const std::size_t w : retry) place(w, false);
+      retry.clear();
+    }
   }
-  lastRound = true;
-  release();
+  // The last round: every reading still waiting, in its order. Entries that wait for each other
+  // (a shift onto another's field each) keep their own: a shift onto the field of an entry that
+  // is itself still waiting is not tried.
+  for (std::size_t i = 0; i < claims_.size(); ++i) {
+    for (const std::size_t w : waitingFor_[i]) {
+      const std::size_t owner = readings_[w].waitsFor;
+      if (owner == kNoClaim || claims_[owner].placed || waitingOn_[owner] == kNoClaim) retry.push_back(w);
+    }
+  }
+  std::sort(retry.begin(), retry.end());
+  std::fill(waitingOn_.begin(), waitingOn_.end(), kNoClaim);
+  for (const std::size_t w : retry) place(w, true);
 }
 
 void FieldSpanReader::shareSpan(std::size_t first, std::size_t last) {

@@ -201,9 +201,9 @@ class FieldSpanReader {
   std::vector<Reading> readings_;
   // The entries whose span as recovered reads from their own start: that start and the claim.
   std::vector<std::pair<std::size_t, std::size_t>> owners_;
-  // While placing: the owner each claim waits for, and the readings waiting (owner, reading).
+  // While placing: the owner each claim waits for, and the readings waiting for each claim.
   std::vector<std::size_t> waitingOn_;
-  std::vector<std::pair<std::size_t, std::size_t>> waiting_;
+  std::vector<std::vector<std::size_t>> waitingFor_;
   static constexpr std::size_t kNoClaim = static_cast<std::size_t>(-1);
   std::vector<std::size_t> claimOfEntry_;
   bool claimsResolved_ = false;
