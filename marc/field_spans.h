@@ -81,14 +81,14 @@ class FieldSpanReader {
   //   that meets none; a field between terminators of another length; any other. Best first
   //   (an entry's shifts no earlier than its span as recovered), each entry takes the reading
   //   whose octets no entry placed before it holds; an entry left without one keeps the octets
-  //   of its span as recovered before the first held one (`kLeftToAnother`). An entry that
-  //   starts at the data's first octet keeps that start (only its length can be wrong): it is
-  //   not shifted and is placed first. A shift onto a field that another entry's span as
-  //   recovered reads from its start is tried only once that entry has taken its reading, so
-  //   that the entry keeps the field unless it reads another (entries that wait for each other
-  //   keep their own fields). The entries of one span take the
-  //   fields within it one each, in the order of the data (the last the rest; one left without
-  //   a field reads the span as one alone in it would, which others may hold).
+  //   of its span as recovered before the first held one (`kLeftToAnother`). The directory's
+  //   first entry that starts at the data's first octet keeps that start (only its length can
+  //   be wrong): it is not shifted and is placed first. A shift onto a field that another
+  //   entry's span as recovered reads from its start is tried only once that entry has taken
+  //   its reading, so that the entry keeps the field unless it reads another (entries that
+  //   wait for each other keep their own fields). The entries of one span take the fields
+  //   within it one each, in the order of the data (the last the rest; one left without a
+  //   field reads the span as one alone in it would, which others may hold).
   // - At a terminator within the field (a field or a record terminator) the field ends where a
   //   terminator does not stand in the terminator's place (the entry runs over the next field),
   //   where another field as read or another entry's span as recovered covers an octet of the
