@@ -134,14 +134,19 @@ void FieldSpanReader::resolveClaims() {
     const std::size_t t = terminatorIn(data_.substr(c.x.from, c.x.to - c.x.from), 0);
     c.held = t == std::string_view::npos ? c.x.to : c.x.from + t;
   }
-  // Entries of one span (the same start and length) take the fields within it one each, in
-  // the order of the data; the last keeps the rest.
-  for (std::size_t i = 0; i < claims_.size();) {
-    std::size_t j = i + 1;
-    while (j < claims_.size() && claims_[j].start == claims_[i].start && claims_[j].length == claims_[i].length) ++j;
-    if (j - i > 1) shareSpan(i, j);
-    i = j;
-  }
+  // Calls f(i, j) for each run claims_[i, j) of two or more entries of one span (the same start
+  // and length).
+  const auto eachSharedSpan = [this](auto f) {
+    for (std::size_t i = 0; i < claims_.size();) {
+      std::size_t j = i + 1;
+      while (j < claims_.size() && claims_[j].start == claims_[i].start && claims_[j].length == claims_[i].length) ++j;
+      if (j - i > 1) f(i, j);
+      i = j;
+    }
+  };
+  // Entries of one span take the fields within it one each, in the order of the data; the last
+  // keeps the rest.
+  eachSharedSpan([this](std::size_t i, std::size_t j) { shareSpan(i, j); });
   // Where an entry's span as recovered reads from its own start, the field there is that
   // entry's to keep: another entry's shift onto it waits until that entry has taken its
   // reading. The first entry of the directory that starts at the data's first octet keeps that
@@ -153,7 +158,6 @@ void FieldSpanReader::resolveClaims() {
   for (std::size_t i = 0; i < claims_.size(); ++i) {
     Claim& c = claims_[i];
     c.recovered = c.x;
-    c.after = i == first ? 0 : rankOf(i, c.x.from, c.held);
     if (c.x.from == c.start && c.x.from < c.held) owners_.emplace_back(c.start, i);  // in the order of the data
   }
 
@@ -163,7 +167,8 @@ void FieldSpanReader::resolveClaims() {
   for (std::size_t i = 0; i < claims_.size(); ++i) {
     const Claim& c = claims_[i];
     const unsigned own = rankOf(i, c.x.from, c.held);
-    readings_.push_back({i, c.after, own, 0, kNoClaim, c.x});
+    const unsigned after = i == first ? 0 : own;
+    readings_.push_back({i, after, own, 0, kNoClaim, c.x});
     if (i == first) continue;
     for (std::size_t k = 1; k <= field_span_damage::kFarthestOff; ++k) {
       for (const bool earlier : {true, false}) {
@@ -179,7 +184,7 @@ void FieldSpanReader::resolveClaims() {
         const unsigned rank = rankOf(i, from, to);
         const auto owner = std::lower_bound(owners_.begin(), owners_.end(), std::pair<std::size_t, std::size_t>(from, 0));
         const std::size_t waitsFor = owner != owners_.end() && owner->first == from ? owner->second : kNoClaim;
-        readings_.push_back({i, std::max(c.after, rank), rank, static_cast<unsigned>(2 * k - (earlier ? 1 : 0)), waitsFor, x});
+        readings_.push_back({i, std::max(after, rank), rank, static_cast<unsigned>(2 * k - (earlier ? 1 : 0)), waitsFor, x});
       }
     }
   }
@@ -204,23 +209,17 @@ void FieldSpanReader::resolveClaims() {
     if (c.x.from < to) held_.emplace(c.x.from, to);
   }
   // The entries of one span take its readings in the order of the data, as the directory lists
-  // them.
-  for (std::size_t i = 0; i < claims_.size();) {
-    std::size_t j = i + 1;
-    while (j < claims_.size() && claims_[j].start == claims_[i].start && claims_[j].length == claims_[i].length) ++j;
-    if (j - i > 1) {
-      std::vector<Claim> group(claims_.begin() + static_cast<std::ptrdiff_t>(i), claims_.begin() + static_cast<std::ptrdiff_t>(j));
-      // Those left with nothing last.
-      const auto key = [](const Claim& c) { return std::make_pair(c.x.cut && c.x.from >= c.x.to, c.x.from); };
-      std::stable_sort(group.begin(), group.end(), [&key](const Claim& a, const Claim& b) { return key(a) < key(b); });
-      for (std::size_t k = i; k < j; ++k) {
-        const std::size_t entry = claims_[k].entry;
-        claims_[k] = group[k - i];
-        claims_[k].entry = entry;
-      }
+  // them; those left with nothing last.
+  eachSharedSpan([this](std::size_t i, std::size_t j) {
+    std::vector<Claim> group(claims_.begin() + static_cast<std::ptrdiff_t>(i), claims_.begin() + static_cast<std::ptrdiff_t>(j));
+    const auto key = [](const Claim& c) { return std::make_pair(c.x.cut && c.x.from >= c.x.to, c.x.from); };
+    std::stable_sort(group.begin(), group.end(), [&key](const Claim& a, const Claim& b) { return key(a) < key(b); });
+    for (std::size_t k = i; k < j; ++k) {
+      const std::size_t entry = claims_[k].entry;
+      claims_[k] = group[k - i];
+      claims_[k].entry = entry;
     }
-    i = j;
-  }
+  });
 }
 
 void FieldSpanReader::placeReadings() {

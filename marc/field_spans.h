@@ -140,7 +140,6 @@ class FieldSpanReader {
     Extent x;
     Extent recovered;  // x before the placing
     std::size_t held = 0;  // end of the octets it holds: x.from up to its first terminator
-    unsigned after = 0;    // when its span as recovered is tried (see Reading)
     bool placed = false;
   };
   // One way of reading an entry's span: as recovered (`order` 0), or shifted onto a field
