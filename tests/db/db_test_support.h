@@ -56,6 +56,11 @@ void storeWithHeadings(SampleDb& sample, const std::vector<std::string>& records
 // A temporary folder of its own for this process.
 std::string makeTempFolder();
 
+// Points the driver manager at this process's data-source files, which the samples add to: a
+// data source looked up before any sample is made is then looked up there, and the driver
+// manager makes no file in the home folder (it keeps the locations of its first use).
+void useOwnDataSourceFiles();
+
 }  // namespace dbtest
 
 namespace sampledb {

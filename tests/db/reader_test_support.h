@@ -22,10 +22,12 @@
 
 namespace dbtest {
 
-// $CORVEX_SETTINGS_DIR points at a fresh folder for the test and is restored afterwards.
+// $CORVEX_SETTINGS_DIR points at a fresh folder for the test and is restored afterwards. The
+// driver manager reads the process's own data-source files.
 class SettingsFolder {
  public:
   SettingsFolder() : folder_(makeTempFolder()) {
+    useOwnDataSourceFiles();
     if (const char* old = std::getenv("CORVEX_SETTINGS_DIR")) saved_ = old;
     ::setenv("CORVEX_SETTINGS_DIR", folder_.c_str(), 1);
     platform::profile::clearCache();

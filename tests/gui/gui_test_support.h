@@ -45,9 +45,9 @@ inline QApplication& application() {
   // own registry of input devices, which processed events fill.
   static QApplication* app = [] {
     ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    // Without a runtime folder named, Qt makes one in the temporary folder and leaves it: the
-    // program's own instead, removed at exit.
-    if (std::getenv("XDG_RUNTIME_DIR") == nullptr) {
+    // Without a runtime folder named (Qt takes an empty name as none), Qt makes one in the
+    // temporary folder and leaves it: the program's own instead, removed at exit.
+    if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime == nullptr || *runtime == '\0') {
       static const struct RuntimeFolder {
         std::string path = (std::filesystem::temp_directory_path() / "corvex-gui-runtime-XXXXXX").string();
         RuntimeFolder() {

@@ -45,6 +45,16 @@ DataSources& dataSources() {
   return instance;
 }
 
+}  // namespace
+
+void useOwnDataSourceFiles() {
+  auto& all = dataSources();
+  sampledb::WriteDataSourceFiles(all.folder, all.drivers, all.sources);
+  sampledb::UseDataSourceFiles(all.folder);
+}
+
+namespace {
+
 // Adds a data source and returns its name.
 std::string addDataSource(const std::string& stem, const std::string& driver,
                           std::vector<std::pair<std::string, std::string>> settings) {
