@@ -22,9 +22,9 @@ std::string DirectoryEntryFaults(const Utf8MarcRecordClass& record) {
     std::size_t length = 0;
     std::size_t start = 0;
     marc_record_internal::directoryEntryNumbers(entry, length, start);
-    if (length < 2) continue;
+    if (length < 2 && !spans.readsShortEntry(at / 12, start)) continue;
     unsigned damage = 0;
-    spans.read(at / 12, start, length, spanFieldOf(entry.substr(0, 3)), joined, damage);
+    const std::string_view text = spans.read(at / 12, start, length, spanFieldOf(entry.substr(0, 3)), joined, damage);
     std::string fault;
     // A span off its field is named as such: the field is read whole.
     const std::size_t off = field_span_damage::octetsOffIn(damage);
@@ -36,6 +36,9 @@ std::string DirectoryEntryFaults(const Utf8MarcRecordClass& record) {
       fault = "begins one octet into its field";
     else if ((damage & field_span_damage::kBeginsInsideTheField) != 0)
       fault = "begins " + std::to_string(off) + " octets into its field";
+    else if (length < 2)
+      fault = "has length " + std::to_string(length) + ", which does not match its field of " +
+              std::to_string(text.size() + 1) + " octets";
     else if (start >= data.size() || length > data.size() - start)
       fault = "runs past the end of the record data";
     else if (data[start + length - 1] != marc_record_internal::kEndOfField)

@@ -11,6 +11,7 @@ namespace {
 
 static_assert(FieldSpanReader::kFieldTerminator == marc_record_internal::kEndOfField);
 constexpr char kSpanEndOfRecord = marc_record_internal::kEndOfRecord;
+static_assert(FieldSpanReader::kRecordTerminator == kSpanEndOfRecord);
 
 bool isSpanTerminator(char c) { return c == FieldSpanReader::kFieldTerminator || c == kSpanEndOfRecord; }
 
@@ -21,6 +22,7 @@ void FieldSpanReader::reset(std::string_view directory, std::string_view data) {
   data_ = data;
   recordTerminators_ = !data.empty() && std::memchr(data.data(), kSpanEndOfRecord, data.size()) != nullptr;
   claimsResolved_ = false;
+  shortFirst_ = kNotSought;
   coverCounted_ = false;
   allSound_ = true;
 }
@@ -96,6 +98,30 @@ std::size_t FieldSpanReader::terminatorIn(std::string_view text, std::size_t fro
   return field == nullptr ? std::string_view::npos : from + before;
 }
 
+std::size_t FieldSpanReader::shortFirstEntry() {
+  if (shortFirst_ != kNotSought) return shortFirst_;
+  shortFirst_ = kNoClaim;
+  if (data_.empty() || isSpanTerminator(data_[0])) return shortFirst_;
+  // The field at the data's first octet, with its terminator (or up to the data's end).
+  const std::size_t t = terminatorIn(data_, 0);
+  const std::size_t fieldLength = t == std::string_view::npos ? data_.size() + 1 : t + 1;
+  std::size_t first = kNoClaim;
+  for (std::size_t e = 0; e < directory_.size(); e += 12) {
+    std::size_t l = 0;
+    std::size_t s = 0;
+    marc_record_internal::directoryEntryNumbers(directory_.substr(e, 12), l, s);
+    if (s != 0) continue;
+    if (first == kNoClaim) {
+      if (l >= 2) return shortFirst_;
+      first = e / 12;
+    } else if (l == fieldLength) {
+      return shortFirst_;  // another entry gives the field's length
+    }
+  }
+  shortFirst_ = first;
+  return shortFirst_;
+}
+
 bool FieldSpanReader::fieldBetweenTerminators(std::size_t from, std::size_t to) const {
   const char* const d = data_.data();
   return from < to && to < data_.size() && d[to] == kFieldTerminator && (from == 0 || d[from - 1] == kFieldTerminator) &&
@@ -111,8 +137,16 @@ void FieldSpanReader::resolveClaims() {
     std::size_t l = 0;
     std::size_t s = 0;
     marc_record_internal::directoryEntryNumbers(directory_.substr(e, 12), l, s);
-    if (l < 2 || s >= n) continue;
+    if (s >= n) continue;
     Claim c;
+    c.declared = l;
+    if (l < 2) {
+      // The data's first field is the directory's first entry's at that octet, whatever its
+      // length reads.
+      if (e / 12 != shortFirstEntry()) continue;
+      const std::size_t t = terminatorIn(data_, 0);
+      l = t == std::string_view::npos ? n + 1 : t + 1;
+    }
     c.entry = e / 12;
     c.start = s;
     c.length = l;
@@ -216,8 +250,10 @@ void FieldSpanReader::resolveClaims() {
     std::stable_sort(group.begin(), group.end(), [&key](const Claim& a, const Claim& b) { return key(a) < key(b); });
     for (std::size_t k = i; k < j; ++k) {
       const std::size_t entry = claims_[k].entry;
+      const std::size_t declared = claims_[k].declared;
       claims_[k] = group[k - i];
       claims_[k].entry = entry;
+      claims_[k].declared = declared;
     }
   });
 }
@@ -372,10 +408,10 @@ std::string_view FieldSpanReader::readSpan(std::size_t entry, std::size_t start,
                                           std::string& joined, unsigned& damage) {
   allSound_ = false;
   damage = 0;
-  if (length < 2 || start >= data_.size()) return {};
+  if ((length < 2 && !readsShortEntry(entry, start)) || start >= data_.size()) return {};
   if (!claimsResolved_) resolveClaims();
   const Claim* const c = claimOfEntry(entry);
-  if (c == nullptr || c->start != start || c->length != length) return {};
+  if (c == nullptr || c->start != start || c->declared != length) return {};
   const Extent& x = c->x;
   damage = x.damage;
   if (x.from >= x.to) return {};

@@ -54,12 +54,22 @@ inline SpanField spanFieldOf(std::string_view tag) {
 class FieldSpanReader {
  public:
   static constexpr char kFieldTerminator = '\x1E';
+  static constexpr char kRecordTerminator = '\x1D';
 
   void reset(std::string_view directory, std::string_view data);
 
+  // Whether an entry whose length is below 2 names a field all the same: the directory's first
+  // entry that starts at the data's first octet, where a field stands there and no entry there
+  // gives that field's length. The data's first field is that entry's whatever its length
+  // reads: it reads the field up to its terminator. Other such entries name no field.
+  bool readsShortEntry(std::size_t entry, std::size_t start) {
+    if (start != 0 || data_.empty() || data_[0] == kFieldTerminator || data_[0] == kRecordTerminator) return false;
+    return entry == shortFirstEntry();
+  }
+
   // The text of the field of a directory entry (its index in the directory, its length and
-  // start; length 2 or more): its octets up to the terminator that ends it, without that
-  // terminator.
+  // start; length 2 or more, or an entry that readsShortEntry reads): its octets up to the
+  // terminator that ends it, without that terminator.
   // - A span that begins with a field terminator is read from the octet after it; a span that
   //   begins one octet into its field (the octet before it is no terminator, the one before
   //   that is, and the span's last octet but one is a terminator) from the octet before it.
@@ -136,7 +146,8 @@ class FieldSpanReader {
   struct Claim {
     std::size_t entry = 0;  // index in the directory
     std::size_t start = 0;
-    std::size_t length = 0;
+    std::size_t length = 0;  // the span's; for a short first entry, its field's with the terminator
+    std::size_t declared = 0;  // the directory's
     Extent x;
     Extent recovered;  // x before the placing
     std::size_t held = 0;  // end of the octets it holds: x.from up to its first terminator
@@ -157,6 +168,8 @@ class FieldSpanReader {
     Extent x;
   };
 
+  // readsShortEntry's entry (kNoClaim for none), found once per record.
+  std::size_t shortFirstEntry();
   // read, for any span.
   std::string_view readSpan(std::size_t entry, std::size_t start, std::size_t length, SpanField field,
                             std::string& joined, unsigned& damage);
@@ -206,6 +219,8 @@ class FieldSpanReader {
   static constexpr std::size_t kNoClaim = static_cast<std::size_t>(-1);
   std::vector<std::size_t> claimOfEntry_;
   bool claimsResolved_ = false;
+  static constexpr std::size_t kNotSought = kNoClaim - 1;
+  std::size_t shortFirst_ = kNotSought;
   // The octets held by the fields placed so far: start to end, disjoint.
   std::map<std::size_t, std::size_t> held_;
   // How many data octets before each are covered by two or more spans as read, counted once a

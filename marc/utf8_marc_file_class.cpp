@@ -343,6 +343,18 @@ Utf8MarcFileClass::RecordStart Utf8MarcFileClass::startAt(std::size_t p) {
   return start;
 }
 
+std::size_t Utf8MarcFileClass::leaderOctetsAmiss(std::string_view leader) {
+  std::size_t amiss = isDigitCode(static_cast<unsigned char>(leader[5])) ? 1 : 0;  // the record status
+  for (std::size_t i = 5; i < 24; ++i) {
+    const char c = leader[i];
+    if (c == marc_record_internal::kEndOfRecord || c == marc_record_internal::kEndOfField)
+      ++amiss;
+    else if (i >= 12 && i < 17 && !isDigitCode(static_cast<unsigned char>(c)))
+      ++amiss;  // the base address
+  }
+  return amiss;
+}
+
 std::size_t Utf8MarcFileClass::terminatorFrom(std::size_t from) {
   std::size_t have = lookAhead(from + 1);
   while (have > from) {
@@ -357,18 +369,22 @@ std::size_t Utf8MarcFileClass::terminatorFrom(std::size_t from) {
 }
 
 std::size_t Utf8MarcFileClass::nextRecordWithin(std::size_t length, std::size_t from) {
-  // A record begins at p where the reader would take one there on its own: five digits, a
-  // record status, a leader of 24 octets without a terminator and with a base address of digits,
-  // and a length that ends at a record terminator. Digits in a field's text (a report number, an
-  // ISBN) seldom give all of that.
+  // A record begins at p where a leader stands that the reader would take on its own (five
+  // digits, a record status, 24 octets without a terminator, a base address of digits), or
+  // that fails that in one octet only after the length (a blank in the base address, a
+  // terminator in the entry map), and whose length ends at a record terminator. Digits in a
+  // field's text (a report number, an ISBN) seldom give all of that.
   for (std::size_t p = std::max<std::size_t>(from, 1); p + 5 <= length; ++p) {
     if (!isDigitCode(static_cast<unsigned char>(pending_[pendingPos_ + p]))) continue;
-    const RecordStart start = startAt(p);  // may move the buffer: index afresh
-    if (!start.leader) continue;
+    if (lookAhead(p + 24) < p + 24) continue;  // may move the buffer: index afresh
+    const char* at = pending_.get() + pendingPos_ + p;
     std::size_t declared = 0;
-    for (std::size_t i = 0; i < 5; ++i)
-      declared = declared * 10 + static_cast<std::size_t>(pending_[pendingPos_ + p + i] - '0');
-    if (declared < 25) continue;
+    bool digits = true;
+    for (std::size_t i = 0; i < 5 && digits; ++i) {
+      digits = isDigitCode(static_cast<unsigned char>(at[i]));
+      declared = declared * 10 + static_cast<std::size_t>(at[i] - '0');
+    }
+    if (!digits || declared < 25 || leaderOctetsAmiss(std::string_view(at, 24)) > 1) continue;
     if (lookAhead(p + declared) < p + declared) continue;
     if (pending_[pendingPos_ + p + declared - 1] == marc_record_internal::kEndOfRecord) return p;
   }

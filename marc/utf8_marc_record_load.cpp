@@ -194,7 +194,7 @@ void Utf8MarcRecordClass::ParseDirectory(const std::string* convertTo) {
     std::size_t length = 0;
     std::size_t start = 0;
     directoryEntryNumbers(entry, length, start);
-    if (length < 2) continue;
+    if (length < 2 && !spans.readsShortEntry(at / 12, start)) continue;
     if (tag.size() == 3 && entry.size() >= 3) {
       tag[0] = entry[0];  // kept from the last entry: the octets set in place
       tag[1] = entry[1];

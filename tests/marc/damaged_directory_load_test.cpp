@@ -315,6 +315,30 @@ std::vector<DamagedCase> shortFieldCases() {
       cases.push_back(std::move(c));
     }
   }
+  // A one- or two-character 001 whose entry's length reads 0 (two or three under), every later
+  // start following, so that the next entry starts at the data's first octet too: the 001 keeps
+  // that field and the next entry is read from its own. With the later starts in place, and
+  // with a length of 1, the 001 is read as well.
+  for (const std::string id : {"7", "12"}) {
+    for (const IsoField& next : {IsoField{"003", "XYZ"}, IsoField{"005", "20200101000000.0"}, IsoField{"245", "10$aA title."}}) {
+      std::vector<IsoField> fields = {{"001", id}, next};
+      if (next.tag != "245") fields.push_back({"245", "10$aA title."});
+      fields.push_back({"650", " 0$aDogs."});
+      const int under = static_cast<int>(id.size()) + 1;
+      const std::string zero = "has length 0, which does not match its field of " + std::to_string(under) + " octets";
+      const std::string before = "begins " + std::to_string(under) + " octets before its field, on the end of the field before it";
+      DamagedCase c{"first_entry_length_zero_001_" + id + "_" + next.tag, lengthOff(fields, 0, -under), fields, {{0, zero}}};
+      for (std::size_t i = 1; i < fields.size(); ++i) c.faults.push_back({i, before});
+      cases.push_back(std::move(c));
+      if (next.tag != "003") continue;
+      cases.push_back({"first_entry_length_zero_later_starts_in_place_001_" + id, entryOff(fields, 0, -under, 0), fields, {{0, zero}}});
+      DamagedCase one{"first_entry_length_one_001_" + id, lengthOff(fields, 0, 1 - under), fields,
+                      {{0, "has length 1, which does not match its field of " + std::to_string(under) + " octets"}}};
+      const std::string lateBy = under == 2 ? std::string(kAfterTerminator) : kTwoBefore;
+      for (std::size_t i = 1; i < fields.size(); ++i) one.faults.push_back({i, lateBy});
+      cases.push_back(std::move(one));
+    }
+  }
   return cases;
 }
 

@@ -821,3 +821,54 @@ TEST_F(FileReaderTest, DigitsInAFieldThatEndOnATerminatorBeginNoRecord) {
 }
 
 }  // namespace
+
+namespace {
+
+// A record cut inside by the next record's length, or without its terminator, before a record
+// whose leader is damaged in one octet after its length (a blank or a letter in the base
+// address, a field terminator in the entry map): that record still begins where it stands and
+// is read whole, and the damaged record ends before it.
+TEST_F(FileReaderTest, ARecordAfterACutOneBeginsAtALeaderDamagedInOneOctet) {
+  const std::string note(300, 'n');
+  const std::pair<std::size_t, char> damages[] = {{14, ' '}, {14, 'x'}, {20, '\x1E'}};
+  for (const LeaderAndText& set : kRecordSets) {
+    const auto record = [&](const std::string& id, const std::string& noteText) {
+      return marc_test::isoRecord(set.leader, {{"001", id}, {"245", "10$a" + set.text + "."}, {"500", "  $a" + noteText},
+                                               {"650", " 0$aCats."}});
+    };
+    const std::string first = record("cut0001", "A note."), whole = record("cut0002", note),
+                      last = record("cut0004", "The last one.");
+    for (const auto& [at, octet] : damages) {
+      SCOPED_TRACE(std::string(set.name) + " leader/" + std::to_string(at));
+      std::string next = record("cut0003", "The next one.");
+      next[at] = octet;
+      std::string cut = whole;
+      cut.erase(cut.find(note) + 10, next.size());
+      Utf8MarcFileClass reader;
+      reader.OpenFile(write(first + cut + next + last));
+      const auto records = readWithDamage(reader);
+      ASSERT_EQ(records.size(), 4u);
+      EXPECT_EQ(records[0].text, first);
+      EXPECT_EQ(records[1].text, withDeclaredLength(cut, cut.size()));
+      EXPECT_EQ(records[2].text, next);
+      EXPECT_EQ(records[3].text, last);
+      for (const ReadRecord& r : records) EXPECT_EQ(r.damage, "");
+
+      // Without its terminator, its length as written (counting the terminator) or one less.
+      for (const bool shorten : {false, true}) {
+        SCOPED_TRACE(shorten ? "length one less" : "length as written");
+        std::string unterminated = whole.substr(0, whole.size() - 1);
+        if (shorten) unterminated = withDeclaredLength(unterminated, unterminated.size());
+        Utf8MarcFileClass alone;
+        alone.OpenFile(write(first + unterminated + next + last));
+        const auto read = readWithDamage(alone);
+        ASSERT_EQ(read.size(), 4u);
+        EXPECT_EQ(read[1].text, unterminated);
+        EXPECT_EQ(read[2].text, next);
+        EXPECT_EQ(read[3].text, last);
+      }
+    }
+  }
+}
+
+}  // namespace
