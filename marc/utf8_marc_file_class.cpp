@@ -344,7 +344,7 @@ Utf8MarcFileClass::RecordStart Utf8MarcFileClass::startAt(std::size_t p) {
 }
 
 std::size_t Utf8MarcFileClass::leaderOctetsAmiss(std::string_view leader) {
-  std::size_t amiss = isDigitCode(static_cast<unsigned char>(leader[5])) ? 1 : 0;  // the record status
+  std::size_t amiss = 0;
   for (std::size_t i = 5; i < 24; ++i) {
     const char c = leader[i];
     if (c == marc_record_internal::kEndOfRecord || c == marc_record_internal::kEndOfField)
@@ -371,7 +371,7 @@ std::size_t Utf8MarcFileClass::terminatorFrom(std::size_t from) {
 std::size_t Utf8MarcFileClass::nextRecordWithin(std::size_t length, std::size_t from) {
   // A record begins at p where a leader stands that the reader would take on its own (five
   // digits, a record status, 24 octets without a terminator, a base address of digits), or
-  // that fails that in one octet only after the length (a blank in the base address, a
+  // that fails that in one octet only after the record status (a blank in the base address, a
   // terminator in the entry map), and whose length ends at a record terminator. Digits in a
   // field's text (a report number, an ISBN) seldom give all of that.
   for (std::size_t p = std::max<std::size_t>(from, 1); p + 5 <= length; ++p) {
@@ -384,7 +384,10 @@ std::size_t Utf8MarcFileClass::nextRecordWithin(std::size_t length, std::size_t 
       digits = isDigitCode(static_cast<unsigned char>(at[i]));
       declared = declared * 10 + static_cast<std::size_t>(at[i] - '0');
     }
-    if (!digits || declared < 25 || leaderOctetsAmiss(std::string_view(at, 24)) > 1) continue;
+    // The record status is no digit, so that the reader begins a record there.
+    if (!digits || declared < 25 || isDigitCode(static_cast<unsigned char>(at[5])) ||
+        leaderOctetsAmiss(std::string_view(at, 24)) > 1)
+      continue;
     if (lookAhead(p + declared) < p + declared) continue;
     if (pending_[pendingPos_ + p + declared - 1] == marc_record_internal::kEndOfRecord) return p;
   }

@@ -103,11 +103,12 @@ class Utf8MarcFileClass {
   // entry of digits with its span within the record, and one span holding octets after t.
   static bool terminatorInsideFields(std::string_view record, std::size_t t);
   // Offset within the first `length` octets ahead (from `from`, at least 1) at which a record
-  // begins: a leader (startAt's, or one that fails it in one octet after its five length
-  // digits) whose declared length ends at a record terminator; `length` when there is none.
+  // begins: a leader (startAt's, or one that fails it in one octet after its record status,
+  // which is no digit) whose declared length ends at a record terminator; `length` when there is
+  // none.
   std::size_t nextRecordWithin(std::size_t length, std::size_t from = 1);
-  // How many octets of a 24-octet leader after its length fail startAt's leader test: a digit
-  // for the record status, a terminator, a base address octet that is no digit.
+  // How many octets of a 24-octet leader from its record status on fail startAt's leader test:
+  // a terminator, a base address octet that is no digit.
   static std::size_t leaderOctetsAmiss(std::string_view leader);
   // Octets ahead up to and including the first record terminator at or after `from`; all the
   // octets left in the file when there is none, but no more than kLongestRecordRead.
