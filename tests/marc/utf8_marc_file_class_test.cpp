@@ -868,6 +868,20 @@ TEST_F(FileReaderTest, ARecordAfterACutOneBeginsAtALeaderDamagedInOneOctet) {
         EXPECT_EQ(read[3].text, last);
       }
     }
+    // A leader with a digit for its status, whose length ends on the terminator of a record that
+    // begins inside it, after a record without its terminator: no record begins at that leader
+    // (the reader would pass over its octets), the record without its terminator runs up to the
+    // one inside, and no octet is passed over.
+    const std::string next = record("cut0003", "The next one.");
+    const std::string digitStatus = std::to_string(100000 + 24 + next.size()).substr(1) + "5am a2200049   4500";
+    const std::string unterminated = whole.substr(0, whole.size() - 1);
+    Utf8MarcFileClass reader;
+    reader.OpenFile(write(first + unterminated + digitStatus + next + last));
+    const auto read = readWithDamage(reader);
+    ASSERT_EQ(read.size(), 4u);
+    EXPECT_EQ(read[1].text, unterminated + digitStatus);
+    EXPECT_EQ(read[2].text, next);
+    EXPECT_EQ(read[3].text, last);
   }
 }
 
