@@ -730,11 +730,17 @@ struct LeaderAndText {
 const LeaderAndText kRecordSets[] = {{"MARC-8", marc_test::kBookLeader8Bit, "Caf\xE2" "e"},
                                      {"UTF-8", marc_test::kBookLeader, "Caf\xC3\xA9"}};
 
+// The next record's leader sound (its first octet set to the 0 it holds), and damaged in one
+// octet after its record status: a blank or a letter in the base address, a field terminator in
+// the entry map (the offset and the octet).
+const std::pair<std::size_t, char> kNextLeaders[] = {{0, '0'}, {14, ' '}, {14, 'x'}, {20, '\x1E'}};
+
 // A record cut inside (octets of its data lost, its leader, directory and terminator kept) by
 // exactly the length of the record after it: its declared length ends on that record's
 // terminator, and one of its spans lies past its own terminator. The record after it begins
-// between the two terminators and is read; the cut record ends at its own terminator. The same
-// where a record terminator inside a field comes with a length too long by the next record's.
+// between the two terminators and is read, also where one octet of its leader is damaged; the
+// cut record ends at its own terminator. The same where a record terminator inside a field
+// comes with a length too long by the next record's.
 TEST_F(FileReaderTest, ARecordCutInsideByTheNextRecordsLengthDoesNotSwallowIt) {
   const std::string note(300, 'n');
   for (const LeaderAndText& set : kRecordSets) {
@@ -745,19 +751,24 @@ TEST_F(FileReaderTest, ARecordCutInsideByTheNextRecordsLengthDoesNotSwallowIt) {
     };
     const std::string first = record("cut0001", "A note."), whole = record("cut0002", note),
                       next = record("cut0003", "The next one."), last = record("cut0004", "The last one.");
-    std::string cut = whole;
-    cut.erase(cut.find(note) + 10, next.size());
-    ASSERT_EQ(cut.substr(0, 5), whole.substr(0, 5));
-    Utf8MarcFileClass reader;
-    reader.OpenFile(write(first + cut + next + last));
-    const auto records = readWithDamage(reader);
-    ASSERT_EQ(records.size(), 4u);
-    EXPECT_EQ(records[0].text, first);
-    EXPECT_EQ(records[1].text, withDeclaredLength(cut, cut.size()));
-    EXPECT_EQ(records[2].text, next);
-    EXPECT_EQ(records[3].text, last);
-    EXPECT_EQ(records[2].offset, static_cast<std::int64_t>(first.size() + cut.size()));
-    for (const ReadRecord& r : records) EXPECT_EQ(r.damage, "");
+    for (const auto& [at, octet] : kNextLeaders) {
+      SCOPED_TRACE("next leader/" + std::to_string(at));
+      std::string damaged = next;
+      damaged[at] = octet;
+      std::string cut = whole;
+      cut.erase(cut.find(note) + 10, next.size());
+      ASSERT_EQ(cut.substr(0, 5), whole.substr(0, 5));
+      Utf8MarcFileClass reader;
+      reader.OpenFile(write(first + cut + damaged + last));
+      const auto records = readWithDamage(reader);
+      ASSERT_EQ(records.size(), 4u);
+      EXPECT_EQ(records[0].text, first);
+      EXPECT_EQ(records[1].text, withDeclaredLength(cut, cut.size()));
+      EXPECT_EQ(records[2].text, damaged);
+      EXPECT_EQ(records[3].text, last);
+      EXPECT_EQ(records[2].offset, static_cast<std::int64_t>(first.size() + cut.size()));
+      for (const ReadRecord& r : records) EXPECT_EQ(r.damage, "");
+    }
 
     // A terminator inside the 500 and a length over the next record: the record ends at the
     // stray terminator as before, the rest is named as damaged, and the next record is read.
@@ -824,50 +835,34 @@ TEST_F(FileReaderTest, DigitsInAFieldThatEndOnATerminatorBeginNoRecord) {
 
 namespace {
 
-// A record cut inside by the next record's length, or without its terminator, before a record
-// whose leader is damaged in one octet after its length (a blank or a letter in the base
-// address, a field terminator in the entry map): that record still begins where it stands and
-// is read whole, and the damaged record ends before it.
-TEST_F(FileReaderTest, ARecordAfterACutOneBeginsAtALeaderDamagedInOneOctet) {
-  const std::string note(300, 'n');
-  const std::pair<std::size_t, char> damages[] = {{14, ' '}, {14, 'x'}, {20, '\x1E'}};
+// A record without its terminator, its length as written (counting the terminator) or one
+// less, before a record whose leader is damaged in one octet after its record status: that
+// record still begins where it stands and is read whole, and the record before ends there.
+TEST_F(FileReaderTest, ARecordWithoutItsTerminatorEndsAtANextLeaderDamagedInOneOctet) {
   for (const LeaderAndText& set : kRecordSets) {
     const auto record = [&](const std::string& id, const std::string& noteText) {
       return marc_test::isoRecord(set.leader, {{"001", id}, {"245", "10$a" + set.text + "."}, {"500", "  $a" + noteText},
                                                {"650", " 0$aCats."}});
     };
-    const std::string first = record("cut0001", "A note."), whole = record("cut0002", note),
+    const std::string first = record("cut0001", "A note."), whole = record("cut0002", std::string(300, 'n')),
                       last = record("cut0004", "The last one.");
-    for (const auto& [at, octet] : damages) {
-      SCOPED_TRACE(std::string(set.name) + " leader/" + std::to_string(at));
-      std::string next = record("cut0003", "The next one.");
-      next[at] = octet;
-      std::string cut = whole;
-      cut.erase(cut.find(note) + 10, next.size());
-      Utf8MarcFileClass reader;
-      reader.OpenFile(write(first + cut + next + last));
-      const auto records = readWithDamage(reader);
-      ASSERT_EQ(records.size(), 4u);
-      EXPECT_EQ(records[0].text, first);
-      EXPECT_EQ(records[1].text, withDeclaredLength(cut, cut.size()));
-      EXPECT_EQ(records[2].text, next);
-      EXPECT_EQ(records[3].text, last);
-      for (const ReadRecord& r : records) EXPECT_EQ(r.damage, "");
-
-      // Without its terminator, its length as written (counting the terminator) or one less.
+    for (const auto& [at, octet] : kNextLeaders) {
       for (const bool shorten : {false, true}) {
-        SCOPED_TRACE(shorten ? "length one less" : "length as written");
+        SCOPED_TRACE(std::string(set.name) + " next leader/" + std::to_string(at) + (shorten ? ", length one less" : ""));
+        std::string next = record("cut0003", "The next one.");
+        next[at] = octet;
         std::string unterminated = whole.substr(0, whole.size() - 1);
         if (shorten) unterminated = withDeclaredLength(unterminated, unterminated.size());
-        Utf8MarcFileClass alone;
-        alone.OpenFile(write(first + unterminated + next + last));
-        const auto read = readWithDamage(alone);
+        Utf8MarcFileClass reader;
+        reader.OpenFile(write(first + unterminated + next + last));
+        const auto read = readWithDamage(reader);
         ASSERT_EQ(read.size(), 4u);
         EXPECT_EQ(read[1].text, unterminated);
         EXPECT_EQ(read[2].text, next);
         EXPECT_EQ(read[3].text, last);
       }
     }
+    SCOPED_TRACE(set.name);
     // A leader with a digit for its status, whose length ends on the terminator of a record that
     // begins inside it, after a record without its terminator: no record begins at that leader
     // (the reader would pass over its octets), the record without its terminator runs up to the
