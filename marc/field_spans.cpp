@@ -11,7 +11,6 @@ namespace {
 
 static_assert(FieldSpanReader::kFieldTerminator == marc_record_internal::kEndOfField);
 constexpr char kSpanEndOfRecord = marc_record_internal::kEndOfRecord;
-static_assert(FieldSpanReader::kRecordTerminator == kSpanEndOfRecord);
 
 bool isSpanTerminator(char c) { return c == FieldSpanReader::kFieldTerminator || c == kSpanEndOfRecord; }
 
@@ -102,9 +101,7 @@ std::size_t FieldSpanReader::shortFirstEntry() {
   if (shortFirst_ != kNotSought) return shortFirst_;
   shortFirst_ = kNoClaim;
   if (data_.empty() || isSpanTerminator(data_[0])) return shortFirst_;
-  // The field at the data's first octet, with its terminator (or up to the data's end).
-  const std::size_t t = terminatorIn(data_, 0);
-  const std::size_t fieldLength = t == std::string_view::npos ? data_.size() + 1 : t + 1;
+  const std::size_t fieldLength = firstFieldLength();
   std::size_t first = kNoClaim;
   for (std::size_t e = 0; e < directory_.size(); e += 12) {
     std::size_t l = 0;
@@ -120,6 +117,11 @@ std::size_t FieldSpanReader::shortFirstEntry() {
   }
   shortFirst_ = first;
   return shortFirst_;
+}
+
+std::size_t FieldSpanReader::firstFieldLength() const {
+  const std::size_t t = terminatorIn(data_, 0);
+  return t == std::string_view::npos ? data_.size() + 1 : t + 1;
 }
 
 bool FieldSpanReader::fieldBetweenTerminators(std::size_t from, std::size_t to) const {
@@ -144,8 +146,7 @@ void FieldSpanReader::resolveClaims() {
       // The data's first field is the directory's first entry's at that octet, whatever its
       // length reads.
       if (e / 12 != shortFirstEntry()) continue;
-      const std::size_t t = terminatorIn(data_, 0);
-      l = t == std::string_view::npos ? n + 1 : t + 1;
+      l = firstFieldLength();
     }
     c.entry = e / 12;
     c.start = s;

@@ -54,7 +54,6 @@ inline SpanField spanFieldOf(std::string_view tag) {
 class FieldSpanReader {
  public:
   static constexpr char kFieldTerminator = '\x1E';
-  static constexpr char kRecordTerminator = '\x1D';
 
   void reset(std::string_view directory, std::string_view data);
 
@@ -62,10 +61,7 @@ class FieldSpanReader {
   // entry that starts at the data's first octet, where a field stands there and no entry there
   // gives that field's length. The data's first field is that entry's whatever its length
   // reads: it reads the field up to its terminator. Other such entries name no field.
-  bool readsShortEntry(std::size_t entry, std::size_t start) {
-    if (start != 0 || data_.empty() || data_[0] == kFieldTerminator || data_[0] == kRecordTerminator) return false;
-    return entry == shortFirstEntry();
-  }
+  bool readsShortEntry(std::size_t entry, std::size_t start) { return start == 0 && entry == shortFirstEntry(); }
 
   // The text of the field of a directory entry (its index in the directory, its length and
   // start; length 2 or more, or an entry that readsShortEntry reads): its octets up to the
@@ -170,6 +166,9 @@ class FieldSpanReader {
 
   // readsShortEntry's entry (kNoClaim for none), found once per record.
   std::size_t shortFirstEntry();
+  // The length of the field at the data's first octet, with its terminator (one past the data
+  // where it has none).
+  std::size_t firstFieldLength() const;
   // read, for any span.
   std::string_view readSpan(std::size_t entry, std::size_t start, std::size_t length, SpanField field,
                             std::string& joined, unsigned& damage);
