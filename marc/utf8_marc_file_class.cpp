@@ -19,6 +19,18 @@ constexpr std::size_t kReadChunk = 1 << 16;
 
 bool isDigitCode(int c) { return c >= '0' && c <= '9'; }
 
+constexpr std::size_t kDirectoryEntryLength = 12;
+
+// Whether kDirectoryEntryLength octets read as a directory entry: a tag of three octets that are
+// no terminators, then its length and start, nine digits.
+bool directoryEntryAt(std::string_view octets) {
+  for (std::size_t i = 0; i < 3; ++i)
+    if (octets[i] == marc_record_internal::kEndOfRecord || octets[i] == marc_record_internal::kEndOfField) return false;
+  std::size_t length = 0;
+  std::size_t start = 0;
+  return marc_record_internal::digitEntryNumbers(octets, length, start);
+}
+
 // The decimal number with which a text begins (0 when it begins with no digit).
 std::size_t leadingNumber(const std::string& s, std::size_t maxDigits = std::string::npos) {
   std::size_t n = 0;
@@ -369,11 +381,12 @@ std::size_t Utf8MarcFileClass::terminatorFrom(std::size_t from) {
 }
 
 std::size_t Utf8MarcFileClass::nextRecordWithin(std::size_t length, std::size_t from) {
-  // A record begins at p where a leader stands that the reader would take on its own (five
-  // digits, a record status, 24 octets without a terminator, a base address of digits), or
-  // that fails that in one octet only after the record status (a blank in the base address, a
-  // terminator in the entry map), and whose length ends at a record terminator. Digits in a
-  // field's text (a report number, an ISBN) seldom give all of that.
+  // A record begins at p only where a record stands, its declared length ending at a record
+  // terminator: a leader that the reader would take on its own (five digits, a record status,
+  // 24 octets without a terminator, a base address of digits), or one that fails that in one
+  // octet only after the record status (a blank in the base address, a terminator in the entry
+  // map) with the directory's first entry right after it. Digits in a field's text (a report
+  // number, a URL, a call number) seldom give a leader, and have no directory after them.
   for (std::size_t p = std::max<std::size_t>(from, 1); p + 5 <= length; ++p) {
     if (!isDigitCode(static_cast<unsigned char>(pending_[pendingPos_ + p]))) continue;
     if (lookAhead(p + 24) < p + 24) continue;  // may move the buffer: index afresh
@@ -385,8 +398,12 @@ std::size_t Utf8MarcFileClass::nextRecordWithin(std::size_t length, std::size_t 
       declared = declared * 10 + static_cast<std::size_t>(at[i] - '0');
     }
     // The record status is no digit, so that the reader begins a record there.
-    if (!digits || declared < 25 || isDigitCode(static_cast<unsigned char>(at[5])) ||
-        leaderOctetsAmiss(std::string_view(at, 24)) > 1)
+    if (!digits || declared < 25 || isDigitCode(static_cast<unsigned char>(at[5]))) continue;
+    const std::size_t amiss = leaderOctetsAmiss(std::string_view(at, 24));
+    if (amiss > 1) continue;
+    const std::size_t entryEnd = p + 24 + kDirectoryEntryLength;
+    if (amiss == 1 && (lookAhead(entryEnd) < entryEnd ||
+                       !directoryEntryAt(std::string_view(pending_.get() + pendingPos_ + p + 24, kDirectoryEntryLength))))
       continue;
     if (lookAhead(p + declared) < p + declared) continue;
     if (pending_[pendingPos_ + p + declared - 1] == marc_record_internal::kEndOfRecord) return p;

@@ -835,6 +835,64 @@ TEST_F(FileReaderTest, DigitsInAFieldThatEndOnATerminatorBeginNoRecord) {
 
 namespace {
 
+// Digits in a field's text whose next octets fail the leader test in one octet only after a
+// record status (a URL, a call number before a subfield delimiter, a note with years, a leader
+// quoted with a blank in its base address), read as a length that ends on a record terminator,
+// the record's own or a later record's, with damage that makes the reader look inside the
+// record: a record terminator in a field before the digits, its length one short, or its
+// terminator left out. No directory follows the digits, so no record begins there: the record
+// is read whole, and so are the records after it.
+TEST_F(FileReaderTest, DigitsInAFieldBeforeTextLikeALeaderAmissInOneOctetBeginNoRecord) {
+  // Each field with "#####" where the digits stand.
+  const std::pair<const char*, marc_test::IsoField> texts[] = {
+      {"a URL", {"856", "40$uhttp://example.org/view?id=%#####%2C250_1%4016865&s=1"}},
+      {"a call number", {"852", "  $bMain$hMS #####$m(Box B0000 folder 12)"}},
+      {"a note with years", {"500", "  $aReport no. #####, 1995-2000 issues."}},
+      {"a quoted leader", {"500", "  $aLeader as received: #####nam a22 0289 a 4500."}},
+  };
+  enum class Damage { kTerminatorBefore, kLengthOneShort, kNoTerminator };
+  const std::pair<Damage, const char*> damages[] = {{Damage::kTerminatorBefore, "a terminator in the 245"},
+                                                    {Damage::kLengthOneShort, "its length one short"},
+                                                    {Damage::kNoTerminator, "no terminator"}};
+  const std::string next = marc_test::isoRecord(marc_test::kBookLeader8Bit, {{"001", "next0001"}, {"245", "10$aNext."}});
+  const std::string last = marc_test::isoRecord(marc_test::kBookLeader8Bit, {{"001", "last0001"}, {"245", "10$aLast."}});
+  for (const auto& [what, field] : texts) {
+    for (const auto& [damage, how] : damages) {
+      for (const bool onItsOwn : {true, false}) {
+        // A record without its terminator has none of its own for the digits to land on.
+        if (onItsOwn && damage == Damage::kNoTerminator) continue;
+        SCOPED_TRACE(std::string(what) + ", " + how + (onItsOwn ? ", on its own terminator" : ", on the next record's"));
+        const std::string title = damage == Damage::kTerminatorBefore ? "10$aThe\x1D" "big book." : "10$aThe big book.";
+        const auto record = [&](const std::string& digits) {
+          marc_test::IsoField withDigits = field;
+          withDigits.data.replace(withDigits.data.find("#####"), 5, digits);
+          return marc_test::isoRecord(marc_test::kBookLeader8Bit,
+                                      {{"001", "dig0001"}, {"245", title}, withDigits, {"650", " 0$aCats."}});
+        };
+        const std::string sized = record("00000");
+        const std::size_t at = sized.find("00000", 24 + 12 * 4);
+        const std::size_t length = sized.size() - at + (onItsOwn ? 0 : next.size());
+        std::string damaged = record(std::to_string(100000 + length).substr(1));
+        ASSERT_EQ(damaged.size(), sized.size());
+        if (damage == Damage::kLengthOneShort) damaged = withDeclaredLength(damaged, damaged.size() - 1);
+        if (damage == Damage::kNoTerminator) damaged.pop_back();
+        Utf8MarcFileClass reader;
+        reader.OpenFile(write(damaged + next + last));
+        const auto records = readWithDamage(reader);
+        ASSERT_EQ(records.size(), 3u);
+        EXPECT_EQ(records[0].text, damaged);
+        EXPECT_EQ(records[1].text, next);
+        EXPECT_EQ(records[2].text, last);
+        for (const ReadRecord& r : records) EXPECT_EQ(r.damage, "");
+      }
+    }
+  }
+}
+
+}  // namespace
+
+namespace {
+
 // A record without its terminator, its length as written (counting the terminator) or one
 // less, before a record whose leader is damaged in one octet after its record status: that
 // record still begins where it stands and is read whole, and the record before ends there.
