@@ -36,10 +36,15 @@ std::string DirectoryEntryFaults(const Utf8MarcRecordClass& record) {
       fault = "begins one octet into its field";
     else if ((damage & field_span_damage::kBeginsInsideTheField) != 0)
       fault = "begins " + std::to_string(off) + " octets into its field";
-    else if (length < 2)
+    else if (length < 2) {
       fault = "has length " + std::to_string(length) + ", which does not match its field of " +
               std::to_string(text.size() + 1) + " octets";
-    else if (start >= data.size() || length > data.size() - start)
+      // Read straight from the data: its terminator's place follows the text.
+      const std::size_t place = text.size();
+      if (text.data() == data.data() && place < data.size() && data[place] != marc_record_internal::kEndOfField &&
+          data[place] != marc_record_internal::kEndOfRecord)
+        fault += " and does not end with end-of-field character";
+    } else if (start >= data.size() || length > data.size() - start)
       fault = "runs past the end of the record data";
     else if (data[start + length - 1] != marc_record_internal::kEndOfField)
       fault = "does not end with end-of-field character";

@@ -101,27 +101,41 @@ std::size_t FieldSpanReader::shortFirstEntry() {
   if (shortFirst_ != kNotSought) return shortFirst_;
   shortFirst_ = kNoClaim;
   if (data_.empty() || isSpanTerminator(data_[0])) return shortFirst_;
-  const std::size_t fieldLength = firstFieldLength();
+  // Whole entries only: a fragment at the directory's end is no entry.
+  const std::size_t entries = directory_.size() / 12;
+  const auto numbers = [this](std::size_t entry, std::size_t& l, std::size_t& s) {
+    marc_record_internal::directoryEntryNumbers(directory_.substr(entry * 12, 12), l, s);
+  };
+  // The field ends at its terminator, or where another entry's field begins whose span reads
+  // sound (it ends on that terminator, a field terminator, and holds no other), whichever comes
+  // first.
+  const std::size_t t = terminatorIn(data_, 0);
+  std::size_t fieldLength = t == std::string_view::npos ? data_.size() + 1 : t + 1;
+  const bool soundSpansEnd = t != std::string_view::npos && data_[t] == kFieldTerminator;
   std::size_t first = kNoClaim;
-  for (std::size_t e = 0; e < directory_.size(); e += 12) {
+  for (std::size_t e = 0; e < entries; ++e) {
     std::size_t l = 0;
     std::size_t s = 0;
-    marc_record_internal::directoryEntryNumbers(directory_.substr(e, 12), l, s);
-    if (s != 0) continue;
-    if (first == kNoClaim) {
+    numbers(e, l, s);
+    if (s == 0) {
+      if (first != kNoClaim) continue;
       if (l >= 2) return shortFirst_;
-      first = e / 12;
-    } else if (l == fieldLength) {
-      return shortFirst_;  // another entry gives the field's length
+      first = e;
+    } else if (soundSpansEnd && l >= 2 && s + l - 1 == t) {
+      fieldLength = std::min(fieldLength, s);
     }
   }
+  if (first == kNoClaim) return shortFirst_;
+  for (std::size_t e = first + 1; e < entries; ++e) {
+    std::size_t l = 0;
+    std::size_t s = 0;
+    numbers(e, l, s);
+    if (s == 0 && l == fieldLength) return shortFirst_;  // another entry gives the field's length
+  }
   shortFirst_ = first;
+  shortFirstLength_ = fieldLength;
+  shortFirstCut_ = t != std::string_view::npos && fieldLength <= t;
   return shortFirst_;
-}
-
-std::size_t FieldSpanReader::firstFieldLength() const {
-  const std::size_t t = terminatorIn(data_, 0);
-  return t == std::string_view::npos ? data_.size() + 1 : t + 1;
 }
 
 bool FieldSpanReader::fieldBetweenTerminators(std::size_t from, std::size_t to) const {
@@ -146,7 +160,7 @@ void FieldSpanReader::resolveClaims() {
       // The data's first field is the directory's first entry's at that octet, whatever its
       // length reads.
       if (e / 12 != shortFirstEntry()) continue;
-      l = firstFieldLength();
+      l = shortFirstLength_;
     }
     c.entry = e / 12;
     c.start = s;
@@ -162,6 +176,9 @@ void FieldSpanReader::resolveClaims() {
   for (std::size_t i = 0; i < claims_.size(); ++i) claimOfEntry_[claims_[i].entry] = i;
   for (Claim& c : claims_) {
     c.x = extentOf(c.start, c.length);
+    // A short first entry's field cut where another's begins ends there, its last octet the
+    // terminator's place.
+    if (c.declared < 2 && shortFirstCut_) c.x.to = std::min(c.x.to, c.length - 1);
     if (c.x.from >= c.x.to) {
       c.held = c.x.from;
       continue;

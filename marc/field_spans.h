@@ -58,9 +58,11 @@ class FieldSpanReader {
   void reset(std::string_view directory, std::string_view data);
 
   // Whether an entry whose length is below 2 names a field all the same: the directory's first
-  // entry that starts at the data's first octet, where a field stands there and no entry there
-  // gives that field's length. The data's first field is that entry's whatever its length
-  // reads: it reads the field up to its terminator. Other such entries name no field.
+  // whole entry that starts at the data's first octet, where a field stands there and no entry
+  // there gives that field's length. The data's first field is that entry's whatever its length
+  // reads: it reads the field up to its terminator, or up to where another entry's field begins
+  // whose span reads sound (ending on that terminator), whichever comes first; the octet before
+  // that is the terminator's place. Other such entries name no field.
   bool readsShortEntry(std::size_t entry, std::size_t start) { return start == 0 && entry == shortFirstEntry(); }
 
   // The text of the field of a directory entry (its index in the directory, its length and
@@ -142,7 +144,7 @@ class FieldSpanReader {
   struct Claim {
     std::size_t entry = 0;  // index in the directory
     std::size_t start = 0;
-    std::size_t length = 0;  // the span's; for a short first entry, its field's with the terminator
+    std::size_t length = 0;  // the span's; for a short first entry, its field's with the terminator's place
     std::size_t declared = 0;  // the directory's
     Extent x;
     Extent recovered;  // x before the placing
@@ -164,11 +166,9 @@ class FieldSpanReader {
     Extent x;
   };
 
-  // readsShortEntry's entry (kNoClaim for none), found once per record.
+  // readsShortEntry's entry (kNoClaim for none), found once per record with its field's length
+  // (shortFirstLength_).
   std::size_t shortFirstEntry();
-  // The length of the field at the data's first octet, with its terminator (one past the data
-  // where it has none).
-  std::size_t firstFieldLength() const;
   // read, for any span.
   std::string_view readSpan(std::size_t entry, std::size_t start, std::size_t length, SpanField field,
                             std::string& joined, unsigned& damage);
@@ -220,6 +220,10 @@ class FieldSpanReader {
   bool claimsResolved_ = false;
   static constexpr std::size_t kNotSought = kNoClaim - 1;
   std::size_t shortFirst_ = kNotSought;
+  // The length of the short first entry's field, with its terminator's place; whether it ends
+  // before its terminator, where another entry's sound span begins.
+  std::size_t shortFirstLength_ = 0;
+  bool shortFirstCut_ = false;
   // The octets held by the fields placed so far: start to end, disjoint.
   std::map<std::size_t, std::size_t> held_;
   // How many data octets before each are covered by two or more spans as read, counted once a

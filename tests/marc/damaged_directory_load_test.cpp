@@ -339,6 +339,28 @@ std::vector<DamagedCase> shortFieldCases() {
       cases.push_back(std::move(one));
     }
   }
+  // A short first entry whose field's terminator is a blank, before a 003 whose entry is sound:
+  // the 001 ends where the 003 begins (the blank in its terminator's place), and the 003 keeps
+  // its text.
+  for (const auto& [id, source] : {std::pair<std::string, std::string>{"ocm12345678", "OCoLC"}, {"7", "XYZ"}}) {
+    const std::vector<IsoField> fields = {{"001", id}, {"003", source}, {"245", "10$aA title."}, {"650", " 0$aDogs."}};
+    const int under = static_cast<int>(id.size()) + 1;
+    for (const int length : {0, 1}) {
+      std::string record = entryOff(fields, 0, length - under, 0);
+      record[std::stoul(record.substr(12, 5)) + id.size()] = ' ';
+      cases.push_back({"first_entry_length_" + std::to_string(length) + "_001_" + id + "_its_terminator_a_blank", record,
+                       fields,
+                       {{0, "has length " + std::to_string(length) + ", which does not match its field of " +
+                                std::to_string(under) + " octets and does not end with end-of-field character"}}});
+    }
+  }
+  // A directory of one 245 entry whose length is no number, and one octet more: that octet is no
+  // entry and names no field.
+  const std::string directory = std::string("245x08900001") + "1\x1E";
+  std::string fragment = "00000nam  2200000 i 4500" + directory + "10\x1F" "aA title.\x1E\x1D";
+  fragment.replace(12, 5, std::to_string(100000 + 24 + directory.size()).substr(1));
+  fragment.replace(0, 5, std::to_string(100000 + fragment.size()).substr(1));
+  cases.push_back({"a_directory_fragment_after_an_entry_of_no_length", fragment, {}, {}});
   return cases;
 }
 
