@@ -172,6 +172,15 @@ TEST_F(PostgresRunTest, ATerminationWhileAStatementWaitsEndsTheRunAtOnce) {
   EXPECT_EQ(RunExitStatus(outcome()), 1);
 }
 
+// The driver reads its settings from the process's own registration, never the machine's: the
+// run's session and the sample's, opened and closed, leave no log of its own outside the test's
+// folder.
+TEST_F(PostgresRunTest, TheDriverLeavesNoLogOutsideTheTestsFolder) {
+  runIds("11939876\r\n");
+  pg.reset();  // the sample's own session too
+  EXPECT_EQ(dbtest::driverLogsOfThisProcess(), std::vector<std::string>{});
+}
+
 // A backslash in the 035 text is itself, as on SQLite (PostgreSQL's LIKE escapes with it unless
 // told otherwise); "%" stays a wildcard.
 TEST_F(PostgresRunTest, The035TextMeansWhatItMeansOnSqlite) {

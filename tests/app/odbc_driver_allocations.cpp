@@ -3,8 +3,11 @@
 // checker can name their libraries, and allocations made inside them are not reported.
 
 #include <dlfcn.h>
+#include <gtest/gtest.h>
 
 #include <initializer_list>
+
+#include "db/db_test_support.h"
 
 extern "C" const char* __lsan_default_suppressions() {
   return "leak:libsqlite3odbc.so\n"
@@ -16,12 +19,19 @@ extern "C" const char* __lsan_default_suppressions() {
 
 namespace {
 
-struct KeepDriversLoaded {
-  KeepDriversLoaded() {
+// Loaded once the test program runs, after the driver manager is pointed at the process's own
+// driver registration: a driver reads its settings from there as it loads (never the machine's,
+// whose driver sections may turn on a log of the driver's own outside the test's folder).
+class KeepDriversLoaded : public ::testing::Environment {
+ public:
+  void SetUp() override {
+    dbtest::useOwnDataSourceFiles();
     for (const char* driver : {"/usr/lib/x86_64-linux-gnu/odbc/libsqlite3odbc.so",
                                "/usr/lib/x86_64-linux-gnu/odbc/psqlodbca.so"})
       dlopen(driver, RTLD_LAZY | RTLD_NODELETE);
   }
-} keepDriversLoaded;
+};
+
+::testing::Environment* const keepDriversLoaded = ::testing::AddGlobalTestEnvironment(new KeepDriversLoaded);
 
 }  // namespace

@@ -61,6 +61,11 @@ std::string makeTempFolder();
 // manager makes no file in the home folder (it keeps the locations of its first use).
 void useOwnDataSourceFiles();
 
+// The logs a driver has written for this process outside the test's folder (the PostgreSQL
+// driver's communication log, psqlodbc_<program>_<user><pid>.log, in /tmp): none where the
+// driver reads its settings from the process's own registration.
+std::vector<std::string> driverLogsOfThisProcess();
+
 }  // namespace dbtest
 
 namespace sampledb {

@@ -1,11 +1,13 @@
 #include "db/db_test_support.h"
 
+#include <pwd.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "common/ini.h"
 #include "db/sample_headings.h"
@@ -51,6 +53,20 @@ void useOwnDataSourceFiles() {
   auto& all = dataSources();
   sampledb::WriteDataSourceFiles(all.folder, all.drivers, all.sources);
   sampledb::UseDataSourceFiles(all.folder);
+}
+
+std::vector<std::string> driverLogsOfThisProcess() {
+  const passwd* user = ::getpwuid(::getuid());
+  const std::string end = "_" + std::string(user != nullptr ? user->pw_name : "") + std::to_string(::getpid()) + ".log";
+  std::vector<std::string> logs;
+  std::error_code failed;
+  for (const auto& file : std::filesystem::directory_iterator("/tmp", failed)) {
+    const std::string name = file.path().filename().string();
+    if (name.rfind("psqlodbc_", 0) == 0 && name.size() > end.size() &&
+        name.compare(name.size() - end.size(), end.size(), end) == 0)
+      logs.push_back(file.path().string());
+  }
+  return logs;
 }
 
 namespace {

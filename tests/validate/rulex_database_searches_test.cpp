@@ -396,6 +396,18 @@ TEST_P(DatabaseSearchTest, LinkingEntryLinksDebuggingLog) {
   EXPECT_EQ(log.find('\x1F'), std::string::npos);
 }
 
+// The driver reads its settings from the process's own registration, never the machine's: a
+// reader's session and the sample's, opened and closed, leave no log of its own outside the
+// test's folder.
+TEST_P(DatabaseSearchTest, TheDriverLeavesNoLogOutsideTheTestsFolder) {
+  auto reader = db_->makeReader();
+  reader->ConnectToVoyager();
+  reader->Disconnect();
+  loader_.reset();
+  db_.reset();  // the sample's own session too
+  EXPECT_EQ(dbtest::driverLogsOfThisProcess(), std::vector<std::string>{});
+}
+
 TEST_P(DatabaseSearchTest, NoLinksWithoutADataSourceOrForOtherFormats) {
   seed(2301, "022A", "1234 5679", "1234-5679");
   RulexClassUtf8 r;
