@@ -189,6 +189,18 @@ std::vector<ReadRecord> readWithDamage(Utf8MarcFileClass& reader) {
   return records;
 }
 
+// Reads the file: exactly the records given, none named as damaged.
+void expectReadWhole(const std::string& path, const std::vector<std::string>& expected) {
+  Utf8MarcFileClass reader;
+  reader.OpenFile(path);
+  const auto records = readWithDamage(reader);
+  ASSERT_EQ(records.size(), expected.size());
+  for (std::size_t i = 0; i < records.size(); ++i) {
+    EXPECT_EQ(records[i].text, expected[i]) << "record " << i + 1;
+    EXPECT_EQ(records[i].damage, "") << "record " << i + 1;
+  }
+}
+
 // Opens a file that must be segmented and reads it whole, as readWithDamage.
 std::vector<ReadRecord> readSegmentedFile(Utf8MarcFileClass& reader, const std::string& path) {
   reader.OpenFile(path);
@@ -819,15 +831,7 @@ TEST_F(FileReaderTest, DigitsInAFieldThatEndOnATerminatorBeginNoRecord) {
     ASSERT_EQ(isbn.size() - q + next.size(), 3552u);
     const std::string last = record("dig0003", {"500", "  $aThe last note."});
 
-    Utf8MarcFileClass reader;
-    reader.OpenFile(write(report + isbn + next + last));
-    const auto records = readWithDamage(reader);
-    ASSERT_EQ(records.size(), 4u);
-    EXPECT_EQ(records[0].text, report);
-    EXPECT_EQ(records[1].text, isbn);
-    EXPECT_EQ(records[2].text, next);
-    EXPECT_EQ(records[3].text, last);
-    for (const ReadRecord& r : records) EXPECT_EQ(r.damage, "");
+    expectReadWhole(write(report + isbn + next + last), {report, isbn, next, last});
   }
 }
 
@@ -876,14 +880,7 @@ TEST_F(FileReaderTest, DigitsInAFieldBeforeTextLikeALeaderAmissInOneOctetBeginNo
         ASSERT_EQ(damaged.size(), sized.size());
         if (damage == Damage::kLengthOneShort) damaged = withDeclaredLength(damaged, damaged.size() - 1);
         if (damage == Damage::kNoTerminator) damaged.pop_back();
-        Utf8MarcFileClass reader;
-        reader.OpenFile(write(damaged + next + last));
-        const auto records = readWithDamage(reader);
-        ASSERT_EQ(records.size(), 3u);
-        EXPECT_EQ(records[0].text, damaged);
-        EXPECT_EQ(records[1].text, next);
-        EXPECT_EQ(records[2].text, last);
-        for (const ReadRecord& r : records) EXPECT_EQ(r.damage, "");
+        expectReadWhole(write(damaged + next + last), {damaged, next, last});
       }
     }
   }
