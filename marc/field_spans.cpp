@@ -108,7 +108,8 @@ std::size_t FieldSpanReader::shortFirstEntry() {
   };
   // The field ends at its terminator, or where another entry's field begins whose span reads
   // sound (it ends on that terminator, a field terminator, and holds no other), whichever comes
-  // first.
+  // first; a span that would leave the field no text (one that starts at octet 1, as where every
+  // later start follows a short length) is no such field.
   const std::size_t t = terminatorIn(data_, 0);
   std::size_t fieldLength = t == std::string_view::npos ? data_.size() + 1 : t + 1;
   const bool soundSpansEnd = t != std::string_view::npos && data_[t] == kFieldTerminator;
@@ -121,7 +122,7 @@ std::size_t FieldSpanReader::shortFirstEntry() {
       if (first != kNoClaim) continue;
       if (l >= 2) return shortFirst_;
       first = e;
-    } else if (soundSpansEnd && l >= 2 && s + l - 1 == t) {
+    } else if (soundSpansEnd && s >= 2 && l >= 2 && s + l - 1 == t) {
       fieldLength = std::min(fieldLength, s);
     }
   }

@@ -61,8 +61,8 @@ class FieldSpanReader {
   // whole entry that starts at the data's first octet, where a field stands there and no entry
   // there gives that field's length. The data's first field is that entry's whatever its length
   // reads: it reads the field up to its terminator, or up to where another entry's field begins
-  // whose span reads sound (ending on that terminator), whichever comes first; the octet before
-  // that is the terminator's place. Other such entries name no field.
+  // whose span reads sound (ending on that terminator) and leaves it some text, whichever comes
+  // first; the octet before that is the terminator's place. Other such entries name no field.
   bool readsShortEntry(std::size_t entry, std::size_t start) { return start == 0 && entry == shortFirstEntry(); }
 
   // The text of the field of a directory entry (its index in the directory, its length and

@@ -354,6 +354,19 @@ std::vector<DamagedCase> shortFieldCases() {
                                 std::to_string(under) + " octets and does not end with end-of-field character"}}});
     }
   }
+  // A short first entry whose later starts follow its length, so that a short 003's span ends on
+  // the 001's terminator one octet into the data: that span leaves the 001 no text and bounds
+  // nothing, and each field keeps its own.
+  for (const auto& [id, source] : {std::pair<std::string, std::string>{"18", "X"}, {"123", "XY"}}) {
+    const std::vector<IsoField> fields = {{"001", id}, {"003", source}, {"005", "20240101120000.0"}, {"245", "10$aTitle."}};
+    const int under = static_cast<int>(id.size());
+    const std::string before = "begins " + std::to_string(under) + " octets before its field, on the end of the field before it";
+    cases.push_back({"first_entry_length_one_later_starts_following_001_" + id, lengthOff(fields, 0, -under), fields,
+                     {{0, "has length 1, which does not match its field of " + std::to_string(under + 1) + " octets"},
+                      {1, before},
+                      {2, before},
+                      {3, before}}});
+  }
   // A directory of one 245 entry whose length is no number, and one octet more: that octet is no
   // entry and names no field.
   const std::string directory = std::string("245x08900001") + "1\x1E";

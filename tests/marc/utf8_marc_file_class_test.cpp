@@ -860,7 +860,8 @@ TEST_F(FileReaderTest, DigitsInAFieldBeforeTextLikeALeaderAmissInOneOctetBeginNo
                                                     {Damage::kNoTerminator, "no terminator"}};
   const std::string next = marc_test::isoRecord(marc_test::kBookLeader8Bit, {{"001", "next0001"}, {"245", "10$aNext."}});
   const std::string last = marc_test::isoRecord(marc_test::kBookLeader8Bit, {{"001", "last0001"}, {"245", "10$aLast."}});
-  for (const auto& [what, field] : texts) {
+  for (const auto& [what, text] : texts) {
+    const marc_test::IsoField& field = text;  // a lambda takes no structured binding
     for (const auto& [damage, how] : damages) {
       for (const bool onItsOwn : {true, false}) {
         // A record without its terminator has none of its own for the digits to land on.
