@@ -1,6 +1,7 @@
 #include "marc/directory_entry_faults.h"
 
 #include <cstring>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -15,6 +16,7 @@ std::string DirectoryEntryFaults(const Utf8MarcRecordClass& record) {
   const std::string_view data = record.RecordData();
   FieldSpanReader spans;
   spans.reset(directory, data);
+  spans.keepHeldOctets(true);
   std::string joined;
   bool recordTerminatorNamed = false;
   for (std::size_t at = 0; at < directory.size(); at += 12) {
@@ -40,8 +42,10 @@ std::string DirectoryEntryFaults(const Utf8MarcRecordClass& record) {
       fault = "has length " + std::to_string(length) + ", which does not match its field of " +
               std::to_string(text.size() + 1) + " octets";
       // Read straight from the data: its terminator's place follows the text.
-      const std::size_t place = text.size();
-      if (text.data() == data.data() && place < data.size() && data[place] != marc_record_internal::kEndOfField &&
+      const bool inData = std::less_equal<const char*>()(data.data(), text.data()) &&
+                          std::less_equal<const char*>()(text.data(), data.data() + data.size());
+      const std::size_t place = inData ? static_cast<std::size_t>(text.data() - data.data()) + text.size() : data.size();
+      if (place < data.size() && data[place] != marc_record_internal::kEndOfField &&
           data[place] != marc_record_internal::kEndOfRecord)
         fault += " and does not end with end-of-field character";
     } else if (start >= data.size() || length > data.size() - start)
@@ -72,6 +76,11 @@ std::string DirectoryEntryFaults(const Utf8MarcRecordClass& record) {
     if (!fault.empty() && !inside.empty()) faults += " and ";
     faults += inside;
   }
+  // Octets that no field holds, where nothing else is named.
+  std::size_t first = 0;
+  if (const std::size_t unheld = spans.octetsInNoField(first); unheld != 0 && faults.empty())
+    faults = "Record data holds " + std::to_string(unheld) + (unheld == 1 ? " octet" : " octets") +
+             " in no field, the first at data octet " + std::to_string(first);
   // A record terminator that no field's text reached (between fields, or past the last one).
   if (spans.holdsRecordTerminator() && !recordTerminatorNamed) {
     const auto at = static_cast<const char*>(std::memchr(data.data(), marc_record_internal::kEndOfRecord, data.size()));

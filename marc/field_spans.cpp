@@ -22,8 +22,29 @@ void FieldSpanReader::reset(std::string_view directory, std::string_view data) {
   recordTerminators_ = !data.empty() && std::memchr(data.data(), kSpanEndOfRecord, data.size()) != nullptr;
   claimsResolved_ = false;
   shortFirst_ = kNotSought;
+  shortEntriesSought_ = false;
   coverCounted_ = false;
   allSound_ = true;
+  inOrderEnd_ = 0;
+  heldByReads_.clear();
+}
+
+std::size_t FieldSpanReader::octetsInNoField(std::size_t& first) {
+  std::sort(heldByReads_.begin(), heldByReads_.end());
+  std::size_t count = 0;
+  std::size_t at = 0;  // the octets before it are held, or counted
+  const auto gap = [&](std::size_t to) {
+    for (; at < to; ++at) {
+      if (isSpanTerminator(data_[at])) continue;
+      if (count++ == 0) first = at;
+    }
+  };
+  for (const auto& [from, to] : heldByReads_) {
+    gap(std::min(from, data_.size()));
+    at = std::max(at, std::min(to, data_.size()));
+  }
+  gap(data_.size());
+  return count;
 }
 
 FieldSpanReader::Extent FieldSpanReader::extentOf(std::size_t start, std::size_t length) const {
@@ -106,27 +127,38 @@ std::size_t FieldSpanReader::shortFirstEntry() {
   const auto numbers = [this](std::size_t entry, std::size_t& l, std::size_t& s) {
     marc_record_internal::directoryEntryNumbers(directory_.substr(entry * 12, 12), l, s);
   };
-  // The field ends at its terminator, or where another entry's field begins whose span reads
-  // sound (it ends on that terminator, a field terminator, and holds no other), whichever comes
-  // first; a span that would leave the field no text (one that starts at octet 1, as where every
-  // later start follows a short length) is no such field.
+  std::size_t first = kNoClaim;
+  std::size_t firstLength = 0;
+  for (std::size_t e = 0; e < entries && first == kNoClaim; ++e) {
+    std::size_t l = 0;
+    std::size_t s = 0;
+    numbers(e, l, s);
+    if (s != 0) continue;
+    if (l >= 2) return shortFirst_;
+    first = e;
+    firstLength = l;
+  }
+  if (first == kNoClaim) return shortFirst_;
+  // Where another entry starts where the short one ends (the later starts follow its length),
+  // the length is what is damaged: the field is read up to its terminator. Otherwise the field
+  // ends at its terminator, or where another entry's field begins whose span reads sound (it
+  // ends on that terminator, a field terminator, and holds no other), whichever comes first,
+  // standing for a lost terminator; a span that would leave the field no text (one that starts
+  // at octet 1) is no such field.
   const std::size_t t = terminatorIn(data_, 0);
   std::size_t fieldLength = t == std::string_view::npos ? data_.size() + 1 : t + 1;
+  bool follows = false;
+  std::size_t bound = fieldLength;
   const bool soundSpansEnd = t != std::string_view::npos && data_[t] == kFieldTerminator;
-  std::size_t first = kNoClaim;
   for (std::size_t e = 0; e < entries; ++e) {
     std::size_t l = 0;
     std::size_t s = 0;
     numbers(e, l, s);
-    if (s == 0) {
-      if (first != kNoClaim) continue;
-      if (l >= 2) return shortFirst_;
-      first = e;
-    } else if (soundSpansEnd && s >= 2 && l >= 2 && s + l - 1 == t) {
-      fieldLength = std::min(fieldLength, s);
-    }
+    if (e == first) continue;
+    follows = follows || s == firstLength;
+    if (soundSpansEnd && s >= 2 && l >= 2 && s + l - 1 == t) bound = std::min(bound, s);
   }
-  if (first == kNoClaim) return shortFirst_;
+  if (!follows) fieldLength = bound;
   for (std::size_t e = first + 1; e < entries; ++e) {
     std::size_t l = 0;
     std::size_t s = 0;
@@ -137,6 +169,59 @@ std::size_t FieldSpanReader::shortFirstEntry() {
   shortFirstLength_ = fieldLength;
   shortFirstCut_ = t != std::string_view::npos && fieldLength <= t;
   return shortFirst_;
+}
+
+bool FieldSpanReader::readsShortEntry(std::size_t entry, std::size_t start) {
+  if (start == 0) return entry == shortFirstEntry();
+  return shortEntryLength(entry, start) != 0;
+}
+
+std::size_t FieldSpanReader::shortEntryLength(std::size_t entry, std::size_t start) {
+  if (!shortEntriesSought_) findShortEntries();
+  const auto at = std::lower_bound(shortEntries_.begin(), shortEntries_.end(), entry,
+                                   [](const ShortEntry& a, std::size_t e) { return a.entry < e; });
+  return at != shortEntries_.end() && at->entry == entry && at->start == start ? at->length : 0;
+}
+
+void FieldSpanReader::findShortEntries() {
+  shortEntriesSought_ = true;
+  shortEntries_.clear();
+  const std::size_t n = data_.size();
+  const std::size_t entries = directory_.size() / 12;
+  // The entries below 2 whose start is a field's first octet.
+  std::vector<ShortEntry> candidates;
+  std::vector<std::pair<std::size_t, std::size_t>> spans;  // the other entries' spans, start and end
+  for (std::size_t e = 0; e < entries; ++e) {
+    std::size_t l = 0;
+    std::size_t s = 0;
+    marc_record_internal::directoryEntryNumbers(directory_.substr(e * 12, 12), l, s);
+    if (s >= n) continue;
+    if (l >= 2)
+      spans.emplace_back(s, std::min(n, s + l));
+    else if (s > 0 && data_[s - 1] == kFieldTerminator && !isSpanTerminator(data_[s]))
+      candidates.push_back({e, s, 0});
+  }
+  if (candidates.empty()) return;
+  // The farthest end of the spans up to each start: a span that starts at or before a field's
+  // terminator reads some of it where it ends past the field's first octet.
+  std::sort(spans.begin(), spans.end());
+  for (std::size_t i = 1; i < spans.size(); ++i) spans[i].second = std::max(spans[i].second, spans[i - 1].second);
+  // Of the entries at one start, the first in the directory's order reads the field.
+  std::sort(candidates.begin(), candidates.end(), [](const ShortEntry& a, const ShortEntry& b) {
+    return a.start != b.start ? a.start < b.start : a.entry < b.entry;
+  });
+  for (std::size_t i = 0; i < candidates.size(); ++i) {
+    ShortEntry& c = candidates[i];
+    if (i > 0 && candidates[i - 1].start == c.start) continue;
+    const std::size_t t = terminatorIn(data_, c.start);
+    const std::size_t last = t == std::string_view::npos ? n - 1 : t;
+    const auto after = std::upper_bound(spans.begin(), spans.end(), std::make_pair(last, kNoClaim));
+    if (after != spans.begin() && std::prev(after)->second > c.start) continue;  // another entry reads it
+    c.length = last - c.start + 1 + (t == std::string_view::npos ? 1 : 0);
+    shortEntries_.push_back(c);
+  }
+  std::sort(shortEntries_.begin(), shortEntries_.end(),
+            [](const ShortEntry& a, const ShortEntry& b) { return a.entry < b.entry; });
 }
 
 bool FieldSpanReader::fieldBetweenTerminators(std::size_t from, std::size_t to) const {
@@ -159,9 +244,10 @@ void FieldSpanReader::resolveClaims() {
     c.declared = l;
     if (l < 2) {
       // The data's first field is the directory's first entry's at that octet, whatever its
-      // length reads.
-      if (e / 12 != shortFirstEntry()) continue;
-      l = shortFirstLength_;
+      // length reads; a later field that no other entry reads is the one of an entry below 2
+      // that starts at its first octet.
+      l = s == 0 ? (e / 12 == shortFirstEntry() ? shortFirstLength_ : 0) : shortEntryLength(e / 12, s);
+      if (l == 0) continue;
     }
     c.entry = e / 12;
     c.start = s;
@@ -179,7 +265,7 @@ void FieldSpanReader::resolveClaims() {
     c.x = extentOf(c.start, c.length);
     // A short first entry's field cut where another's begins ends there, its last octet the
     // terminator's place.
-    if (c.declared < 2 && shortFirstCut_) c.x.to = std::min(c.x.to, c.length - 1);
+    if (c.declared < 2 && c.start == 0 && shortFirstCut_) c.x.to = std::min(c.x.to, c.length - 1);
     if (c.x.from >= c.x.to) {
       c.held = c.x.from;
       continue;
@@ -436,12 +522,17 @@ std::string_view FieldSpanReader::readSpan(std::size_t entry, std::size_t start,
   if (x.from >= x.to) return {};
   const std::string_view text = data_.substr(x.from, x.to - x.from);
   const std::size_t at = terminatorIn(text, 0);
-  if (at == std::string_view::npos) return text;
-  return readDamaged(x, text, at, field, joined, damage);
+  std::size_t readEnd = text.size();
+  const std::string_view result =
+      at == std::string_view::npos ? text : readDamaged(x, text, at, field, joined, damage, readEnd);
+  // The octets read and the terminators between them are the field's.
+  if (keepHeld_) heldByReads_.emplace_back(x.from, x.from + readEnd);
+  return result;
 }
 
 std::string_view FieldSpanReader::readDamaged(const Extent& x, std::string_view text, std::size_t at,
-                                              SpanField field, std::string& joined, unsigned& damage) {
+                                              SpanField field, std::string& joined, unsigned& damage,
+                                              std::size_t& readEnd) {
   // Text after a terminator within the field is the field's own only where the field's
   // terminator stands in its place; otherwise the entry runs over the next field (or the field
   // was cut before another's octets).
@@ -472,6 +563,7 @@ std::string_view FieldSpanReader::readDamaged(const Extent& x, std::string_view 
       }
     }
     if (ends) {
+      readEnd = at;
       if (!joining) return text.substr(0, at);
       joined.append(text, piece, at - piece);
       return joined;
@@ -489,6 +581,7 @@ std::string_view FieldSpanReader::readDamaged(const Extent& x, std::string_view 
     piece = after;
     if (next == std::string_view::npos) {
       joined.append(text, piece);
+      readEnd = text.size();
       return joined;
     }
     at = next;

@@ -57,13 +57,17 @@ class FieldSpanReader {
 
   void reset(std::string_view directory, std::string_view data);
 
-  // Whether an entry whose length is below 2 names a field all the same: the directory's first
-  // whole entry that starts at the data's first octet, where a field stands there and no entry
-  // there gives that field's length. The data's first field is that entry's whatever its length
-  // reads: it reads the field up to its terminator, or up to where another entry's field begins
-  // whose span reads sound (ending on that terminator) and leaves it some text, whichever comes
-  // first; the octet before that is the terminator's place. Other such entries name no field.
-  bool readsShortEntry(std::size_t entry, std::size_t start) { return start == 0 && entry == shortFirstEntry(); }
+  // Whether an entry whose length is below 2 names a field all the same. At the data's first
+  // octet: the directory's first whole entry that starts there, where a field stands there and no
+  // entry there gives that field's length. The data's first field is that entry's whatever its
+  // length reads: it reads the field up to its terminator, or, unless another entry starts where
+  // the short one ends (the later starts follow its length, which is what is damaged), up to
+  // where another entry's field begins whose span reads sound (ending on that terminator) and
+  // leaves it some text, whichever comes first; the octet before that is the terminator's place.
+  // Further on: the first whole entry (in the directory's order) that starts at a field's first
+  // octet (the octet after a field terminator) where no other entry's span reads an octet of that
+  // field, which it reads up to its terminator. Other such entries name no field.
+  bool readsShortEntry(std::size_t entry, std::size_t start);
 
   // The text of the field of a directory entry (its index in the directory, its length and
   // start; length 2 or more, or an entry that readsShortEntry reads): its octets up to the
@@ -117,6 +121,8 @@ class FieldSpanReader {
       if (d[end - 1] == kFieldTerminator && (start == 0 || d[start - 1] == kFieldTerminator) &&
           std::memchr(d + start, kFieldTerminator, length - 1) == nullptr) {
         damage = 0;
+        inOrderEnd_ = start == inOrderEnd_ ? end : kOutOfOrder;
+        if (keepHeld_) heldByReads_.emplace_back(start, end);
         return std::string_view(d + start, length - 1);
       }
     }
@@ -125,8 +131,15 @@ class FieldSpanReader {
 
   // Whether the data holds a record terminator.
   bool holdsRecordTerminator() const { return recordTerminators_; }
-  // Whether every read since reset was of a sound span (no damage, nothing left out).
-  bool allSound() const { return allSound_; }
+  // Whether every read since reset was of a sound span (no damage, nothing left out), the spans
+  // read one after another from the data's first octet to its last, so that every octet is in a
+  // field.
+  bool allSound() const { return allSound_ && inOrderEnd_ == data_.size(); }
+  // With `keep`, the reads from here on note the octets they hold, for octetsInNoField.
+  void keepHeldOctets(bool keep) { keepHeld_ = keep; }
+  // How many data octets, terminators left aside, no read since keepHeldOctets held; `first` gets
+  // the first of them.
+  std::size_t octetsInNoField(std::size_t& first);
 
  private:
   // A field's text [from, to) as recovered from its span; `to` is its terminator's place, or,
@@ -166,9 +179,14 @@ class FieldSpanReader {
     Extent x;
   };
 
-  // readsShortEntry's entry (kNoClaim for none), found once per record with its field's length
-  // (shortFirstLength_).
+  // readsShortEntry's entry at the data's first octet (kNoClaim for none), found once per record
+  // with its field's length (shortFirstLength_).
   std::size_t shortFirstEntry();
+  // An entry below 2 further on that readsShortEntry reads: the length of its field with the
+  // terminator's place, 0 for none.
+  std::size_t shortEntryLength(std::size_t entry, std::size_t start);
+  // Finds the entries of shortEntryLength, once per record.
+  void findShortEntries();
   // read, for any span.
   std::string_view readSpan(std::size_t entry, std::size_t start, std::size_t length, SpanField field,
                             std::string& joined, unsigned& damage);
@@ -177,8 +195,9 @@ class FieldSpanReader {
   std::size_t fieldEnd(std::size_t from, std::size_t end) const;
   // The first terminator of text at or after from (npos for none).
   std::size_t terminatorIn(std::string_view text, std::size_t from) const;
+  // `readEnd` gets the end of the octets read within text.
   std::string_view readDamaged(const Extent& x, std::string_view text, std::size_t at, SpanField field,
-                               std::string& joined, unsigned& damage);
+                               std::string& joined, unsigned& damage, std::size_t& readEnd);
   // The directory's spans with what each holds, decided once per record.
   void resolveClaims();
   // Places the sorted readings.
@@ -224,6 +243,21 @@ class FieldSpanReader {
   // before its terminator, where another entry's sound span begins.
   std::size_t shortFirstLength_ = 0;
   bool shortFirstCut_ = false;
+  // The entries below 2 further on that read a field, by index in the directory.
+  struct ShortEntry {
+    std::size_t entry = 0;
+    std::size_t start = 0;
+    std::size_t length = 0;
+  };
+  std::vector<ShortEntry> shortEntries_;
+  bool shortEntriesSought_ = false;
+  // The end of the sound spans read so far one after another from the data's first octet
+  // (kOutOfOrder once a read was not the next).
+  static constexpr std::size_t kOutOfOrder = static_cast<std::size_t>(-1);
+  std::size_t inOrderEnd_ = 0;
+  // The octets each read held, start and end, while keepHeld_.
+  bool keepHeld_ = false;
+  std::vector<std::pair<std::size_t, std::size_t>> heldByReads_;
   // The octets held by the fields placed so far: start to end, disjoint.
   std::map<std::size_t, std::size_t> held_;
   // How many data octets before each are covered by two or more spans as read, counted once a

@@ -23,12 +23,43 @@ constexpr std::size_t kDirectoryEntryLength = 12;
 
 // Whether kDirectoryEntryLength octets read as a directory entry: a tag of three octets that are
 // no terminators, then its length and start, nine digits.
-bool directoryEntryAt(std::string_view octets) {
+bool directoryEntryAt(std::string_view octets, std::size_t& length, std::size_t& start) {
   for (std::size_t i = 0; i < 3; ++i)
     if (octets[i] == marc_record_internal::kEndOfRecord || octets[i] == marc_record_internal::kEndOfField) return false;
-  std::size_t length = 0;
-  std::size_t start = 0;
   return marc_record_internal::digitEntryNumbers(octets, length, start);
+}
+
+// Whether the octets of a record (its declared length, all of them) hold a directory after its
+// leader: whole entries up to a field terminator, that read as this record's. Either the leader's
+// base address points just past that terminator, or (a base address damaged or wrong) an entry
+// starts at the data's first octet (the first, unless the data's order is not the directory's)
+// and no entry runs past the record's length. Digits in a field's text followed by text that reads
+// as a leader give none of this: their entries start anywhere, and the field's text goes on where
+// the directory would end.
+bool directoryStands(std::string_view record) {
+  std::size_t e = 24;
+  bool atFirstOctet = false;
+  std::size_t farthest = 0;  // the end of the farthest span, from the data's first octet
+  while (e < record.size() && record[e] != marc_record_internal::kEndOfField) {
+    std::size_t length = 0;
+    std::size_t start = 0;
+    if (e + kDirectoryEntryLength > record.size() ||
+        !directoryEntryAt(record.substr(e, kDirectoryEntryLength), length, start))
+      return false;
+    atFirstOctet = atFirstOctet || start == 0;
+    farthest = std::max(farthest, start + length);
+    e += kDirectoryEntryLength;
+  }
+  if (e >= record.size()) return false;
+  const std::size_t base = e + 1;
+  std::size_t declaredBase = 0;
+  bool baseDigits = true;
+  for (std::size_t i = 12; i < 17 && baseDigits; ++i) {
+    baseDigits = isDigitCode(static_cast<unsigned char>(record[i]));
+    declaredBase = declaredBase * 10 + static_cast<std::size_t>(record[i] - '0');
+  }
+  if (baseDigits && declaredBase == base) return true;
+  return atFirstOctet && base + farthest <= record.size();
 }
 
 // The decimal number with which a text begins (0 when it begins with no digit).
@@ -385,8 +416,9 @@ std::size_t Utf8MarcFileClass::nextRecordWithin(std::size_t length, std::size_t 
   // terminator: a leader that the reader would take on its own (five digits, a record status,
   // 24 octets without a terminator, a base address of digits), or one that fails that in one
   // octet only after the record status (a blank in the base address, a terminator in the entry
-  // map) with the directory's first entry right after it. Digits in a field's text (a report
-  // number, a URL, a call number) seldom give a leader, and have no directory after them.
+  // map); and after it the record's directory (directoryStands). Digits in a field's text (a
+  // report number, a URL, holdings, a record quoted in a note) may give a leader, but no
+  // directory of that record after it.
   for (std::size_t p = std::max<std::size_t>(from, 1); p + 5 <= length; ++p) {
     if (!isDigitCode(static_cast<unsigned char>(pending_[pendingPos_ + p]))) continue;
     if (lookAhead(p + 24) < p + 24) continue;  // may move the buffer: index afresh
@@ -399,14 +431,10 @@ std::size_t Utf8MarcFileClass::nextRecordWithin(std::size_t length, std::size_t 
     }
     // The record status is no digit, so that the reader begins a record there.
     if (!digits || declared < 25 || isDigitCode(static_cast<unsigned char>(at[5]))) continue;
-    const std::size_t amiss = leaderOctetsAmiss(std::string_view(at, 24));
-    if (amiss > 1) continue;
-    const std::size_t entryEnd = p + 24 + kDirectoryEntryLength;
-    if (amiss == 1 && (lookAhead(entryEnd) < entryEnd ||
-                       !directoryEntryAt(std::string_view(pending_.get() + pendingPos_ + p + 24, kDirectoryEntryLength))))
-      continue;
+    if (leaderOctetsAmiss(std::string_view(at, 24)) > 1) continue;
     if (lookAhead(p + declared) < p + declared) continue;
-    if (pending_[pendingPos_ + p + declared - 1] == marc_record_internal::kEndOfRecord) return p;
+    const std::string_view record(pending_.get() + pendingPos_ + p, declared);
+    if (record.back() == marc_record_internal::kEndOfRecord && directoryStands(record)) return p;
   }
   return length;
 }

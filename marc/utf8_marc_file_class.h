@@ -104,8 +104,8 @@ class Utf8MarcFileClass {
   static bool terminatorInsideFields(std::string_view record, std::size_t t);
   // Offset within the first `length` octets ahead (from `from`, at least 1) at which a record
   // begins: a leader whose declared length ends at a record terminator, startAt's, or one that
-  // fails it in one octet after its record status (which is no digit) with a directory entry
-  // right after it; `length` when there is none.
+  // fails it in one octet after its record status (which is no digit), with that record's
+  // directory after it; `length` when there is none.
   std::size_t nextRecordWithin(std::size_t length, std::size_t from = 1);
   // How many octets of a 24-octet leader from its record status on fail startAt's leader test:
   // a terminator, a base address octet that is no digit.

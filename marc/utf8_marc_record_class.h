@@ -255,7 +255,8 @@ class Utf8MarcRecordClass {
   const std::string& RecordData() const { return recordData_; }
   // Whether the last load read every field its directory leads to from a sound span (one that
   // begins after a field terminator, ends in one and holds no other, in data without a record
-  // terminator): its directory then has no fault to name.
+  // terminator), the spans one after another over the whole data: its directory then has no
+  // fault to name, and every data octet is in a field.
   bool LoadedSpansSound() const { return loadedSpansSound_; }
 
   // ---- Subfield 6, truth words, final full stop, ISBN (utf8_marc_record_small_helpers.cpp) -

@@ -55,8 +55,10 @@ struct DamagedCase {
   std::string name;
   std::string record;
   std::vector<IsoField> fields;                        // as loaded ($ for the delimiter)
-  std::vector<std::pair<std::size_t, std::string>> faults;  // entry index and phrase
+  std::vector<std::pair<std::size_t, std::string>> faults;  // entry index (kRecordFault: the record's) and phrase
 };
+
+constexpr std::size_t kRecordFault = static_cast<std::size_t>(-1);
 
 void PrintTo(const DamagedCase& c, std::ostream* os) { *os << c.name; }
 
@@ -165,9 +167,13 @@ std::vector<std::string> xmlPieces(const IsoField& f) {
 template <typename More>
 void expectEveryLoad(const DamagedCase& c, More more) {
   std::string faults;
-  for (const auto& [entry, phrase] : c.faults)
-    faults += (faults.empty() ? "Field " : "; field ") + c.record.substr(24 + 12 * entry, 3) + " (directory entry " +
-              c.record.substr(24 + 12 * entry, 12) + ") " + phrase;
+  for (const auto& [entry, phrase] : c.faults) {
+    if (entry == kRecordFault)
+      faults += (faults.empty() ? "Record " : "; record ") + phrase;
+    else
+      faults += (faults.empty() ? "Field " : "; field ") + c.record.substr(24 + 12 * entry, 3) + " (directory entry " +
+                c.record.substr(24 + 12 * entry, 12) + ") " + phrase;
+  }
   const char* const sets[] = {"M", "O", "V", "U"};
   for (const bool bulk : {true, false}) {
     for (const char* in : sets) {
@@ -368,12 +374,34 @@ std::vector<DamagedCase> shortFieldCases() {
                       {3, before}}});
   }
   // A directory of one 245 entry whose length is no number, and one octet more: that octet is no
-  // entry and names no field.
+  // entry and names no field. The 245's octets are in no field, which is named.
   const std::string directory = std::string("245x08900001") + "1\x1E";
   std::string fragment = "00000nam  2200000 i 4500" + directory + "10\x1F" "aA title.\x1E\x1D";
   fragment.replace(12, 5, std::to_string(100000 + 24 + directory.size()).substr(1));
   fragment.replace(0, 5, std::to_string(100000 + fragment.size()).substr(1));
-  cases.push_back({"a_directory_fragment_after_an_entry_of_no_length", fragment, {}, {}});
+  cases.push_back({"a_directory_fragment_after_an_entry_of_no_length", fragment, {},
+                   {{kRecordFault, "data holds 12 octets in no field, the first at data octet 0"}}});
+  // An entry of length 0 or 1 whose start is right, at a field that no other entry reads: a
+  // middle 650, and a 001 whose field stands after the 003 and 005 (the directory lists it
+  // first). The entry reads that field, and its length is named.
+  const std::vector<IsoField> middle = {{"001", "ocm123"}, {"245", "10$aA title."}, {"650", " 0$aDogs."}, {"700", "1 $aName, A."}};
+  const std::vector<IsoField> idLast = {{"003", "DLC"}, {"005", "19870312000000.0"}, {"001", "ocm555"}, {"245", "10$aT."}};
+  std::string idAfter = marc_test::isoRecord(marc_test::kBookLeader8Bit, idLast);
+  idAfter = idAfter.substr(0, 24) + idAfter.substr(48, 12) + idAfter.substr(24, 24) + idAfter.substr(60);
+  for (const int length : {0, 1}) {
+    const std::string named = "has length " + std::to_string(length) + ", which does not match its field of ";
+    cases.push_back({"middle_entry_length_" + std::to_string(length) + "_650", entryOff(middle, 2, length - 10, 0), middle,
+                     {{2, named + "10 octets"}}});
+    std::string id = idAfter;
+    id.replace(24 + 3, 4, "000" + std::to_string(length));
+    cases.push_back({"entry_length_" + std::to_string(length) + "_001_after_the_003_and_005", id,
+                     {idLast[2], idLast[0], idLast[1], idLast[3]}, {{0, named + "7 octets"}}});
+  }
+  // A zero-length entry that starts on another entry's field (the 001's) stays without a field,
+  // and names nothing: the field terminator it was written with is in no field, as none need be.
+  std::string onAnother = marc_test::isoRecord(marc_test::kBookLeader8Bit, {{"001", "rec1"}, {"245", "10$aT."}, {"599", ""}});
+  onAnother.replace(24 + 24 + 3, 9, "000000000");
+  cases.push_back({"zero_length_entry_on_another_field", onAnother, {{"001", "rec1"}, {"245", "10$aT."}}, {}});
   return cases;
 }
 
@@ -385,6 +413,36 @@ TEST_P(ShortFieldsBesideDamage, EachFieldKeepsItsOwnOctetsAndTheDamageIsNamed) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, ShortFieldsBesideDamage, ::testing::ValuesIn(shortFieldCases()),
                          [](const ::testing::TestParamInfo<DamagedCase>& info) { return info.param.name; });
+
+// A 001 whose entry's length reads 0 or 1, every later start following, where the fields after it
+// up to the 245 are as long as it is: a later span ends on the 001's own terminator and reads
+// sound, but the later starts follow the short length, so the length is what is damaged and the
+// 001 is read whole.
+TEST(ShortFirstEntry, LaterStartsThatFollowItsLengthLeaveTheIdWhole) {
+  const std::string id = "   75840215 /ACN/r86";
+  const std::vector<IsoField> fields = {
+      {"001", id}, {"003", "DLC"}, {"005", "19870312000000.0"}, {"245", "10$aA title."}, {"650", " 0$aDogs."}};
+  ASSERT_EQ(fields[1].data.size() + fields[2].data.size() + 2, id.size() + 1);
+  for (const int length : {0, 1}) {
+    const std::string record =
+        marc_test::isoRecordWithLengthOff(marc_test::kBookLeader8Bit, fields, 0, length - static_cast<int>(id.size() + 1));
+    for (const bool bulk : {true, false}) {
+      for (const char* set : {"M", "U"}) {
+        SCOPED_TRACE(std::to_string(length) + (bulk ? " bulk " : " field by field ") + set);
+        Utf8MarcRecordClass r;
+        Utf8MarcRecordClassTestAccess::SetBulkLoad(r, bulk);
+        r.setCharacterSetIn("M");
+        r.setCharacterSetOut(set);
+        r.setMarcRecordIn(record);
+        ASSERT_TRUE(r.FldFindFirst("001", ""));
+        EXPECT_EQ(r.FldText(), id);
+        const std::string named = "Field 001 (directory entry 001000" + std::to_string(length) + "00000) has length " +
+                                  std::to_string(length) + ", which does not match its field of 21 octets;";
+        EXPECT_EQ(DirectoryEntryFaults(r).substr(0, named.size()), named);
+      }
+    }
+  }
+}
 
 }  // namespace
 

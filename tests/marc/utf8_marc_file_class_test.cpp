@@ -839,20 +839,28 @@ TEST_F(FileReaderTest, DigitsInAFieldThatEndOnATerminatorBeginNoRecord) {
 
 namespace {
 
-// Digits in a field's text whose next octets fail the leader test in one octet only after a
-// record status (a URL, a call number before a subfield delimiter, a note with years, a leader
-// quoted with a blank in its base address), read as a length that ends on a record terminator,
-// the record's own or a later record's, with damage that makes the reader look inside the
-// record: a record terminator in a field before the digits, its length one short, or its
-// terminator left out. No directory follows the digits, so no record begins there: the record
-// is read whole, and so are the records after it.
-TEST_F(FileReaderTest, DigitsInAFieldBeforeTextLikeALeaderAmissInOneOctetBeginNoRecord) {
+// Digits in a field's text whose next octets read as a leader, whole or failing the leader test
+// in one octet only after a record status (a URL, a call number before a subfield delimiter, a
+// note with years, a leader quoted with a blank in its base address, holdings with barcodes
+// whose next octets read as a directory entry too, holdings with dates, a note quoting a record
+// as received, its leader and entries), read as a length that ends on a record terminator, the
+// record's own or a later record's, with damage that makes the reader look inside the record: a
+// record terminator in a field before the digits, its length one short, or its terminator left
+// out. No directory of that record follows the digits (the entries do not run up to a field
+// terminator), so no record begins there: the record is read whole, and so are the records after
+// it.
+TEST_F(FileReaderTest, DigitsInAFieldBeforeTextLikeALeaderBeginNoRecord) {
   // Each field with "#####" where the digits stand.
   const std::pair<const char*, marc_test::IsoField> texts[] = {
       {"a URL", {"856", "40$uhttp://example.org/view?id=%#####%2C250_1%4016865&s=1"}},
       {"a call number", {"852", "  $bMain$hMS #####$m(Box B0000 folder 12)"}},
       {"a note with years", {"500", "  $aReport no. #####, 1995-2000 issues."}},
       {"a quoted leader", {"500", "  $aLeader as received: #####nam a22 0289 a 4500."}},
+      {"holdings with barcodes", {"949", "  $aMain$7123#####$p390151138$yIn place$5390881130"}},
+      {"holdings with dates", {"949", "  $aMain$b#####$cBL$d810522$eUM$fcopy 1"}},
+      {"a quoted record", {"500", "  $aAs received: #####cam  2200205 a 4500001001300000003000400013005001700017 and on."}},
+      {"a quoted record, a blank in its base address",
+       {"500", "  $aAs received: #####cam  22 0205 a 4500001001300000003000400013005001700017 and on."}},
   };
   enum class Damage { kTerminatorBefore, kLengthOneShort, kNoTerminator };
   const std::pair<Damage, const char*> damages[] = {{Damage::kTerminatorBefore, "a terminator in the 245"},

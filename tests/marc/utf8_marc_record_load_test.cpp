@@ -226,8 +226,10 @@ TEST(RecordLoad, DirectoryEntryFaultsNameTheField) {
       {"two fields", with(36, "0009", nullptr).replace(48 + 7, 5, "00900"),
        "Field 245 (directory entry 2450009" + e245.substr(7) + ") does not end with end-of-field character; "
        "field 650 (directory entry " + e650.substr(0, 7) + "00900) runs past the end of the record data"},
-      // An entry of length 0 or 1 loads no field.
-      {"no field", with(48, "0001", nullptr), ""},
+      // An entry of length 0 or 1 at a field that no other entry reads loads that field, its
+      // length named.
+      {"length 1", with(48, "0001", nullptr),
+       "Field 650 (directory entry 6500001" + e650.substr(7) + ") has length 1, which does not match its field of 9 octets"},
       // A record terminator in a field is named with the field, one between fields with the record.
       {"record terminator in a field", isoRecord(marc_test::kBookLeader8Bit, {{"001", "1"}, {"245", "10$aT\x1Du"}}),
        "Field 245 (directory entry 245000800002) holds end-of-record character within the field"},
