@@ -1,10 +1,11 @@
 #pragma once
 // Helpers shared by the fuzz targets.
-#include <unistd.h>
+#include <stdlib.h>
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -30,12 +31,29 @@ inline bool validUtf8(std::string_view s) {
   return true;
 }
 
+// The folder of this process for the files a target writes: made in TMPDIR (else /tmp) at the
+// first call, and removed with all it holds when the process ends.
+inline const std::string& scratchFolder() {
+  struct Folder {
+    std::string path;
+    Folder() {
+      const char* dir = std::getenv("TMPDIR");
+      std::string name = std::string(dir != nullptr && *dir != '\0' ? dir : "/tmp") + "/corvex-fuzz-XXXXXX";
+      if (::mkdtemp(name.data()) == nullptr) fail("cannot make the scratch folder");
+      path = name;
+    }
+    ~Folder() {
+      std::error_code ignored;
+      std::filesystem::remove_all(path, ignored);
+    }
+  };
+  static const Folder folder;
+  return folder.path;
+}
+
 // A file of this process holding the input; rewritten on each call.
 inline const std::string& writeInputFile(const std::uint8_t* data, std::size_t size, const char* suffix) {
-  static const std::string path = [suffix] {
-    const char* dir = std::getenv("TMPDIR");
-    return std::string(dir != nullptr ? dir : "/tmp") + "/corvex-fuzz-" + std::to_string(::getpid()) + suffix;
-  }();
+  static const std::string path = scratchFolder() + "/input" + suffix;
   std::FILE* f = std::fopen(path.c_str(), "wb");
   if (f == nullptr) fail("cannot write the input file");
   if (size > 0) std::fwrite(data, 1, size, f);

@@ -34,7 +34,7 @@ namespace {
 
 RulexClassUtf8& validator() {
   static RulexClassUtf8* r = [] {
-    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "corvex_fuzz_articles";
+    const std::filesystem::path folder = std::filesystem::path(fuzz_support::scratchFolder()) / "articles";
     std::filesystem::create_directories(folder);
     std::ofstream(folder / "codes.cfg") << "[InitialArticles]\nTHE_ENG=a\nA_ENG=a\nLA_SPA=a\nLOS_SPA=a\nO_POR=a\n"
                                            "AL_ARA=a\nUN_FRE=*\nDE_SPA=BY\nL_FRE=a\n[LanguagesByName]\nFRENCH=fre\n"

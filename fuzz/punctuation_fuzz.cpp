@@ -1,5 +1,7 @@
 // Punctuation tests of the validation on any record: the testing mode changes no byte of the
 // record; the correcting mode leaves a record that still writes.
+#include <sys/stat.h>
+
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -32,9 +34,9 @@ using A = RulexClassUtf8TestAccess;
 // One validation object, made in a settings folder of its own.
 RulexClassUtf8& punctuationChecker() {
   static RulexClassUtf8* object = [] {
-    char folder[] = "/tmp/corvex-fuzz-punctuation-XXXXXX";
-    if (::mkdtemp(folder) == nullptr) fuzz_support::fail("cannot make the settings folder");
-    ::setenv("CORVEX_SETTINGS_DIR", folder, 1);
+    const std::string folder = fuzz_support::scratchFolder() + "/settings";
+    if (::mkdir(folder.c_str(), 0700) != 0) fuzz_support::fail("cannot make the settings folder");
+    ::setenv("CORVEX_SETTINGS_DIR", folder.c_str(), 1);
     return new RulexClassUtf8;
   }();
   return *object;

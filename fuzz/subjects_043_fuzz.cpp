@@ -31,8 +31,7 @@ namespace {
 
 const std::string& gacsFolder() {
   static const std::string folder = [] {
-    const char* dir = std::getenv("TMPDIR");
-    const std::string f = std::string(dir != nullptr ? dir : "/tmp") + "/corvex-fuzz-gacs-" + std::to_string(::getpid());
+    const std::string f = fuzz_support::scratchFolder() + "/gacs";
     std::filesystem::create_directories(f);
     std::ofstream(f + "/gacs.cfg") << "[GACsByCountry]\nUNITED_STATES=n-us---\nTEXAS=n-us-tx\nEUROPE=e------\n"
                                       "[GACsForSecondZ]\nNEW_SOUTH_WALES/AUSTRALIA=u-at-ne\n"
