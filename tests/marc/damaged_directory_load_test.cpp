@@ -415,15 +415,14 @@ INSTANTIATE_TEST_SUITE_P(Cases, ShortFieldsBesideDamage, ::testing::ValuesIn(sho
                          [](const ::testing::TestParamInfo<DamagedCase>& info) { return info.param.name; });
 
 // A 001 whose entry's length reads 0 or 1, every later start following, where the fields after it
-// up to the 245 are as long as it is: a later span ends on the 001's own terminator and reads
-// sound, but the later starts follow the short length, so the length is what is damaged and the
-// 001 is read whole.
+// up to the 245 are as long as it is (one octet shorter with a length of 1): a later span ends on
+// the 001's own terminator and reads sound, but the later starts follow the short length, so the
+// length is what is damaged and the 001 is read whole.
 TEST(ShortFirstEntry, LaterStartsThatFollowItsLengthLeaveTheIdWhole) {
-  const std::string id = "   75840215 /ACN/r86";
-  const std::vector<IsoField> fields = {
-      {"001", id}, {"003", "DLC"}, {"005", "19870312000000.0"}, {"245", "10$aA title."}, {"650", " 0$aDogs."}};
-  ASSERT_EQ(fields[1].data.size() + fields[2].data.size() + 2, id.size() + 1);
-  for (const int length : {0, 1}) {
+  for (const auto& [length, id] : {std::pair<int, std::string>{0, "   75840215 /ACN/r86"}, {1, "   758402150 /ACN/r86"}}) {
+    const std::vector<IsoField> fields = {
+        {"001", id}, {"003", "DLC"}, {"005", "19870312000000.0"}, {"245", "10$aA title."}, {"650", " 0$aDogs."}};
+    ASSERT_EQ(fields[1].data.size() + fields[2].data.size() + 2 + static_cast<std::size_t>(length), id.size() + 1);
     const std::string record =
         marc_test::isoRecordWithLengthOff(marc_test::kBookLeader8Bit, fields, 0, length - static_cast<int>(id.size() + 1));
     for (const bool bulk : {true, false}) {
@@ -437,7 +436,8 @@ TEST(ShortFirstEntry, LaterStartsThatFollowItsLengthLeaveTheIdWhole) {
         ASSERT_TRUE(r.FldFindFirst("001", ""));
         EXPECT_EQ(r.FldText(), id);
         const std::string named = "Field 001 (directory entry 001000" + std::to_string(length) + "00000) has length " +
-                                  std::to_string(length) + ", which does not match its field of 21 octets;";
+                                  std::to_string(length) + ", which does not match its field of " +
+                                  std::to_string(id.size() + 1) + " octets;";
         EXPECT_EQ(DirectoryEntryFaults(r).substr(0, named.size()), named);
       }
     }
