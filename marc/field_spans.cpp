@@ -213,11 +213,12 @@ void FieldSpanReader::findShortEntries() {
   for (std::size_t i = 0; i < candidates.size(); ++i) {
     ShortEntry& c = candidates[i];
     if (i > 0 && candidates[i - 1].start == c.start) continue;
+    // The field up to its terminator's place (past the data where it has none).
     const std::size_t t = terminatorIn(data_, c.start);
-    const std::size_t last = t == std::string_view::npos ? n - 1 : t;
-    const auto after = std::upper_bound(spans.begin(), spans.end(), std::make_pair(last, kNoClaim));
+    const std::size_t place = t == std::string_view::npos ? n : t;
+    const auto after = std::upper_bound(spans.begin(), spans.end(), std::make_pair(place, kNoClaim));
     if (after != spans.begin() && std::prev(after)->second > c.start) continue;  // another entry reads it
-    c.length = last - c.start + 1 + (t == std::string_view::npos ? 1 : 0);
+    c.length = place - c.start + 1;
     shortEntries_.push_back(c);
   }
   std::sort(shortEntries_.begin(), shortEntries_.end(),
